@@ -1,0 +1,10 @@
+# Every outside library comes from Debian's packages (tools/install-deps.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(GTest REQUIRED)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+find_package(nlohmann_json 3 REQUIRED)
+if(CLIENT_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,61 @@
+#include "platform/native/NativeLibrary.h"
+
+#include <mutex>
+
+#include "platform/native/CommonLibrary.h"
+
+namespace platform::native {
+namespace {
+
+std::map<std::string, EntryTable, std::less<>> BuiltIns() {
+  std::map<std::string, EntryTable, std::less<>> libs;
+  libs["common"] = {
+      {"File_ReadBytes", reinterpret_cast<void*>(&File_ReadBytes)},
+      {"File_FreeBuffer", reinterpret_cast<void*>(&File_FreeBuffer)},
+  };
+  return libs;
+}
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, EntryTable, std::less<>> libraries = BuiltIns();
+};
+
+Registry& GetRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+void* FindEntry(std::string_view library, std::string_view entry) {
+  Registry& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  auto lib = r.libraries.find(library);
+  if (lib == r.libraries.end()) throw LoadError("Unable to load native library '" + std::string(library) + "'");
+  auto it = lib->second.find(entry);
+  if (it == lib->second.end()) {
+    throw LoadError("Unable to find an entry point named '" + std::string(entry) + "' in native library '" +
+                    std::string(library) + "'");
+  }
+  return it->second;
+}
+
+void RegisterLibrary(std::string_view library, EntryTable entries) {
+  Registry& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  if (entries.empty()) {
+    auto it = r.libraries.find(library);
+    if (it != r.libraries.end()) r.libraries.erase(it);
+  } else {
+    r.libraries[std::string(library)] = std::move(entries);
+  }
+}
+
+void ResetLibraries() {
+  Registry& r = GetRegistry();
+  std::lock_guard lock(r.mutex);
+  r.libraries = BuiltIns();
+}
+
+}  // namespace platform::native
