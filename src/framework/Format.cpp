@@ -35,7 +35,7 @@ void AppendShortest(std::string& out, F value) {
     if (c >= '0' && c <= '9') digits += c;
   }
   if (negative) out += '-';
-  if (exponent >= -5 && exponent < 15) {
+  if (exponent > -5 && exponent < 15) {
     if (exponent < 0) {
       out += "0.";
       out.append(static_cast<size_t>(-exponent - 1), '0');
