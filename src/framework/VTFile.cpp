@@ -25,7 +25,10 @@ Fn Entry(std::atomic<Fn>& cache, std::string_view name) {
 }
 
 std::optional<std::vector<std::uint8_t>> Read(std::string_view path, size_t extra) {
+  // Both entries are found before reading, so that a library lacking the free
+  // entry fails before it hands out a buffer nobody could release.
   ReadBytesFn readBytes = Entry(g_readBytes, "File_ReadBytes");
+  FreeBufferFn freeBuffer = Entry(g_freeBuffer, "File_FreeBuffer");
   std::string cpath(path);
   int size = 0;
   void* buffer = nullptr;
@@ -36,7 +39,7 @@ std::optional<std::vector<std::uint8_t>> Read(std::string_view path, size_t extr
     if (size > 0) std::memcpy(result->data(), buffer, static_cast<size_t>(size));
   }
   // The library's buffer is released whenever it handed one out, also after a failure.
-  if (buffer != nullptr) Entry(g_freeBuffer, "File_FreeBuffer")(buffer);
+  if (buffer != nullptr) freeBuffer(buffer);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/native/CommonArithmetic.h"
 #include "platform/native/CommonLibrary.h"
 
 namespace platform::native {
@@ -12,6 +13,25 @@ std::map<std::string, EntryTable, std::less<>> BuiltIns() {
   libs["common"] = {
       {"File_ReadBytes", reinterpret_cast<void*>(&File_ReadBytes)},
       {"File_FreeBuffer", reinterpret_cast<void*>(&File_FreeBuffer)},
+      {"RealAddInt64Int64", reinterpret_cast<void*>(&RealAddInt64Int64)},
+      {"RealSubInt64Int64", reinterpret_cast<void*>(&RealSubInt64Int64)},
+      {"RealModInt64Int64", reinterpret_cast<void*>(&RealModInt64Int64)},
+      {"RealMulInt64Int64", reinterpret_cast<void*>(&RealMulInt64Int64)},
+      {"RealDivInt64Int64", reinterpret_cast<void*>(&RealDivInt64Int64)},
+      {"RealDivInt64Int64_Double", reinterpret_cast<void*>(&RealDivInt64Int64_Double)},
+      {"RealDivInt64Special", reinterpret_cast<void*>(&RealDivInt64Special)},
+      {"RealMulFloatInt64", reinterpret_cast<void*>(&RealMulFloatInt64)},
+      {"RealMulDoubleInt64", reinterpret_cast<void*>(&RealMulDoubleInt64)},
+      {"RealMulWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealMulWithPrecisionReciprocalInt64Int64)},
+      {"RealDivWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealDivWithPrecisionReciprocalInt64Int64)},
+      {"RealLargerWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealLargerWithPrecisionReciprocalInt64Int64)},
+      {"RealSmallerWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealSmallerWithPrecisionReciprocalInt64Int64)},
+      {"RealLargerEqualWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealLargerEqualWithPrecisionReciprocalInt64Int64)},
+      {"RealSmallerEqualWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealSmallerEqualWithPrecisionReciprocalInt64Int64)},
+      {"RealEqualWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealEqualWithPrecisionReciprocalInt64Int64)},
+      {"RealNotEqualWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealNotEqualWithPrecisionReciprocalInt64Int64)},
+      {"RealDegreeAppr", reinterpret_cast<void*>(&RealDegreeAppr)},
+      {"Vector3SquareLength", reinterpret_cast<void*>(&Vector3SquareLength)},
   };
   return libs;
 }
