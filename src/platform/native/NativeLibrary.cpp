@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/native/CommonLibrary.h"
+#include "platform/native/GameLibrary.h"
 
 namespace platform::native {
 namespace {
@@ -12,6 +13,20 @@ std::map<std::string, EntryTable, std::less<>> BuiltIns() {
   libs["common"] = {
       {"File_ReadBytes", reinterpret_cast<void*>(&File_ReadBytes)},
       {"File_FreeBuffer", reinterpret_cast<void*>(&File_FreeBuffer)},
+  };
+  libs["Game"] = {
+      {"Game_Init", reinterpret_cast<void*>(&Game_Init)},
+      {"Game_UnInit", reinterpret_cast<void*>(&Game_UnInit)},
+      {"Game_Update", reinterpret_cast<void*>(&Game_Update)},
+      {"Game_LuaInit", reinterpret_cast<void*>(&Game_LuaInit)},
+      {"VTMessageProxy_Input", reinterpret_cast<void*>(&VTMessageProxy_Input)},
+      {"VTMessageProxy_AddSendCallback", reinterpret_cast<void*>(&VTMessageProxy_AddSendCallback)},
+      {"VTMessageProxy_RemoveSendCallback", reinterpret_cast<void*>(&VTMessageProxy_RemoveSendCallback)},
+      {"VTLOG_SetEngineLogCallback", reinterpret_cast<void*>(&VTLOG_SetEngineLogCallback)},
+      {"Util_SetCallbacks", reinterpret_cast<void*>(&Util_SetCallbacks)},
+      {"SeekFileBytes", reinterpret_cast<void*>(&SeekFileBytes)},
+      {"CompressToAstc", reinterpret_cast<void*>(&CompressToAstc)},
+      {"FreeAstcBytes", reinterpret_cast<void*>(&FreeAstcBytes)},
   };
   return libs;
 }
