@@ -53,12 +53,13 @@ void PlayerSaveInAndroid::LoadInternal() {
   std::error_code ec;
   if (!std::filesystem::exists(savePath, ec)) return;
   std::ifstream in(savePath, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.eof() && in.fail()) {
+  if (!in.is_open()) {
+    // Kept aside before the first write, like a damaged file: its content is unknown.
     Debug::LogError(fw::Format("{0}: cannot read the file; the store starts empty", savePath.string()));
     s_keepDamagedCopy = true;
     return;
   }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   PlistReadResult result = ReadPlist(text);
   for (const auto& error : result.errors) Debug::LogError(fw::Format("{0}: {1}", savePath.string(), error));
   s_CachedMap = std::move(result.dict);

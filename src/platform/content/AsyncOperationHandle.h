@@ -40,11 +40,12 @@ class OperationBase {
   AsyncOperationStatus Status() const { return status_; }
   const std::string& Error() const { return error_; }
 
-  // Runs the work once; completion callbacks run after it, unless released.
+  // Runs the work once, then the completion callbacks. A released operation
+  // is not run at all.
   void Complete() {
-    if (IsDone()) return;
+    if (IsDone() || released_) return;
     Run();
-    if (!released_) Notify();
+    Notify();
   }
 
   void Release() {
@@ -112,7 +113,10 @@ class Operation final : public OperationBase, public std::enable_shared_from_thi
     // A callback may add further callbacks; those run at once (the operation is done).
     auto callbacks = std::move(callbacks_);
     callbacks_.clear();
-    for (auto& callback : callbacks) callback(*this);
+    for (auto& callback : callbacks) {
+      if (IsReleased()) break;
+      callback(*this);
+    }
   }
 
   void Drop() override {

@@ -1,5 +1,6 @@
 #include "platform/content/Catalog.h"
 
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -110,7 +111,17 @@ void Catalog::Tick() {
   // Operations started by a completion callback wait for the next frame.
   auto due = std::move(pending_);
   pending_.clear();
-  for (auto& op : due) op->Complete();
+  // A failing callback must not cost the other operations their completion:
+  // its error is raised once every due operation has completed.
+  std::exception_ptr firstError;
+  for (auto& op : due) {
+    try {
+      op->Complete();
+    } catch (...) {
+      if (!firstError) firstError = std::current_exception();
+    }
+  }
+  if (firstError) std::rethrow_exception(firstError);
 }
 
 const Catalog::Entry* Catalog::Find(std::string_view address) const {

@@ -59,7 +59,8 @@ class Catalog {
   // unchanged then.
   void Open(const std::filesystem::path& root);
 
-  // Completes every operation started before this call, in the order they were started.
+  // Completes every operation started before this call, in the order they were
+  // started. An exception from a completion callback is raised after all of them.
   void Tick();
 
   // The locations of every asset with the label, in listing order.

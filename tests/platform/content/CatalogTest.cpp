@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,29 @@ TEST_F(CatalogTest, ReleasedHandlesAreCountedAndRefuseUse) {
   b.Release();
   EXPECT_EQ(catalog.LiveHandleCount(), 0u);
   EXPECT_THROW(AsyncOperationHandle<TextAsset>().Status(), HandleError);
+}
+
+TEST_F(CatalogTest, ThrowingCallbackDoesNotStopTheOtherCompletions) {
+  auto a = catalog.LoadAssetAsync("Assets/Config/Settings.json");
+  auto b = catalog.LoadAssetAsync("Assets/Lua/Framework/Main.lua");
+  bool secondCalled = false;
+  a.Completed([](AsyncOperationHandle<TextAsset>) { throw std::runtime_error("callback failed"); });
+  b.Completed([&](AsyncOperationHandle<TextAsset>) { secondCalled = true; });
+  EXPECT_THROW(catalog.Tick(), std::runtime_error);
+  EXPECT_TRUE(secondCalled);
+  EXPECT_EQ(catalog.PendingCount(), 0u);
+  a.Release();
+  b.Release();
+}
+
+TEST_F(CatalogTest, ReleaseInsideACallbackStopsTheLaterCallbacks) {
+  auto handle = catalog.LoadAssetAsync("Assets/Config/Settings.json");
+  bool later = false;
+  handle.Completed([](AsyncOperationHandle<TextAsset> h) { h.Release(); });
+  handle.Completed([&](AsyncOperationHandle<TextAsset>) { later = true; });
+  catalog.Tick();
+  EXPECT_FALSE(later);
+  EXPECT_EQ(catalog.LiveHandleCount(), 0u);
 }
 
 TEST(CatalogFileTest, BadCatalogsAreRefusedAndLeaveTheCatalogUnchanged) {
