@@ -4,7 +4,8 @@
 // document is loaded through the content catalog when the object is made and
 // parsed at the first read, which waits for the load. A parsed document is kept
 // for the object's life; a failed load or an empty document is reported again
-// at every read. Main thread only.
+// at every read. The document is plain JSON (a number literal with an "f"
+// suffix is malformed). Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -124,6 +124,12 @@ void Catalog::Tick() {
   if (firstError) std::rethrow_exception(firstError);
 }
 
+size_t Catalog::PendingCount() const {
+  size_t count = 0;
+  for (const auto& op : pending_) count += op->IsDone() || op->IsReleased() ? 0 : 1;
+  return count;
+}
+
 const Catalog::Entry* Catalog::Find(std::string_view address) const {
   for (const auto& entry : entries_) {
     if (entry.address == address) return &entry;

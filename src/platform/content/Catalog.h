@@ -78,7 +78,8 @@ class Catalog {
 
   // Operations handed out and not yet released.
   size_t LiveHandleCount() const { return counter_->live; }
-  size_t PendingCount() const { return pending_.size(); }
+  // Operations that have not completed yet.
+  size_t PendingCount() const;
 
  private:
   struct Entry {

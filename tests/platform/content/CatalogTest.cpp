@@ -53,7 +53,9 @@ TEST_F(CatalogTest, WaitForCompletionFinishesAtOnceAndRunsCallbacks) {
   auto handle = catalog.LoadAssetAsync("Assets/Config/Settings.json");
   bool called = false;
   handle.Completed([&](AsyncOperationHandle<TextAsset>) { called = true; });
+  EXPECT_EQ(catalog.PendingCount(), 1u);
   EXPECT_EQ(handle.WaitForCompletion(), AsyncOperationStatus::Succeeded);
+  EXPECT_EQ(catalog.PendingCount(), 0u);
   EXPECT_TRUE(called);
   EXPECT_EQ(handle.Result().text, "{\"a\": 1}\n");
   called = false;
