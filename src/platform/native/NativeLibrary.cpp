@@ -4,6 +4,7 @@
 
 #include "platform/native/CommonArithmetic.h"
 #include "platform/native/CommonLibrary.h"
+#include "platform/native/GameLibrary.h"
 
 namespace platform::native {
 namespace {
@@ -32,6 +33,20 @@ std::map<std::string, EntryTable, std::less<>> BuiltIns() {
       {"RealNotEqualWithPrecisionReciprocalInt64Int64", reinterpret_cast<void*>(&RealNotEqualWithPrecisionReciprocalInt64Int64)},
       {"RealDegreeAppr", reinterpret_cast<void*>(&RealDegreeAppr)},
       {"Vector3SquareLength", reinterpret_cast<void*>(&Vector3SquareLength)},
+  };
+  libs["Game"] = {
+      {"Game_Init", reinterpret_cast<void*>(&Game_Init)},
+      {"Game_UnInit", reinterpret_cast<void*>(&Game_UnInit)},
+      {"Game_Update", reinterpret_cast<void*>(&Game_Update)},
+      {"Game_LuaInit", reinterpret_cast<void*>(&Game_LuaInit)},
+      {"VTMessageProxy_Input", reinterpret_cast<void*>(&VTMessageProxy_Input)},
+      {"VTMessageProxy_AddSendCallback", reinterpret_cast<void*>(&VTMessageProxy_AddSendCallback)},
+      {"VTMessageProxy_RemoveSendCallback", reinterpret_cast<void*>(&VTMessageProxy_RemoveSendCallback)},
+      {"VTLOG_SetEngineLogCallback", reinterpret_cast<void*>(&VTLOG_SetEngineLogCallback)},
+      {"Util_SetCallbacks", reinterpret_cast<void*>(&Util_SetCallbacks)},
+      {"SeekFileBytes", reinterpret_cast<void*>(&SeekFileBytes)},
+      {"CompressToAstc", reinterpret_cast<void*>(&CompressToAstc)},
+      {"FreeAstcBytes", reinterpret_cast<void*>(&FreeAstcBytes)},
   };
   return libs;
 }

@@ -1,0 +1,176 @@
+// A handle of one asynchronous content operation. The catalog and every copy of
+// the handle share the operation; it completes on a later frame (Catalog::Tick)
+// or at once through WaitForCompletion. Release hands the operation back: its
+// result is dropped and later completion callbacks are not called.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform::content {
+
+enum class AsyncOperationStatus { None, Succeeded, Failed };
+
+// Raised when a handle is used in a way its state does not allow (no result yet,
+// a failed operation's result, a released or empty handle).
+class HandleError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+namespace detail {
+
+// Counts the catalog's operations that are not yet released.
+struct LiveCounter {
+  size_t live = 0;
+};
+
+class OperationBase {
+ public:
+  explicit OperationBase(std::shared_ptr<LiveCounter> counter) : counter_(std::move(counter)) { ++counter_->live; }
+  virtual ~OperationBase() = default;
+
+  bool IsDone() const { return status_ != AsyncOperationStatus::None; }
+  bool IsReleased() const { return released_; }
+  AsyncOperationStatus Status() const { return status_; }
+  const std::string& Error() const { return error_; }
+
+  // Runs the work once, then the completion callbacks. A released operation
+  // is not run at all.
+  void Complete() {
+    if (IsDone() || released_) return;
+    Run();
+    Notify();
+  }
+
+  void Release() {
+    if (released_) return;
+    released_ = true;
+    --counter_->live;
+    Drop();
+  }
+
+ protected:
+  virtual void Run() = 0;
+  virtual void Notify() = 0;
+  virtual void Drop() = 0;
+
+  void Succeed() { status_ = AsyncOperationStatus::Succeeded; }
+  void Fail(std::string error) {
+    status_ = AsyncOperationStatus::Failed;
+    error_ = std::move(error);
+  }
+
+ private:
+  std::shared_ptr<LiveCounter> counter_;
+  AsyncOperationStatus status_ = AsyncOperationStatus::None;
+  std::string error_;
+  bool released_ = false;
+};
+
+// The work returns the result, or raises std::runtime_error with the failure's message.
+template <class T>
+class Operation final : public OperationBase, public std::enable_shared_from_this<Operation<T>> {
+ public:
+  using Work = std::function<T()>;
+  using Callback = std::function<void(Operation&)>;
+
+  Operation(std::shared_ptr<LiveCounter> counter, Work work)
+      : OperationBase(std::move(counter)), work_(std::move(work)) {}
+
+  const T& Result() const {
+    if (IsReleased()) throw HandleError("the content handle was released");
+    if (Status() != AsyncOperationStatus::Succeeded) throw HandleError("the content operation has no result");
+    return result_;
+  }
+
+  void AddCompleted(Callback callback) {
+    if (IsReleased()) throw HandleError("the content handle was released");
+    if (IsDone()) {
+      callback(*this);
+      return;
+    }
+    callbacks_.push_back(std::move(callback));
+  }
+
+ protected:
+  void Run() override {
+    try {
+      result_ = work_();
+      Succeed();
+    } catch (const std::exception& e) {
+      Fail(e.what());
+    }
+    work_ = nullptr;
+  }
+
+  void Notify() override {
+    // A callback may add further callbacks; those run at once (the operation is done).
+    auto callbacks = std::move(callbacks_);
+    callbacks_.clear();
+    for (auto& callback : callbacks) {
+      if (IsReleased()) break;
+      callback(*this);
+    }
+  }
+
+  void Drop() override {
+    result_ = T();
+    callbacks_.clear();
+  }
+
+ private:
+  Work work_;
+  T result_{};
+  std::vector<Callback> callbacks_;
+};
+
+}  // namespace detail
+
+template <class T>
+class AsyncOperationHandle {
+ public:
+  AsyncOperationHandle() = default;
+  explicit AsyncOperationHandle(std::shared_ptr<detail::Operation<T>> op) : op_(std::move(op)) {}
+
+  // Whether the handle refers to an operation that is not released.
+  bool IsValid() const { return op_ && !op_->IsReleased(); }
+  bool IsDone() const { return Op().IsDone(); }
+  AsyncOperationStatus Status() const { return Op().Status(); }
+  // The failure's message; empty unless the operation failed.
+  const std::string& OperationException() const { return Op().Error(); }
+  // Raises HandleError unless the operation succeeded.
+  const T& Result() const { return Op().Result(); }
+
+  // Completes the operation now when it has not completed yet (its callbacks run).
+  AsyncOperationStatus WaitForCompletion() {
+    Op().Complete();
+    return Op().Status();
+  }
+
+  // Called once when the operation completes; at once when it already has.
+  void Completed(std::function<void(AsyncOperationHandle)> callback) {
+    Op().AddCompleted([callback = std::move(callback)](detail::Operation<T>& op) {
+      callback(AsyncOperationHandle(op.shared_from_this()));
+    });
+  }
+
+  void Release() {
+    if (op_) op_->Release();
+  }
+
+ private:
+  detail::Operation<T>& Op() const {
+    if (!op_) throw HandleError("the content handle is empty");
+    return *op_;
+  }
+
+  std::shared_ptr<detail::Operation<T>> op_;
+};
+
+}  // namespace platform::content
