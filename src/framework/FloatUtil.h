@@ -24,8 +24,6 @@ class FloatUtil {
   // Magnitudes of 1e16 and more, infinities and NaN pass through unchanged.
   static float Round(float x, std::int32_t d = DigitsDefult);
   static Vector2 Round(Vector2 a, std::int32_t d = DigitsDefult);
-  // The rounded value before it is narrowed to single precision.
-  static double RoundToDouble(float x, std::int32_t d);
 
   // Both sides rounded to d decimals in double precision, then compared.
   static bool LargerThan(float x, float y, std::int32_t d = Digits2);
@@ -47,6 +45,10 @@ class FloatUtil {
   // No test for the zero vector: it gives NaN components.
   static Vector2 Normalize(Vector2 value, std::int32_t d = DigitsDefult);
   static float Sqrt(float value, std::int32_t d = DigitsDefult);
+
+ private:
+  // The rounded value before it is narrowed to single precision.
+  static double RoundToDouble(float x, std::int32_t d);
 };
 
 }  // namespace fw

@@ -22,9 +22,6 @@ struct Mathf {
   static float Atan2(float y, float x) {
     return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
   }
-  static float Sqrt(float v) { return std::sqrt(v); }
-  static float Abs(float v) { return std::fabs(v); }
-  static float Min(float a, float b) { return a < b ? a : b; }
 };
 
 struct Vector2 {
