@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <type_traits>
 #include <string_view>
 #include <vector>
 
@@ -46,27 +45,6 @@ class CommonUtils {
   }
   static bool Equal2(Vector3 s, Vector3 v, float accuracy = EQ_ACCURACY) {
     return Equal2(s.x, v.x, accuracy) && Equal2(s.y, v.y, accuracy) && Equal2(s.z, v.z, accuracy);
-  }
-};
-
-// Enumeration values and their 32-bit codes, as offered to the scripts.
-class TypeUtil {
- public:
-  template <class E>
-  static std::int32_t ToInt(E e) {
-    if constexpr (std::is_enum_v<E>) {
-      static_assert(std::is_same_v<std::underlying_type_t<E>, std::int32_t>, "ToInt needs a 32-bit code");
-      return static_cast<std::int32_t>(e);
-    } else {
-      static_assert(std::is_same_v<E, std::int32_t>, "ToInt needs a 32-bit code");
-      return e;
-    }
-  }
-  // Any code is accepted, also one that names no member.
-  template <class E>
-  static E ToEnum(std::int32_t value) {
-    static_assert(std::is_enum_v<E>);
-    return static_cast<E>(value);
   }
 };
 

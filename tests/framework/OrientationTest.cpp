@@ -10,6 +10,8 @@
 
 #include "framework/CommonUtils.h"
 #include "framework/CoordinateSystem2D.h"
+#include "framework/MathExtend.h"
+#include "framework/TypeUtil.h"
 #include "framework/VTMath.h"
 
 namespace {
