@@ -1,0 +1,98 @@
+#include "framework/ClassRegistry.h"
+
+#include <mutex>
+#include <shared_mutex>
+
+#include "framework/Format.h"
+
+namespace fw {
+
+namespace json_detail {
+
+void WrongKind(std::string_view path, std::string_view kind) {
+  throw JsonFieldError(Format("{0}: expected {1}", path.empty() ? std::string_view("$") : path, kind));
+}
+
+}  // namespace json_detail
+
+namespace {
+
+struct Store {
+  std::shared_mutex lock;
+  std::vector<std::unique_ptr<ClassRegistry::ClassInfo>> classes;
+};
+
+Store& Classes() {
+  static Store store;
+  return store;
+}
+
+std::string ShortName(std::string_view fullName) {
+  const size_t dot = fullName.rfind('.');
+  return std::string(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
+}
+
+}  // namespace
+
+bool ClassRegistry::ClassInfo::IsAssignableTo(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c != nullptr; c = c->baseClass) {
+    if (c == &other) return true;
+  }
+  return false;
+}
+
+const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
+  Store& store = Classes();
+  std::shared_lock lock(store.lock);
+  for (const auto& c : store.classes) {
+    if (c->fullName == fullName) return c.get();
+  }
+  return nullptr;
+}
+
+const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {
+  Store& store = Classes();
+  std::shared_lock lock(store.lock);
+  for (const auto& c : store.classes) {
+    if (c->type == type) return c.get();
+  }
+  return nullptr;
+}
+
+std::vector<const ClassRegistry::ClassInfo*> ClassRegistry::All() {
+  Store& store = Classes();
+  std::shared_lock lock(store.lock);
+  std::vector<const ClassInfo*> all;
+  all.reserve(store.classes.size());
+  for (const auto& c : store.classes) all.push_back(c.get());
+  return all;
+}
+
+nlohmann::json ClassRegistry::ToJson(const JsonSerializable& obj) {
+  const ClassInfo* info = Find(typeid(obj));
+  if (info == nullptr || !info->write) {
+    throw std::logic_error(Format("ClassRegistry: {0} is not a registered class with fields", typeid(obj).name()));
+  }
+  return info->write(obj);
+}
+
+const ClassRegistry::ClassInfo& ClassRegistry::Require(std::type_index type) {
+  const ClassInfo* info = Find(type);
+  if (info == nullptr) {
+    throw std::logic_error(Format("ClassRegistry: register the base class {0} first", type.name()));
+  }
+  return *info;
+}
+
+const ClassRegistry::ClassInfo& ClassRegistry::Add(ClassInfo info) {
+  if (Find(info.fullName) != nullptr || Find(info.type) != nullptr) {
+    throw std::logic_error(Format("ClassRegistry: {0} is registered twice", info.fullName));
+  }
+  info.name = ShortName(info.fullName);
+  Store& store = Classes();
+  std::unique_lock lock(store.lock);
+  store.classes.push_back(std::make_unique<ClassInfo>(std::move(info)));
+  return *store.classes.back();
+}
+
+}  // namespace fw

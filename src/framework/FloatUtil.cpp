@@ -1,0 +1,85 @@
+#include "framework/FloatUtil.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/Format.h"
+
+namespace fw {
+
+namespace {
+
+constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+bool IsEven(double whole) { return std::fmod(whole, 2.0) == 0.0; }
+
+// Ties to even on the exact scaled value; other values to the nearest integer.
+double RoundHalfEven(double x) {
+  const double i = std::trunc(x);
+  const double f = x - i;
+  if (x >= 0.0) {
+    if (f == 0.5) return IsEven(i) ? i : i + 1.0;
+    return std::floor(x + 0.5);
+  }
+  if (f == -0.5) return IsEven(i) ? i : i - 1.0;
+  return std::ceil(x - 0.5);
+}
+
+}  // namespace
+
+double FloatUtil::RoundToDouble(float v, std::int32_t d) {
+  if (d < 0 || d > 15) {
+    throw std::out_of_range(Format("FloatUtil.Round: decimals must be 0 to 15, got {0}", d));
+  }
+  const double x = v;
+  if (!(std::fabs(x) < 1e16)) return x;
+  const double p = kPowers[d];
+  return RoundHalfEven(x * p) / p;
+}
+
+float FloatUtil::Round(float x, std::int32_t d) { return static_cast<float>(RoundToDouble(x, d)); }
+
+Vector2 FloatUtil::Round(Vector2 a, std::int32_t d) { return {Round(a.x, d), Round(a.y, d)}; }
+
+bool FloatUtil::LargerThan(float x, float y, std::int32_t d) { return RoundToDouble(x, d) > RoundToDouble(y, d); }
+bool FloatUtil::LargerOrEqual(float x, float y, std::int32_t d) { return RoundToDouble(x, d) >= RoundToDouble(y, d); }
+bool FloatUtil::LessThan(float x, float y, std::int32_t d) { return RoundToDouble(x, d) < RoundToDouble(y, d); }
+bool FloatUtil::LessOrEqual(float x, float y, std::int32_t d) { return RoundToDouble(x, d) <= RoundToDouble(y, d); }
+
+bool FloatUtil::IsNaN(Vector2 value) { return std::isnan(value.x) || std::isnan(value.y); }
+bool FloatUtil::IsZero(Vector2 value) { return value.x == 0.0f && value.y == 0.0f; }
+
+bool FloatUtil::Equal(float a, float b, float difference) { return std::fabs(a - b) < difference; }
+bool FloatUtil::Equal(Vector2 a, Vector2 b, float difference) {
+  return Equal(a.x, b.x, difference) && Equal(a.y, b.y, difference);
+}
+
+float FloatUtil::Divide(float x, float y, std::int32_t d) {
+  if (y == 0.0f) return x;
+  return Round(x / y, d);
+}
+
+float FloatUtil::Distance(Vector2 p, Vector2 q, std::int32_t d) {
+  const float dx = q.x - p.x;
+  const float dy = q.y - p.y;
+  return Round(std::sqrt(dx * dx + dy * dy), d);
+}
+
+float FloatUtil::Distancesq(Vector2 p, Vector2 q, std::int32_t d) {
+  const float dx = q.x - p.x;
+  const float dy = q.y - p.y;
+  return Round(dx * dx + dy * dy, d);
+}
+
+float FloatUtil::Lengthsq(Vector2 value, std::int32_t d) { return Round(value.x * value.x + value.y * value.y, d); }
+
+Vector2 FloatUtil::Normalize(Vector2 value, std::int32_t d) {
+  const float len = std::sqrt(value.x * value.x + value.y * value.y);
+  const float inv = 1.0f / len;
+  return {Round(value.x * inv, d), Round(value.y * inv, d)};
+}
+
+float FloatUtil::Sqrt(float value, std::int32_t d) { return Round(std::sqrt(value), d); }
+
+}  // namespace fw

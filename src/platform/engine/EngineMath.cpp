@@ -1,0 +1,108 @@
+#include "platform/engine/EngineMath.h"
+
+namespace platform::engine {
+
+namespace {
+
+Quaternion AboutAxis(float halfAngle, float ax, float ay, float az) {
+  const float s = Mathf::Sin(halfAngle);
+  return {ax * s, ay * s, az * s, Mathf::Cos(halfAngle)};
+}
+
+// Degrees in [0, 360).
+float Normalize360(float degrees) {
+  float d = std::fmod(degrees, 360.0f);
+  if (d < 0.0f) d = d + 360.0f;
+  // A tiny negative value can round up to exactly 360.
+  if (d >= 360.0f) d = 0.0f;
+  return d;
+}
+
+}  // namespace
+
+Quaternion operator*(Quaternion a, Quaternion b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vector3 operator*(Quaternion q, Vector3 v) {
+  // v + 2w(u x v) + 2u x (u x v), with u the vector part.
+  const Vector3 u(q.x, q.y, q.z);
+  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * q.w + Vector3::Cross(u, t);
+}
+
+Quaternion Quaternion::Euler(Vector3 degrees) {
+  const float hx = degrees.x * Mathf::Deg2Rad * 0.5f;
+  const float hy = degrees.y * Mathf::Deg2Rad * 0.5f;
+  const float hz = degrees.z * Mathf::Deg2Rad * 0.5f;
+  const Quaternion qx = AboutAxis(hx, 1.0f, 0.0f, 0.0f);
+  const Quaternion qy = AboutAxis(hy, 0.0f, 1.0f, 0.0f);
+  const Quaternion qz = AboutAxis(hz, 0.0f, 0.0f, 1.0f);
+  return qy * qx * qz;
+}
+
+Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards) {
+  const float flen = forward.Magnitude();
+  if (!(flen > 0.0f)) return identity();
+  const Vector3 f = forward * (1.0f / flen);
+  Vector3 r = Vector3::Cross(upwards, f);
+  const float rlen = r.Magnitude();
+  if (!(rlen > 0.0f)) {
+    // Forward along the up axis: any right axis serves; take the one of a pure pitch.
+    r = Vector3(1.0f, 0.0f, 0.0f);
+  } else {
+    r = r * (1.0f / rlen);
+  }
+  const Vector3 u = Vector3::Cross(f, r);
+
+  // Rotation matrix with columns r, u, f, converted to a quaternion.
+  const float m00 = r.x, m01 = u.x, m02 = f.x;
+  const float m10 = r.y, m11 = u.y, m12 = f.y;
+  const float m20 = r.z, m21 = u.z, m22 = f.z;
+  const float trace = m00 + m11 + m22;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    return {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  }
+  if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    return {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  }
+  if (m11 > m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    return {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  }
+  const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+  return {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+}
+
+Vector3 Quaternion::eulerAngles() const {
+  // For the rotation Ry * Rx * Rz: m12 = -sin(x), m02 / m22 give y, m10 / m11 give z.
+  const float m02 = 2.0f * (x * z + w * y);
+  const float m22 = 1.0f - 2.0f * (x * x + y * y);
+  const float m12 = 2.0f * (y * z - w * x);
+  const float m10 = 2.0f * (x * y + w * z);
+  const float m11 = 1.0f - 2.0f * (x * x + z * z);
+  float sx = -m12;
+  if (sx > 1.0f) sx = 1.0f;
+  if (sx < -1.0f) sx = -1.0f;
+  float ex, ey, ez;
+  if (std::fabs(sx) < 0.9999999f) {
+    ex = Mathf::Asin(sx);
+    ey = Mathf::Atan2(m02, m22);
+    ez = Mathf::Atan2(m10, m11);
+  } else {
+    // Pitched straight up or down: yaw and roll share one axis; put it all in yaw.
+    const float m00 = 1.0f - 2.0f * (y * y + z * z);
+    const float m20 = 2.0f * (x * z - w * y);
+    ex = Mathf::Asin(sx);
+    ey = Mathf::Atan2(-m20, m00);
+    ez = 0.0f;
+  }
+  return {Normalize360(ex * Mathf::Rad2Deg), Normalize360(ey * Mathf::Rad2Deg), Normalize360(ez * Mathf::Rad2Deg)};
+}
+
+}  // namespace platform::engine

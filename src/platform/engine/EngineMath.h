@@ -1,0 +1,114 @@
+// The engine's mathematics: 2D, 3D and 4D vectors, axis-aligned boxes and
+// rotations as quaternions, in the engine's conventions (Y up, +Z forward,
+// Euler angles in degrees applied Z, then X, then Y).
+// Everything is single precision evaluated in the written order; sin, cos,
+// asin and atan2 are taken in double precision on the widened value and
+// narrowed, so results are the same on every machine. Plain values, any thread.
+#pragma once
+
+#include <cmath>
+
+namespace platform::engine {
+
+struct Mathf {
+  static constexpr float PI = 3.14159265358979323846f;
+  // The single-precision values nearest to pi/180 and 180/pi.
+  static constexpr float Deg2Rad = static_cast<float>(3.14159265358979323846 / 180.0);
+  static constexpr float Rad2Deg = static_cast<float>(180.0 / 3.14159265358979323846);
+
+  static float Sin(float a) { return static_cast<float>(std::sin(static_cast<double>(a))); }
+  static float Cos(float a) { return static_cast<float>(std::cos(static_cast<double>(a))); }
+  static float Asin(float a) { return static_cast<float>(std::asin(static_cast<double>(a))); }
+  static float Atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+  }
+};
+
+struct Vector2 {
+  float x = 0.0f;
+  float y = 0.0f;
+
+  constexpr Vector2() = default;
+  constexpr Vector2(float x_, float y_) : x(x_), y(y_) {}
+
+  friend constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+  friend constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+  friend constexpr Vector2 operator-(Vector2 a) { return {-a.x, -a.y}; }
+  friend constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+  friend constexpr Vector2 operator*(float s, Vector2 a) { return {s * a.x, s * a.y}; }
+  Vector2& operator+=(Vector2 b) { return *this = *this + b; }
+  // Componentwise product.
+  static constexpr Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+  // Exact componentwise equality (negative zero equals zero, NaN equals nothing).
+  friend constexpr bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+};
+
+struct Vector3 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+
+  constexpr Vector3() = default;
+  constexpr Vector3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+
+  friend constexpr Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+  friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+  friend constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
+  friend constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  Vector3& operator+=(Vector3 b) { return *this = *this + b; }
+  friend constexpr bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+  static constexpr Vector3 Cross(Vector3 a, Vector3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  }
+  float Magnitude() const { return std::sqrt(x * x + y * y + z * z); }
+};
+
+struct Vector4 {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 0.0f;
+
+  constexpr Vector4() = default;
+  constexpr Vector4(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+  friend constexpr bool operator==(Vector4 a, Vector4 b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  }
+};
+
+// An axis-aligned box given by its centre and its half sizes.
+struct Bounds {
+  Vector3 center;
+  Vector3 extents;
+};
+
+struct Quaternion {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 1.0f;
+
+  constexpr Quaternion() = default;
+  constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+  static constexpr Quaternion identity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+
+  // The rotation by Euler angles in degrees: about Z first, then X, then Y.
+  static Quaternion Euler(Vector3 degrees);
+  static Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
+  // The rotation that turns +Z onto `forward` and keeps `upwards` as near to +Y as it
+  // can; the identity for a zero forward.
+  static Quaternion LookRotation(Vector3 forward, Vector3 upwards = Vector3(0.0f, 1.0f, 0.0f));
+
+  // The Euler angles in degrees, each normalised to [0, 360).
+  Vector3 eulerAngles() const;
+
+  friend Quaternion operator*(Quaternion a, Quaternion b);
+  friend Vector3 operator*(Quaternion q, Vector3 v);
+  friend constexpr bool operator==(Quaternion a, Quaternion b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+  }
+};
+
+}  // namespace platform::engine
