@@ -5,16 +5,16 @@
 // by that key. A delegate does not own its target: whoever adds a bound delegate
 // to a list removes it before the target goes.
 //
-// MulticastDelegate is an ordered handler list whose add and remove swap the
-// whole list atomically, so concurrent adds and removes lose nothing; a call walks
-// the list as it was when the call began.
+// MulticastDelegate is an ordered handler list whose add and remove publish a new
+// copy of the whole list under a small lock, so concurrent adds and removes lose
+// nothing; a call walks the list as it was when the call began, without the lock.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -160,30 +160,32 @@ class MulticastDelegate<void(A...)> {
       return false;
     });
   }
-  bool HasHandlers() const {
-    auto list = handlers_.load();
-    return list && !list->empty();
-  }
+  bool HasHandlers() const { return Snapshot() != nullptr; }
   // Calls the handlers in the order they were added.
   void Invoke(A... args) const {
-    auto list = handlers_.load();
+    auto list = Snapshot();
     if (!list) return;
     for (const Handler& h : *list) h(args...);
   }
 
  private:
+  using List = std::vector<Handler>;
+
+  std::shared_ptr<const List> Snapshot() const {
+    std::lock_guard guard(lock_);
+    return handlers_;
+  }
   template <class F>
   void Update(F&& change) {
-    auto current = handlers_.load();
-    for (;;) {
-      auto next = current ? std::make_shared<std::vector<Handler>>(*current) : std::make_shared<std::vector<Handler>>();
-      if (!change(*next)) return;
-      std::shared_ptr<const std::vector<Handler>> published = next->empty() ? nullptr : std::move(next);
-      if (handlers_.compare_exchange_weak(current, published)) return;
-    }
+    std::lock_guard guard(lock_);
+    auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
+    if (!change(*next)) return;
+    // An empty list is published as none, so that HasHandlers is one test.
+    handlers_ = next->empty() ? nullptr : std::move(next);
   }
 
-  std::atomic<std::shared_ptr<const std::vector<Handler>>> handlers_;
+  mutable std::mutex lock_;
+  std::shared_ptr<const List> handlers_;
 };
 
 }  // namespace fw

@@ -108,9 +108,10 @@ TEST_F(EngineTest, DeactivatingAParentDisablesTheChildren) {
     EXPECT_EQ(log.Entries()[0].type, LogType::Error);
   }
   EXPECT_EQ(parent->parent(), nullptr) << "a cycle is refused";
+  int childId = child->GetInstanceID();
   Object::Destroy(parent);
   engine_.RunFrame(0.25f);
-  EXPECT_EQ(engine_.FindObjectFromInstanceID(child->GetInstanceID()), nullptr) << "children go with their parent";
+  EXPECT_EQ(engine_.FindObjectFromInstanceID(childId), nullptr) << "children go with their parent";
 }
 
 // Spawns a recorder on another object during its first Update and destroys
