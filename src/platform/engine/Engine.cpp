@@ -237,6 +237,7 @@ void Engine::DontDestroyOnLoad(Object* obj) {
 }
 
 void Engine::FlushDestroyed() {
+  if (!destroyPending_) return;
   // Callbacks may destroy more; run until nothing new was marked.
   while (destroyPending_) {
     destroyPending_ = false;
