@@ -37,7 +37,7 @@ T* CreateKeptComponent() {
   auto* object = platform::engine::GameObject::Create(std::string(TypeKey::Of<T>().ShortName()));
   if (!object) return nullptr;
   T* component = object->template AddComponent<T>();
-  platform::engine::Object::DontDestroyOnLoad(object);
+  platform::engine::Object::KeepOnLoad(object);
   return component;
 }
 }  // namespace detail

@@ -13,7 +13,7 @@ namespace {
 Engine* g_current = nullptr;
 std::atomic<int> g_nextInstanceId{-1};
 
-constexpr std::string_view kKeepSceneName = "DontDestroyOnLoad";
+constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
 
 }  // namespace
 
@@ -23,8 +23,8 @@ void Object::Destroy(Object* obj) {
   if (Engine* engine = Engine::Current()) engine->Destroy(obj);
 }
 
-void Object::DontDestroyOnLoad(Object* obj) {
-  if (Engine* engine = Engine::Current()) engine->DontDestroyOnLoad(obj);
+void Object::KeepOnLoad(Object* obj) {
+  if (Engine* engine = Engine::Current()) engine->KeepOnLoad(obj);
 }
 
 Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
@@ -32,7 +32,7 @@ Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) 
   g_current = this;
   times_.startup = times_.lastTick = clock_->Now();
   keepScene_.reset(new Scene(*this, std::string(kKeepSceneName), nextSceneHandle_++));
-  scenes_.emplace_back(new Scene(*this, "Untitled", nextSceneHandle_++));
+  scenes_.emplace_back(new Scene(*this, "Start", nextSceneHandle_++));
   activeScene_ = scenes_.back().get();
 }
 
@@ -229,7 +229,7 @@ void Engine::Destroy(Object* obj) {
   destroyPending_ = true;
 }
 
-void Engine::DontDestroyOnLoad(Object* obj) {
+void Engine::KeepOnLoad(Object* obj) {
   GameObject* object = dynamic_cast<GameObject*>(obj);
   if (auto* component = dynamic_cast<Component*>(obj)) object = component->gameObject();
   if (!object || object->IsDestroyed()) return;

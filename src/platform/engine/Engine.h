@@ -36,8 +36,9 @@ enum class FramePhase { AfterFixedUpdate, AfterUpdate, EndOfFrame };
 
 class Engine {
  public:
-  // Without a clock the engine follows the system's steady clock. Creating a
-  // second engine while one is alive is a programming error (std::logic_error).
+  // Without a clock the engine follows the system's steady clock. It starts with one
+  // empty scene, "Start", active. Creating a second engine while one is alive is a
+  // programming error (std::logic_error).
   explicit Engine(std::unique_ptr<IClock> clock = nullptr);
   // Destroys every object (OnDisable, OnDestroy) before it goes.
   ~Engine();
@@ -71,7 +72,7 @@ class Engine {
   // Loaded scenes in load order; the kept-objects scene is not among them.
   std::vector<Scene*> GetLoadedScenes() const;
   Scene* GetSceneByName(std::string_view name) const;
-  Scene& dontDestroyOnLoadScene() { return *keepScene_; }
+  Scene& keptScene() { return *keepScene_; }
 
   // Application events, delivered at once to every active and enabled component.
   void SetApplicationFocus(bool hasFocus);
@@ -91,7 +92,7 @@ class Engine {
   // component) destroyed; it is freed at the end of the frame. Null is ignored.
   void Destroy(Object* obj);
   // Keeps the object's root (with everything under it) across scene loads.
-  void DontDestroyOnLoad(Object* obj);
+  void KeepOnLoad(Object* obj);
 
   // The live object with that instance id, or null.
   Object* FindObjectFromInstanceID(int instanceId) const;

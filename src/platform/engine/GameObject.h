@@ -22,7 +22,7 @@ class Scene;
 class GameObject final : public Object {
  public:
   // A new active root object in the current engine's active scene.
-  static GameObject* Create(std::string name = "New Game Object");
+  static GameObject* Create(std::string name);
   // The first active, not destroyed object of that name, in creation order.
   static GameObject* Find(std::string_view name);
 
@@ -66,7 +66,7 @@ class GameObject final : public Object {
   void RefuseAddToDestroyed() const;
 
   Engine& engine_;
-  std::string tag_ = "Untagged";
+  std::string tag_;
   bool activeSelf_ = true;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -9,17 +9,12 @@
 
 namespace platform::engine {
 
-// Editor and save flags; the values are the engine's bit values.
+// Save flags of a scene object, as bits: an object marked with both is never saved,
+// neither with a scene in the editor nor in a build (value 20).
 enum class HideFlags : int {
   None = 0,
-  HideInHierarchy = 1,
-  HideInInspector = 2,
   DontSaveInEditor = 4,
-  NotEditable = 8,
   DontSaveInBuild = 16,
-  DontUnloadUnusedAsset = 32,
-  DontSave = 52,
-  HideAndDontSave = 61,
 };
 
 constexpr HideFlags operator|(HideFlags a, HideFlags b) {
@@ -48,9 +43,9 @@ class Object {
   // the frame and gets no frame callbacks in between.
   bool IsDestroyed() const { return destroyed_; }
 
-  // Shorthands for the current engine's Destroy and DontDestroyOnLoad.
+  // Shorthands for the current engine's Destroy and KeepOnLoad.
   static void Destroy(Object* obj);
-  static void DontDestroyOnLoad(Object* obj);
+  static void KeepOnLoad(Object* obj);
 
  protected:
   Object();

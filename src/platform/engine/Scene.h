@@ -1,6 +1,6 @@
 // A loaded scene: a name and the root objects that belong to it. The engine owns
 // scenes; a Scene pointer stays valid until that scene is unloaded. The engine's
-// own "DontDestroyOnLoad" scene holds the objects kept across scene loads.
+// own "KeptAcrossLoads" scene holds the objects kept across scene loads.
 #pragma once
 
 #include <string>

@@ -213,14 +213,14 @@ TEST_F(EngineTest, TickPacesFramesToTheTargetRateOnTheClock) {
 TEST_F(EngineTest, SingleLoadKeepsOnlyObjectsMarkedToSurvive) {
   engine_.RegisterScene("Battle", [](Scene&) { GameObject::Create("arena")->AddComponent<Recorder>(); });
   GameObject* kept = GameObject::Create("kept");
-  Object::DontDestroyOnLoad(kept->AddComponent<Recorder>());
+  Object::KeepOnLoad(kept->AddComponent<Recorder>());
   GameObject::Create("menu")->AddComponent<Recorder>();
   Take();
 
   ASSERT_TRUE(engine_.LoadScene("Battle"));
   EXPECT_EQ(Take(), (Calls{"menu.OnDisable", "menu.OnDestroy", "arena.Awake", "arena.OnEnable"}));
   EXPECT_TRUE(kept->keepOnLoad());
-  EXPECT_EQ(kept->scene(), &engine_.dontDestroyOnLoadScene());
+  EXPECT_EQ(kept->scene(), &engine_.keptScene());
   EXPECT_EQ(engine_.GetActiveScene()->name(), "Battle");
   EXPECT_EQ(GameObject::Find("arena")->scene(), engine_.GetActiveScene());
   ASSERT_EQ(engine_.GetLoadedScenes().size(), 1u);
