@@ -54,7 +54,9 @@ class Engine {
   void RunFrame(float dt);
   // One turn of the player loop: waits on the clock until the frame interval of
   // the target frame rate has passed since the last turn (no wait when the rate is
-  // 0 or below), then runs a frame as long as the time that passed.
+  // 0 or below), then runs a frame as long as the time that passed. On a virtual
+  // clock the wait moves the clock, so paced turns cost no real time; unpaced turns
+  // there see only what the caller advanced.
   void Tick();
   int targetFrameRate() const { return targetFrameRate_; }
   void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
@@ -89,7 +91,8 @@ class Engine {
 
   GameObject* CreateGameObject(std::string name);
   // Marks the object (a scene object with its children and components, or one
-  // component) destroyed; it is freed at the end of the frame. Null is ignored.
+  // component) destroyed; it is freed at the end of the frame (of the next one when
+  // asked for between frames, unless a scene load comes first). Null is ignored.
   void Destroy(Object* obj);
   // Keeps the object's root (with everything under it) across scene loads.
   void KeepOnLoad(Object* obj);
