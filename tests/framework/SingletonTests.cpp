@@ -16,9 +16,9 @@ struct TimerHost : SceneSingleton<TimerHost> {};
 
 }  // namespace fw::singletontest
 
-FW_TYPE_KEY(fw::singletontest::Updater, "Framework.Updater");
-FW_TYPE_KEY(fw::singletontest::JobHost, "Framework.JobHost");
-FW_TYPE_KEY(fw::singletontest::TimerHost, "Vantor.Common.Utils.TimerHost");
+FW_TYPE_KEY(fw::singletontest::Updater, "Tests.Updater");
+FW_TYPE_KEY(fw::singletontest::JobHost, "Tests.JobHost");
+FW_TYPE_KEY(fw::singletontest::TimerHost, "Tests.Utils.TimerHost");
 
 namespace fw::singletontest {
 namespace {

@@ -23,8 +23,8 @@ struct Stranger : Owner {};
 
 }  // namespace fw::indexertest
 
-FW_TYPE_KEY(fw::indexertest::DamageContext, "GameLogic.MakeDamageContext");
-FW_TYPE_KEY(fw::indexertest::TreatmentContext, "GameLogic.TreatmentContext");
+FW_TYPE_KEY(fw::indexertest::DamageContext, "Tests.MakeDamageContext");
+FW_TYPE_KEY(fw::indexertest::TreatmentContext, "Tests.TreatmentContext");
 FW_TYPE_KEY(fw::indexertest::Owner, "Tests.Owner");
 FW_TYPE_KEY(fw::indexertest::Agent, "Tests.Agent");
 
