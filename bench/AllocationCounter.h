@@ -1,0 +1,23 @@
+// Counts the global allocations of each thread of the benchmark process, so that a
+// benchmark can report allocations per iteration (0 in steady state is the goal it
+// shows). Include in exactly one benchmark source per executable.
+#pragma once
+
+#include <cstdlib>
+#include <new>
+
+namespace bench {
+inline thread_local long long t_allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++bench::t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// GCC takes malloc and free inside replaced operators for a mismatch; they match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,191 @@
+// Callbacks that handler lists can find again. Two delegates compare equal when
+// they call the same method on the same target object, so a handler is removed
+// through one built anew for the same method and target. Free functions compare
+// by function; a lambda carries a caller-chosen key (owner plus id) and compares
+// by that key. A delegate does not own its target: whoever adds a bound delegate
+// to a list removes it before the target goes.
+//
+// MulticastDelegate is an ordered handler list whose add and remove publish a new
+// copy of the whole list under a small lock, so concurrent adds and removes lose
+// nothing; a call walks the list as it was when the call began, without the lock.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace fw {
+
+// The identity of a keyed lambda: an owner (the object or state it belongs to)
+// and an id within that owner.
+struct DelegateKey {
+  const void* owner = nullptr;
+  std::uint64_t id = 0;
+  friend bool operator==(const DelegateKey&, const DelegateKey&) = default;
+};
+
+template <class Sig>
+class Delegate;
+
+template <class R, class... A>
+class Delegate<R(A...)> {
+ public:
+  Delegate() = default;
+  Delegate(std::nullptr_t) {}  // NOLINT: an empty delegate, like a null pointer
+
+  // The target is held as the method's own class, so a derived pointer and a base
+  // pointer to one object give equal delegates.
+  template <class T, class C>
+    requires std::is_base_of_v<C, T>
+  Delegate(T* target, R (C::*method)(A...)) {
+    BindMethod<C, decltype(method)>(static_cast<C*>(target), method);
+  }
+  template <class T, class C>
+    requires std::is_base_of_v<C, T>
+  Delegate(const T* target, R (C::*method)(A...) const) {
+    BindMethod<const C, decltype(method)>(static_cast<const C*>(target), method);
+  }
+  Delegate(R (*function)(A...)) {  // NOLINT: converts like a function pointer
+    if (!function) return;
+    kind_ = Kind::Function;
+    StoreBytes(function);
+    invoke_ = [](const Delegate& d, A... args) -> R {
+      return d.template LoadBytes<R (*)(A...)>()(std::forward<A>(args)...);
+    };
+  }
+
+  template <class F>
+  static Delegate Keyed(DelegateKey key, F&& callable) {
+    Delegate d;
+    d.kind_ = Kind::Keyed;
+    d.target_ = key.owner;
+    d.keyId_ = key.id;
+    d.callable_ = std::make_shared<std::function<R(A...)>>(std::forward<F>(callable));
+    d.invoke_ = [](const Delegate& self, A... args) -> R {
+      return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
+    };
+    return d;
+  }
+
+  explicit operator bool() const { return kind_ != Kind::Empty; }
+  // The bound object, or the key's owner; null for free functions.
+  const void* Target() const { return target_; }
+
+  // Calling an empty delegate raises std::bad_function_call.
+  R operator()(A... args) const {
+    if (kind_ == Kind::Empty) throw std::bad_function_call();
+    return invoke_(*this, std::forward<A>(args)...);
+  }
+
+  friend bool operator==(const Delegate& a, const Delegate& b) {
+    if (a.kind_ != b.kind_ || a.target_ != b.target_) return false;
+    switch (a.kind_) {
+      case Kind::Empty:
+        return true;
+      case Kind::Keyed:
+        return a.keyId_ == b.keyId_;
+      default:
+        // The invoker stands for the target's class and the method's type.
+        return a.invoke_ == b.invoke_ && std::memcmp(a.bytes_, b.bytes_, sizeof a.bytes_) == 0;
+    }
+  }
+
+ private:
+  enum class Kind : std::uint8_t { Empty, Method, Function, Keyed };
+  using Invoker = R (*)(const Delegate&, A...);
+  static constexpr size_t kBytes = 2 * sizeof(void*);
+
+  template <class P>
+  void StoreBytes(P pointer) {
+    static_assert(sizeof(P) <= kBytes && std::is_trivially_copyable_v<P>);
+    std::memcpy(bytes_, &pointer, sizeof(P));
+  }
+  template <class P>
+  P LoadBytes() const {
+    P pointer;
+    std::memcpy(&pointer, bytes_, sizeof(P));
+    return pointer;
+  }
+
+  template <class C, class M>
+  void BindMethod(C* target, M method) {
+    if (!target || !method) return;
+    kind_ = Kind::Method;
+    target_ = target;
+    StoreBytes(method);
+    invoke_ = [](const Delegate& d, A... args) -> R {
+      C* self = static_cast<C*>(const_cast<void*>(d.target_));
+      return (self->*d.template LoadBytes<M>())(std::forward<A>(args)...);
+    };
+  }
+
+  Kind kind_ = Kind::Empty;
+  const void* target_ = nullptr;
+  unsigned char bytes_[kBytes] = {};
+  std::uint64_t keyId_ = 0;
+  Invoker invoke_ = nullptr;
+  std::shared_ptr<void> callable_;
+};
+
+template <class Sig>
+class MulticastDelegate;
+
+template <class... A>
+class MulticastDelegate<void(A...)> {
+ public:
+  using Handler = Delegate<void(A...)>;
+
+  // Appends; the same handler may be added more than once. Empty ones are ignored.
+  void Add(const Handler& handler) {
+    if (!handler) return;
+    Update([&](std::vector<Handler>& list) {
+      list.push_back(handler);
+      return true;
+    });
+  }
+  // Removes the last handler equal to `handler`; nothing when there is none.
+  void Remove(const Handler& handler) {
+    Update([&](std::vector<Handler>& list) {
+      for (size_t i = list.size(); i-- > 0;) {
+        if (list[i] == handler) {
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          return true;
+        }
+      }
+      return false;
+    });
+  }
+  bool HasHandlers() const { return Snapshot() != nullptr; }
+  // Calls the handlers in the order they were added.
+  void Invoke(A... args) const {
+    auto list = Snapshot();
+    if (!list) return;
+    for (const Handler& h : *list) h(args...);
+  }
+
+ private:
+  using List = std::vector<Handler>;
+
+  std::shared_ptr<const List> Snapshot() const {
+    std::lock_guard guard(lock_);
+    return handlers_;
+  }
+  template <class F>
+  void Update(F&& change) {
+    std::lock_guard guard(lock_);
+    auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
+    if (!change(*next)) return;
+    // An empty list is published as none, so that HasHandlers is one test.
+    handlers_ = next->empty() ? nullptr : std::move(next);
+  }
+
+  mutable std::mutex lock_;
+  std::shared_ptr<const List> handlers_;
+};
+
+}  // namespace fw

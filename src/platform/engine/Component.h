@@ -1,0 +1,63 @@
+// A behaviour attached to a scene object. The engine calls its hooks in this order:
+// Awake (once, when its object is first active), OnEnable (each time it becomes
+// active and enabled), Start (once, at the start of the first frame after that),
+// then per frame FixedUpdate (zero or more fixed steps), Update, LateUpdate;
+// OnDisable when it stops being active and enabled; OnDestroy at the end of the
+// frame in which it or its object was destroyed (only if Awake ran). Application
+// focus, pause and quit reach every active and enabled component.
+// Owned by its GameObject; main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+namespace platform::engine {
+
+class GameObject;
+
+class Component : public Object {
+ public:
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const;
+
+  // A component shares its object's name.
+  const std::string& name() const override;
+  void SetName(std::string name) override;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // Awake has run, the component is enabled, its object is active in the hierarchy
+  // and it is not destroyed.
+  bool isActiveAndEnabled() const { return live_ && !IsDestroyed(); }
+
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  Component() = default;
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class Engine;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool live_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  bool started_ = false;
+  bool destroyNotified_ = false;
+};
+
+}  // namespace platform::engine

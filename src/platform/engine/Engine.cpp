@@ -1,0 +1,386 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
+
+#include "platform/engine/Debug.h"
+
+namespace platform::engine {
+namespace {
+
+Engine* g_current = nullptr;
+std::atomic<int> g_nextInstanceId{-1};
+
+constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
+
+}  // namespace
+
+Object::Object() : instanceId_(g_nextInstanceId.fetch_sub(1)) {}
+
+void Object::Destroy(Object* obj) {
+  if (Engine* engine = Engine::Current()) engine->Destroy(obj);
+}
+
+void Object::KeepOnLoad(Object* obj) {
+  if (Engine* engine = Engine::Current()) engine->KeepOnLoad(obj);
+}
+
+Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
+  if (g_current) throw std::logic_error("an engine is already running");
+  g_current = this;
+  times_.startup = times_.lastTick = clock_->Now();
+  keepScene_.reset(new Scene(*this, std::string(kKeepSceneName), nextSceneHandle_++));
+  scenes_.emplace_back(new Scene(*this, "Start", nextSceneHandle_++));
+  activeScene_ = scenes_.back().get();
+}
+
+Engine::~Engine() {
+  DestroyEverything();
+  g_current = nullptr;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+template <class F>
+void Engine::Call(F&& callback) {
+  ++callDepth_;
+  try {
+    callback();
+  } catch (const std::exception& e) {
+    Debug::LogError(e.what());
+  } catch (...) {
+    Debug::LogError("unknown exception in an engine callback");
+  }
+  --callDepth_;
+}
+
+void Engine::RunFrame(float dt) {
+  if (quitting_ || inFrame_) return;
+  inFrame_ = true;
+  FrameTimes& t = times_;
+  ++t.frameCount;
+  t.unscaledDeltaTime = dt;
+  t.deltaTime = dt * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += dt;
+
+  RunStarts();
+  // Fixed steps catch up with scaled time; the comparison uses the same sums
+  // every frame, so a frame as long as the step always runs exactly one.
+  while (t.fixedDeltaTime > 0 && t.fixedTime + t.fixedDeltaTime <= t.time) {
+    t.fixedTime += t.fixedDeltaTime;
+    RunPass(&Component::FixedUpdate);
+    RunHooks(FramePhase::AfterFixedUpdate);
+  }
+  RunPass(&Component::Update);
+  RunHooks(FramePhase::AfterUpdate);
+  RunPass(&Component::LateUpdate);
+  RunHooks(FramePhase::EndOfFrame);
+
+  inFrame_ = false;
+  FlushDestroyed();
+  ApplySceneRequests();
+}
+
+void Engine::Tick() {
+  if (targetFrameRate_ > 0) clock_->SleepUntil(times_.lastTick + 1.0 / targetFrameRate_);
+  double now = clock_->Now();
+  double dt = now - times_.lastTick;
+  times_.lastTick = now;
+  RunFrame(static_cast<float>(dt));
+}
+
+void Engine::RunStarts() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    Call([c] { c->Start(); });
+  }
+}
+
+void Engine::RunPass(void (Component::*hook)()) {
+  // By index: components added during the pass are appended and, not having
+  // started, are skipped until the next frame.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->started_ || !c->isActiveAndEnabled()) continue;
+    Call([c, hook] { (c->*hook)(); });
+  }
+}
+
+void Engine::RunHooks(FramePhase phase) {
+  for (size_t i = 0; i < hooks_.size(); ++i) {
+    if (hooks_[i].phase != phase || !hooks_[i].call) continue;
+    // A copy, so that a hook that adds hooks (and so moves the vector) runs safely.
+    std::function<void()> call = hooks_[i].call;
+    Call(call);
+  }
+  std::erase_if(hooks_, [](const FrameHook& h) { return !h.call; });
+}
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  int id = nextHookId_++;
+  if (hook) hooks_.push_back({id, phase, std::move(hook)});
+  return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+  // Emptied rather than erased, so that a walk in progress keeps its place.
+  for (FrameHook& h : hooks_)
+    if (h.id == id) h.call = nullptr;
+  if (!inFrame_) std::erase_if(hooks_, [](const FrameHook& h) { return !h.call; });
+}
+
+void Engine::Broadcast(const std::function<void(Component&)>& call) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c->isActiveAndEnabled()) continue;
+    Call([&call, c] { call(*c); });
+  }
+}
+
+void Engine::SetApplicationFocus(bool hasFocus) {
+  Broadcast([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::SetApplicationPause(bool paused) {
+  Broadcast([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::Quit() {
+  if (quitting_) return;
+  quitting_ = true;
+  Broadcast([](Component& c) { c.OnApplicationQuit(); });
+  DestroyEverything();
+}
+
+void Engine::DestroyEverything() {
+  bool wasInFrame = inFrame_;
+  inFrame_ = false;
+  // OnDestroy may create objects again; a few rounds catch those too.
+  for (int round = 0; round < 4 && !objects_.empty(); ++round) {
+    for (auto& object : objects_)
+      if (!object->IsDestroyed()) MarkDestroyed(*object);
+    destroyPending_ = true;
+    FlushDestroyed();
+  }
+  inFrame_ = wasInFrame;
+}
+
+// ---- objects and components ----
+
+GameObject* Engine::CreateGameObject(std::string name) {
+  std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
+  GameObject* raw = object.get();
+  raw->scene_ = buildingScene_ ? buildingScene_ : activeScene_;
+  byId_[raw->GetInstanceID()] = raw;
+  objects_.push_back(std::move(object));
+  return raw;
+}
+
+void Engine::AttachComponent(GameObject& owner, std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->gameObject_ = &owner;
+  owner.components_.push_back(std::move(component));
+  components_.push_back(raw);
+  byId_[raw->GetInstanceID()] = raw;
+  SyncComponent(*raw);
+}
+
+// Brings a component's delivered state in line with its object and flags: Awake
+// once the object is active, then OnEnable or OnDisable as the state flips.
+void Engine::SyncComponent(Component& c) {
+  if (c.IsDestroyed()) return;
+  if (!c.awoken_) {
+    if (!c.gameObject_->activeInHierarchy()) return;
+    c.awoken_ = true;
+    Call([&c] { c.Awake(); });
+    if (c.IsDestroyed()) return;
+  }
+  bool want = c.enabled_ && c.gameObject_->activeInHierarchy();
+  if (want == c.live_) return;
+  c.live_ = want;
+  if (want)
+    Call([&c] { c.OnEnable(); });
+  else
+    Call([&c] { c.OnDisable(); });
+}
+
+void Engine::SyncTree(GameObject& object) {
+  for (size_t i = 0; i < object.components_.size(); ++i) SyncComponent(*object.components_[i]);
+  for (size_t i = 0; i < object.children_.size(); ++i) SyncTree(*object.children_[i]);
+}
+
+void Engine::MarkDestroyed(GameObject& object) {
+  object.destroyed_ = true;
+  for (auto& c : object.components_) c->destroyed_ = true;
+  for (GameObject* child : object.children_) MarkDestroyed(*child);
+}
+
+void Engine::Destroy(Object* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  if (auto* object = dynamic_cast<GameObject*>(obj))
+    MarkDestroyed(*object);
+  else
+    obj->destroyed_ = true;
+  destroyPending_ = true;
+}
+
+void Engine::KeepOnLoad(Object* obj) {
+  GameObject* object = dynamic_cast<GameObject*>(obj);
+  if (auto* component = dynamic_cast<Component*>(obj)) object = component->gameObject();
+  if (!object || object->IsDestroyed()) return;
+  object->root()->scene_ = keepScene_.get();
+}
+
+void Engine::FlushDestroyed() {
+  if (!destroyPending_) return;
+  // Callbacks may destroy more; run until nothing new was marked.
+  while (destroyPending_) {
+    destroyPending_ = false;
+    for (size_t i = 0; i < components_.size(); ++i) {
+      Component* c = components_[i];
+      if (!c->IsDestroyed() || c->destroyNotified_) continue;
+      c->destroyNotified_ = true;
+      if (c->live_) {
+        c->live_ = false;
+        Call([c] { c->OnDisable(); });
+      }
+      if (c->awoken_) Call([c] { c->OnDestroy(); });
+    }
+  }
+  FreeDestroyed();
+}
+
+void Engine::FreeDestroyed() {
+  std::erase_if(components_, [](Component* c) { return c->IsDestroyed(); });
+  for (auto& object : objects_) {
+    for (auto& c : object->components_)
+      if (c->IsDestroyed()) byId_.erase(c->GetInstanceID());
+    std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
+  }
+  for (auto& object : objects_) {
+    if (!object->IsDestroyed()) continue;
+    byId_.erase(object->GetInstanceID());
+    if (GameObject* parent = object->parent_; parent && !parent->IsDestroyed())
+      std::erase(parent->children_, object.get());
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+}
+
+Object* Engine::FindObjectFromInstanceID(int instanceId) const {
+  auto it = byId_.find(instanceId);
+  if (it == byId_.end() || it->second->IsDestroyed()) return nullptr;
+  return it->second;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (const auto& object : objects_)
+    if (!object->IsDestroyed() && object->activeInHierarchy() && object->name() == name) return object.get();
+  return nullptr;
+}
+
+// ---- scenes ----
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
+  if (!builders_.contains(name)) {
+    Debug::LogError("Scene '" + std::string(name) + "' cannot be loaded: no scene of that name is registered");
+    return false;
+  }
+  if (AtSafePoint())
+    ApplyLoad(std::string(name), mode);
+  else
+    sceneRequests_.push_back({true, std::string(name), mode});
+  return true;
+}
+
+bool Engine::UnloadScene(std::string_view name) {
+  Scene* scene = GetSceneByName(name);
+  if (!scene) {
+    Debug::LogError("Scene '" + std::string(name) + "' cannot be unloaded: it is not loaded");
+    return false;
+  }
+  if (scenes_.size() == 1) {
+    Debug::LogError("Scene '" + std::string(name) + "' cannot be unloaded: it is the last loaded scene");
+    return false;
+  }
+  if (AtSafePoint())
+    ApplyUnload(std::string(name));
+  else
+    sceneRequests_.push_back({false, std::string(name), LoadSceneMode::Single});
+  return true;
+}
+
+void Engine::ApplySceneRequests() {
+  std::vector<SceneRequest> requests;
+  requests.swap(sceneRequests_);
+  for (const SceneRequest& r : requests) {
+    if (r.load)
+      ApplyLoad(r.name, r.mode);
+    else if (GetSceneByName(r.name) && scenes_.size() > 1)
+      ApplyUnload(r.name);
+  }
+}
+
+void Engine::DestroyScene(Scene& scene) {
+  for (GameObject* root : scene.GetRootGameObjects()) MarkDestroyed(*root);
+  destroyPending_ = true;
+}
+
+void Engine::ApplyLoad(const std::string& name, LoadSceneMode mode) {
+  auto created = std::unique_ptr<Scene>(new Scene(*this, name, nextSceneHandle_++));
+  Scene* scene = created.get();
+  if (mode == LoadSceneMode::Single) {
+    // The new scene is active before the old objects go, so that whatever their
+    // OnDestroy creates lands in a scene that stays.
+    std::vector<std::unique_ptr<Scene>> old;
+    old.swap(scenes_);
+    scenes_.push_back(std::move(created));
+    activeScene_ = scene;
+    for (auto& s : old) DestroyScene(*s);
+    FlushDestroyed();
+  } else {
+    scenes_.push_back(std::move(created));
+  }
+  Scene* outer = buildingScene_;
+  buildingScene_ = scene;
+  const SceneBuilder& builder = builders_.find(name)->second;
+  if (builder) Call([&builder, scene] { builder(*scene); });
+  buildingScene_ = outer;
+}
+
+void Engine::ApplyUnload(const std::string& name) {
+  Scene* scene = GetSceneByName(name);
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
+  std::unique_ptr<Scene> gone = std::move(*it);
+  scenes_.erase(it);
+  if (activeScene_ == scene) activeScene_ = scenes_.front().get();
+  DestroyScene(*gone);
+  FlushDestroyed();
+}
+
+std::vector<Scene*> Engine::GetLoadedScenes() const {
+  std::vector<Scene*> out;
+  for (const auto& scene : scenes_) out.push_back(scene.get());
+  return out;
+}
+
+Scene* Engine::GetSceneByName(std::string_view name) const {
+  for (const auto& scene : scenes_)
+    if (scene->name() == name) return scene.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+  std::vector<GameObject*> out;
+  for (const auto& object : engine_.objects_)
+    if (!object->IsDestroyed() && !object->parent() && object->scene() == this) out.push_back(object.get());
+  return out;
+}
+
+}  // namespace platform::engine

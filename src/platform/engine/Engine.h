@@ -1,0 +1,201 @@
+// The engine stand-in: owns every scene object and scene, runs frames in a fixed
+// order and keeps the time values. One engine is current at a time (the one alive);
+// GameObject::Create, Time and the Object shorthands reach it through Current().
+//
+// One frame, RunFrame(dt):
+//   1. time values advance (frameCount, deltaTime = dt * timeScale, ...);
+//   2. Start for every component that became active and enabled since the last frame;
+//   3. as many fixed steps as fit into the scaled time (FixedUpdate, then the
+//      AfterFixedUpdate hooks, per step);
+//   4. Update; the AfterUpdate hooks; LateUpdate; the EndOfFrame hooks;
+//   5. destroyed components get OnDisable and OnDestroy and are freed with their
+//      objects; then scene loads and unloads asked for during the frame happen.
+// Each pass walks components in creation order; components added during a pass get
+// Start in the next frame. An exception leaving a callback is written to the engine
+// log as an error and the pass goes on. Main thread only.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+
+namespace platform::engine {
+
+// Points in the frame where the engine's own task runners resume their work.
+enum class FramePhase { AfterFixedUpdate, AfterUpdate, EndOfFrame };
+
+class Engine {
+ public:
+  // Without a clock the engine follows the system's steady clock. It starts with one
+  // empty scene, "Start", active. Creating a second engine while one is alive is a
+  // programming error (std::logic_error).
+  explicit Engine(std::unique_ptr<IClock> clock = nullptr);
+  // Destroys every object (OnDisable, OnDestroy) before it goes.
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* Current();
+
+  IClock& clock() { return *clock_; }
+
+  // Runs one frame of `dt` unscaled seconds (see the header comment). Does nothing
+  // after Quit or when called from inside a frame.
+  void RunFrame(float dt);
+  // One turn of the player loop: waits on the clock until the frame interval of
+  // the target frame rate has passed since the last turn (no wait when the rate is
+  // 0 or below), then runs a frame as long as the time that passed. On a virtual
+  // clock the wait moves the clock, so paced turns cost no real time; unpaced turns
+  // there see only what the caller advanced.
+  void Tick();
+  int targetFrameRate() const { return targetFrameRate_; }
+  void SetTargetFrameRate(int framesPerSecond) { targetFrameRate_ = framesPerSecond; }
+
+  // Scenes. A builder creates a scene's objects when it is loaded. Loads and
+  // unloads happen at once between frames and at the end of the frame when asked
+  // for during one. A single load destroys every object outside the kept ones.
+  using SceneBuilder = std::function<void(Scene&)>;
+  void RegisterScene(std::string name, SceneBuilder builder);
+  // False, with an error entry, for a name that was never registered.
+  bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // False, with an error entry, for a scene that is not loaded or is the last one.
+  bool UnloadScene(std::string_view name);
+  Scene* GetActiveScene() const { return activeScene_; }
+  // Loaded scenes in load order; the kept-objects scene is not among them.
+  std::vector<Scene*> GetLoadedScenes() const;
+  Scene* GetSceneByName(std::string_view name) const;
+  Scene& keptScene() { return *keepScene_; }
+
+  // Application events, delivered at once to every active and enabled component.
+  void SetApplicationFocus(bool hasFocus);
+  void SetApplicationPause(bool paused);
+  // OnApplicationQuit to every active and enabled component, then every object is
+  // destroyed; later frames do nothing.
+  void Quit();
+  bool isQuitting() const { return quitting_; }
+
+  // Called at that point of every frame until removed; ids are never reused.
+  // Removing a hook during its own phase takes effect at once.
+  int AddFrameHook(FramePhase phase, std::function<void()> hook);
+  void RemoveFrameHook(int id);
+
+  GameObject* CreateGameObject(std::string name);
+  // Marks the object (a scene object with its children and components, or one
+  // component) destroyed; it is freed at the end of the frame (of the next one when
+  // asked for between frames, unless a scene load comes first). Null is ignored.
+  void Destroy(Object* obj);
+  // Keeps the object's root (with everything under it) across scene loads.
+  void KeepOnLoad(Object* obj);
+
+  // The live object with that instance id, or null.
+  Object* FindObjectFromInstanceID(int instanceId) const;
+  GameObject* Find(std::string_view name) const;
+  // The first component of type T on an active object, in creation order.
+  template <class T>
+  T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Scene;
+  friend class Time;
+
+  struct FrameTimes {
+    double time = 0, unscaledTime = 0, fixedTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1, fixedDeltaTime = 0.02f;
+    int frameCount = 0;
+    double startup = 0, lastTick = 0;
+  };
+  struct FrameHook {
+    int id;
+    FramePhase phase;
+    std::function<void()> call;
+  };
+  struct SceneRequest {
+    bool load;
+    std::string name;
+    LoadSceneMode mode;
+  };
+
+  bool AtSafePoint() const { return !inFrame_ && callDepth_ == 0; }
+  template <class F>
+  void Call(F&& callback);
+  void AttachComponent(GameObject& owner, std::unique_ptr<Component> component);
+  void SyncComponent(Component& component);
+  void SyncTree(GameObject& object);
+  void MarkDestroyed(GameObject& object);
+  void RunStarts();
+  void RunPass(void (Component::*hook)());
+  void RunHooks(FramePhase phase);
+  void Broadcast(const std::function<void(Component&)>& call);
+  void FlushDestroyed();
+  void FreeDestroyed();
+  void ApplyLoad(const std::string& name, LoadSceneMode mode);
+  void ApplyUnload(const std::string& name);
+  void DestroyScene(Scene& scene);
+  void ApplySceneRequests();
+  void DestroyEverything();
+
+  std::unique_ptr<IClock> clock_;
+  FrameTimes times_;
+  int targetFrameRate_ = -1;
+  bool inFrame_ = false;
+  int callDepth_ = 0;
+  bool quitting_ = false;
+  bool destroyPending_ = false;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+  std::vector<Component*> components_;                // creation order
+  std::unordered_map<int, Object*> byId_;             // lookups only; never walked
+
+  std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::vector<std::unique_ptr<Scene>> scenes_;  // load order
+  std::unique_ptr<Scene> keepScene_;
+  Scene* activeScene_ = nullptr;
+  Scene* buildingScene_ = nullptr;
+  int nextSceneHandle_ = 1;
+  std::vector<SceneRequest> sceneRequests_;
+
+  std::vector<FrameHook> hooks_;
+  int nextHookId_ = 1;
+};
+
+template <class T>
+T* Engine::FindObjectOfType() const {
+  for (Component* c : components_) {
+    if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType() const {
+  std::vector<T*> out;
+  for (Component* c : components_) {
+    if (c->IsDestroyed() || !c->gameObject()->activeInHierarchy()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* ObjectRef<T>::Get() const {
+  Engine* engine = Engine::Current();
+  if (id_ == 0 || !engine) return nullptr;
+  return dynamic_cast<T*>(engine->FindObjectFromInstanceID(id_));
+}
+
+}  // namespace platform::engine

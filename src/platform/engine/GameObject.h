@@ -1,0 +1,115 @@
+// A scene object: name, tag, active flag, parent and children, a transform and the
+// components attached to it, which it owns. The engine owns the object itself and
+// frees it (children and components with it) at the end of the frame in which it
+// was destroyed. A root object belongs to one scene; a child to its root's scene.
+// Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+
+namespace platform::engine {
+
+class Scene;
+
+class GameObject final : public Object {
+ public:
+  // A new active root object in the current engine's active scene.
+  static GameObject* Create(std::string name);
+  // The first active, not destroyed object of that name, in creation order.
+  static GameObject* Find(std::string_view name);
+
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+
+  GameObject* parent() const { return parent_; }
+  // Re-parents under `parent` (null: becomes a root of its current scene). A parent
+  // that is this object or one of its descendants is refused with an error entry.
+  void SetParent(GameObject* parent);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  GameObject* GetChild(int index) const;
+  GameObject* root();
+
+  Transform& transform() { return transform_; }
+  Scene* scene() const;
+  // Whether the object is kept across scene loads (its root was marked so).
+  bool keepOnLoad() const;
+
+  // Constructs T with `args`, attaches it and, when this object is active, runs
+  // Awake and OnEnable before returning. Null (with an error entry) on a
+  // destroyed object.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  // The first attached, not destroyed component that is a T, in attach order.
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+
+ private:
+  friend class Engine;
+  friend class Component;
+  GameObject(Engine& engine, std::string name);
+  void Attach(std::unique_ptr<Component> component);
+  void RefuseAddToDestroyed() const;
+
+  Engine& engine_;
+  std::string tag_;
+  bool activeSelf_ = true;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Scene* scene_ = nullptr;  // set on roots only
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a component type");
+  if (IsDestroyed()) {
+    RefuseAddToDestroyed();
+    return nullptr;
+  }
+  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = component.get();
+  Attach(std::move(component));
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace platform::engine

@@ -1,0 +1,77 @@
+// Base of everything the engine stand-in creates and destroys: scene objects and
+// components. Each has an instance id that is never reused, a name and hide flags.
+// The engine owns every Object; callers keep a raw pointer for the current frame at
+// most and an ObjectRef (which resolves to null once the object is destroyed) beyond.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+namespace platform::engine {
+
+// Save flags of a scene object, as bits: an object marked with both is never saved,
+// neither with a scene in the editor nor in a build (value 20).
+enum class HideFlags : int {
+  None = 0,
+  DontSaveInEditor = 4,
+  DontSaveInBuild = 16,
+};
+
+constexpr HideFlags operator|(HideFlags a, HideFlags b) {
+  return static_cast<HideFlags>(static_cast<int>(a) | static_cast<int>(b));
+}
+
+class Engine;
+
+class Object {
+ public:
+  virtual ~Object() = default;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // Negative and decreasing from -1, as ids of objects made at run time are, so
+  // that they never meet the small non-negative owner ids other code reserves.
+  int GetInstanceID() const { return instanceId_; }
+
+  virtual const std::string& name() const { return name_; }
+  virtual void SetName(std::string name) { name_ = std::move(name); }
+
+  HideFlags hideFlags() const { return hideFlags_; }
+  void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
+
+  // True from the moment Destroy is asked for; the object is freed at the end of
+  // the frame and gets no frame callbacks in between.
+  bool IsDestroyed() const { return destroyed_; }
+
+  // Shorthands for the current engine's Destroy and KeepOnLoad.
+  static void Destroy(Object* obj);
+  static void KeepOnLoad(Object* obj);
+
+ protected:
+  Object();
+
+ private:
+  friend class Engine;
+  int instanceId_;
+  std::string name_;
+  HideFlags hideFlags_ = HideFlags::None;
+  bool destroyed_ = false;
+};
+
+// A weak reference by instance id: Get() gives the object while it lives in the
+// current engine and is not destroyed, null afterwards. Safe to keep across frames.
+template <class T>
+class ObjectRef {
+ public:
+  ObjectRef() = default;
+  ObjectRef(T* obj) : id_(obj ? obj->GetInstanceID() : 0) {}  // NOLINT: converts like a pointer
+
+  T* Get() const;
+  int instanceId() const { return id_; }
+  explicit operator bool() const { return Get() != nullptr; }
+
+ private:
+  int id_ = 0;
+};
+
+}  // namespace platform::engine
