@@ -3,17 +3,9 @@
 // nothing here composes world placements.
 #pragma once
 
+#include "platform/engine/EngineMath.h"
+
 namespace platform::engine {
-
-struct Vector3 {
-  float x = 0, y = 0, z = 0;
-  friend bool operator==(const Vector3&, const Vector3&) = default;
-};
-
-struct Quaternion {
-  float x = 0, y = 0, z = 0, w = 1;
-  friend bool operator==(const Quaternion&, const Quaternion&) = default;
-};
 
 struct Transform {
   Vector3 localPosition;
