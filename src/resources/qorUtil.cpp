@@ -52,6 +52,7 @@ UnzHandle OpenArchiveMemory(const Bytes& content) {
 struct Entry {
   std::string name;
   std::uint64_t size = 0;
+  bool encrypted = false;
 };
 
 Entry CurrentEntry(unzFile zip) {
@@ -65,7 +66,7 @@ Entry CurrentEntry(unzFile zip) {
           UNZ_OK) {
     throw std::runtime_error("zip: an entry header is corrupt");
   }
-  return {std::move(name), info.uncompressed_size};
+  return {std::move(name), info.uncompressed_size, (info.flag & 1) != 0};
 }
 
 // Visits the entries in archive order, each made the current one.
@@ -112,8 +113,12 @@ void CheckEntries(unzFile zip) {
 // Copies the current entry into a new (or emptied) file. A file left by a
 // failure is removed: a later run that keeps existing files would take it as good.
 void ExtractCurrent(unzFile zip, const Entry& entry, const std::string& target, const std::string& password) {
-  if (unzOpenCurrentFilePassword(zip, password.empty() ? nullptr : password.c_str()) != UNZ_OK) {
-    throw std::runtime_error("zip: the entry \"" + entry.name + "\" cannot be opened");
+  // The password only matters for encrypted entries; some builds of the zip
+  // library cannot decrypt at all and refuse any password.
+  const char* key = entry.encrypted && !password.empty() ? password.c_str() : nullptr;
+  if (unzOpenCurrentFilePassword(zip, key) != UNZ_OK) {
+    throw std::runtime_error("zip: the entry \"" + entry.name + "\" cannot be opened" +
+                             (entry.encrypted ? " (it is encrypted, and this build cannot decrypt it)" : ""));
   }
   std::string failure;
   errno = 0;

@@ -22,6 +22,10 @@ using Reader = std::function<size_t(std::uint8_t* buffer, size_t capacity)>;
 
 constexpr size_t kBlockSize = 4096;
 
+std::runtime_error PastTheCap() {
+  return std::runtime_error("gzip: the stream inflates past " + std::to_string(qorUtil::kMaxInflateSize) + " bytes");
+}
+
 // Inflates every gzip member the reader yields, back to back, as gzip tools do.
 // Raises std::runtime_error on bad or truncated data and past kMaxInflateSize.
 Bytes InflateGzip(const Reader& read) {
@@ -30,8 +34,8 @@ Bytes InflateGzip(const Reader& read) {
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&stream, &inflateEnd);
 
   Bytes out;
+  size_t filled = 0;
   std::uint8_t input[kBlockSize];
-  std::uint8_t output[kBlockSize];
   bool memberEnded = false;
   for (;;) {
     if (stream.avail_in == 0) {
@@ -44,21 +48,23 @@ Bytes InflateGzip(const Reader& read) {
       inflateReset(&stream);
       memberEnded = false;
     }
-    stream.next_out = output;
-    stream.avail_out = sizeof output;
+    if (filled == out.size()) {
+      if (out.size() > qorUtil::kMaxInflateSize) throw PastTheCap();
+      // One byte past the cap is room enough to tell that the stream goes on.
+      out.resize(std::min<size_t>(std::max<size_t>(out.size() * 2, kBlockSize), qorUtil::kMaxInflateSize + 1));
+    }
+    stream.next_out = out.data() + filled;
+    stream.avail_out = static_cast<uInt>(out.size() - filled);
     int rc = inflate(&stream, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) {
       memberEnded = true;
     } else if (rc != Z_OK) {
       throw std::runtime_error(std::string("gzip: bad data (") + (stream.msg ? stream.msg : zError(rc)) + ")");
     }
-    size_t produced = sizeof output - stream.avail_out;
-    if (out.size() + produced > qorUtil::kMaxInflateSize) {
-      throw std::runtime_error("gzip: the stream inflates past " + std::to_string(qorUtil::kMaxInflateSize) +
-                               " bytes");
-    }
-    out.insert(out.end(), output, output + produced);
+    filled = out.size() - stream.avail_out;
   }
+  if (filled > qorUtil::kMaxInflateSize) throw PastTheCap();
+  out.resize(filled);
   if (!memberEnded) throw std::runtime_error("gzip: the stream is empty or truncated");
   return out;
 }
