@@ -53,6 +53,8 @@ struct Extractor {
       run;
 };
 
+void PrintTo(const Extractor& extractor, std::ostream* out) { *out << extractor.name; }
+
 const Extractor kExtractors[] = {
     {"UnZip",
      [](const std::string& archive, const std::string& folder, const std::string& password, bool overWrite) {
