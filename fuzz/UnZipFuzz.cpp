@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireNothingEscaped(scratch);
 
   if (std::FILE* file = std::fopen(scratch.Archive().c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
+    if (size > 0) std::fwrite(data, 1, size, file);
     std::fclose(file);
     qor::qorUtil::UnZip(scratch.Archive().string(), scratch.Out().string(), "", true);
     RequireNothingEscaped(scratch);
