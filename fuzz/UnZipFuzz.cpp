@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qor::qorUtil::UnZip(bytes);
 
   try {
-    qor::qorUtil::UnZipBytes(bytes, scratch.Out().string(), "", true);
+    // The password of the encrypted seed, so that decryption is fuzzed too.
+    qor::qorUtil::UnZipBytes(bytes, scratch.Out().string(), "pw", true);
   } catch (const std::exception&) {
     // Refusals and bad data are expected answers to random input.
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -19,6 +20,7 @@
 
 #include "framework/Log.h"
 #include "resources/FileBytes.h"
+#include "resources/ZipDecrypt.h"
 #include "resources/ZipMemory.h"
 
 namespace qor {
@@ -51,8 +53,9 @@ UnzHandle OpenArchiveMemory(const Bytes& content) {
 
 struct Entry {
   std::string name;
-  std::uint64_t size = 0;
-  bool encrypted = false;
+  unz_file_info64 info{};
+  std::uint64_t size() const { return info.uncompressed_size; }
+  bool encrypted() const { return (info.flag & 1) != 0; }
 };
 
 Entry CurrentEntry(unzFile zip) {
@@ -66,7 +69,7 @@ Entry CurrentEntry(unzFile zip) {
           UNZ_OK) {
     throw std::runtime_error("zip: an entry header is corrupt");
   }
-  return {std::move(name), info.uncompressed_size, (info.flag & 1) != 0};
+  return {std::move(name), info};
 }
 
 // Visits the entries in archive order, each made the current one.
@@ -103,51 +106,110 @@ void CheckEntries(unzFile zip) {
     if (LeavesFolder(entry.name)) {
       throw std::runtime_error("zip: the entry \"" + entry.name + "\" leaves the target folder");
     }
-    if (entry.size > qorUtil::kMaxInflateSize) {
+    if (entry.size() > qorUtil::kMaxInflateSize) {
       throw std::runtime_error("zip: the entry \"" + entry.name + "\" is larger than " +
                                std::to_string(qorUtil::kMaxInflateSize) + " bytes");
     }
   });
 }
 
-// Copies the current entry into a new (or emptied) file. A file left by a
-// failure is removed: a later run that keeps existing files would take it as good.
-void ExtractCurrent(unzFile zip, const Entry& entry, const std::string& target, const std::string& password) {
-  // The password only matters for encrypted entries; some builds of the zip
-  // library cannot decrypt at all and refuse any password.
-  const char* key = entry.encrypted && !password.empty() ? password.c_str() : nullptr;
-  if (unzOpenCurrentFilePassword(zip, key) != UNZ_OK) {
-    throw std::runtime_error("zip: the entry \"" + entry.name + "\" cannot be opened" +
-                             (entry.encrypted ? " (it is encrypted, and this build cannot decrypt it)" : ""));
+std::runtime_error EntryError(const Entry& entry, const std::string& what) {
+  return std::runtime_error("zip: the entry \"" + entry.name + "\" " + what);
+}
+
+// Closes the archive's current entry once, reporting a CRC mismatch when asked to.
+class OpenEntry {
+ public:
+  explicit OpenEntry(unzFile zip) : zip_(zip) {}
+  ~OpenEntry() {
+    if (open_) unzCloseCurrentFile(zip_);
   }
-  std::string failure;
+  OpenEntry(const OpenEntry&) = delete;
+  OpenEntry& operator=(const OpenEntry&) = delete;
+  void Close(const Entry& entry) {
+    open_ = false;
+    if (unzCloseCurrentFile(zip_) == UNZ_CRCERROR) throw EntryError(entry, "fails its CRC check");
+  }
+
+ private:
+  unzFile zip_;
+  bool open_ = true;
+};
+
+using ContentReader = std::function<size_t(std::uint8_t* buffer, size_t capacity)>;
+
+// Copies an entry's content into a new (or emptied) file. A file left by a
+// failure is removed: a later run that keeps existing files would take it as good.
+void WriteEntryFile(const Entry& entry, const std::string& target, const ContentReader& read) {
   errno = 0;
   std::FILE* out = std::fopen(target.c_str(), "wb");
-  if (out == nullptr) {
-    unzCloseCurrentFile(zip);
-    throw detail::FileError("zip: cannot create the file", target);
-  }
-  char block[kExtractBlockSize];
-  std::uint64_t total = 0;
-  int n = 0;
-  while ((n = unzReadCurrentFile(zip, block, sizeof block)) > 0) {
-    total += static_cast<std::uint64_t>(n);
-    if (total > qorUtil::kMaxInflateSize) {
-      failure = "inflates past " + std::to_string(qorUtil::kMaxInflateSize) + " bytes";
-      break;
+  if (out == nullptr) throw detail::FileError("zip: cannot create the file", target);
+  try {
+    std::uint8_t block[kExtractBlockSize];
+    std::uint64_t total = 0;
+    size_t n = 0;
+    while ((n = read(block, sizeof block)) > 0) {
+      total += n;
+      if (total > qorUtil::kMaxInflateSize) {
+        throw EntryError(entry, "inflates past " + std::to_string(qorUtil::kMaxInflateSize) + " bytes");
+      }
+      if (std::fwrite(block, 1, n, out) != n) throw EntryError(entry, std::string("cannot be written: ") + std::strerror(errno));
     }
-    if (std::fwrite(block, 1, static_cast<size_t>(n), out) != static_cast<size_t>(n)) {
-      failure = std::string("cannot be written: ") + std::strerror(errno);
-      break;
-    }
-  }
-  if (failure.empty() && n < 0) failure = "is corrupt or the password is wrong";
-  if (unzCloseCurrentFile(zip) == UNZ_CRCERROR && failure.empty()) failure = "fails its CRC check";
-  if (std::fclose(out) != 0 && failure.empty()) failure = std::string("cannot be written: ") + std::strerror(errno);
-  if (!failure.empty()) {
+    std::FILE* done = out;
+    out = nullptr;
+    if (std::fclose(done) != 0) throw EntryError(entry, std::string("cannot be written: ") + std::strerror(errno));
+  } catch (...) {
+    if (out != nullptr) std::fclose(out);
     std::error_code ignored;
     fs::remove(target, ignored);
-    throw std::runtime_error("zip: the entry \"" + entry.name + "\" " + failure);
+    throw;
+  }
+}
+
+void ExtractPlain(unzFile zip, const Entry& entry, const std::string& target) {
+  if (unzOpenCurrentFile(zip) != UNZ_OK) throw EntryError(entry, "cannot be opened");
+  OpenEntry opened(zip);
+  WriteEntryFile(entry, target, [&](std::uint8_t* buffer, size_t capacity) {
+    int n = unzReadCurrentFile(zip, buffer, static_cast<unsigned>(capacity));
+    if (n < 0) throw EntryError(entry, "is corrupt");
+    if (n == 0) opened.Close(entry);
+    return static_cast<size_t>(n);
+  });
+}
+
+// The zip library here cannot decrypt, so the entry is read raw and decrypted here.
+void ExtractEncrypted(unzFile zip, const Entry& entry, const std::string& target, const std::string& password) {
+  if (password.empty()) throw EntryError(entry, "is encrypted and no password was given");
+  int method = 0;
+  int level = 0;
+  if (unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK) throw EntryError(entry, "cannot be opened");
+  OpenEntry opened(zip);
+  std::optional<detail::TraditionalDecryptor> decryptor;
+  try {
+    decryptor.emplace(zip, password, method, detail::TraditionalDecryptor::CheckByte(entry.info));
+  } catch (const std::runtime_error& e) {
+    throw EntryError(entry, e.what());
+  }
+  WriteEntryFile(entry, target, [&](std::uint8_t* buffer, size_t capacity) {
+    size_t n = 0;
+    try {
+      n = decryptor->Read(buffer, capacity);
+    } catch (const std::runtime_error& e) {
+      throw EntryError(entry, e.what());
+    }
+    if (n == 0) {
+      if (decryptor->Crc() != entry.info.crc) throw EntryError(entry, "fails its CRC check");
+      opened.Close(entry);
+    }
+    return n;
+  });
+}
+
+void ExtractCurrent(unzFile zip, const Entry& entry, const std::string& target, const std::string& password) {
+  if (entry.encrypted()) {
+    ExtractEncrypted(zip, entry, target, password);
+  } else {
+    ExtractPlain(zip, entry, target);
   }
 }
 

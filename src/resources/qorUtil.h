@@ -59,11 +59,12 @@ class qorUtil {
   static Bytes UnZip(Bytes buff);
 
   // Extraction to a folder (empty: the current directory). Existing files are
-  // kept unless `overWrite`; an empty `password` means none. An archive holding
-  // any entry whose path would leave the folder, or one larger than
-  // kMaxInflateSize, is refused before anything is written; a file whose entry
-  // turns out corrupt is removed again. The file form prints its failure to
-  // standard output and returns; the memory form raises.
+  // kept unless `overWrite`. `password` opens entries sealed with the zip
+  // format's traditional encryption (empty: none); plain entries ignore it.
+  // An archive holding any entry whose path would leave the folder, or one
+  // larger than kMaxInflateSize, is refused before anything is written; a file
+  // whose entry turns out corrupt is removed again. The file form prints its
+  // failure to standard output and returns; the memory form raises.
   static void UnZip(const std::string& zipedFile, const std::string& strDirectory, const std::string& password,
                     bool overWrite);
   static void UnZipBytes(const Bytes& zipedContent, const std::string& strDirectory, const std::string& password,

@@ -151,4 +151,45 @@ inline void ForgeFirstEntrySize(Bytes& archive, std::uint32_t size) {
   throw std::runtime_error("no central directory");
 }
 
+// An archive of one stored entry sealed with the traditional zip password
+// encryption, its check byte taken from the CRC (sizes in the local header), as
+// writers that know the sizes up front make it. Written raw, since the zip
+// library here is built without encryption.
+inline void MakeEncryptedStoredZip(const std::string& path, const std::string& name, const std::string& content,
+                                   const std::string& password) {
+  const z_crc_t* table = get_crc_table();
+  auto step = [table](std::uint32_t crc, std::uint8_t b) {
+    return static_cast<std::uint32_t>(table[(crc ^ b) & 0xff]) ^ (crc >> 8);
+  };
+  std::uint32_t keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+  auto update = [&](std::uint8_t plain) {
+    keys[0] = step(keys[0], plain);
+    keys[1] = (keys[1] + (keys[0] & 0xff)) * 134775813u + 1;
+    keys[2] = step(keys[2], static_cast<std::uint8_t>(keys[1] >> 24));
+  };
+  auto encrypt = [&](std::uint8_t plain) {
+    std::uint32_t temp = (keys[2] & 0xffff) | 2;
+    auto mask = static_cast<std::uint8_t>((temp * (temp ^ 1)) >> 8);
+    update(plain);
+    return static_cast<std::uint8_t>(plain ^ mask);
+  };
+  for (unsigned char c : password) update(c);
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+  Bytes sealed;
+  for (int i = 0; i < 11; ++i) sealed.push_back(encrypt(static_cast<std::uint8_t>(i * 37 + 5)));
+  sealed.push_back(encrypt(static_cast<std::uint8_t>(crc >> 24)));
+  for (unsigned char c : content) sealed.push_back(encrypt(c));
+
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  zip_fileinfo info{};
+  const uLong kEncryptedFlag = 1;
+  if (zip == nullptr ||
+      zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0, 1, -MAX_WBITS,
+                              DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kEncryptedFlag, 0) != ZIP_OK ||
+      zipWriteInFileInZip(zip, sealed.data(), static_cast<unsigned>(sealed.size())) != ZIP_OK ||
+      zipCloseFileInZipRaw64(zip, content.size(), crc) != ZIP_OK || zipClose(zip, nullptr) != ZIP_OK) {
+    throw std::runtime_error("cannot write " + path);
+  }
+}
+
 }  // namespace qor::test

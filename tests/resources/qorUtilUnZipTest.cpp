@@ -152,18 +152,35 @@ TEST_P(Extraction, RemovesTheFileOfADamagedEntry) {
   EXPECT_FALSE(fs::exists(dir / "out/bad.txt"));
 }
 
-// The zip library as packaged here is built without decryption: a password
-// must not stop plain entries, and an encrypted entry fails clearly.
-TEST_P(Extraction, APasswordOnlyConcernsEncryptedEntries) {
+TEST_P(Extraction, APasswordIsIgnoredForPlainEntries) {
   MakeZip(dir / "in.zip", {{"plain.txt", "plain"}});
   EXPECT_EQ(Run(dir / "out", true, "a password"), "");
   EXPECT_EQ(ReadText(dir / "out/plain.txt"), "plain");
+}
 
-  MakeZip(dir / "in.zip", {{"secret.txt", Noise(3000)}}, "open sesame");
-  for (const char* password : {"open sesame", ""}) {
-    std::string failure = Run(dir / "secret", true, password);
-    EXPECT_NE(failure.find("secret.txt"), std::string::npos) << failure;
-    EXPECT_FALSE(fs::exists(dir / "secret/secret.txt"));
+// Fixtures made by a common zip tool (sizes after the data, so the time is the
+// check byte), and one sealed here with the CRC as the check byte.
+TEST_P(Extraction, DecryptsEntriesWithTheRightPasswordOnly) {
+  const std::string content = ReadText(CLIENT_TEST_DATA "/encrypted_content.txt");
+  MakeEncryptedStoredZip(dir / "crc_checked.zip", "secret.txt", content, "open sesame");
+  struct Case {
+    std::string archive;
+    std::string entry;
+  } cases[] = {
+      {CLIENT_TEST_DATA "/encrypted_deflated.zip", "secret.txt"},
+      {CLIENT_TEST_DATA "/encrypted_stored.zip", "secret.txt"},
+      {CLIENT_TEST_DATA "/encrypted_streamed.zip", "-"},
+      {dir / "crc_checked.zip", "secret.txt"},
+  };
+  for (const Case& c : cases) {
+    fs::copy_file(c.archive, dir / "in.zip", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(Run(dir / "right", true, "open sesame"), "") << c.archive;
+    EXPECT_TRUE(ReadText(dir.path() / "right" / c.entry) == content) << c.archive;
+    for (const char* password : {"open sesamE", ""}) {
+      std::string failure = Run(dir / "wrong", true, password);
+      EXPECT_NE(failure.find(c.entry), std::string::npos) << c.archive << ": " << failure;
+      EXPECT_FALSE(fs::exists(dir.path() / "wrong" / c.entry)) << c.archive;
+    }
   }
 }
 
