@@ -3,6 +3,8 @@
 // when anything lands beside the target folder, the mark of an entry that
 // escaped it. Built as the libFuzzer target with clang, and run over the seed
 // corpus by the regression driver with any compiler.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "resources/qorUtil.h"
 

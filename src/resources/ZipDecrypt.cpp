@@ -14,8 +14,7 @@ std::uint32_t CrcStep(std::uint32_t crc, std::uint8_t byte) {
 
 }  // namespace
 
-TraditionalDecryptor::TraditionalDecryptor(unzFile zip, const std::string& password, int method,
-                                           std::uint8_t checkByte)
+TraditionalDecryptor::TraditionalDecryptor(unzFile zip, const std::string& password, int method, std::uint8_t checkByte)
     : zip_(zip), method_(method) {
   if (method != 0 && method != Z_DEFLATED) {
     throw std::runtime_error("uses compression method " + std::to_string(method) + ", which cannot be read here");

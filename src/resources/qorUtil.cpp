@@ -64,9 +64,8 @@ Entry CurrentEntry(unzFile zip) {
     throw std::runtime_error("zip: an entry header is corrupt");
   }
   std::string name(info.size_filename, '\0');
-  if (!name.empty() &&
-      unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0, nullptr, 0) !=
-          UNZ_OK) {
+  if (!name.empty() && unzGetCurrentFileInfo64(zip, &info, name.data(), static_cast<uLong>(name.size()), nullptr, 0,
+                                               nullptr, 0) != UNZ_OK) {
     throw std::runtime_error("zip: an entry header is corrupt");
   }
   return {std::move(name), info};
@@ -153,7 +152,8 @@ void WriteEntryFile(const Entry& entry, const std::string& target, const Content
       if (total > qorUtil::kMaxInflateSize) {
         throw EntryError(entry, "inflates past " + std::to_string(qorUtil::kMaxInflateSize) + " bytes");
       }
-      if (std::fwrite(block, 1, n, out) != n) throw EntryError(entry, std::string("cannot be written: ") + std::strerror(errno));
+      if (std::fwrite(block, 1, n, out) != n)
+        throw EntryError(entry, std::string("cannot be written: ") + std::strerror(errno));
     }
     std::FILE* done = out;
     out = nullptr;
@@ -237,8 +237,8 @@ void ExtractAll(unzFile zip, const std::string& strDirectory, const std::string&
 }
 
 // The background extraction; reports through the two handlers and never throws.
-void ExtractInBackground(const std::string& source, const std::string& folder,
-                         const std::function<void(int)>& progress, const std::function<void(bool)>& finished) {
+void ExtractInBackground(const std::string& source, const std::string& folder, const std::function<void(int)>& progress,
+                         const std::function<void(bool)>& finished) {
   try {
     if (!fs::exists(source)) {
       finished(false);
@@ -275,7 +275,8 @@ bool ReadFirstEntry(const qorUtil::Bytes& archive, qorUtil::Bytes& out, std::str
   }
   bool ok = false;
   unz_file_info64 info{};
-  if (unzGoToFirstFile(zip) != UNZ_OK || unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+  if (unzGoToFirstFile(zip) != UNZ_OK ||
+      unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     error = "the archive has no entry";
   } else if (info.uncompressed_size > qorUtil::kMaxInflateSize) {
     error = "the first entry is larger than " + std::to_string(qorUtil::kMaxInflateSize) + " bytes";

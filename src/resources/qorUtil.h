@@ -39,8 +39,8 @@ class qorUtil {
   // Zip writing. Each raises std::filesystem::filesystem_error "file not exist: "
   // + path for a missing source, and raises on any other failure.
   // One entry named `filePathInZip`, deflated at `compressionLevel` (0 to 9).
-  static void ZipFile(const std::string& fileToZip, const std::string& filePathInZip,
-                      const std::string& zipedFile, int compressionLevel);
+  static void ZipFile(const std::string& fileToZip, const std::string& filePathInZip, const std::string& zipedFile,
+                      int compressionLevel);
   // One entry named after the file, level 5.
   static void ZipFile(const std::string& fileToZip, const std::string& zipedFile);
   // Replaces a file of more than 300 bytes by an archive holding it; scrambled

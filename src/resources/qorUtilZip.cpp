@@ -80,8 +80,7 @@ class ZipWriter {
     int zip64 = size >= 0xffffffffu ? 1 : 0;
     uLong flags = IsAscii(name) ? 0 : kUtf8NameFlag;
     if (zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, level, 0,
-                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags,
-                                zip64) != ZIP_OK) {
+                                -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, zip64) != ZIP_OK) {
       throw std::runtime_error("zip: cannot begin the entry \"" + name + "\" in " + path_);
     }
   }

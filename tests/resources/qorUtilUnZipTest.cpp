@@ -4,6 +4,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/engine/Debug.h"
 #include "resources/ZipFixture.h"
 #include "resources/qorUtil.h"
 
@@ -120,8 +121,8 @@ TEST_P(Extraction, AnEmptyFolderMeansTheCurrentDirectory) {
 TEST_P(Extraction, RefusesEntriesThatLeaveTheFolder) {
   fs::create_directories(dir / "out");
   const std::string absolute = dir / "outside_abs.txt";
-  const char* names[] = {"../evil.txt",      "a/../../evil.txt", "..",         absolute.c_str(),
-                         "..\\evil.txt",     "a\\..\\..\\evil.txt", "\\evil.txt", "C:\\evil.txt", "C:/evil.txt"};
+  const char* names[] = {"../evil.txt",         "a/../../evil.txt", "..",           absolute.c_str(), "..\\evil.txt",
+                         "a\\..\\..\\evil.txt", "\\evil.txt",       "C:\\evil.txt", "C:/evil.txt"};
   for (const char* name : names) {
     MakeZip(dir / "in.zip", {{"good.txt", "good"}, {name, "evil"}});
     std::string failure = Run(dir / "out");
@@ -225,10 +226,14 @@ TEST(qorUtilUnzipAsync, GoesOnPastAFolderThatCannotBeMade) {
   TempDir dir;
   WriteText(dir / "blocked", "a file where a folder should go");
   MakeZip(dir / "a.zip", {{"blocked/", ""}, {"after.txt", "after"}});
+  platform::engine::LogCapture capture;
   EXPECT_EQ(qorUtil::unzipFileAsync(dir / "a.zip", dir.Folder()), 1);
   ASSERT_TRUE(WaitForFinished(1));
   EXPECT_EQ(qorUtil::getUnZipProgress(), 1);
   EXPECT_EQ(ReadText(dir / "after.txt"), "after");
+  auto entries = capture.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_NE(entries[0].message.find("Create folder faild!!"), std::string::npos) << entries[0].message;
 }
 
 TEST(qorUtilUnzipAsync, FailsOnAMissingOrHostileArchive) {
@@ -257,7 +262,7 @@ TEST(qorUtilUnzipAsync, ASecondCallWhileTheFirstRunsIsSafe) {
   EXPECT_EQ(qorUtil::unzipFileAsync(dir / "a.zip", dir / "one/"), 50);
   EXPECT_EQ(qorUtil::unzipFileAsync(dir / "a.zip", dir / "two/"), 50);
   for (int i = 0; i < 2000 && !(fs::exists(dir / "one/f49.bin") && fs::exists(dir / "two/f49.bin") &&
-                                 qorUtil::getUnzipFinished() == 1 && qorUtil::getUnZipProgress() == 50);
+                                qorUtil::getUnzipFinished() == 1 && qorUtil::getUnZipProgress() == 50);
        ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
