@@ -1,0 +1,100 @@
+#include "platform/lua/detail/Core.h"
+
+#include "platform/lua/LuaRef.h"
+
+namespace platform::lua::detail {
+
+void Core::Close() {
+  if (L == nullptr) return;
+  disposed = true;
+  // Finalizers run C++ destructors while the state closes; with L cleared
+  // any reference they drop stays away from the closing state.
+  lua_State* closing = L;
+  L = nullptr;
+  lua_close(closing);
+  functions.clear();
+  classes.clear();
+  loaders.clear();
+}
+
+Entry::Entry(std::shared_ptr<Core> core) : core_(std::move(core)), ok_(core_->Open()) {
+  if (ok_) ++core_->depth;
+}
+
+Entry::~Entry() {
+  if (ok_ && --core_->depth == 0 && core_->disposed) core_->Close();
+}
+
+LuaError Entry::Disposed() { return LuaError{"the interpreter was disposed", ""}; }
+
+Ref::~Ref() {
+  if (core->Open()) luaL_unref(core->L, LUA_REGISTRYINDEX, slot);
+}
+
+std::shared_ptr<Ref> MakeRef(lua_State* L, int index) {
+  lua_pushvalue(L, index);
+  int slot = luaL_ref(L, LUA_REGISTRYINDEX);
+  return std::make_shared<Ref>(Core::Of(L).shared_from_this(), slot);
+}
+
+void PushRef(lua_State* L, const std::shared_ptr<Ref>& ref) {
+  if (!ref) {
+    lua_pushnil(L);
+    return;
+  }
+  if (ref->core.get() != &Core::Of(L)) throw std::logic_error("a reference into another interpreter");
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref->slot);
+}
+
+namespace {
+
+// Turns the error object into {message, traceback}.
+int MessageHandler(lua_State* L) {
+  const char* message = lua_tostring(L, 1);
+  if (message == nullptr) {
+    if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+      message = lua_tostring(L, -1);
+    } else {
+      message = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    }
+  }
+  lua_createtable(L, 2, 0);
+  lua_pushstring(L, message);
+  lua_rawseti(L, -2, 1);
+  luaL_traceback(L, L, nullptr, 1);
+  lua_rawseti(L, -2, 2);
+  return 1;
+}
+
+std::string StringAt(lua_State* L, int index) {
+  size_t length = 0;
+  const char* text = lua_tolstring(L, index, &length);
+  return text ? std::string(text, length) : std::string();
+}
+
+}  // namespace
+
+std::optional<LuaError> ProtectedCall(lua_State* L, int nargs, int nresults) {
+  int base = lua_gettop(L) - nargs;
+  lua_pushcfunction(L, MessageHandler);
+  lua_insert(L, base);
+  int status = lua_pcall(L, nargs, nresults, base);
+  if (status == LUA_OK) {
+    lua_remove(L, base);
+    return std::nullopt;
+  }
+  LuaError error;
+  if (lua_istable(L, -1)) {
+    lua_rawgeti(L, -1, 1);
+    error.message = StringAt(L, -1);
+    lua_rawgeti(L, -2, 2);
+    error.traceback = StringAt(L, -1);
+  } else {
+    // The handler itself failed ("error in error handling").
+    error.message = StringAt(L, -1);
+  }
+  lua_settop(L, base - 1);
+  return error;
+}
+
+}  // namespace platform::lua::detail

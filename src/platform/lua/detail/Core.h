@@ -1,0 +1,151 @@
+// The shared heart of one interpreter: the Lua state, the C++ side of every
+// binding registered in it, and the count of calls running inside it.
+// LuaEnv, every reference and every running call hold it, so a binding's
+// C++ half outlives the state; disposing only marks it dead (references go
+// inert) and the state is closed when the outermost running call returns.
+// Main thread only.
+#pragma once
+
+#include <lua.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lua/LuaResult.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace platform::lua::detail {
+
+// A unique address per C++ type, stable for the life of the process.
+template <class T>
+struct TypeTag {
+  static constexpr char key = 0;
+};
+template <class T>
+const void* TypeKey() {
+  return &TypeTag<T>::key;
+}
+
+// Raised while reading a Lua value as a C++ type; the text reads like Lua's
+// own ("number expected, got string").
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A ConversionError tied to the stack index of the argument it concerns.
+class ArgError : public std::runtime_error {
+ public:
+  ArgError(int index, const std::string& what) : std::runtime_error(what), index(index) {}
+  int index;
+};
+
+// Reads a Lua value into C++ or pushes one; the text of a C++ exception
+// thrown from it becomes the Lua error.
+using Invoker = std::function<int(lua_State*)>;
+
+struct Overload {
+  int arity;  // Lua arguments, not counting self
+  Invoker invoke;
+};
+
+// Every C++ callable bound under one name; a call picks the one whose arity
+// matches the number of arguments given.
+struct OverloadSet {
+  std::string name;   // "GameLogic.GameWorld.Add", for messages
+  bool method;        // argument 1 is the instance
+  std::vector<Overload> overloads;
+};
+
+struct ClassInfo {
+  std::string name;  // dotted path of the class table
+  const void* key;
+  const ClassInfo* base = nullptr;
+  void* (*toBase)(void*) = nullptr;
+  void (*destroy)(void*) = nullptr;  // deletes an object the scripts own
+  // Registry references of the class's tables.
+  int metatable = LUA_NOREF;
+  int methods = LUA_NOREF;
+  int getters = LUA_NOREF;
+  int setters = LUA_NOREF;
+  int classTable = LUA_NOREF;
+  int staticGetters = LUA_NOREF;
+  int staticSetters = LUA_NOREF;
+  std::map<std::string, OverloadSet*, std::less<>> bound;  // keyed by kind + name
+};
+
+// The payload of an instance userdata.
+struct Box {
+  const ClassInfo* cls;
+  void* object;                 // null once a scripts-owned object was collected
+  std::shared_ptr<Life> life;   // set for ScriptObjects
+  bool owned;                   // the scripts own the object
+};
+
+struct Core : std::enable_shared_from_this<Core> {
+  lua_State* L = nullptr;
+  int depth = 0;  // calls from C++ into Lua now running
+  bool disposed = false;
+  int handleCache = LUA_NOREF;  // weak-valued: life record -> userdata
+  std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
+  std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
+  std::vector<std::unique_ptr<OverloadSet>> functions;
+
+  ~Core() { Close(); }
+  bool Open() const { return L != nullptr && !disposed; }
+  void Close();
+  static Core& Of(lua_State* L) { return **static_cast<Core**>(lua_getextraspace(L)); }
+};
+
+// Counts a call from C++ into Lua; refused once the interpreter was disposed.
+// Holding the core keeps it alive even if the call disposes the environment.
+class Entry {
+ public:
+  explicit Entry(std::shared_ptr<Core> core);
+  ~Entry();
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+  bool ok() const { return ok_; }
+  lua_State* L() const { return core_->L; }
+  static LuaError Disposed();
+
+ private:
+  std::shared_ptr<Core> core_;
+  bool ok_;
+};
+
+// Calls the function below the `nargs` arguments on top of the stack under a
+// handler that records the stack trace. On failure nothing is left on the stack.
+std::optional<LuaError> ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// "number expected, got string".
+std::string Expected(lua_State* L, int index, std::string_view what);
+
+// Instances.
+const ClassInfo& FindClass(Core& core, const void* key, const char* cppName);
+void* CheckObject(lua_State* L, int index, const void* key, const char* cppName);
+void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,
+                const std::shared_ptr<Life>& life);
+// Takes ownership of `object` only when it returns normally.
+void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
+               std::shared_ptr<Life> life);
+
+// Registration.
+ClassInfo& OpenClass(Core& core, const void* key, std::string_view path, void (*destroy)(void*));
+void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseName,
+             void* (*toBase)(void*));
+enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Constructor };
+void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, int arity,
+                 Invoker invoke);
+void PushNamespaceTable(lua_State* L, std::string_view path);  // creates missing tables
+void AddEnum(Core& core, std::string_view path,
+             const std::vector<std::pair<std::string, lua_Integer>>& members);
+
+}  // namespace platform::lua::detail
