@@ -36,8 +36,10 @@ int Panic(lua_State* L) {
 // require(name).
 int RunLoaders(lua_State* L) noexcept {
   Core& core = Core::Of(L);
+  const char* requestedName = lua_tostring(L, 1);
+  if (requestedName == nullptr) return 0;
   try {
-    const std::string requested = lua_tostring(L, 1);
+    const std::string requested = requestedName;
     for (size_t i = 0; i < core.loaders.size(); ++i) {
       // A copy: a loader may add loaders while it runs.
       LuaEnv::Loader loader = core.loaders[i];
@@ -192,13 +194,16 @@ LuaResult<void> LuaEnv::DoString(std::string_view chunk, std::string_view chunkN
   detail::Entry entry(core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
+  int top = lua_gettop(L);
   std::string name(chunkName);
+  detail::PushMessageHandler(L);
   if (luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t") != LUA_OK) {
     LuaError error{lua_tostring(L, -1), ""};
-    lua_pop(L, 1);
+    lua_settop(L, top);
     return error;
   }
-  if (auto error = detail::ProtectedCall(L, 0, 0)) return std::move(*error);
+  if (auto error = detail::ProtectedCall(L, top + 1, 0, 0)) return std::move(*error);
+  lua_settop(L, top);
   return {};
 }
 
@@ -215,24 +220,30 @@ void LuaEnv::FullGc() {
 namespace detail {
 
 std::optional<LuaError> GetGlobalField(lua_State* L, std::string_view name) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
   lua_pushcfunction(L, GetField);
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   lua_pushlstring(L, name.data(), name.size());
-  return ProtectedCall(L, 2, 1);
+  return ProtectedCall(L, handler, 2, 1);
 }
 
-std::optional<LuaError> SetGlobalField(lua_State* L, std::string_view name) {
+std::optional<LuaError> SetGlobalField(lua_State* L, std::string_view name, int value) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
   lua_pushcfunction(L, SetField);
-  lua_insert(L, -2);
+  lua_pushvalue(L, value);
   lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
   lua_pushlstring(L, name.data(), name.size());
-  return ProtectedCall(L, 3, 0);
+  return ProtectedCall(L, handler, 3, 0);
 }
 
 std::optional<LuaError> ResolveGlobalPath(lua_State* L, std::string_view path) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
   lua_pushcfunction(L, ResolvePath);
   lua_pushlstring(L, path.data(), path.size());
-  return ProtectedCall(L, 1, 1);
+  return ProtectedCall(L, handler, 1, 1);
 }
 
 }  // namespace detail

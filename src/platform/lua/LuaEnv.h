@@ -79,11 +79,12 @@ class LuaEnv {
 };
 
 namespace detail {
-// Pushes globals[name] read under a protected call.
+// These push the message handler, then run one step under a protected call.
+// Pushes globals[name] above the handler.
 std::optional<LuaError> GetGlobalField(lua_State* L, std::string_view name);
-// Sets globals[name] to the value on top of the stack (popped) under a protected call.
-std::optional<LuaError> SetGlobalField(lua_State* L, std::string_view name);
-// Pushes the value at a dotted path of globals under a protected call.
+// Sets globals[name] to the value at `value`.
+std::optional<LuaError> SetGlobalField(lua_State* L, std::string_view name, int value);
+// Pushes the value at a dotted path of globals above the handler.
 std::optional<LuaError> ResolveGlobalPath(lua_State* L, std::string_view path);
 }  // namespace detail
 
@@ -94,7 +95,7 @@ LuaResult<T> LuaEnv::GetGlobal(std::string_view name) {
   lua_State* L = entry.L();
   int top = lua_gettop(L);
   if (auto error = detail::GetGlobalField(L, name)) return std::move(*error);
-  return detail::TakeResult<T>(L, top, "global '" + std::string(name) + "'");
+  return detail::TakeResult<T>(L, top, {"global", name});
 }
 
 template <class T>
@@ -109,7 +110,9 @@ LuaResult<void> LuaEnv::SetGlobal(std::string_view name, const T& value) {
     lua_settop(L, top);
     return LuaError{"global '" + std::string(name) + "': " + e.what(), ""};
   }
-  if (auto error = detail::SetGlobalField(L, name)) return std::move(*error);
+  auto error = detail::SetGlobalField(L, name, top + 1);
+  lua_settop(L, top);
+  if (error) return std::move(*error);
   return {};
 }
 
@@ -120,7 +123,7 @@ LuaResult<R> LuaEnv::Call(std::string_view path, const A&... args) {
   lua_State* L = entry.L();
   int top = lua_gettop(L);
   if (auto error = detail::ResolveGlobalPath(L, path)) return std::move(*error);
-  return detail::CallTop<R>(L, top, "result of '" + std::string(path) + "'", args...);
+  return detail::CallTop<R>(L, top, {"result of", path}, args...);
 }
 
 template <class T>

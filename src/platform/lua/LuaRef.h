@@ -104,38 +104,39 @@ struct Stack<LuaTable> {
   static void Push(lua_State* L, const LuaTable& table) { PushRef(L, table.ref_); }
 };
 
-// Reads the first result of a finished call, dropping every result.
+// Reads the first result of a finished call (above the handler at top + 1)
+// and cuts the stack back to `top`.
 template <class R>
-LuaResult<R> TakeResult(lua_State* L, int top, std::string_view what) {
+LuaResult<R> TakeResult(lua_State* L, int top, Subject subject) {
   try {
-    R value = Stack<R>::Get(L, top + 1);
+    R value = Stack<R>::Get(L, top + 2);
     lua_settop(L, top);
     return value;
   } catch (const std::exception& e) {
     lua_settop(L, top);
-    return LuaError{std::string(what) + ": " + e.what(), ""};
+    return LuaError{subject.Text() + ": " + e.what(), ""};
   }
 }
 
-// Pushes the arguments and calls the function on top of the stack.
+// With the handler at top + 1 and the function at top + 2: pushes the
+// arguments, calls, and cuts the stack back to `top`.
 template <class R, class... A>
-LuaResult<R> CallTop(lua_State* L, int top, std::string_view what, const A&... args) {
+LuaResult<R> CallTop(lua_State* L, int top, Subject subject, const A&... args) {
   try {
     (Push(L, args), ...);
   } catch (const std::exception& e) {
     lua_settop(L, top);
-    return LuaError{std::string(what) + ": " + e.what(), ""};
+    return LuaError{subject.Text() + ": " + e.what(), ""};
   }
   constexpr int results = std::is_void_v<R> ? 0 : 1;
-  if (auto error = ProtectedCall(L, static_cast<int>(sizeof...(A)), results)) {
-    lua_settop(L, top);
+  if (auto error = ProtectedCall(L, top + 1, static_cast<int>(sizeof...(A)), results)) {
     return std::move(*error);
   }
   if constexpr (std::is_void_v<R>) {
     lua_settop(L, top);
     return {};
   } else {
-    return TakeResult<R>(L, top, what);
+    return TakeResult<R>(L, top, subject);
   }
 }
 
@@ -148,8 +149,9 @@ LuaResult<R> LuaFunction::Call(const A&... args) const {
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
+  detail::PushMessageHandler(L);
   detail::PushRef(L, ref_);
-  return detail::CallTop<R>(L, top, "function result", args...);
+  return detail::CallTop<R>(L, top, {"function result", {}}, args...);
 }
 
 template <class T>
@@ -159,14 +161,15 @@ LuaResult<T> LuaTable::Get(std::string_view key) const {
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
+  detail::PushMessageHandler(L);
   lua_pushcfunction(L, [](lua_State* S) {
     lua_gettable(S, 1);
     return 1;
   });
   detail::PushRef(L, ref_);
   lua_pushlstring(L, key.data(), key.size());
-  if (auto error = detail::ProtectedCall(L, 2, 1)) return std::move(*error);
-  return detail::TakeResult<T>(L, top, "member '" + std::string(key) + "'");
+  if (auto error = detail::ProtectedCall(L, top + 1, 2, 1)) return std::move(*error);
+  return detail::TakeResult<T>(L, top, {"member", key});
 }
 
 template <class K, class V>
@@ -174,8 +177,9 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   static_assert(std::is_integral_v<K> || std::is_convertible_v<const K&, std::string_view>,
                 "table keys are integers or strings");
   if (!ref_) return LuaError{"write to an empty table reference", ""};
-  if (!ref_->core->Open()) return detail::Entry::Disposed();
-  lua_State* L = ref_->core->L;
+  detail::Entry entry(ref_->core);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
   int top = lua_gettop(L);
   detail::PushRef(L, ref_);
   try {

@@ -299,6 +299,18 @@ TEST_F(ClassBindingTest, ConstructorsGiveTheScriptsTheirOwnObjects) {
   EXPECT_EQ(Vec2::alive, before);
 }
 
+TEST_F(ClassBindingTest, FrameTicksReclaimGarbage) {
+  env->FullGc();
+  int before = Vec2::alive;
+  Run("for i = 1, 200 do local v = GameLogic.Vec2.New(i, i) end");
+  int ticks = 0;
+  while (Vec2::alive > before && ticks < 10000) {
+    env->Tick();
+    ++ticks;
+  }
+  EXPECT_EQ(Vec2::alive, before) << "after " << ticks << " ticks";
+}
+
 TEST_F(ClassBindingTest, ObjectsLeftAtDisposalAreDestroyed) {
   int before = Vec2::alive;
   Run("a = GameLogic.Vec2.New(1, 2); b = {GameLogic.Vec2.New()}");

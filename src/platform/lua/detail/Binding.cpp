@@ -33,10 +33,10 @@ bool IsBaseOrSame(const ClassInfo* base, const ClassInfo* cls) {
   return false;
 }
 
-void* CastTo(const Box& box, const ClassInfo* target) {
+void* CastTo(const Box& box, const void* key) {
   void* object = box.object;
   for (const ClassInfo* cls = box.cls; cls != nullptr; cls = cls->base) {
-    if (cls == target) return object;
+    if (cls->key == key) return object;
     if (cls->base != nullptr) object = cls->toBase(object);
   }
   return nullptr;
@@ -227,16 +227,16 @@ const ClassInfo& FindClass(Core& core, const void* key, const char* cppName) {
 }
 
 void* CheckObject(lua_State* L, int index, const void* key, const char* cppName) {
+  const Box* box = ToBox(L, index);
+  bool alive = box != nullptr && box->object != nullptr && (!box->life || box->life->alive);
+  if (alive) {
+    if (void* object = CastTo(*box, key)) return object;
+  }
   const ClassInfo* target = FindClassOrNull(Core::Of(L), key);
   std::string targetName = target ? target->name : cppName;
-  const Box* box = ToBox(L, index);
   if (box == nullptr) throw ConversionError(Expected(L, index, targetName));
-  if (box->object == nullptr || (box->life && !box->life->alive)) {
-    throw ConversionError("the " + box->cls->name + " behind this handle was destroyed");
-  }
-  void* object = CastTo(*box, target);
-  if (object == nullptr) throw ConversionError(targetName + " expected, got " + box->cls->name);
-  return object;
+  if (!alive) throw ConversionError("the " + box->cls->name + " behind this handle was destroyed");
+  throw ConversionError(targetName + " expected, got " + box->cls->name);
 }
 
 void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,

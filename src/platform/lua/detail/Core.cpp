@@ -74,15 +74,10 @@ std::string StringAt(lua_State* L, int index) {
 
 }  // namespace
 
-std::optional<LuaError> ProtectedCall(lua_State* L, int nargs, int nresults) {
-  int base = lua_gettop(L) - nargs;
-  lua_pushcfunction(L, MessageHandler);
-  lua_insert(L, base);
-  int status = lua_pcall(L, nargs, nresults, base);
-  if (status == LUA_OK) {
-    lua_remove(L, base);
-    return std::nullopt;
-  }
+void PushMessageHandler(lua_State* L) { lua_pushcfunction(L, MessageHandler); }
+
+std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults) {
+  if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return std::nullopt;
   LuaError error;
   if (lua_istable(L, -1)) {
     lua_rawgeti(L, -1, 1);
@@ -93,7 +88,7 @@ std::optional<LuaError> ProtectedCall(lua_State* L, int nargs, int nresults) {
     // The handler itself failed ("error in error handling").
     error.message = StringAt(L, -1);
   }
-  lua_settop(L, base - 1);
+  lua_settop(L, handler - 1);
   return error;
 }
 

@@ -121,9 +121,22 @@ class Entry {
   bool ok_;
 };
 
-// Calls the function below the `nargs` arguments on top of the stack under a
-// handler that records the stack trace. On failure nothing is left on the stack.
-std::optional<LuaError> ProtectedCall(lua_State* L, int nargs, int nresults);
+// Pushes the message handler that records the stack trace; push it before
+// the function so that no call has to move it into place.
+void PushMessageHandler(lua_State* L);
+// Calls the function below the `nargs` arguments on top of the stack under
+// the handler at `handler`. On success the handler and the results stay; on
+// failure the stack is cut back to below the handler.
+std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults);
+
+// Names what a failure concerns ("global 'x'"), built only when one happens.
+struct Subject {
+  std::string_view kind;
+  std::string_view name;
+  std::string Text() const {
+    return name.empty() ? std::string(kind) : std::string(kind) + " '" + std::string(name) + "'";
+  }
+};
 
 // "number expected, got string".
 std::string Expected(lua_State* L, int index, std::string_view what);
