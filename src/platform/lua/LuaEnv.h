@@ -128,8 +128,7 @@ LuaResult<R> LuaEnv::Call(std::string_view path, const A&... args) {
 
 template <class T>
 ClassBuilder<T> LuaEnv::Class(std::string_view path) {
-  void (*destroy)(void*) = [](void* object) { delete static_cast<T*>(object); };
-  detail::ClassInfo& cls = detail::OpenClass(*core_, detail::TypeKey<T>(), path, destroy);
+  detail::ClassInfo& cls = detail::OpenClass(*core_, detail::TypeKey<T>(), path);
   return ClassBuilder<T>(*core_, cls);
 }
 

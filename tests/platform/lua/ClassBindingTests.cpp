@@ -50,6 +50,12 @@ struct Vec2 {
 
 struct Unbound {};
 
+// A type of a layer that cannot derive from ScriptObject: it brings its own token.
+struct SceneNode {
+  std::shared_ptr<const void> token{new int(0)};
+  friend std::shared_ptr<const void> ScriptLife(const SceneNode& node) { return node.token; }
+};
+
 // Counts destructions of C++ locals in frames a Lua error passes.
 struct Guard {
   ~Guard() { ++released; }
@@ -101,7 +107,8 @@ class ClassBindingTest : public ::testing::Test {
         .Base<Unit>()
         .Property("level", &Hero::level)
         .Function("Spawn", [this](std::string name) { return Spawn<Hero>(std::move(name)); })
-        .Function("AsUnit", [](Hero* hero) -> Unit* { return hero; });
+        .Function("AsUnit", [](Hero* hero) -> Unit* { return hero; })
+        .Method("Self", [](const Hero& hero) -> const Hero& { return hero; });
     e.Class<Vec2>("GameLogic.Vec2")
         .Constructor<>()
         .Constructor<float, float>()
@@ -254,6 +261,19 @@ TEST_F(ClassBindingTest, HandleToADestroyedObjectRaisesALuaError) {
   env->FullGc();
 }
 
+TEST_F(ClassBindingTest, TypesWithTheirOwnLifeTokenGetWeakHandles) {
+  auto node = std::make_unique<SceneNode>();
+  env->Class<SceneNode>("engine.SceneNode").Method("Ping", [](SceneNode&) { return 1; });
+  env->SetGlobal("node", node.get()).Check();
+  env->SetGlobal("again", node.get()).Check();
+  Run("assert(node:Ping() == 1 and node == again)");
+  node.reset();
+  EXPECT_THAT(Fail("node:Ping()"), HasSubstr("the engine.SceneNode behind this handle was destroyed"));
+  node = std::make_unique<SceneNode>();
+  env->SetGlobal("fresh", node.get()).Check();
+  Run("assert(fresh ~= node and fresh:Ping() == 1)");
+}
+
 TEST_F(ClassBindingTest, DerivedClassesAnswerToBaseMembers) {
   Run(R"(
     local H = GameLogic.Hero
@@ -266,7 +286,7 @@ TEST_F(ClassBindingTest, DerivedClassesAnswerToBaseMembers) {
   Run(R"(
     local H = GameLogic.Hero
     local asUnit = H.AsUnit(h)
-    assert(asUnit == h)
+    assert(asUnit == h and h:Self() == h)
     assert(GameLogic.Unit.Find('hero').level == 1)
   )");
   Run("v = GameLogic.Vec2.New()");

@@ -47,9 +47,14 @@ const ClassInfo* FindClassOrNull(Core& core, const void* key) {
   return found == core.classes.end() ? nullptr : found->second.get();
 }
 
-void NewBox(lua_State* L, const ClassInfo& cls, void* object, std::shared_ptr<Life> life, bool owned) {
+bool Alive(const Box& box) {
+  return box.object != nullptr && (!box.tracked || !box.life.expired());
+}
+
+void NewBox(lua_State* L, const ClassInfo& cls, void* object, const std::shared_ptr<const void>& life,
+            void (*destroy)(void*)) {
   void* memory = lua_newuserdatauv(L, sizeof(Box), 0);
-  new (memory) Box{&cls, object, std::move(life), owned};
+  new (memory) Box{&cls, object, life, life != nullptr, destroy ? object : nullptr, destroy};
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
   lua_setmetatable(L, -2);
 }
@@ -160,10 +165,11 @@ int StaticNewIndex(lua_State* L) {
 // Lua-facing; runs no code that can raise a Lua error.
 int CollectBox(lua_State* L) {
   auto* box = static_cast<Box*>(lua_touserdata(L, 1));
-  if (box->owned && box->object != nullptr) box->cls->destroy(box->object);
+  if (box->owned != nullptr) box->destroy(box->owned);
   // A finalizer of another object may still reach this one: leave a valid,
   // empty box behind.
   box->object = nullptr;
+  box->owned = nullptr;
   box->life.reset();
   return 0;
 }
@@ -171,8 +177,7 @@ int CollectBox(lua_State* L) {
 // Lua-facing.
 int BoxToString(lua_State* L) {
   auto* box = static_cast<Box*>(lua_touserdata(L, 1));
-  bool alive = box->object != nullptr && (!box->life || box->life->alive);
-  if (alive) {
+  if (Alive(*box)) {
     lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), box->object);
   } else {
     lua_pushfstring(L, "%s: destroyed", box->cls->name.c_str());
@@ -228,7 +233,7 @@ const ClassInfo& FindClass(Core& core, const void* key, const char* cppName) {
 
 void* CheckObject(lua_State* L, int index, const void* key, const char* cppName) {
   const Box* box = ToBox(L, index);
-  bool alive = box != nullptr && box->object != nullptr && (!box->life || box->life->alive);
+  bool alive = box != nullptr && Alive(*box);
   if (alive) {
     if (void* object = CastTo(*box, key)) return object;
   }
@@ -240,14 +245,17 @@ void* CheckObject(lua_State* L, int index, const void* key, const char* cppName)
 }
 
 void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,
-                const std::shared_ptr<Life>& life) {
+                const std::shared_ptr<const void>& life) {
   Core& core = Core::Of(L);
   const ClassInfo& cls = FindClass(core, key, cppName);
   // One userdata per live object, so that scripts may compare handles and
   // use them as table keys.
   PushRegistry(L, core.handleCache);
   lua_rawgetp(L, -1, life.get());
-  if (Box* cached = ToBox(L, -1)) {
+  Box* cached = ToBox(L, -1);
+  // A dead entry is a handle to an object that had the token's address
+  // before: it is replaced.
+  if (cached != nullptr && Alive(*cached)) {
     if (IsBaseOrSame(&cls, cached->cls)) {
       lua_remove(L, -2);
       return;
@@ -261,26 +269,25 @@ void PushHandle(lua_State* L, const void* key, const char* cppName, void* object
     }
     // The same object under an unrelated base: a handle of its own.
     lua_pop(L, 2);
-    NewBox(L, cls, object, life, false);
+    NewBox(L, cls, object, life, nullptr);
     return;
   }
   lua_pop(L, 1);
-  NewBox(L, cls, object, life, false);
+  NewBox(L, cls, object, life, nullptr);
   lua_pushvalue(L, -1);
   lua_rawsetp(L, -3, life.get());
   lua_remove(L, -2);
 }
 
 void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
-               std::shared_ptr<Life> life) {
+               const std::shared_ptr<const void>& life, void (*destroy)(void*)) {
   Core& core = Core::Of(L);
   const ClassInfo& cls = FindClass(core, key, cppName);
-  const Life* cacheKey = life.get();
-  NewBox(L, cls, object, std::move(life), true);
-  if (cacheKey == nullptr) return;
+  NewBox(L, cls, object, life, destroy);
+  if (life == nullptr) return;
   PushRegistry(L, core.handleCache);
   lua_pushvalue(L, -2);
-  lua_rawsetp(L, -2, cacheKey);
+  lua_rawsetp(L, -2, life.get());
   lua_pop(L, 1);
 }
 
@@ -307,7 +314,7 @@ void PushNamespaceTable(lua_State* L, std::string_view path) {
   }
 }
 
-ClassInfo& OpenClass(Core& core, const void* key, std::string_view path, void (*destroy)(void*)) {
+ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
   if (auto found = core.classes.find(key); found != core.classes.end()) {
     if (found->second->name != path) {
       throw std::logic_error("a class bound as '" + found->second->name + "' cannot also be '" +
@@ -319,7 +326,6 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path, void (*
   auto cls = std::make_unique<ClassInfo>();
   cls->name = std::string(path);
   cls->key = key;
-  cls->destroy = destroy;
   cls->methods = NewTableRef(L);
   cls->getters = NewTableRef(L);
   cls->setters = NewTableRef(L);

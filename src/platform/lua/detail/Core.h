@@ -69,7 +69,6 @@ struct ClassInfo {
   const void* key;
   const ClassInfo* base = nullptr;
   void* (*toBase)(void*) = nullptr;
-  void (*destroy)(void*) = nullptr;  // deletes an object the scripts own
   // Registry references of the class's tables.
   int metatable = LUA_NOREF;
   int methods = LUA_NOREF;
@@ -84,16 +83,18 @@ struct ClassInfo {
 // The payload of an instance userdata.
 struct Box {
   const ClassInfo* cls;
-  void* object;                 // null once a scripts-owned object was collected
-  std::shared_ptr<Life> life;   // set for ScriptObjects
-  bool owned;                   // the scripts own the object
+  void* object;                 // as `cls`; null once an owned object was collected
+  std::weak_ptr<const void> life;  // the object's life token, when `tracked`
+  bool tracked;
+  void* owned;                  // the object as `destroy` takes it, when the scripts own it
+  void (*destroy)(void*);
 };
 
 struct Core : std::enable_shared_from_this<Core> {
   lua_State* L = nullptr;
   int depth = 0;  // calls from C++ into Lua now running
   bool disposed = false;
-  int handleCache = LUA_NOREF;  // weak-valued: life record -> userdata
+  int handleCache = LUA_NOREF;  // weak-valued: life token -> userdata
   std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
   std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
   std::vector<std::unique_ptr<OverloadSet>> functions;
@@ -145,13 +146,13 @@ std::string Expected(lua_State* L, int index, std::string_view what);
 const ClassInfo& FindClass(Core& core, const void* key, const char* cppName);
 void* CheckObject(lua_State* L, int index, const void* key, const char* cppName);
 void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,
-                const std::shared_ptr<Life>& life);
+                const std::shared_ptr<const void>& life);
 // Takes ownership of `object` only when it returns normally.
 void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
-               std::shared_ptr<Life> life);
+               const std::shared_ptr<const void>& life, void (*destroy)(void*));
 
 // Registration.
-ClassInfo& OpenClass(Core& core, const void* key, std::string_view path, void (*destroy)(void*));
+ClassInfo& OpenClass(Core& core, const void* key, std::string_view path);
 void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseName,
              void* (*toBase)(void*));
 enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Constructor };

@@ -74,7 +74,7 @@ template <class R>
 void PushResult(lua_State* L, R&& result) {
   using D = std::remove_cvref_t<R>;
   if constexpr (std::is_lvalue_reference_v<R> && BoundClass<D>) {
-    Stack<D*>::Push(L, &result);
+    Stack<D*>::Push(L, const_cast<D*>(&result));
   } else if constexpr (IsUniquePtr<D>::value) {
     Stack<D>::Push(L, std::move(result));
   } else {

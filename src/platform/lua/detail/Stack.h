@@ -3,7 +3,7 @@
 // for a value of the wrong type. Neither raises a Lua error, so both may run
 // inside C++ frames with destructors.
 // Bound classes: T& / T* read an instance (T* also nil); pushing a T* or a
-// T& result hands out a weak handle (T must derive from ScriptObject);
+// T& result hands out a weak handle (T needs a life token, see ScriptObject);
 // pushing a T by value or a unique_ptr<T> gives the scripts their own object.
 #pragma once
 
@@ -30,12 +30,13 @@ struct Stack {
   }
   static void Push(lua_State* L, const T& value) {
     auto copy = std::make_unique<T>(value);
-    PushOwned(L, TypeKey<T>(), typeid(T).name(), copy.get(), LifeOf(*copy));
+    PushOwned(L, TypeKey<T>(), typeid(T).name(), copy.get(), LifeOf(*copy), Delete);
     copy.release();
   }
-  static std::shared_ptr<Life> LifeOf(const T& object) {
-    if constexpr (std::is_base_of_v<ScriptObject, T>) {
-      return object.ScriptLife();
+  static void Delete(void* object) { delete static_cast<T*>(object); }
+  static std::shared_ptr<const void> LifeOf(const T& object) {
+    if constexpr (WeaklyHeld<T>) {
+      return ScriptLife(object);
     } else {
       return nullptr;
     }
@@ -50,13 +51,13 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
     return &Stack<U>::Get(L, index);
   }
   static void Push(lua_State* L, T* object) {
-    static_assert(std::is_base_of_v<ScriptObject, U>,
-                  "a program object handed to scripts by reference must derive from ScriptObject");
+    static_assert(WeaklyHeld<U>,
+                  "a program object handed to scripts by reference needs a life token (see ScriptObject)");
     if (object == nullptr) {
       lua_pushnil(L);
       return;
     }
-    PushHandle(L, TypeKey<U>(), typeid(U).name(), const_cast<U*>(object), object->ScriptLife());
+    PushHandle(L, TypeKey<U>(), typeid(U).name(), const_cast<U*>(object), ScriptLife(*object));
   }
 };
 
@@ -67,7 +68,8 @@ struct Stack<std::unique_ptr<T>> {
       lua_pushnil(L);
       return;
     }
-    PushOwned(L, TypeKey<T>(), typeid(T).name(), object.get(), Stack<T>::LifeOf(*object));
+    PushOwned(L, TypeKey<T>(), typeid(T).name(), object.get(), Stack<T>::LifeOf(*object),
+              Stack<T>::Delete);
     object.release();
   }
 };
