@@ -79,6 +79,35 @@ void BM_ScriptToProgram_Plain(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptToProgram_Plain);
 
+int PlainAdd(lua_State* L) {
+  auto* counter = static_cast<long long*>(luaL_checkudata(L, 1, "PlainCounter"));
+  lua_pushinteger(L, *counter += luaL_checkinteger(L, 2));
+  return 1;
+}
+
+// The same method call on a userdata with a metatable, by hand.
+void BM_ScriptToProgram_PlainMethod(benchmark::State& state) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  *static_cast<long long*>(lua_newuserdatauv(L, sizeof(long long), 0)) = 0;
+  luaL_newmetatable(L, "PlainCounter");
+  lua_newtable(L);
+  lua_pushcfunction(L, PlainAdd);
+  lua_setfield(L, -2, "Add");
+  lua_setfield(L, -2, "__index");
+  lua_setmetatable(L, -2);
+  lua_setglobal(L, "counter");
+  luaL_dostring(L, "function CallMethod(n) local c = counter; for i = 1, n do c:Add(i) end end");
+  for (auto _ : state) {
+    lua_getglobal(L, "CallMethod");
+    lua_pushinteger(L, kCallsPerRun);
+    if (lua_pcall(L, 1, 0, 0) != LUA_OK) state.SkipWithError("call failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+  lua_close(L);
+}
+BENCHMARK(BM_ScriptToProgram_PlainMethod);
+
 void BM_ScriptToProgram_Static(benchmark::State& state) {
   Counter counter;
   auto env = MakeEnv(counter);

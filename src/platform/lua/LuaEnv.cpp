@@ -163,7 +163,7 @@ int NewHandleCache(lua_State* L) {
 std::unique_ptr<LuaEnv> LuaEnv::Create() {
   lua_State* L = lua_newstate(Allocate, nullptr);
   if (L == nullptr) return nullptr;
-  auto core = std::make_shared<Core>();
+  auto core = Core::Make();
   core->L = L;
   *static_cast<Core**>(lua_getextraspace(L)) = core.get();
   lua_atpanic(L, Panic);
@@ -191,7 +191,7 @@ void LuaEnv::AddBuildin(std::string_view name, lua_CFunction opener) {
 }
 
 LuaResult<void> LuaEnv::DoString(std::string_view chunk, std::string_view chunkName) {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
@@ -208,12 +208,12 @@ LuaResult<void> LuaEnv::DoString(std::string_view chunk, std::string_view chunkN
 }
 
 void LuaEnv::Tick() {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (entry.ok()) lua_gc(entry.L(), LUA_GCSTEP, 0);
 }
 
 void LuaEnv::FullGc() {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (entry.ok()) lua_gc(entry.L(), LUA_GCCOLLECT);
 }
 

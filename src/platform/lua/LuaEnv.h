@@ -90,7 +90,7 @@ std::optional<LuaError> ResolveGlobalPath(lua_State* L, std::string_view path);
 
 template <class T>
 LuaResult<T> LuaEnv::GetGlobal(std::string_view name) {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
@@ -100,7 +100,7 @@ LuaResult<T> LuaEnv::GetGlobal(std::string_view name) {
 
 template <class T>
 LuaResult<void> LuaEnv::SetGlobal(std::string_view name, const T& value) {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
@@ -118,7 +118,7 @@ LuaResult<void> LuaEnv::SetGlobal(std::string_view name, const T& value) {
 
 template <class R, class... A>
 LuaResult<R> LuaEnv::Call(std::string_view path, const A&... args) {
-  detail::Entry entry(core_);
+  detail::Entry entry(*core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);

@@ -145,7 +145,7 @@ LuaResult<R> CallTop(lua_State* L, int top, Subject subject, const A&... args) {
 template <class R, class... A>
 LuaResult<R> LuaFunction::Call(const A&... args) const {
   if (!ref_) return LuaError{"call of an empty function reference", ""};
-  detail::Entry entry(ref_->core);
+  detail::Entry entry(*ref_->core);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
@@ -157,7 +157,7 @@ LuaResult<R> LuaFunction::Call(const A&... args) const {
 template <class T>
 LuaResult<T> LuaTable::Get(std::string_view key) const {
   if (!ref_) return LuaError{"read of an empty table reference", ""};
-  detail::Entry entry(ref_->core);
+  detail::Entry entry(*ref_->core);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
@@ -177,7 +177,7 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   static_assert(std::is_integral_v<K> || std::is_convertible_v<const K&, std::string_view>,
                 "table keys are integers or strings");
   if (!ref_) return LuaError{"write to an empty table reference", ""};
-  detail::Entry entry(ref_->core);
+  detail::Entry entry(*ref_->core);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);

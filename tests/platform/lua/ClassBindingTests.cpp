@@ -289,6 +289,10 @@ TEST_F(ClassBindingTest, DerivedClassesAnswerToBaseMembers) {
     assert(asUnit == h and h:Self() == h)
     assert(GameLogic.Unit.Find('hero').level == 1)
   )");
+  // A property the base gains after the derived class was bound.
+  env->Class<Unit>("GameLogic.Unit").Property("late", [](const Unit&) { return 7; });
+  Run("assert(h.late == 7)");
+
   Run("v = GameLogic.Vec2.New()");
   EXPECT_EQ(Fail("GameLogic.Unit.Same(v, h)"),
             "[string \"chunk\"]:1: bad argument #1 to 'GameLogic.Unit.Same' "
@@ -385,6 +389,21 @@ TEST_F(ClassBindingTest, DisposalRequestedByAScriptWaitsForTheCallToReturn) {
   auto call = later.Call<int>();
   ASSERT_FALSE(call.ok());
   EXPECT_EQ(call.error().message, "the interpreter was disposed");
+}
+
+TEST_F(ClassBindingTest, CallOutlivesEveryOwnerOfTheInterpreter) {
+  std::unique_ptr<LuaFunction> running;
+  env->Class<Unit>("GameLogic.Unit").Function("DropAll", [&] {
+    env.reset();
+    running.reset();  // the reference being called, and the last owner
+  });
+  Run("function Go() GameLogic.Unit.DropAll(); return 5 end");
+  running = std::make_unique<LuaFunction>(env->GetGlobal<LuaFunction>("Go").value());
+  LuaFunction* raw = running.get();
+
+  auto result = raw->Call<int>();
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value(), 5);
 }
 
 TEST_F(ClassBindingTest, BindingMistakesAreRefused) {

@@ -204,6 +204,26 @@ void ChainTables(lua_State* L, int derived, int base) {
   lua_pop(L, 1);
 }
 
+bool ChainHasGetters(const ClassInfo* cls) {
+  for (; cls != nullptr; cls = cls->base) {
+    if (cls->hasGetters) return true;
+  }
+  return false;
+}
+
+// Instances of classes without properties look methods up in a plain table,
+// which the interpreter follows without calling out to C.
+void SetInstanceIndex(lua_State* L, const ClassInfo& cls) {
+  PushRegistry(L, cls.metatable);
+  PushRegistry(L, cls.methods);
+  if (ChainHasGetters(&cls)) {
+    PushRegistry(L, cls.getters);
+    lua_pushcclosure(L, InstanceIndex, 2);
+  }
+  lua_setfield(L, -2, "__index");
+  lua_pop(L, 1);
+}
+
 std::vector<std::string_view> SplitPath(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -333,10 +353,6 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
   cls->staticSetters = NewTableRef(L);
 
   lua_createtable(L, 0, 5);
-  PushRegistry(L, cls->methods);
-  PushRegistry(L, cls->getters);
-  lua_pushcclosure(L, InstanceIndex, 2);
-  lua_setfield(L, -2, "__index");
   PushRegistry(L, cls->setters);
   PushRegistry(L, cls->getters);
   lua_pushstring(L, cls->name.c_str());
@@ -349,6 +365,7 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
   lua_pushboolean(L, 1);
   lua_rawsetp(L, -2, &kBoxMarker);
   cls->metatable = NewRef(L);
+  SetInstanceIndex(L, *cls);
 
   PushNamespaceTable(L, path);
   lua_createtable(L, 0, 2);
@@ -379,6 +396,7 @@ void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseNa
   ChainTables(core.L, cls.methods, base->methods);
   ChainTables(core.L, cls.getters, base->getters);
   ChainTables(core.L, cls.setters, base->setters);
+  SetInstanceIndex(core.L, cls);
 }
 
 void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, int arity,
@@ -408,6 +426,11 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
     lua_rawset(L, -3);
     lua_pop(L, 1);
     core.functions.push_back(std::move(set));
+    if (slot == Slot::Getter && !cls.hasGetters) {
+      cls.hasGetters = true;
+      // Classes derived from this one need their index function now too.
+      for (const auto& entry : core.classes) SetInstanceIndex(L, *entry.second);
+    }
   }
   OverloadSet& set = *found->second;
   for (const Overload& overload : set.overloads) {

@@ -17,24 +17,16 @@ void Core::Close() {
   loaders.clear();
 }
 
-Entry::Entry(std::shared_ptr<Core> core) : core_(std::move(core)), ok_(core_->Open()) {
-  if (ok_) ++core_->depth;
-}
-
-Entry::~Entry() {
-  if (ok_ && --core_->depth == 0 && core_->disposed) core_->Close();
-}
-
-LuaError Entry::Disposed() { return LuaError{"the interpreter was disposed", ""}; }
-
 Ref::~Ref() {
   if (core->Open()) luaL_unref(core->L, LUA_REGISTRYINDEX, slot);
 }
 
 std::shared_ptr<Ref> MakeRef(lua_State* L, int index) {
+  std::shared_ptr<Core> owner = Core::Of(L).weak_from_this().lock();
+  if (!owner) throw std::runtime_error("the interpreter was disposed");
   lua_pushvalue(L, index);
   int slot = luaL_ref(L, LUA_REGISTRYINDEX);
-  return std::make_shared<Ref>(Core::Of(L).shared_from_this(), slot);
+  return std::make_shared<Ref>(std::move(owner), slot);
 }
 
 void PushRef(lua_State* L, const std::shared_ptr<Ref>& ref) {

@@ -1,9 +1,9 @@
 // The shared heart of one interpreter: the Lua state, the C++ side of every
 // binding registered in it, and the count of calls running inside it.
-// LuaEnv, every reference and every running call hold it, so a binding's
-// C++ half outlives the state; disposing only marks it dead (references go
-// inert) and the state is closed when the outermost running call returns.
-// Main thread only.
+// LuaEnv and every reference own it, and it outlives its last owner while a
+// call is still running, so a binding's C++ half outlives the state.
+// Disposing only marks it dead (references go inert); the state is closed
+// when the outermost running call returns. Main thread only.
 #pragma once
 
 #include <lua.hpp>
@@ -77,6 +77,7 @@ struct ClassInfo {
   int classTable = LUA_NOREF;
   int staticGetters = LUA_NOREF;
   int staticSetters = LUA_NOREF;
+  bool hasGetters = false;  // its own, not counting bases
   std::map<std::string, OverloadSet*, std::less<>> bound;  // keyed by kind + name
 };
 
@@ -94,11 +95,22 @@ struct Core : std::enable_shared_from_this<Core> {
   lua_State* L = nullptr;
   int depth = 0;  // calls from C++ into Lua now running
   bool disposed = false;
+  bool orphaned = false;  // every owner let go while a call was running
   int handleCache = LUA_NOREF;  // weak-valued: life token -> userdata
   std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
   std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
   std::vector<std::unique_ptr<OverloadSet>> functions;
 
+  // Deleted by the last owner, or by the outermost call if that is still running.
+  static std::shared_ptr<Core> Make() {
+    return std::shared_ptr<Core>(new Core, [](Core* core) {
+      if (core->depth > 0) {
+        core->orphaned = true;
+      } else {
+        delete core;
+      }
+    });
+  }
   ~Core() { Close(); }
   bool Open() const { return L != nullptr && !disposed; }
   void Close();
@@ -106,19 +118,26 @@ struct Core : std::enable_shared_from_this<Core> {
 };
 
 // Counts a call from C++ into Lua; refused once the interpreter was disposed.
-// Holding the core keeps it alive even if the call disposes the environment.
+// While it counts, the core survives the call disposing the environment or
+// dropping the reference being called.
 class Entry {
  public:
-  explicit Entry(std::shared_ptr<Core> core);
-  ~Entry();
+  explicit Entry(Core& core) : core_(core), ok_(core.Open()) {
+    if (ok_) ++core_.depth;
+  }
+  ~Entry() {
+    if (!ok_ || --core_.depth > 0) return;
+    if (core_.disposed) core_.Close();
+    if (core_.orphaned) delete &core_;
+  }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
   bool ok() const { return ok_; }
-  lua_State* L() const { return core_->L; }
-  static LuaError Disposed();
+  lua_State* L() const { return core_.L; }
+  static LuaError Disposed() { return LuaError{"the interpreter was disposed", ""}; }
 
  private:
-  std::shared_ptr<Core> core_;
+  Core& core_;
   bool ok_;
 };
 
