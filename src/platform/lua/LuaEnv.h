@@ -46,9 +46,9 @@ class LuaEnv {
   // Runs Lua source (text only, never precompiled chunks).
   LuaResult<void> DoString(std::string_view chunk, std::string_view chunkName = "chunk");
 
-  // Globals as the scripts see them. Booleans, numbers and strings are read
-  // strictly (std::optional<T> also takes nil); a function or table
-  // reference reads nil as empty.
+  // Globals as the scripts see them (metamethods of _G apply). Booleans and
+  // numbers are read strictly, strings also take numbers, std::optional<T>
+  // also takes nil, and a function or table reference reads nil as empty.
   template <class T>
   LuaResult<T> GetGlobal(std::string_view name);
   template <class T>

@@ -1,8 +1,8 @@
 // References from the program to script values: LuaFunction and LuaTable.
 // A reference keeps its value alive in the interpreter; copies share one
 // registry slot, released when the last copy goes. Once the interpreter is
-// disposed every reference is inert: calls fail with an error, writes do
-// nothing, and nothing touches the closed state. Main thread only.
+// disposed every reference is inert: calls, reads and writes fail with an
+// error, and nothing touches the closed state. Main thread only.
 #pragma once
 
 #include <memory>
@@ -38,7 +38,7 @@ class LuaFunction {
 
   explicit operator bool() const { return ref_ != nullptr; }
   bool operator==(const LuaFunction& other) const {
-    return identity_ == other.identity_ && Core() == other.Core();
+    return identity_ == other.identity_ && Owner() == other.Owner();
   }
 
   // Calls the function under a protected call. A program object passed by
@@ -49,7 +49,7 @@ class LuaFunction {
 
  private:
   friend struct detail::Stack<LuaFunction>;
-  const detail::Core* Core() const { return ref_ ? ref_->core.get() : nullptr; }
+  const detail::Core* Owner() const { return ref_ ? ref_->core.get() : nullptr; }
 
   std::shared_ptr<detail::Ref> ref_;
   const void* identity_ = nullptr;
