@@ -1,4 +1,5 @@
-// References from the program to script values: LuaFunction and LuaTable.
+// References from the program to script values: LuaFunction, LuaTable and
+// LuaValue (any value).
 // A reference keeps its value alive in the interpreter; copies share one
 // registry slot, released when the last copy goes. Once the interpreter is
 // disposed every reference is inert: calls, reads and writes fail with an
@@ -76,7 +77,29 @@ class LuaTable {
   std::shared_ptr<detail::Ref> ref_;
 };
 
+// Any script value, nil included: for operations that take whatever the
+// scripts pass and hand it on unchanged.
+class LuaValue {
+ public:
+  LuaValue() = default;  // nil
+  bool IsNil() const { return ref_ == nullptr; }
+
+ private:
+  friend struct detail::Stack<LuaValue>;
+  std::shared_ptr<detail::Ref> ref_;
+};
+
 namespace detail {
+
+template <>
+struct Stack<LuaValue> {
+  static LuaValue Get(lua_State* L, int index) {
+    LuaValue value;
+    if (!lua_isnoneornil(L, index)) value.ref_ = MakeRef(L, index);
+    return value;
+  }
+  static void Push(lua_State* L, const LuaValue& value) { PushRef(L, value.ref_); }
+};
 
 template <>
 struct Stack<LuaFunction> {

@@ -366,6 +366,25 @@ TEST_F(ClassBindingTest, NestedCallsReportScriptErrorsToTheProgram) {
   )");
 }
 
+TEST_F(ClassBindingTest, ValuesOfAnyTypePassThroughUnchanged) {
+  LuaTable forwarded;
+  env->Class<Unit>("GameLogic.Unit")
+      .Function("Keep", [&](LuaTable table) { forwarded = std::move(table); })
+      .Function("Forward", [&](LuaValue a, LuaValue b, LuaValue c) {
+        forwarded.Set(1, a).Check();
+        forwarded.Set(2, b).Check();
+        forwarded.Set(3, c).Check();
+        return c.IsNil();
+      });
+  Run(R"(
+    local out = {}
+    GameLogic.Unit.Keep(out)
+    local unit = GameLogic.Unit.Spawn('u')
+    assert(GameLogic.Unit.Forward(unit, {x = 1}, nil))
+    assert(out[1] == unit and out[2].x == 1 and out[3] == nil)
+  )");
+}
+
 TEST_F(ClassBindingTest, StoredCallbacksCompareEqualToTheScriptsFunction) {
   Run(R"(
     function OnDeath(unit) dead = unit.Name end

@@ -277,6 +277,13 @@ TEST_F(LuaEnvTest, ScriptTableMembersAndIntegerKeyedWrites) {
   values.Set("named", std::nullopt).Check();
 }
 
+TEST_F(LuaEnvTest, ByteArraysTravelAsStrings) {
+  const std::vector<std::uint8_t> bytes{'a', 0, 0xff, '\n'};
+  env->SetGlobal("data", bytes).Check();
+  Run("assert(#data == 4 and data:byte(2) == 0 and data:byte(3) == 255)");
+  EXPECT_EQ(env->GetGlobal<std::vector<std::uint8_t>>("data").value(), bytes);
+}
+
 TEST_F(LuaEnvTest, ReferencesGoInertWhenTheInterpreterIsDisposed) {
   Run("function f() return 1 end; t = {}");
   LuaFunction f = env->GetGlobal<LuaFunction>("f").value();

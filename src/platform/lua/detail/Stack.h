@@ -7,6 +7,7 @@
 // pushing a T by value or a unique_ptr<T> gives the scripts their own object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,6 +175,18 @@ struct Stack<std::optional<T>> {
     } else {
       lua_pushnil(L);
     }
+  }
+};
+
+// Byte arrays are script strings, which may hold any bytes.
+template <>
+struct Stack<std::vector<std::uint8_t>> {
+  static std::vector<std::uint8_t> Get(lua_State* L, int index) {
+    std::string_view bytes = GetStringView(L, index);
+    return {bytes.begin(), bytes.end()};
+  }
+  static void Push(lua_State* L, const std::vector<std::uint8_t>& bytes) {
+    lua_pushlstring(L, reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
 };
 
