@@ -7,6 +7,7 @@ function(client_library target folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY CLIENT_LIBRARIES ${target})
 endfunction()
 
 # One test executable per library, from every .cpp below tests/<folder>.

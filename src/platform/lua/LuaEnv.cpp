@@ -1,0 +1,251 @@
+#include "platform/lua/LuaEnv.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform::lua {
+
+namespace {
+
+using detail::Core;
+
+// Lua raises a memory error as a longjmp from whatever API call allocated,
+// and many of those run inside C++ frames with destructors. Ending the
+// process at once is the only outcome that cannot corrupt anything.
+void* Allocate(void*, void* block, size_t, size_t size) {
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  void* grown = std::realloc(block, size);
+  if (grown == nullptr) {
+    std::fputs("Lua: out of memory\n", stderr);
+    std::abort();
+  }
+  return grown;
+}
+
+int Panic(lua_State* L) {
+  const char* message = lua_tostring(L, -1);
+  std::fprintf(stderr, "Lua: unprotected error: %s\n", message ? message : "?");
+  std::abort();
+}
+
+// Lua-facing, holds no C++ objects: tries the program's loaders for
+// require(name).
+int RunLoaders(lua_State* L) noexcept {
+  Core& core = Core::Of(L);
+  const char* requestedName = lua_tostring(L, 1);
+  if (requestedName == nullptr) return 0;
+  try {
+    const std::string requested = requestedName;
+    for (size_t i = 0; i < core.loaders.size(); ++i) {
+      // A copy: a loader may add loaders while it runs.
+      LuaEnv::Loader loader = core.loaders[i];
+      std::string name = requested;
+      std::optional<std::string> source = loader(name);
+      if (!source) continue;
+      std::string chunkName = "@" + name;
+      if (luaL_loadbufferx(L, source->data(), source->size(), chunkName.c_str(), "t") != LUA_OK) {
+        std::string reason = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        std::string message = "error loading module '" + requested + "' from '" + name + "':\n\t" + reason;
+        lua_pushlstring(L, message.data(), message.size());
+        return -1;
+      }
+      lua_pushlstring(L, name.data(), name.size());
+      return 2;
+    }
+    if (core.loaders.empty()) return 0;
+    std::string message = "no custom loader serves '" + requested + "'";
+    lua_pushlstring(L, message.data(), message.size());
+    return 1;
+  } catch (const std::exception& e) {
+    luaL_where(L, 2);
+    lua_pushfstring(L, "error loading module '%s': %s", lua_tostring(L, 1), e.what());
+    lua_concat(L, 2);
+  } catch (...) {
+    lua_pushfstring(L, "error loading module '%s'", lua_tostring(L, 1));
+  }
+  return -1;
+}
+
+// Lua-facing.
+int SearchLoaders(lua_State* L) {
+  int results = RunLoaders(L);
+  if (results < 0) return lua_error(L);
+  return results;
+}
+
+int RunOpener(lua_State* L, lua_CFunction opener) noexcept {
+  try {
+    return opener(L);
+  } catch (const std::exception& e) {
+    lua_pushstring(L, e.what());
+  } catch (...) {
+    lua_pushstring(L, "unknown C++ exception in a built-in library");
+  }
+  return -1;
+}
+
+// Lua-facing; upvalue: the library's opener.
+int OpenBuildin(lua_State* L) {
+  int results = RunOpener(L, lua_tocfunction(L, lua_upvalueindex(1)));
+  if (results < 0) return lua_error(L);
+  return results;
+}
+
+// Lua-facing. (table, key).
+int GetField(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+// Lua-facing. (value, table, key).
+int SetField(lua_State* L) {
+  lua_pushvalue(L, 3);
+  lua_pushvalue(L, 1);
+  lua_settable(L, 2);
+  return 0;
+}
+
+// Lua-facing. (path): the value at a dotted path of globals.
+int ResolvePath(lua_State* L) {
+  size_t length = 0;
+  const char* path = lua_tolstring(L, 1, &length);
+  const char* end = path + length;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  const char* part = path;
+  while (true) {
+    const char* dot = static_cast<const char*>(std::memchr(part, '.', end - part));
+    const char* partEnd = dot ? dot : end;
+    lua_pushlstring(L, part, partEnd - part);
+    lua_gettable(L, -2);
+    lua_remove(L, -2);
+    if (dot == nullptr) break;
+    int type = lua_type(L, -1);
+    if (type != LUA_TTABLE && type != LUA_TUSERDATA) {
+      lua_pushlstring(L, path, partEnd - path);
+      return luaL_error(L, "'%s' is not a table (calling '%s')", lua_tostring(L, -1), path);
+    }
+    part = dot + 1;
+  }
+  if (lua_isnil(L, -1)) return luaL_error(L, "'%s' is not a function", path);
+  return 1;
+}
+
+void InstallSearcher(lua_State* L) {
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_getfield(L, -1, LUA_LOADLIBNAME);
+  lua_getfield(L, -1, "searchers");
+  // After package.preload, before the file searchers.
+  for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i >= 2; --i) {
+    lua_rawgeti(L, -1, i);
+    lua_rawseti(L, -2, i + 1);
+  }
+  lua_pushcfunction(L, SearchLoaders);
+  lua_rawseti(L, -2, 2);
+  lua_pop(L, 3);
+}
+
+int NewHandleCache(lua_State* L) {
+  lua_newtable(L);
+  lua_createtable(L, 0, 1);
+  lua_pushliteral(L, "v");
+  lua_setfield(L, -2, "__mode");
+  lua_setmetatable(L, -2);
+  return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+std::unique_ptr<LuaEnv> LuaEnv::Create() {
+  lua_State* L = lua_newstate(Allocate, nullptr);
+  if (L == nullptr) return nullptr;
+  auto core = Core::Make();
+  core->L = L;
+  *static_cast<Core**>(lua_getextraspace(L)) = core.get();
+  lua_atpanic(L, Panic);
+  luaL_openlibs(L);
+  InstallSearcher(L);
+  core->handleCache = NewHandleCache(L);
+  return std::unique_ptr<LuaEnv>(new LuaEnv(std::move(core)));
+}
+
+LuaEnv::~LuaEnv() {
+  core_->disposed = true;
+  if (core_->depth == 0) core_->Close();
+}
+
+void LuaEnv::AddLoader(Loader loader) { core_->loaders.push_back(std::move(loader)); }
+
+void LuaEnv::AddBuildin(std::string_view name, lua_CFunction opener) {
+  lua_State* L = core_->L;
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
+  lua_pushlstring(L, name.data(), name.size());
+  lua_pushcfunction(L, opener);
+  lua_pushcclosure(L, OpenBuildin, 1);
+  lua_rawset(L, -3);
+  lua_pop(L, 1);
+}
+
+LuaResult<void> LuaEnv::DoString(std::string_view chunk, std::string_view chunkName) {
+  detail::Entry entry(*core_);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
+  int top = lua_gettop(L);
+  std::string name(chunkName);
+  detail::PushMessageHandler(L);
+  if (luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t") != LUA_OK) {
+    LuaError error{lua_tostring(L, -1), ""};
+    lua_settop(L, top);
+    return error;
+  }
+  if (auto error = detail::ProtectedCall(L, top + 1, 0, 0)) return std::move(*error);
+  lua_settop(L, top);
+  return {};
+}
+
+void LuaEnv::Tick() {
+  detail::Entry entry(*core_);
+  if (entry.ok()) lua_gc(entry.L(), LUA_GCSTEP, 0);
+}
+
+void LuaEnv::FullGc() {
+  detail::Entry entry(*core_);
+  if (entry.ok()) lua_gc(entry.L(), LUA_GCCOLLECT);
+}
+
+namespace detail {
+
+std::optional<LuaError> GetGlobalField(lua_State* L, std::string_view name) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
+  lua_pushcfunction(L, GetField);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushlstring(L, name.data(), name.size());
+  return ProtectedCall(L, handler, 2, 1);
+}
+
+std::optional<LuaError> SetGlobalField(lua_State* L, std::string_view name, int value) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
+  lua_pushcfunction(L, SetField);
+  lua_pushvalue(L, value);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+  lua_pushlstring(L, name.data(), name.size());
+  return ProtectedCall(L, handler, 3, 0);
+}
+
+std::optional<LuaError> ResolveGlobalPath(lua_State* L, std::string_view path) {
+  PushMessageHandler(L);
+  int handler = lua_gettop(L);
+  lua_pushcfunction(L, ResolvePath);
+  lua_pushlstring(L, path.data(), path.size());
+  return ProtectedCall(L, handler, 1, 1);
+}
+
+}  // namespace detail
+
+}  // namespace platform::lua

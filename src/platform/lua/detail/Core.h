@@ -1,0 +1,184 @@
+// The shared heart of one interpreter: the Lua state, the C++ side of every
+// binding registered in it, and the count of calls running inside it.
+// LuaEnv and every reference own it, and it outlives its last owner while a
+// call is still running, so a binding's C++ half outlives the state.
+// Disposing only marks it dead (references go inert); the state is closed
+// when the outermost running call returns. Main thread only.
+#pragma once
+
+#include <lua.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/lua/LuaResult.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace platform::lua::detail {
+
+// A unique address per C++ type, stable for the life of the process.
+template <class T>
+struct TypeTag {
+  static constexpr char key = 0;
+};
+template <class T>
+const void* TypeKey() {
+  return &TypeTag<T>::key;
+}
+
+// Raised while reading a Lua value as a C++ type; the text reads like Lua's
+// own ("number expected, got string").
+class ConversionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A ConversionError tied to the stack index of the argument it concerns.
+class ArgError : public std::runtime_error {
+ public:
+  ArgError(int index, const std::string& what) : std::runtime_error(what), index(index) {}
+  int index;
+};
+
+// Reads a Lua value into C++ or pushes one; the text of a C++ exception
+// thrown from it becomes the Lua error.
+using Invoker = std::function<int(lua_State*)>;
+
+struct Overload {
+  int arity;  // Lua arguments, not counting self
+  Invoker invoke;
+};
+
+// Every C++ callable bound under one name; a call picks the one whose arity
+// matches the number of arguments given.
+struct OverloadSet {
+  std::string name;   // "GameLogic.GameWorld.Add", for messages
+  bool method;        // argument 1 is the instance
+  std::vector<Overload> overloads;
+};
+
+struct ClassInfo {
+  std::string name;  // dotted path of the class table
+  const void* key;
+  const ClassInfo* base = nullptr;
+  void* (*toBase)(void*) = nullptr;
+  // Registry references of the class's tables.
+  int metatable = LUA_NOREF;
+  int methods = LUA_NOREF;
+  int getters = LUA_NOREF;
+  int setters = LUA_NOREF;
+  int classTable = LUA_NOREF;
+  int staticGetters = LUA_NOREF;
+  int staticSetters = LUA_NOREF;
+  bool hasGetters = false;  // its own, not counting bases
+  std::map<std::string, OverloadSet*, std::less<>> bound;  // keyed by kind + name
+};
+
+// The payload of an instance userdata.
+struct Box {
+  const ClassInfo* cls;
+  void* object;                 // as `cls`; null once an owned object was collected
+  std::weak_ptr<const void> life;  // the object's life token, when `tracked`
+  bool tracked;
+  void* owned;                  // the object as `destroy` takes it, when the scripts own it
+  void (*destroy)(void*);
+};
+
+struct Core : std::enable_shared_from_this<Core> {
+  lua_State* L = nullptr;
+  int depth = 0;  // calls from C++ into Lua now running
+  bool disposed = false;
+  bool orphaned = false;  // every owner let go while a call was running
+  int handleCache = LUA_NOREF;  // weak-valued: life token -> userdata
+  std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
+  std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
+  std::vector<std::unique_ptr<OverloadSet>> functions;
+
+  // Deleted by the last owner, or by the outermost call if that is still running.
+  static std::shared_ptr<Core> Make() {
+    return std::shared_ptr<Core>(new Core, [](Core* core) {
+      if (core->depth > 0) {
+        core->orphaned = true;
+      } else {
+        delete core;
+      }
+    });
+  }
+  ~Core() { Close(); }
+  bool Open() const { return L != nullptr && !disposed; }
+  void Close();
+  static Core& Of(lua_State* L) { return **static_cast<Core**>(lua_getextraspace(L)); }
+};
+
+// Counts a call from C++ into Lua; refused once the interpreter was disposed.
+// While it counts, the core survives the call disposing the environment or
+// dropping the reference being called.
+class Entry {
+ public:
+  explicit Entry(Core& core) : core_(core), ok_(core.Open()) {
+    if (ok_) ++core_.depth;
+  }
+  ~Entry() {
+    if (!ok_ || --core_.depth > 0) return;
+    if (core_.disposed) core_.Close();
+    if (core_.orphaned) delete &core_;
+  }
+  Entry(const Entry&) = delete;
+  Entry& operator=(const Entry&) = delete;
+  bool ok() const { return ok_; }
+  lua_State* L() const { return core_.L; }
+  static LuaError Disposed() { return LuaError{"the interpreter was disposed", ""}; }
+
+ private:
+  Core& core_;
+  bool ok_;
+};
+
+// Pushes the message handler that records the stack trace; push it before
+// the function so that no call has to move it into place.
+void PushMessageHandler(lua_State* L);
+// Calls the function below the `nargs` arguments on top of the stack under
+// the handler at `handler`. On success the handler and the results stay; on
+// failure the stack is cut back to below the handler.
+std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults);
+
+// Names what a failure concerns ("global 'x'"), built only when one happens.
+struct Subject {
+  std::string_view kind;
+  std::string_view name;
+  std::string Text() const {
+    return name.empty() ? std::string(kind) : std::string(kind) + " '" + std::string(name) + "'";
+  }
+};
+
+// "number expected, got string".
+std::string Expected(lua_State* L, int index, std::string_view what);
+
+// Instances.
+const ClassInfo& FindClass(Core& core, const void* key, const char* cppName);
+void* CheckObject(lua_State* L, int index, const void* key, const char* cppName);
+void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,
+                const std::shared_ptr<const void>& life);
+// Takes ownership of `object` only when it returns normally.
+void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
+               const std::shared_ptr<const void>& life, void (*destroy)(void*));
+
+// Registration.
+ClassInfo& OpenClass(Core& core, const void* key, std::string_view path);
+void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseName,
+             void* (*toBase)(void*));
+enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Constructor };
+void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, int arity,
+                 Invoker invoke);
+void PushNamespaceTable(lua_State* L, std::string_view path);  // creates missing tables
+void AddEnum(Core& core, std::string_view path,
+             const std::vector<std::pair<std::string, lua_Integer>>& members);
+
+}  // namespace platform::lua::detail
