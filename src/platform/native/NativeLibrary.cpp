@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/native/BootstrapLibrary.h"
 #include "platform/native/CommonArithmetic.h"
 #include "platform/native/CommonLibrary.h"
 #include "platform/native/GameLibrary.h"
@@ -47,6 +48,10 @@ std::map<std::string, EntryTable, std::less<>> BuiltIns() {
       {"SeekFileBytes", reinterpret_cast<void*>(&SeekFileBytes)},
       {"CompressToAstc", reinterpret_cast<void*>(&CompressToAstc)},
       {"FreeAstcBytes", reinterpret_cast<void*>(&FreeAstcBytes)},
+  };
+  libs["bootstrap"] = {
+      {"get_arch_abi", reinterpret_cast<void*>(&get_arch_abi)},
+      {"use_data_dir", reinterpret_cast<void*>(&use_data_dir)},
   };
   return libs;
 }
