@@ -146,7 +146,18 @@ void InstallSearcher(lua_State* L) {
   }
   lua_pushcfunction(L, SearchLoaders);
   lua_rawseti(L, -2, 2);
-  lua_pop(L, 3);
+  // Native code never loads from disk: a module the program does not serve
+  // must not fall through to the C searchers.
+  for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > 3; --i) {
+    lua_pushnil(L);
+    lua_rawseti(L, -2, i);
+  }
+  lua_pop(L, 1);
+  lua_pushnil(L);
+  lua_setfield(L, -2, "loadlib");
+  lua_pushliteral(L, "");
+  lua_setfield(L, -2, "cpath");
+  lua_pop(L, 2);
 }
 
 int NewHandleCache(lua_State* L) {

@@ -87,6 +87,14 @@ TEST_F(LuaEnvTest, LoaderThatServesNothingLeavesTheOtherSearchers) {
   EXPECT_THAT(missing.error().message, HasSubstr("no custom loader serves 'ui.missing'"));
 }
 
+TEST_F(LuaEnvTest, NoModuleLoadsNativeCode) {
+  Run("assert(#package.searchers == 3)");
+  Run("assert(package.loadlib == nil and package.cpath == '')");
+  auto missing = env->DoString("require('socket.core')");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_THAT(missing.error().message, Not(HasSubstr(".so")));
+}
+
 TEST_F(LuaEnvTest, FailingLoaderFailsTheRequire) {
   env->AddLoader([](std::string& name) -> std::optional<std::string> {
     if (name == "absent") throw std::runtime_error("not in the script map");
