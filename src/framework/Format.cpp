@@ -142,6 +142,27 @@ void AppendScientific(std::string& out, T value, int precision, char e) {
   out.append(exp);
 }
 
+// The specifiers integers and floats share: F, N and E.
+template <class T>
+void AppendFixedOrScientific(std::string& out, T value, const Spec& s, std::string_view format) {
+  switch (s.kind) {
+    case 'F':
+    case 'f':
+      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, false);
+      return;
+    case 'N':
+    case 'n':
+      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, true);
+      return;
+    case 'E':
+    case 'e':
+      AppendScientific(out, value, s.precision < 0 ? 6 : s.precision, s.kind);
+      return;
+    default:
+      Fail("unknown specifier", format);
+  }
+}
+
 template <class I>
 void AppendInteger(std::string& out, I value, const Spec& s, std::string_view format) {
   switch (s.kind) {
@@ -174,20 +195,8 @@ void AppendInteger(std::string& out, I value, const Spec& s, std::string_view fo
       out += digits;
       return;
     }
-    case 'F':
-    case 'f':
-      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, false);
-      return;
-    case 'N':
-    case 'n':
-      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, true);
-      return;
-    case 'E':
-    case 'e':
-      AppendScientific(out, value, s.precision < 0 ? 6 : s.precision, s.kind);
-      return;
     default:
-      Fail("unknown specifier", format);
+      AppendFixedOrScientific(out, value, s, format);
   }
 }
 
@@ -212,20 +221,8 @@ void AppendFloat(std::string& out, F value, const Spec& s, std::string_view form
         AppendShortest(out, rounded);
       }
       return;
-    case 'F':
-    case 'f':
-      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, false);
-      return;
-    case 'N':
-    case 'n':
-      AppendFixed(out, value, s.precision < 0 ? 2 : s.precision, true);
-      return;
-    case 'E':
-    case 'e':
-      AppendScientific(out, value, s.precision < 0 ? 6 : s.precision, s.kind);
-      return;
     default:
-      Fail("unknown specifier", format);
+      AppendFixedOrScientific(out, value, s, format);
   }
 }
 

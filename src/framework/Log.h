@@ -184,19 +184,24 @@ class Log {
  public:
   static constexpr std::string_view s_Tag = "Game";
 
+  // Writes through a present, enabled logger whose mask has the level.
+  template <class... A>
+  static void WriteIfEnabled(Logger* logger, LogType level, std::string_view format, const A&... args) {
+    if (!logger || !logger->Enable.load(std::memory_order_relaxed) || !HasLevel(logger->Type, level)) return;
+    if constexpr (sizeof...(A) == 0) {
+      logger->Log(logger->Tag, level, format, {});
+    } else {
+      const FormatArg list[] = {FormatArg(args)...};
+      logger->Log(logger->Tag, level, format, list);
+    }
+  }
+
   // Writes through the default logger when it is enabled and has the level's bit.
   template <LogType L>
   struct Handle {
     template <class... A>
     void Put(std::string_view format, const A&... args) const {
-      Logger& logger = DefaultLogger();
-      if (!logger.Enable.load(std::memory_order_relaxed) || !HasLevel(logger.Type, L)) return;
-      if constexpr (sizeof...(A) == 0) {
-        logger.Log(logger.Tag, L, format, {});
-      } else {
-        const FormatArg list[] = {FormatArg(args)...};
-        logger.Log(logger.Tag, L, format, list);
-      }
+      WriteIfEnabled(&DefaultLogger(), L, format, args...);
     }
   };
 
@@ -205,14 +210,7 @@ class Log {
   struct TagHandle {
     template <class... A>
     void Put(std::string_view tag, std::string_view format, const A&... args) const {
-      auto logger = LogManager::GetLogger(tag);
-      if (!logger || !logger->Enable.load(std::memory_order_relaxed) || !HasLevel(logger->Type, L)) return;
-      if constexpr (sizeof...(A) == 0) {
-        logger->Log(logger->Tag, L, format, {});
-      } else {
-        const FormatArg list[] = {FormatArg(args)...};
-        logger->Log(logger->Tag, L, format, list);
-      }
+      WriteIfEnabled(LogManager::GetLogger(tag).get(), L, format, args...);
     }
   };
 
