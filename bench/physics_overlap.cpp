@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "physics/CircleShape.h"
-#include "physics/Distance.h"
+#include "physics/Contact.h"
 #include "physics/PolygonShape.h"
 
 namespace {
@@ -11,16 +11,7 @@ namespace {
 using namespace physics;
 
 bool Overlap(const Shape& a, const Transform& xfA, const Shape& b, const Transform& xfB) {
-  DistanceInput input;
-  input.proxyA.Set(a, 0);
-  input.proxyB.Set(b, 0);
-  input.transformA = xfA;
-  input.transformB = xfB;
-  input.useRadii = true;
-  SimplexCache cache;
-  DistanceOutput output;
-  Distance(output, cache, input);
-  return output.distance < 10.0f * Settings::FltEpsilon;
+  return Contact::TestOverlap(a, 0, b, 0, xfA, xfB);
 }
 
 Transform At(float x, float y, float angle) {
