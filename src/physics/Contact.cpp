@@ -107,6 +107,21 @@ void Contact::Update(ContactListener* listener) {
   if (wasTouching && !touching) listener->EndContact(this);
 }
 
+void Contact::RefreshManifold() {
+  const Manifold old = m_manifold;
+  Evaluate(m_manifold, m_fixtureA->GetBody()->GetTransform(), m_fixtureB->GetBody()->GetTransform());
+  for (int i = 0; i < m_manifold.pointCount; ++i) {
+    ManifoldPoint& point = m_manifold.points[i];
+    for (int j = 0; j < old.pointCount; ++j) {
+      if (old.points[j].id.key() == point.id.key()) {
+        point.normalImpulse = old.points[j].normalImpulse;
+        point.tangentImpulse = old.points[j].tangentImpulse;
+        break;
+      }
+    }
+  }
+}
+
 void CircleContact::CacheShapes() {
   circleA = static_cast<const CircleShape*>(m_fixtureA->GetShape());
   circleB = static_cast<const CircleShape*>(m_fixtureB->GetShape());

@@ -50,6 +50,9 @@ class Contact {
 
   // Re-decides touching from the exact overlap and reports the change.
   void Update(ContactListener* listener);
+  // Rebuilds the manifold for the dynamics, carrying impulses over by feature
+  // id. The collision step never needs it.
+  void RefreshManifold();
 
   // True when the two shape children touch or overlap (a distance below ten
   // times the smallest float); any positive gap counts as apart.

@@ -51,7 +51,7 @@ class Joint {
 
   // Builds the joint kind matching the definition's class; throws for kinds
   // that are not implemented.
-  static std::unique_ptr<Joint> Create(const JointDef& def);
+  static std::unique_ptr<Joint> Create(JointDef& def);
   static void LinearStiffness(float& stiffness, float& damping, float frequencyHz, float dampingRatio,
                               const Body* bodyA, const Body* bodyB);
   static void AngularStiffness(float& stiffness, float& damping, float frequencyHz, float dampingRatio,
@@ -73,12 +73,27 @@ class Joint {
   Vector2 m_localCenter1, m_localCenter2;
   Joint* m_next = nullptr;
   Joint* m_prev = nullptr;
-  int m_index = 0;
   // Set by the world when it destroys the joint; a second destroy is ignored.
   bool m_destroyed = false;
 
  protected:
   explicit Joint(const JointDef& def);
+  // Reads the two bodies' island indices, inverse masses and local centres
+  // before a solve.
+  void PrepareBodies();
+
+  int m_indexA = 0;
+  int m_indexB = 0;
+};
+
+// The joints with a motor whose speed can be set: wheel, revolute, prismatic.
+class IMotorisedJoint {
+ public:
+  virtual ~IMotorisedJoint() = default;
+  virtual float MotorSpeed() const = 0;
+  virtual void MotorSpeed(float speed) = 0;
+  void SetMotorSpeed(float speed) { MotorSpeed(speed); }
+  float GetMotorSpeed() const { return MotorSpeed(); }
 };
 
 }  // namespace physics

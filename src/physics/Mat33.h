@@ -1,5 +1,5 @@
 // `Mat33`: a 3x3 matrix of three column vectors, used by the joint solvers for
-// their point and angle constraints. Plain value.
+// their point and angle constraints, with the 2x2 `Mat22` beside it. Plain values.
 #pragma once
 
 #include "physics/Vector2.h"
@@ -23,6 +23,29 @@ constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; 
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+
+// The 2x2 matrix of the contact and joint solvers' point constraints.
+struct Mat22 {
+  Vector2 ex{1.0f, 0.0f}, ey{0.0f, 1.0f};
+
+  Mat22() = default;
+  Mat22(Vector2 c1, Vector2 c2) : ex(c1), ey(c2) {}
+  void SetZero() { ex = ey = Vector2(); }
+  Mat22 GetInverse() const {
+    const float a = ex.x, b = ey.x, c = ex.y, d = ey.y;
+    float det = a * d - b * c;
+    if (det != 0.0f) det = 1.0f / det;
+    return Mat22({det * d, -det * c}, {-det * b, det * a});
+  }
+  // Solves A x = b; a singular matrix gives 0.
+  Vector2 Solve(Vector2 b) const {
+    const float a11 = ex.x, a12 = ey.x, a21 = ex.y, a22 = ey.y;
+    float det = a11 * a22 - a12 * a21;
+    if (det != 0.0f) det = 1.0f / det;
+    return {det * (a22 * b.x - a12 * b.y), det * (a11 * b.y - a21 * b.x)};
+  }
+  Vector2 Mul(Vector2 v) const { return {ex.x * v.x + ey.x * v.y, ex.y * v.x + ey.y * v.y}; }
+};
 
 struct Mat33 {
   Vec3 ex, ey, ez;

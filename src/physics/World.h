@@ -33,7 +33,9 @@ class World {
   Body* CreateBody(const BodyDef& def);
   // Queued while locked; a body already destroyed is ignored.
   void DestroyBody(Body* body);
-  Joint* CreateJoint(const JointDef& def);
+  // Both throw `PhysicsException` while the world is locked. The definition may
+  // be completed by the joint (older spring parameters become stiffness).
+  Joint* CreateJoint(JointDef& def);
   void DestroyJoint(Joint* joint);
 
   // callback(Fixture*) -> bool for each fixture proxy whose fat box overlaps
