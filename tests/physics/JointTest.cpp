@@ -360,6 +360,9 @@ TEST(DynamicsHarnessTest, JointKindsHoldTheirConstraints) {
   PulleyJointDef pulley;
   pulley.Initialize(hangA, hangB, {-10, 6}, {-6, 6}, {-10, 2}, {-6, 2}, 1.0f);
   world.CreateJoint(pulley);
+  PulleyJointDef noRatio = pulley;
+  noRatio.Ratio = 0.0f;
+  EXPECT_THROW(world.CreateJoint(noRatio), PhysicsException);
 
   Body* dragged = AddDynamicBox(world, {20, 5}, 0.25f, 0.25f);
   MouseJointDef mouse;

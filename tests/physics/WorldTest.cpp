@@ -194,6 +194,8 @@ TEST_F(WorldTest, BodyDestroyedInsideACallbackGoesAtTheEndOfTheSameStep) {
   EXPECT_EQ(goodbyes.events, (Events{"goodbye b"}));
   world.DestroyBody(b);  // still readable until the next step ends; ignored
   EXPECT_EQ(world.GetBodyCount(), 1);
+  CircleShape late({0, 0}, 1.0f);
+  EXPECT_THROW(b->CreateFixture(late, 1.0f), PhysicsException) << "nothing attaches to a destroyed body";
   Step();
 }
 
