@@ -1,0 +1,80 @@
+// `BroadPhase`: the dynamic tree plus a move buffer of proxies that were created,
+// reinserted or touched since the last pair search, and the pair buffer that
+// search fills. `UpdatePairs` reports each new overlapping pair once per search.
+// Owned by the contact manager; battle thread only. Buffers keep their
+// capacity, so a warm broad phase allocates nothing.
+#pragma once
+
+#include <vector>
+
+#include "physics/Collision.h"
+#include "physics/DynamicTree.h"
+
+namespace physics {
+
+struct Pair {
+  int proxyIdA = -1;
+  int proxyIdB = -1;
+};
+
+class BroadPhase {
+ public:
+  BroadPhase();
+
+  int CreateProxy(const AABB& aabb, void* userData);
+  void DestroyProxy(int proxyId);
+  void MoveProxy(int proxyId, const AABB& aabb, Vector2 displacement);
+  void TouchProxy(int proxyId) { BufferMove(proxyId); }
+
+  void* GetUserData(int proxyId) const { return m_tree.GetUserData(proxyId); }
+  const AABB& GetFatAABB(int proxyId) const { return m_tree.GetFatAABB(proxyId); }
+  int GetProxyCount() const { return m_proxyCount; }
+  int GetTreeHeight() const { return m_tree.Height(); }
+  bool TestOverlap(int proxyIdA, int proxyIdB) const {
+    return Collision::TestOverlap(m_tree.GetFatAABB(proxyIdA), m_tree.GetFatAABB(proxyIdB));
+  }
+
+  // addPair(void* userDataA, void* userDataB) for every new candidate pair.
+  template <typename AddPair>
+  void UpdatePairs(AddPair&& addPair);
+
+  template <typename Callback>
+  void Query(Callback&& callback, const AABB& aabb) const {
+    m_tree.Query(callback, aabb);
+  }
+  template <typename Callback>
+  void RayCast(Callback&& callback, const RayCastInput& input) const {
+    m_tree.RayCast(callback, input);
+  }
+  void ShiftOrigin(Vector2 newOrigin) { m_tree.ShiftOrigin(newOrigin); }
+  const DynamicTree& GetTree() const { return m_tree; }
+
+ private:
+  void BufferMove(int proxyId) { m_moveBuffer.push_back(proxyId); }
+  bool QueryCallback(int proxyId);
+
+  DynamicTree m_tree;
+  std::vector<int> m_moveBuffer;  // -1 marks an entry removed since it was buffered
+  std::vector<Pair> m_pairBuffer;
+  int m_proxyCount = 0;
+  int m_queryProxyId = -1;
+};
+
+template <typename AddPair>
+void BroadPhase::UpdatePairs(AddPair&& addPair) {
+  m_pairBuffer.clear();
+  for (const int moved : m_moveBuffer) {
+    if (moved == DynamicTree::ProxyFree) continue;
+    m_queryProxyId = moved;
+    m_tree.Query([this](int proxyId) { return QueryCallback(proxyId); }, m_tree.GetFatAABB(moved));
+  }
+  for (const Pair& pair : m_pairBuffer) {
+    addPair(m_tree.GetUserData(pair.proxyIdA), m_tree.GetUserData(pair.proxyIdB));
+  }
+  for (const int moved : m_moveBuffer) {
+    if (moved != DynamicTree::ProxyFree) m_tree.ClearMoved(moved);
+  }
+  m_moveBuffer.clear();
+}
+
+}  // namespace physics

@@ -1,0 +1,220 @@
+#include "physics/ContactManager.h"
+
+#include <utility>
+
+#include "physics/Body.h"
+#include "physics/Fixture.h"
+
+namespace physics {
+namespace {
+
+int PairKey(const Fixture* a, const Fixture* b) { return 4 * a->GetShape()->ContactMatch() + b->GetShape()->ContactMatch(); }
+
+// The contact kind of a pair as passed, and whether it is built swapped so that
+// its fixture A carries the kind's first shape type.
+struct PairKind {
+  bool supported = false;
+  bool swapped = false;
+};
+
+PairKind KindOf(int key) {
+  switch (key) {
+    case ContactManager::CircleCircle:
+    case ContactManager::EdgeCircle:
+    case ContactManager::EdgePolygon:
+    case ContactManager::PolygonCircle:
+    case ContactManager::PolygonPolygon:
+    case ContactManager::ChainCircle:
+    case ContactManager::ChainPolygon:
+      return {true, false};
+    case ContactManager::CircleEdge:
+    case ContactManager::CirclePolygon:
+    case ContactManager::CircleChain:
+    case ContactManager::PolygonEdge:
+    case ContactManager::PolygonChain:
+      return {true, true};
+    default:
+      return {};
+  }
+}
+
+std::unique_ptr<Contact> NewContact(int canonicalKey) {
+  switch (canonicalKey) {
+    case ContactManager::CircleCircle:
+      return std::make_unique<CircleContact>();
+    case ContactManager::EdgeCircle:
+      return std::make_unique<EdgeAndCircleContact>();
+    case ContactManager::EdgePolygon:
+      return std::make_unique<EdgeAndPolygonContact>();
+    case ContactManager::PolygonCircle:
+      return std::make_unique<PolyAndCircleContact>();
+    case ContactManager::PolygonPolygon:
+      return std::make_unique<PolygonContact>();
+    case ContactManager::ChainCircle:
+      return std::make_unique<ChainAndCircleContact>();
+    case ContactManager::ChainPolygon:
+      return std::make_unique<ChainAndPolygonContact>();
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+ContactManager::ContactManager() : m_contactFilter(&m_defaultFilter) {}
+
+ContactManager::~ContactManager() {
+  Contact* c = m_contactList;
+  while (c != nullptr) {
+    Contact* next = c->m_next;
+    delete c;
+    c = next;
+  }
+}
+
+void ContactManager::FindNewContacts() {
+  m_broadPhase.UpdatePairs([this](void* a, void* b) { AddPair(a, b); });
+}
+
+Contact* ContactManager::TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB) {
+  const PairKind kind = KindOf(PairKey(fixtureA, fixtureB));
+  if (!kind.supported) return nullptr;
+  if (kind.swapped) {
+    std::swap(fixtureA, fixtureB);
+    std::swap(indexA, indexB);
+  }
+  // The pool is looked up by the kind's own order, so a pair that arrives
+  // swapped reuses the contacts its kind left behind instead of growing the pool.
+  const int key = PairKey(fixtureA, fixtureB);
+  std::vector<std::unique_ptr<Contact>>& pool = m_contactPool[key];
+  std::unique_ptr<Contact> c;
+  if (!pool.empty()) {
+    c = std::move(pool.back());
+    pool.pop_back();
+  } else {
+    c = NewContact(key);
+  }
+  c->Reset(fixtureA, indexA, fixtureB, indexB);
+  return c.release();
+}
+
+void ContactManager::PoolContact(Contact* c) {
+  std::unique_ptr<Contact> owned(c);
+  std::vector<std::unique_ptr<Contact>>& pool = m_contactPool[PairKey(c->m_fixtureA, c->m_fixtureB)];
+  c->Clear();
+  if (pool.size() < MaxPooledPerKind) pool.push_back(std::move(owned));
+}
+
+void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
+  const auto* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
+  const auto* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+  Fixture* fixtureA = proxyA->fixture;
+  Fixture* fixtureB = proxyB->fixture;
+  const int indexA = proxyA->childIndex;
+  const int indexB = proxyB->childIndex;
+  Body* bodyA = fixtureA->GetBody();
+  Body* bodyB = fixtureB->GetBody();
+  if (bodyA == bodyB) return;
+
+  for (ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next) {
+    if (edge->other != bodyA) continue;
+    const Fixture* fA = edge->contact->GetFixtureA();
+    const Fixture* fB = edge->contact->GetFixtureB();
+    const int iA = edge->contact->GetChildIndexA();
+    const int iB = edge->contact->GetChildIndexB();
+    if (fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB) return;
+    if (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA) return;
+  }
+  if (!bodyB->ShouldCollide(bodyA)) return;
+  if (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB)) return;
+
+  Contact* c = TakeContact(fixtureA, indexA, fixtureB, indexB);
+  if (c == nullptr) return;
+
+  bodyA = c->GetFixtureA()->GetBody();
+  bodyB = c->GetFixtureB()->GetBody();
+  c->m_prev = nullptr;
+  c->m_next = m_contactList;
+  if (m_contactList != nullptr) m_contactList->m_prev = c;
+  m_contactList = c;
+
+  c->m_nodeA.contact = c;
+  c->m_nodeA.other = bodyB;
+  c->m_nodeA.prev = nullptr;
+  c->m_nodeA.next = bodyA->m_contactList;
+  if (bodyA->m_contactList != nullptr) bodyA->m_contactList->prev = &c->m_nodeA;
+  bodyA->m_contactList = &c->m_nodeA;
+
+  c->m_nodeB.contact = c;
+  c->m_nodeB.other = bodyA;
+  c->m_nodeB.prev = nullptr;
+  c->m_nodeB.next = bodyB->m_contactList;
+  if (bodyB->m_contactList != nullptr) bodyB->m_contactList->prev = &c->m_nodeB;
+  bodyB->m_contactList = &c->m_nodeB;
+
+  ++m_contactCount;
+}
+
+void ContactManager::Collide() {
+  Contact* c = m_contactList;
+  while (c != nullptr) {
+    Contact* next = c->GetNext();
+    Fixture* fixtureA = c->GetFixtureA();
+    Fixture* fixtureB = c->GetFixtureB();
+    Body* bodyA = fixtureA->GetBody();
+    Body* bodyB = fixtureB->GetBody();
+    if (c->HasFlag(CollisionFlags::Filter)) {
+      if (!bodyB->ShouldCollide(bodyA) ||
+          (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB))) {
+        Destroy(c);
+        c = next;
+        continue;
+      }
+      c->UnsetFlag(CollisionFlags::Filter);
+    }
+    if (bodyA->GetType() == BodyType::Static && bodyB->GetType() == BodyType::Static) {
+      c = next;
+      continue;
+    }
+    const int proxyIdA = fixtureA->m_proxies[c->GetChildIndexA()].proxyId;
+    const int proxyIdB = fixtureB->m_proxies[c->GetChildIndexB()].proxyId;
+    if (!m_broadPhase.TestOverlap(proxyIdA, proxyIdB)) {
+      Destroy(c);
+      c = next;
+      continue;
+    }
+    c->Update(m_contactListener);
+    c = next;
+  }
+}
+
+void ContactManager::Destroy(Contact* c) {
+  Body* bodyA = c->GetFixtureA()->GetBody();
+  Body* bodyB = c->GetFixtureB()->GetBody();
+
+  // Unlinked before the listener hears of it: a listener that destroys a body
+  // of this contact (allowed outside the step's lock) no longer finds it.
+  if (c->m_prev != nullptr) c->m_prev->m_next = c->m_next;
+  if (c->m_next != nullptr) c->m_next->m_prev = c->m_prev;
+  if (c == m_contactList) m_contactList = c->m_next;
+
+  if (c->m_nodeA.prev != nullptr) c->m_nodeA.prev->next = c->m_nodeA.next;
+  if (c->m_nodeA.next != nullptr) c->m_nodeA.next->prev = c->m_nodeA.prev;
+  if (&c->m_nodeA == bodyA->m_contactList) bodyA->m_contactList = c->m_nodeA.next;
+
+  if (c->m_nodeB.prev != nullptr) c->m_nodeB.prev->next = c->m_nodeB.next;
+  if (c->m_nodeB.next != nullptr) c->m_nodeB.next->prev = c->m_nodeB.prev;
+  if (&c->m_nodeB == bodyB->m_contactList) bodyB->m_contactList = c->m_nodeB.next;
+
+  --m_contactCount;
+
+  // Pooled even when the listener throws, so the contact is never lost.
+  struct PoolOnExit {
+    ContactManager* manager;
+    Contact* contact;
+    ~PoolOnExit() { manager->PoolContact(contact); }
+  } poolOnExit{this, c};
+  if (m_contactListener != nullptr && c->IsTouching()) m_contactListener->EndContact(c);
+}
+
+}  // namespace physics

@@ -1,0 +1,55 @@
+// `ContactManager`: finds new proxy pairs, updates every contact once per step,
+// destroys contacts whose proxies separate or whose filter refuses them, and
+// keeps destroyed contacts in a pool per contact kind for reuse. Owned by the
+// `World`; owns the broad phase, the live contacts and the pooled ones.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "physics/BroadPhase.h"
+#include "physics/Contact.h"
+#include "physics/ContactListener.h"
+
+namespace physics {
+
+class ContactManager {
+ public:
+  // Pool keys: 4 x shape type of fixture A + shape type of fixture B.
+  static constexpr int CircleCircle = 0, CircleEdge = 1, CirclePolygon = 2, CircleChain = 3, EdgeCircle = 4,
+                       EdgeEdge = 5, EdgePolygon = 6, EdgeChain = 7, PolygonCircle = 8, PolygonEdge = 9,
+                       PolygonPolygon = 10, PolygonChain = 11, ChainCircle = 12, ChainEdge = 13, ChainPolygon = 14,
+                       ChainChain = 15;
+  // Idle contacts kept per kind; a battle's peak of simultaneous contacts of one
+  // kind stays far below it, and beyond it destroyed contacts are freed.
+  static constexpr std::size_t MaxPooledPerKind = 1024;
+
+  ContactManager();
+  ~ContactManager();
+  ContactManager(const ContactManager&) = delete;
+  ContactManager& operator=(const ContactManager&) = delete;
+
+  void FindNewContacts();
+  void AddPair(void* proxyUserDataA, void* proxyUserDataB);
+  void Collide();
+  void Destroy(Contact* c);
+
+  BroadPhase m_broadPhase;
+  int m_contactCount = 0;
+  ContactFilter* m_contactFilter;
+  Contact* m_contactList = nullptr;
+  ContactListener* m_contactListener = nullptr;
+
+  std::size_t PooledCount(int key) const { return m_contactPool[key].size(); }
+  void SetContactFilter(ContactFilter* filter) { m_contactFilter = filter != nullptr ? filter : &m_defaultFilter; }
+
+ private:
+  Contact* TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB);
+  void PoolContact(Contact* c);
+
+  ContactFilter m_defaultFilter;
+  std::array<std::vector<std::unique_ptr<Contact>>, 16> m_contactPool;
+};
+
+}  // namespace physics

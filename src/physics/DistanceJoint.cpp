@@ -1,0 +1,131 @@
+#include "physics/DistanceJoint.h"
+
+#include <cmath>
+
+#include "physics/Body.h"
+#include "physics/DebugDraw.h"
+#include "physics/Math.h"
+#include "physics/Settings.h"
+
+namespace physics {
+
+void DistanceJointDef::Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchorA);
+  localAnchorB = bB->GetLocalPoint(anchorB);
+  length = (anchorB - anchorA).Length();
+}
+
+DistanceJoint::DistanceJoint(DistanceJointDef& def)
+    : Joint(def), m_localAnchorA(def.localAnchorA), m_localAnchorB(def.localAnchorB), m_length(def.length) {
+  if (def.frequencyHz && def.dampingRatio) {
+    LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
+  }
+  m_stiffness = def.stiffness;
+  m_damping = def.damping;
+}
+
+Vector2 DistanceJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 DistanceJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
+  PrepareBodies();
+  const Vector2 cA = data.positions[m_indexA].c;
+  const float aA = data.positions[m_indexA].a;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  const Vector2 cB = data.positions[m_indexB].c;
+  const float aB = data.positions[m_indexB].a;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Rot qA(aA), qB(aB);
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+
+  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_u = cB + m_rB - cA - m_rA;
+  const float length = m_u.Length();
+  m_u = length > Settings::LinearSlop ? m_u * (1.0f / length) : Vector2();
+
+  const float crAu = Vectex::Cross(m_rA, m_u);
+  const float crBu = Vectex::Cross(m_rB, m_u);
+  float invMass = mA + iA * crAu * crAu + mB + iB * crBu * crBu;
+  m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+
+  if (m_stiffness > 0.0f) {
+    const float C = length - m_length;
+    const float h = data.step.dt;
+    m_gamma = h * (m_damping + h * m_stiffness);
+    m_gamma = m_gamma != 0.0f ? 1.0f / m_gamma : 0.0f;
+    m_bias = C * h * m_stiffness * m_gamma;
+    invMass += m_gamma;
+    m_mass = invMass != 0.0f ? 1.0f / invMass : 0.0f;
+  } else {
+    m_gamma = 0.0f;
+    m_bias = 0.0f;
+  }
+
+  if (data.step.warmStarting) {
+    m_impulse *= data.step.dtRatio;
+    const Vector2 P = m_impulse * m_u;
+    vA -= mA * P;
+    wA -= iA * Vectex::Cross(m_rA, P);
+    vB += mB * P;
+    wB += iB * Vectex::Cross(m_rB, P);
+  } else {
+    m_impulse = 0.0f;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+void DistanceJoint::SolveVelocityConstraints(const SolverData& data) {
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
+  const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
+  const float Cdot = Dot(m_u, vpB - vpA);
+  const float impulse = -m_mass * (Cdot + m_bias + m_gamma * m_impulse);
+  m_impulse += impulse;
+  const Vector2 P = impulse * m_u;
+  vA -= m_invMass1 * P;
+  wA -= m_invI1 * Vectex::Cross(m_rA, P);
+  vB += m_invMass2 * P;
+  wB += m_invI2 * Vectex::Cross(m_rB, P);
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+bool DistanceJoint::SolvePositionConstraints(const SolverData& data) {
+  // A spring is soft by design: no position correction.
+  if (m_stiffness > 0.0f) return true;
+  Vector2 cA = data.positions[m_indexA].c;
+  float aA = data.positions[m_indexA].a;
+  Vector2 cB = data.positions[m_indexB].c;
+  float aB = data.positions[m_indexB].a;
+  const Rot qA(aA), qB(aB);
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  Vector2 u = cB + rB - cA - rA;
+  const float length = u.Length();
+  if (length >= Settings::FltEpsilon) u *= 1.0f / length;
+  const float C = Math::Clamp(length - m_length, -Settings::MaxLinearCorrection, Settings::MaxLinearCorrection);
+  const float impulse = -m_mass * C;
+  const Vector2 P = impulse * u;
+  cA -= m_invMass1 * P;
+  aA -= m_invI1 * Vectex::Cross(rA, P);
+  cB += m_invMass2 * P;
+  aB += m_invI2 * Vectex::Cross(rB, P);
+  data.positions[m_indexA] = {cA, aA};
+  data.positions[m_indexB] = {cB, aB};
+  return std::fabs(C) < Settings::LinearSlop;
+}
+
+void DistanceJoint::Draw(DebugDraw& draw) const {
+  draw.DrawSegment(GetAnchorA(), GetAnchorB(), Color(0.5f, 0.8f, 0.8f));
+}
+
+}  // namespace physics

@@ -1,0 +1,365 @@
+#include "physics/DynamicTree.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "physics/PhysicsException.h"
+
+namespace physics {
+namespace {
+
+float Perimeter(const AABB& box) {
+  return 2.0f * ((box.upperBound.x - box.lowerBound.x) + (box.upperBound.y - box.lowerBound.y));
+}
+
+int MaxInt(int a, int b) { return a > b ? a : b; }
+
+void RequireFinite(const AABB& aabb) {
+  if (!Vectex::IsValid(aabb.lowerBound) || !Vectex::IsValid(aabb.upperBound)) {
+    throw PhysicsException("DynamicTree: proxy box must be finite");
+  }
+}
+
+}  // namespace
+
+DynamicTree::DynamicTree() : _nodes(256) {
+  for (int i = 0; i < Capacity(); ++i) {
+    _nodes[i].Parent = i + 1 < Capacity() ? i + 1 : -1;
+    _nodes[i].Height = -1;
+  }
+}
+
+int DynamicTree::AllocateNode() {
+  if (_freeNodes == -1) {
+    const std::int64_t grown = static_cast<std::int64_t>(Capacity()) + 256;
+    if (grown > std::numeric_limits<int>::max()) {
+      throw PhysicsException(
+          "Growth function returned invalid new capacity, must be greater than current capacity.");
+    }
+    const int oldCount = Capacity();
+    _nodes.resize(static_cast<std::size_t>(GrowthFunc(oldCount)));
+    for (int i = oldCount; i < Capacity(); ++i) {
+      _nodes[i] = Node();
+      _nodes[i].Parent = i + 1 < Capacity() ? i + 1 : -1;
+      _nodes[i].Height = -1;
+    }
+    _freeNodes = oldCount;
+  }
+  const int nodeId = _freeNodes;
+  Node& node = _nodes[nodeId];
+  _freeNodes = node.Parent;
+  node.Parent = -1;
+  node.Child1 = -1;
+  node.Child2 = -1;
+  node.Height = 0;
+  node.UserData = nullptr;
+  node.Moved = false;
+  ++_nodeCount;
+  return nodeId;
+}
+
+void DynamicTree::FreeNode(int nodeId) {
+  Node& node = _nodes[nodeId];
+  node.UserData = nullptr;
+  node.Height = -1;
+  node.Parent = _freeNodes;
+  _freeNodes = nodeId;
+  --_nodeCount;
+}
+
+int DynamicTree::CreateProxy(const AABB& aabb, void* userData) {
+  RequireFinite(aabb);
+  const int proxyId = AllocateNode();
+  Node& node = _nodes[proxyId];
+  node.Aabb = aabb.Enlarged(AABBExtendSize);
+  node.UserData = userData;
+  node.Height = 0;
+  node.Moved = true;
+  InsertLeaf(proxyId);
+  return proxyId;
+}
+
+void DynamicTree::DestroyProxy(int proxy) {
+  LiveLeaf(proxy);
+  RemoveLeaf(proxy);
+  FreeNode(proxy);
+}
+
+bool DynamicTree::MoveProxy(int proxy, const AABB& aabb, Vector2 displacement) {
+  LiveLeaf(proxy);
+  RequireFinite(aabb);
+  if (!Vectex::IsValid(displacement)) throw PhysicsException("DynamicTree: displacement must be finite");
+  AABB fat = aabb.Enlarged(AABBExtendSize);
+  const Vector2 d = AABBMultiplier * displacement;
+  if (d.x < 0.0f) {
+    fat.lowerBound.x += d.x;
+  } else {
+    fat.upperBound.x += d.x;
+  }
+  if (d.y < 0.0f) {
+    fat.lowerBound.y += d.y;
+  } else {
+    fat.upperBound.y += d.y;
+  }
+  const AABB& stored = _nodes[proxy].Aabb;
+  if (stored.Contains(aabb)) {
+    // Small moves inside the fat box (and fat boxes not grown far past the
+    // needed one) leave the tree alone.
+    const AABB huge = fat.Enlarged(4.0f * AABBExtendSize);
+    if (huge.Contains(stored)) return false;
+  }
+  RemoveLeaf(proxy);
+  _nodes[proxy].Aabb = fat;
+  InsertLeaf(proxy);
+  _nodes[proxy].Moved = true;
+  return true;
+}
+
+void DynamicTree::InsertLeaf(int leaf) {
+  if (_root == -1) {
+    _root = leaf;
+    _nodes[leaf].Parent = -1;
+    return;
+  }
+  const AABB leafAABB = _nodes[leaf].Aabb;
+  int index = _root;
+  while (!_nodes[index].IsLeaf()) {
+    const int child1 = _nodes[index].Child1;
+    const int child2 = _nodes[index].Child2;
+    const float area = Perimeter(_nodes[index].Aabb);
+    const float combinedArea = Perimeter(AABB::Combine(_nodes[index].Aabb, leafAABB));
+    const float cost = 2.0f * combinedArea;
+    const float inheritance = 2.0f * (combinedArea - area);
+    auto descentCost = [&](int child) {
+      const Node& c = _nodes[child];
+      float value = Perimeter(AABB::Combine(leafAABB, c.Aabb)) + inheritance;
+      if (!c.IsLeaf()) value = value - Perimeter(c.Aabb);
+      return value;
+    };
+    const float cost1 = descentCost(child1);
+    const float cost2 = descentCost(child2);
+    if (cost < cost1 && cost < cost2) break;
+    index = cost1 < cost2 ? child1 : child2;
+  }
+
+  const int sibling = index;
+  const int oldParent = _nodes[sibling].Parent;
+  const int newParent = AllocateNode();
+  _nodes[newParent].Parent = oldParent;
+  _nodes[newParent].Aabb = AABB::Combine(leafAABB, _nodes[sibling].Aabb);
+  _nodes[newParent].Height = _nodes[sibling].Height + 1;
+  _nodes[newParent].Child1 = sibling;
+  _nodes[newParent].Child2 = leaf;
+  if (oldParent != -1) {
+    if (_nodes[oldParent].Child1 == sibling) {
+      _nodes[oldParent].Child1 = newParent;
+    } else {
+      _nodes[oldParent].Child2 = newParent;
+    }
+  } else {
+    _root = newParent;
+  }
+  _nodes[sibling].Parent = newParent;
+  _nodes[leaf].Parent = newParent;
+  RebalanceAndRefit(newParent);
+}
+
+void DynamicTree::RemoveLeaf(int leaf) {
+  if (leaf == _root) {
+    _root = -1;
+    return;
+  }
+  const int parent = _nodes[leaf].Parent;
+  const int grandParent = _nodes[parent].Parent;
+  const int sibling = _nodes[parent].Child1 == leaf ? _nodes[parent].Child2 : _nodes[parent].Child1;
+  if (grandParent != -1) {
+    if (_nodes[grandParent].Child1 == parent) {
+      _nodes[grandParent].Child1 = sibling;
+    } else {
+      _nodes[grandParent].Child2 = sibling;
+    }
+    _nodes[sibling].Parent = grandParent;
+    FreeNode(parent);
+    RebalanceAndRefit(grandParent);
+  } else {
+    _root = sibling;
+    _nodes[sibling].Parent = -1;
+    FreeNode(parent);
+  }
+}
+
+void DynamicTree::RebalanceAndRefit(int index) {
+  while (index != -1) {
+    index = Balance(index);
+    Node& node = _nodes[index];
+    const Node& c1 = _nodes[node.Child1];
+    const Node& c2 = _nodes[node.Child2];
+    node.Height = 1 + MaxInt(c1.Height, c2.Height);
+    node.Aabb = AABB::Combine(c1.Aabb, c2.Aabb);
+    index = node.Parent;
+  }
+}
+
+int DynamicTree::Balance(int iA) {
+  Node& A = _nodes[iA];
+  if (A.IsLeaf() || A.Height < 2) return iA;
+  const int iB = A.Child1;
+  const int iC = A.Child2;
+  Node& B = _nodes[iB];
+  Node& C = _nodes[iC];
+  const int balance = C.Height - B.Height;
+
+  auto replaceInParent = [&](int oldChild, int newChild, int parent) {
+    if (parent != -1) {
+      if (_nodes[parent].Child1 == oldChild) {
+        _nodes[parent].Child1 = newChild;
+      } else {
+        _nodes[parent].Child2 = newChild;
+      }
+    } else {
+      _root = newChild;
+    }
+  };
+
+  if (balance > 1) {
+    const int iF = C.Child1;
+    const int iG = C.Child2;
+    Node& F = _nodes[iF];
+    Node& G = _nodes[iG];
+    C.Child1 = iA;
+    C.Parent = A.Parent;
+    A.Parent = iC;
+    replaceInParent(iA, iC, C.Parent);
+    if (G.Height < F.Height) {
+      C.Child2 = iF;
+      A.Child2 = iG;
+      G.Parent = iA;
+      A.Aabb = AABB::Combine(B.Aabb, G.Aabb);
+      C.Aabb = AABB::Combine(A.Aabb, F.Aabb);
+      A.Height = 1 + MaxInt(B.Height, G.Height);
+      C.Height = 1 + MaxInt(A.Height, F.Height);
+    } else {
+      C.Child2 = iG;
+      A.Child2 = iF;
+      F.Parent = iA;
+      A.Aabb = AABB::Combine(B.Aabb, F.Aabb);
+      C.Aabb = AABB::Combine(A.Aabb, G.Aabb);
+      A.Height = 1 + MaxInt(B.Height, F.Height);
+      C.Height = 1 + MaxInt(A.Height, G.Height);
+    }
+    return iC;
+  }
+  if (balance < -1) {
+    const int iD = B.Child1;
+    const int iE = B.Child2;
+    Node& D = _nodes[iD];
+    Node& E = _nodes[iE];
+    B.Child1 = iA;
+    B.Parent = A.Parent;
+    A.Parent = iB;
+    replaceInParent(iA, iB, B.Parent);
+    if (E.Height < D.Height) {
+      B.Child2 = iD;
+      A.Child1 = iE;
+      E.Parent = iA;
+      A.Aabb = AABB::Combine(C.Aabb, E.Aabb);
+      B.Aabb = AABB::Combine(A.Aabb, D.Aabb);
+      A.Height = 1 + MaxInt(C.Height, E.Height);
+      B.Height = 1 + MaxInt(A.Height, D.Height);
+    } else {
+      B.Child2 = iE;
+      A.Child1 = iD;
+      D.Parent = iA;
+      A.Aabb = AABB::Combine(C.Aabb, D.Aabb);
+      B.Aabb = AABB::Combine(A.Aabb, E.Aabb);
+      A.Height = 1 + MaxInt(C.Height, D.Height);
+      B.Height = 1 + MaxInt(A.Height, E.Height);
+    }
+    return iB;
+  }
+  return iA;
+}
+
+void DynamicTree::ShiftOrigin(Vector2 newOrigin) {
+  for (Node& node : _nodes) {
+    node.Aabb.lowerBound -= newOrigin;
+    node.Aabb.upperBound -= newOrigin;
+  }
+}
+
+void DynamicTree::RebuildBottomUp(int free) {
+  std::vector<int> nodes(static_cast<std::size_t>(_nodeCount + free));
+  int count = 0;
+  for (int i = 0; i < Capacity(); ++i) {
+    if (_nodes[i].Height < 0) continue;
+    if (_nodes[i].IsLeaf()) {
+      _nodes[i].Parent = -1;
+      nodes[count++] = i;
+    } else {
+      FreeNode(i);
+    }
+  }
+  while (count > 1) {
+    float minCost = 3.4028235e38f;
+    int iMin = -1;
+    int jMin = -1;
+    for (int i = 0; i < count; ++i) {
+      const AABB& aabbi = _nodes[nodes[i]].Aabb;
+      for (int j = i + 1; j < count; ++j) {
+        const float cost = AABB::Combine(aabbi, _nodes[nodes[j]].Aabb).GetPerimeter();
+        if (cost < minCost) {
+          iMin = i;
+          jMin = j;
+          minCost = cost;
+        }
+      }
+    }
+    const int index1 = nodes[iMin];
+    const int index2 = nodes[jMin];
+    const int parentIndex = AllocateNode();
+    Node& parent = _nodes[parentIndex];
+    parent.Child1 = index1;
+    parent.Child2 = index2;
+    parent.Height = 1 + MaxInt(_nodes[index1].Height, _nodes[index2].Height);
+    parent.Aabb = AABB::Combine(_nodes[index1].Aabb, _nodes[index2].Aabb);
+    parent.Parent = -1;
+    _nodes[index1].Parent = parentIndex;
+    _nodes[index2].Parent = parentIndex;
+    nodes[jMin] = nodes[count - 1];
+    nodes[iMin] = parentIndex;
+    --count;
+  }
+  _root = count == 1 ? nodes[0] : -1;
+}
+
+int DynamicTree::MaxBalance() const {
+  int maxBalance = 0;
+  for (const Node& node : _nodes) {
+    if (node.Height <= 1) continue;
+    const int balance = _nodes[node.Child2].Height - _nodes[node.Child1].Height;
+    const int absBalance = balance < 0 ? -balance : balance;
+    maxBalance = MaxInt(maxBalance, absBalance);
+  }
+  return maxBalance;
+}
+
+float DynamicTree::AreaRatio() const {
+  if (_root == -1) return 0.0f;
+  const float rootArea = _nodes[_root].Aabb.GetPerimeter();
+  float totalArea = 0.0f;
+  for (const Node& node : _nodes) {
+    if (node.Height < 0) continue;
+    totalArea += node.Aabb.GetPerimeter();
+  }
+  return totalArea / rootArea;
+}
+
+std::vector<std::pair<int, const DynamicTree::Node*>> DynamicTree::DebugListing() const {
+  std::vector<std::pair<int, const Node*>> listing;
+  for (int i = 0; i < Capacity(); ++i) {
+    if (!_nodes[i].IsFree()) listing.emplace_back(i, &_nodes[i]);
+  }
+  return listing;
+}
+
+}  // namespace physics

@@ -1,0 +1,99 @@
+// `Joint`: the abstract constraint between two bodies, with its definition and
+// the edges that link it into both bodies' joint lists. Owned by the `World`
+// from `CreateJoint` until `DestroyJoint` or the destruction of either body.
+// The battle creates none; the step never solves them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "physics/TimeStep.h"
+#include "physics/Vector2.h"
+
+namespace physics {
+
+class Body;
+class DebugDraw;
+class Joint;
+
+struct JointEdge {
+  Joint* joint = nullptr;
+  JointEdge* next = nullptr;
+  Body* other = nullptr;
+  JointEdge* Prev = nullptr;
+};
+
+struct JointDef {
+  virtual ~JointDef() = default;
+  // The definition's type name, as the factory's error message shows it.
+  virtual std::string TypeName() const { return "JointDef"; }
+
+  Body* bodyA = nullptr;
+  Body* bodyB = nullptr;
+  bool collideConnected = false;
+  void* UserData = nullptr;
+};
+
+class Joint {
+ public:
+  virtual ~Joint() = default;
+  Joint(const Joint&) = delete;
+  Joint& operator=(const Joint&) = delete;
+
+  virtual Vector2 GetAnchorA() const = 0;
+  virtual Vector2 GetAnchorB() const = 0;
+  virtual Vector2 GetReactionForce(float inv_dt) const = 0;
+  virtual float GetReactionTorque(float inv_dt) const = 0;
+  virtual void InitVelocityConstraints(const SolverData& data) = 0;
+  virtual void SolveVelocityConstraints(const SolverData& data) = 0;
+  virtual bool SolvePositionConstraints(const SolverData& data) = 0;
+  virtual void Draw(DebugDraw& draw) const;
+
+  // Builds the joint kind matching the definition's class; throws for kinds
+  // that are not implemented.
+  static std::unique_ptr<Joint> Create(JointDef& def);
+  static void LinearStiffness(float& stiffness, float& damping, float frequencyHz, float dampingRatio,
+                              const Body* bodyA, const Body* bodyB);
+  static void AngularStiffness(float& stiffness, float& damping, float frequencyHz, float dampingRatio,
+                               const Body* bodyA, const Body* bodyB);
+
+  Body* GetBodyA() const { return m_bodyA; }
+  Body* GetBodyB() const { return m_bodyB; }
+  Joint* GetNext() const { return m_next; }
+  bool GetCollideConnected() const { return m_collideConnected; }
+  void* UserData = nullptr;
+
+  bool m_collideConnected = false;
+  JointEdge m_edgeA;
+  JointEdge m_edgeB;
+  Body* m_bodyA = nullptr;
+  Body* m_bodyB = nullptr;
+  float m_invMass1 = 0.0f, m_invI1 = 0.0f, m_invMass2 = 0.0f, m_invI2 = 0.0f;
+  bool m_islandFlag = false;
+  Vector2 m_localCenter1, m_localCenter2;
+  Joint* m_next = nullptr;
+  Joint* m_prev = nullptr;
+  // Set by the world when it destroys the joint; a second destroy is ignored.
+  bool m_destroyed = false;
+
+ protected:
+  explicit Joint(const JointDef& def);
+  // Reads the two bodies' island indices, inverse masses and local centres
+  // before a solve.
+  void PrepareBodies();
+
+  int m_indexA = 0;
+  int m_indexB = 0;
+};
+
+// The joints with a motor whose speed can be set: wheel, revolute, prismatic.
+class IMotorisedJoint {
+ public:
+  virtual ~IMotorisedJoint() = default;
+  virtual float MotorSpeed() const = 0;
+  virtual void MotorSpeed(float speed) = 0;
+  void SetMotorSpeed(float speed) { MotorSpeed(speed); }
+  float GetMotorSpeed() const { return MotorSpeed(); }
+};
+
+}  // namespace physics

@@ -1,0 +1,282 @@
+#include "physics/PrismaticJoint.h"
+
+#include <cmath>
+
+#include "physics/Body.h"
+#include "physics/Math.h"
+#include "physics/Settings.h"
+
+namespace physics {
+namespace {
+
+Vector2 Normalized(Vector2 v) {
+  const float length = v.Length();
+  return length < Settings::FltEpsilon ? v : v * (1.0f / length);
+}
+
+}  // namespace
+
+void PrismaticJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchor);
+  localAnchorB = bB->GetLocalPoint(anchor);
+  localAxisA = bA->GetLocalVector(axis);
+  referenceAngle = bB->GetAngle() - bA->GetAngle();
+}
+
+PrismaticJoint::PrismaticJoint(const PrismaticJointDef& def)
+    : Joint(def),
+      m_localAnchorA(def.localAnchorA),
+      m_localAnchorB(def.localAnchorB),
+      m_localXAxisA(Normalized(def.localAxisA)),
+      m_referenceAngle(def.referenceAngle),
+      m_lowerTranslation(def.lowerTranslation),
+      m_upperTranslation(def.upperTranslation),
+      m_maxMotorForce(def.maxMotorForce),
+      m_motorSpeed(def.motorSpeed),
+      m_enableLimit(def.enableLimit),
+      m_enableMotor(def.enableMotor) {
+  m_localYAxisA = Vectex::Cross(1.0f, m_localXAxisA);
+}
+
+Vector2 PrismaticJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 PrismaticJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+Vector2 PrismaticJoint::GetReactionForce(float inv_dt) const {
+  return inv_dt * (m_impulse.x * m_perp + (m_motorImpulse + m_lowerImpulse - m_upperImpulse) * m_axis);
+}
+
+void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
+  PrepareBodies();
+  const Vector2 cA = data.positions[m_indexA].c;
+  const float aA = data.positions[m_indexA].a;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  const Vector2 cB = data.positions[m_indexB].c;
+  const float aB = data.positions[m_indexB].a;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Rot qA(aA), qB(aB);
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 d = (cB - cA) + rB - rA;
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+
+  m_axis = Math::Mul(qA, m_localXAxisA);
+  m_a1 = Vectex::Cross(d + rA, m_axis);
+  m_a2 = Vectex::Cross(rB, m_axis);
+  m_axialMass = mA + mB + iA * m_a1 * m_a1 + iB * m_a2 * m_a2;
+  if (m_axialMass > 0.0f) m_axialMass = 1.0f / m_axialMass;
+
+  m_perp = Math::Mul(qA, m_localYAxisA);
+  m_s1 = Vectex::Cross(d + rA, m_perp);
+  m_s2 = Vectex::Cross(rB, m_perp);
+  const float k11 = mA + mB + iA * m_s1 * m_s1 + iB * m_s2 * m_s2;
+  const float k12 = iA * m_s1 + iB * m_s2;
+  float k22 = iA + iB;
+  if (k22 == 0.0f) k22 = 1.0f;  // both rotations fixed
+  m_K = Mat22({k11, k12}, {k12, k22});
+
+  if (m_enableLimit) {
+    m_translation = Dot(m_axis, d);
+  } else {
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  if (!m_enableMotor) m_motorImpulse = 0.0f;
+
+  if (data.step.warmStarting) {
+    m_impulse *= data.step.dtRatio;
+    m_motorImpulse *= data.step.dtRatio;
+    m_lowerImpulse *= data.step.dtRatio;
+    m_upperImpulse *= data.step.dtRatio;
+    const float axialImpulse = m_motorImpulse + m_lowerImpulse - m_upperImpulse;
+    const Vector2 P = m_impulse.x * m_perp + axialImpulse * m_axis;
+    const float LA = m_impulse.x * m_s1 + m_impulse.y + axialImpulse * m_a1;
+    const float LB = m_impulse.x * m_s2 + m_impulse.y + axialImpulse * m_a2;
+    vA -= mA * P;
+    wA -= iA * LA;
+    vB += mB * P;
+    wB += iB * LB;
+  } else {
+    m_impulse = Vector2();
+    m_motorImpulse = 0.0f;
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+
+  auto applyAxial = [&](float impulse, float sign) {
+    const Vector2 P = impulse * m_axis;
+    const float LA = impulse * m_a1;
+    const float LB = impulse * m_a2;
+    vA -= sign * mA * P;
+    wA -= sign * iA * LA;
+    vB += sign * mB * P;
+    wB += sign * iB * LB;
+  };
+
+  if (m_enableMotor) {
+    const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
+    float impulse = m_axialMass * (m_motorSpeed - Cdot);
+    const float oldImpulse = m_motorImpulse;
+    const float maxImpulse = data.step.dt * m_maxMotorForce;
+    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
+    impulse = m_motorImpulse - oldImpulse;
+    applyAxial(impulse, 1.0f);
+  }
+  if (m_enableLimit) {
+    {
+      const float C = m_translation - m_lowerTranslation;
+      const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_lowerImpulse;
+      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
+      impulse = m_lowerImpulse - oldImpulse;
+      applyAxial(impulse, 1.0f);
+    }
+    {
+      // The upper limit pushes the other way.
+      const float C = m_upperTranslation - m_translation;
+      const float Cdot = Dot(m_axis, vA - vB) + m_a1 * wA - m_a2 * wB;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_upperImpulse;
+      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
+      impulse = m_upperImpulse - oldImpulse;
+      applyAxial(impulse, -1.0f);
+    }
+  }
+  {
+    const Vector2 Cdot(Dot(m_perp, vB - vA) + m_s2 * wB - m_s1 * wA, wB - wA);
+    const Vector2 df = m_K.Solve(-Cdot);
+    m_impulse += df;
+    const Vector2 P = df.x * m_perp;
+    const float LA = df.x * m_s1 + df.y;
+    const float LB = df.x * m_s2 + df.y;
+    vA -= mA * P;
+    wA -= iA * LA;
+    vB += mB * P;
+    wB += iB * LB;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
+  Vector2 cA = data.positions[m_indexA].c;
+  float aA = data.positions[m_indexA].a;
+  Vector2 cB = data.positions[m_indexB].c;
+  float aB = data.positions[m_indexB].a;
+  const Rot qA(aA), qB(aB);
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 d = cB + rB - cA - rA;
+  const Vector2 axis = Math::Mul(qA, m_localXAxisA);
+  const float a1 = Vectex::Cross(d + rA, axis);
+  const float a2 = Vectex::Cross(rB, axis);
+  const Vector2 perp = Math::Mul(qA, m_localYAxisA);
+  const float s1 = Vectex::Cross(d + rA, perp);
+  const float s2 = Vectex::Cross(rB, perp);
+
+  const Vector2 C1(Dot(perp, d), aB - aA - m_referenceAngle);
+  float linearError = std::fabs(C1.x);
+  const float angularError = std::fabs(C1.y);
+  bool active = false;
+  float C2 = 0.0f;
+  if (m_enableLimit) {
+    const float translation = Dot(axis, d);
+    if (std::fabs(m_upperTranslation - m_lowerTranslation) < 2.0f * Settings::LinearSlop) {
+      C2 = translation;
+      linearError = Math::Max(linearError, std::fabs(translation));
+      active = true;
+    } else if (translation <= m_lowerTranslation) {
+      C2 = Math::Min(translation - m_lowerTranslation, 0.0f);
+      linearError = Math::Max(linearError, m_lowerTranslation - translation);
+      active = true;
+    } else if (translation >= m_upperTranslation) {
+      C2 = Math::Max(translation - m_upperTranslation, 0.0f);
+      linearError = Math::Max(linearError, translation - m_upperTranslation);
+      active = true;
+    }
+  }
+
+  Vec3 impulse;
+  const float k11 = mA + mB + iA * s1 * s1 + iB * s2 * s2;
+  const float k12 = iA * s1 + iB * s2;
+  float k22 = iA + iB;
+  if (k22 == 0.0f) k22 = 1.0f;
+  if (active) {
+    const float k13 = iA * s1 * a1 + iB * s2 * a2;
+    const float k23 = iA * a1 + iB * a2;
+    const float k33 = mA + mB + iA * a1 * a1 + iB * a2 * a2;
+    const Mat33 K(Vec3(k11, k12, k13), Vec3(k12, k22, k23), Vec3(k13, k23, k33));
+    impulse = K.Solve33(-Vec3(C1.x, C1.y, C2));
+  } else {
+    const Mat22 K({k11, k12}, {k12, k22});
+    const Vector2 impulse1 = K.Solve(-C1);
+    impulse = Vec3(impulse1.x, impulse1.y, 0.0f);
+  }
+  const Vector2 P = impulse.x * perp + impulse.z * axis;
+  const float LA = impulse.x * s1 + impulse.y + impulse.z * a1;
+  const float LB = impulse.x * s2 + impulse.y + impulse.z * a2;
+  cA -= mA * P;
+  aA -= iA * LA;
+  cB += mB * P;
+  aB += iB * LB;
+  data.positions[m_indexA] = {cA, aA};
+  data.positions[m_indexB] = {cB, aB};
+  return linearError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
+}
+
+void PrismaticJoint::WakeBodies() {
+  m_bodyA->SetAwake(true);
+  m_bodyB->SetAwake(true);
+}
+
+void PrismaticJoint::MotorSpeed(float speed) {
+  if (speed == m_motorSpeed) return;
+  WakeBodies();
+  m_motorSpeed = speed;
+}
+
+void PrismaticJoint::EnableMotor(bool flag) {
+  if (flag == m_enableMotor) return;
+  WakeBodies();
+  m_enableMotor = flag;
+}
+
+void PrismaticJoint::EnableLimit(bool flag) {
+  if (flag == m_enableLimit) return;
+  WakeBodies();
+  m_enableLimit = flag;
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+}
+
+void PrismaticJoint::SetLimits(float lower, float upper) {
+  if (lower == m_lowerTranslation && upper == m_upperTranslation) return;
+  WakeBodies();
+  m_lowerTranslation = lower;
+  m_upperTranslation = upper;
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+}
+
+void PrismaticJoint::SetMaxMotorForce(float force) {
+  if (force == m_maxMotorForce) return;
+  WakeBodies();
+  m_maxMotorForce = force;
+}
+
+}  // namespace physics

@@ -1,0 +1,149 @@
+#include "physics/PulleyJoint.h"
+
+#include <cmath>
+
+#include "physics/Body.h"
+#include "physics/DebugDraw.h"
+#include "physics/Math.h"
+#include "physics/PhysicsException.h"
+#include "physics/Settings.h"
+
+namespace physics {
+
+void PulleyJointDef::Initialize(Body* bA, Body* bB, Vector2 groundA, Vector2 groundB, Vector2 anchorA,
+                                Vector2 anchorB, float ratio) {
+  bodyA = bA;
+  bodyB = bB;
+  GroundAnchorA = groundA;
+  GroundAnchorB = groundB;
+  LocalAnchorA = bA->GetLocalPoint(anchorA);
+  LocalAnchorB = bB->GetLocalPoint(anchorB);
+  LengthA = (anchorA - groundA).Length();
+  LengthB = (anchorB - groundB).Length();
+  Ratio = ratio;
+}
+
+PulleyJoint::PulleyJoint(const PulleyJointDef& def)
+    : Joint(def),
+      m_groundAnchorA(def.GroundAnchorA),
+      m_groundAnchorB(def.GroundAnchorB),
+      m_lengthA(def.LengthA),
+      m_lengthB(def.LengthB),
+      m_localAnchorA(def.LocalAnchorA),
+      m_localAnchorB(def.LocalAnchorB),
+      m_ratio(def.Ratio) {
+  // A zero ratio divides the rope by nothing.
+  if (def.Ratio == 0.0f) throw PhysicsException("PulleyJointDef.Ratio must not be 0");
+  m_constant = def.LengthA + m_ratio * def.LengthB;
+}
+
+Vector2 PulleyJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 PulleyJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+namespace {
+
+Vector2 RopeDirection(Vector2 u, float& length) {
+  length = u.Length();
+  return length > 10.0f * Settings::LinearSlop ? u * (1.0f / length) : Vector2();
+}
+
+}  // namespace
+
+void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
+  PrepareBodies();
+  const Vector2 cA = data.positions[m_indexA].c;
+  const float aA = data.positions[m_indexA].a;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  const Vector2 cB = data.positions[m_indexB].c;
+  const float aB = data.positions[m_indexB].a;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Rot qA(aA), qB(aB);
+  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  float lengthA, lengthB;
+  m_uA = RopeDirection(cA + m_rA - m_groundAnchorA, lengthA);
+  m_uB = RopeDirection(cB + m_rB - m_groundAnchorB, lengthB);
+
+  const float ruA = Vectex::Cross(m_rA, m_uA);
+  const float ruB = Vectex::Cross(m_rB, m_uB);
+  const float mA = m_invMass1 + m_invI1 * ruA * ruA;
+  const float mB = m_invMass2 + m_invI2 * ruB * ruB;
+  m_mass = mA + m_ratio * m_ratio * mB;
+  if (m_mass > 0.0f) m_mass = 1.0f / m_mass;
+
+  if (data.step.warmStarting) {
+    m_impulse *= data.step.dtRatio;
+    const Vector2 PA = -m_impulse * m_uA;
+    const Vector2 PB = (-m_ratio * m_impulse) * m_uB;
+    vA += m_invMass1 * PA;
+    wA += m_invI1 * Vectex::Cross(m_rA, PA);
+    vB += m_invMass2 * PB;
+    wB += m_invI2 * Vectex::Cross(m_rB, PB);
+  } else {
+    m_impulse = 0.0f;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
+  const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
+  const float Cdot = -Dot(m_uA, vpA) - m_ratio * Dot(m_uB, vpB);
+  const float impulse = -m_mass * Cdot;
+  m_impulse += impulse;
+  const Vector2 PA = -impulse * m_uA;
+  const Vector2 PB = -m_ratio * impulse * m_uB;
+  vA += m_invMass1 * PA;
+  wA += m_invI1 * Vectex::Cross(m_rA, PA);
+  vB += m_invMass2 * PB;
+  wB += m_invI2 * Vectex::Cross(m_rB, PB);
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
+  Vector2 cA = data.positions[m_indexA].c;
+  float aA = data.positions[m_indexA].a;
+  Vector2 cB = data.positions[m_indexB].c;
+  float aB = data.positions[m_indexB].a;
+  const Rot qA(aA), qB(aB);
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  float lengthA, lengthB;
+  const Vector2 uA = RopeDirection(cA + rA - m_groundAnchorA, lengthA);
+  const Vector2 uB = RopeDirection(cB + rB - m_groundAnchorB, lengthB);
+  const float ruA = Vectex::Cross(rA, uA);
+  const float ruB = Vectex::Cross(rB, uB);
+  const float mA = m_invMass1 + m_invI1 * ruA * ruA;
+  const float mB = m_invMass2 + m_invI2 * ruB * ruB;
+  float mass = mA + m_ratio * m_ratio * mB;
+  if (mass > 0.0f) mass = 1.0f / mass;
+  const float C = m_constant - lengthA - m_ratio * lengthB;
+  const float linearError = std::fabs(C);
+  const float impulse = -mass * C;
+  const Vector2 PA = -impulse * uA;
+  const Vector2 PB = -m_ratio * impulse * uB;
+  cA += m_invMass1 * PA;
+  aA += m_invI1 * Vectex::Cross(rA, PA);
+  cB += m_invMass2 * PB;
+  aB += m_invI2 * Vectex::Cross(rB, PB);
+  data.positions[m_indexA] = {cA, aA};
+  data.positions[m_indexB] = {cB, aB};
+  return linearError < Settings::LinearSlop;
+}
+
+void PulleyJoint::Draw(DebugDraw& draw) const {
+  const Color color(0.5f, 0.8f, 0.8f);
+  draw.DrawSegment(m_groundAnchorA, GetAnchorA(), color);
+  draw.DrawSegment(m_groundAnchorB, GetAnchorB(), color);
+  draw.DrawSegment(m_groundAnchorA, m_groundAnchorB, color);
+}
+
+}  // namespace physics

@@ -1,0 +1,225 @@
+#include "physics/RevoluteJoint.h"
+
+#include <cmath>
+
+#include "physics/Body.h"
+#include "physics/Math.h"
+#include "physics/Settings.h"
+
+namespace physics {
+
+void RevoluteJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchor);
+  localAnchorB = bB->GetLocalPoint(anchor);
+  referenceAngle = bB->GetAngle() - bA->GetAngle();
+}
+
+RevoluteJoint::RevoluteJoint(const RevoluteJointDef& def)
+    : Joint(def),
+      m_localAnchorA(def.localAnchorA),
+      m_localAnchorB(def.localAnchorB),
+      m_referenceAngle(def.referenceAngle),
+      m_enableMotor(def.enableMotor),
+      m_maxMotorTorque(def.maxMotorTorque),
+      m_motorSpeed(def.motorSpeed),
+      m_enableLimit(def.enableLimit),
+      m_lowerAngle(def.lowerAngle),
+      m_upperAngle(def.upperAngle) {}
+
+Vector2 RevoluteJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 RevoluteJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
+  PrepareBodies();
+  const float aA = data.positions[m_indexA].a;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  const float aB = data.positions[m_indexB].a;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Rot qA(aA), qB(aB);
+  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+
+  m_K.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
+  m_K.ey.x = -m_rA.y * m_rA.x * iA - m_rB.y * m_rB.x * iB;
+  m_K.ex.y = m_K.ey.x;
+  m_K.ey.y = mA + mB + m_rA.x * m_rA.x * iA + m_rB.x * m_rB.x * iB;
+
+  m_axialMass = iA + iB;
+  const bool fixedRotation = m_axialMass == 0.0f;
+  if (m_axialMass > 0.0f) m_axialMass = 1.0f / m_axialMass;
+  m_angle = aB - aA - m_referenceAngle;
+  if (!m_enableLimit || fixedRotation) {
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  if (!m_enableMotor || fixedRotation) m_motorImpulse = 0.0f;
+
+  if (data.step.warmStarting) {
+    m_impulse *= data.step.dtRatio;
+    m_motorImpulse *= data.step.dtRatio;
+    m_lowerImpulse *= data.step.dtRatio;
+    m_upperImpulse *= data.step.dtRatio;
+    const float axialImpulse = m_motorImpulse + m_lowerImpulse - m_upperImpulse;
+    const Vector2 P = m_impulse;
+    vA -= mA * P;
+    wA -= iA * (Vectex::Cross(m_rA, P) + axialImpulse);
+    vB += mB * P;
+    wB += iB * (Vectex::Cross(m_rB, P) + axialImpulse);
+  } else {
+    m_impulse = Vector2();
+    m_motorImpulse = 0.0f;
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  const bool fixedRotation = iA + iB == 0.0f;
+
+  if (m_enableMotor && !fixedRotation) {
+    const float Cdot = wB - wA - m_motorSpeed;
+    float impulse = -m_axialMass * Cdot;
+    const float oldImpulse = m_motorImpulse;
+    const float maxImpulse = data.step.dt * m_maxMotorTorque;
+    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
+    impulse = m_motorImpulse - oldImpulse;
+    wA -= iA * impulse;
+    wB += iB * impulse;
+  }
+  if (m_enableLimit && !fixedRotation) {
+    {
+      const float C = m_angle - m_lowerAngle;
+      const float Cdot = wB - wA;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_lowerImpulse;
+      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
+      impulse = m_lowerImpulse - oldImpulse;
+      wA -= iA * impulse;
+      wB += iB * impulse;
+    }
+    {
+      const float C = m_upperAngle - m_angle;
+      const float Cdot = wA - wB;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_upperImpulse;
+      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
+      impulse = m_upperImpulse - oldImpulse;
+      wA += iA * impulse;
+      wB -= iB * impulse;
+    }
+  }
+  {
+    const Vector2 Cdot = vB + Vectex::Cross(wB, m_rB) - vA - Vectex::Cross(wA, m_rA);
+    const Vector2 impulse = m_K.Solve(-Cdot);
+    m_impulse += impulse;
+    vA -= mA * impulse;
+    wA -= iA * Vectex::Cross(m_rA, impulse);
+    vB += mB * impulse;
+    wB += iB * Vectex::Cross(m_rB, impulse);
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
+  Vector2 cA = data.positions[m_indexA].c;
+  float aA = data.positions[m_indexA].a;
+  Vector2 cB = data.positions[m_indexB].c;
+  float aB = data.positions[m_indexB].a;
+  float angularError = 0.0f;
+  const bool fixedRotation = m_invI1 + m_invI2 == 0.0f;
+
+  if (m_enableLimit && !fixedRotation) {
+    const float angle = aB - aA - m_referenceAngle;
+    float C = 0.0f;
+    if (std::fabs(m_upperAngle - m_lowerAngle) < 2.0f * Settings::AngularSlop) {
+      C = Math::Clamp(angle - m_lowerAngle, -Settings::MaxAngularCorrection, Settings::MaxAngularCorrection);
+    } else if (angle <= m_lowerAngle) {
+      C = Math::Clamp(angle - m_lowerAngle + Settings::AngularSlop, -Settings::MaxAngularCorrection, 0.0f);
+    } else if (angle >= m_upperAngle) {
+      C = Math::Clamp(angle - m_upperAngle - Settings::AngularSlop, 0.0f, Settings::MaxAngularCorrection);
+    }
+    const float limitImpulse = -m_axialMass * C;
+    aA -= m_invI1 * limitImpulse;
+    aB += m_invI2 * limitImpulse;
+    angularError = std::fabs(C);
+  }
+
+  const Rot qA(aA), qB(aB);
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 C = cB + rB - cA - rA;
+  const float positionError = C.Length();
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  Mat22 K;
+  K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+  K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+  K.ey.x = K.ex.y;
+  K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+  const Vector2 impulse = -K.Solve(C);
+  cA -= mA * impulse;
+  aA -= iA * Vectex::Cross(rA, impulse);
+  cB += mB * impulse;
+  aB += iB * Vectex::Cross(rB, impulse);
+  data.positions[m_indexA] = {cA, aA};
+  data.positions[m_indexB] = {cB, aB};
+  return positionError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
+}
+
+float RevoluteJoint::GetJointAngle() const { return m_bodyB->m_sweep.a - m_bodyA->m_sweep.a - m_referenceAngle; }
+
+float RevoluteJoint::GetJointSpeed() const { return m_bodyB->m_angularVelocity - m_bodyA->m_angularVelocity; }
+
+void RevoluteJoint::WakeBodies() {
+  m_bodyA->SetAwake(true);
+  m_bodyB->SetAwake(true);
+}
+
+void RevoluteJoint::MotorSpeed(float speed) {
+  if (speed == m_motorSpeed) return;
+  WakeBodies();
+  m_motorSpeed = speed;
+}
+
+void RevoluteJoint::EnableMotor(bool flag) {
+  if (flag == m_enableMotor) return;
+  WakeBodies();
+  m_enableMotor = flag;
+}
+
+void RevoluteJoint::EnableLimit(bool flag) {
+  if (flag == m_enableLimit) return;
+  WakeBodies();
+  m_enableLimit = flag;
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+}
+
+void RevoluteJoint::SetLimits(float lower, float upper) {
+  if (lower == m_lowerAngle && upper == m_upperAngle) return;
+  WakeBodies();
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+  m_lowerAngle = lower;
+  m_upperAngle = upper;
+}
+
+void RevoluteJoint::SetMaxMotorTorque(float torque) {
+  if (torque == m_maxMotorTorque) return;
+  WakeBodies();
+  m_maxMotorTorque = torque;
+}
+
+}  // namespace physics

@@ -1,0 +1,73 @@
+// `RevoluteJoint`: pins two bodies together at an anchor, leaving the relative
+// rotation free, with an optional angle limit and motor.
+#pragma once
+
+#include "physics/Joint.h"
+#include "physics/Mat33.h"
+
+namespace physics {
+
+struct RevoluteJointDef : JointDef {
+  std::string TypeName() const override { return "RevoluteJointDef"; }
+  // Anchor in world coordinates; the reference angle is B's angle minus A's.
+  void Initialize(Body* bA, Body* bB, Vector2 anchor);
+
+  bool enableLimit = false;
+  bool enableMotor = false;
+  Vector2 localAnchorA;
+  Vector2 localAnchorB;
+  float lowerAngle = 0.0f;
+  float maxMotorTorque = 0.0f;
+  float motorSpeed = 0.0f;
+  float referenceAngle = 0.0f;
+  float upperAngle = 0.0f;
+};
+
+class RevoluteJoint final : public Joint, public IMotorisedJoint {
+ public:
+  explicit RevoluteJoint(const RevoluteJointDef& def);
+
+  Vector2 GetAnchorA() const override;
+  Vector2 GetAnchorB() const override;
+  Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * m_impulse; }
+  float GetReactionTorque(float inv_dt) const override {
+    return inv_dt * (m_motorImpulse + m_lowerImpulse - m_upperImpulse);
+  }
+  void InitVelocityConstraints(const SolverData& data) override;
+  void SolveVelocityConstraints(const SolverData& data) override;
+  bool SolvePositionConstraints(const SolverData& data) override;
+
+  float MotorSpeed() const override { return m_motorSpeed; }
+  void MotorSpeed(float speed) override;
+  float GetJointAngle() const;
+  float GetJointSpeed() const;
+  void EnableMotor(bool flag);
+  void EnableLimit(bool flag);
+  void SetLimits(float lower, float upper);
+  void SetMaxMotorTorque(float torque);
+  bool IsLimitEnabled() const { return m_enableLimit; }
+  bool IsMotorEnabled() const { return m_enableMotor; }
+
+  Vector2 m_localAnchorA, m_localAnchorB;
+  float m_referenceAngle;
+
+ private:
+  void WakeBodies();
+
+  Vector2 m_impulse;
+  float m_motorImpulse = 0.0f;
+  float m_lowerImpulse = 0.0f;
+  float m_upperImpulse = 0.0f;
+  bool m_enableMotor;
+  float m_maxMotorTorque;
+  float m_motorSpeed;
+  bool m_enableLimit;
+  float m_lowerAngle;
+  float m_upperAngle;
+  Vector2 m_rA, m_rB;
+  Mat22 m_K;
+  float m_angle = 0.0f;
+  float m_axialMass = 0.0f;
+};
+
+}  // namespace physics

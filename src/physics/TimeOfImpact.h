@@ -1,0 +1,44 @@
+// The time of impact of two moving shape children by conservative advancement:
+// a separation function along the closest features and a root finder. Used
+// only by the dynamics' continuous pass. Pure function over caller records.
+#pragma once
+
+#include "physics/Distance.h"
+#include "physics/Transform.h"
+
+namespace physics {
+
+struct TOIInput {
+  Sweep sweepA, sweepB;
+  DistanceProxy proxyA, proxyB;
+  float tMax = 0.0f;
+};
+
+enum class TOIOutputState { Failed = 0, Touching = 1, Separated = 2, Overlapped = 3, Unknown = 4 };
+
+struct TOIOutput {
+  TOIOutputState state = TOIOutputState::Unknown;
+  float t = 0.0f;
+};
+
+enum class SeparationFunctionType { Points = 0, FaceA = 1, FaceB = 2 };
+
+struct SeparationFunction {
+  const DistanceProxy* m_proxyA = nullptr;
+  const DistanceProxy* m_proxyB = nullptr;
+  Sweep m_sweepA, m_sweepB;
+  SeparationFunctionType m_type = SeparationFunctionType::Points;
+  Vector2 m_axis;
+  Vector2 m_localPoint;
+
+  float Initialize(const SimplexCache& cache, const DistanceProxy& proxyA, const Sweep& sweepA,
+                   const DistanceProxy& proxyB, const Sweep& sweepB, float t1);
+  float FindMinSeparation(int& indexA, int& indexB, float t) const;
+  float Evaluate(int indexA, int indexB, float t) const;
+};
+
+struct TOI {
+  static void TimeOfImpact(TOIOutput& output, const TOIInput& input);
+};
+
+}  // namespace physics

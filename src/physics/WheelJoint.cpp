@@ -1,0 +1,291 @@
+#include "physics/WheelJoint.h"
+
+#include <cmath>
+
+#include "physics/Body.h"
+#include "physics/Math.h"
+#include "physics/Settings.h"
+
+namespace physics {
+
+void WheelJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchor);
+  localAnchorB = bB->GetLocalPoint(anchor);
+  localAxisA = bA->GetLocalVector(axis);
+}
+
+WheelJoint::WheelJoint(WheelJointDef& def)
+    : Joint(def),
+      m_localAnchorA(def.localAnchorA),
+      m_localAnchorB(def.localAnchorB),
+      m_localXAxisA(def.localAxisA),
+      m_lowerTranslation(def.lowerTranslation),
+      m_upperTranslation(def.upperTranslation),
+      m_maxMotorTorque(def.maxMotorTorque),
+      m_motorSpeed(def.motorSpeed),
+      m_enableLimit(def.enableLimit),
+      m_enableMotor(def.enableMotor) {
+  if (def.frequencyHz && def.dampingRatio) {
+    LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
+  }
+  m_stiffness = def.stiffness;
+  m_damping = def.damping;
+  m_localYAxisA = Vector2(-m_localXAxisA.y, m_localXAxisA.x);
+}
+
+Vector2 WheelJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 WheelJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
+  return inv_dt * (m_impulse * m_ay + (m_springImpulse + m_lowerImpulse - m_upperImpulse) * m_ax);
+}
+
+void WheelJoint::InitVelocityConstraints(const SolverData& data) {
+  PrepareBodies();
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  const Vector2 cA = data.positions[m_indexA].c;
+  const float aA = data.positions[m_indexA].a;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  const Vector2 cB = data.positions[m_indexB].c;
+  const float aB = data.positions[m_indexB].a;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+  const Rot qA(aA), qB(aB);
+  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 d = cB + rB - cA - rA;
+
+  m_ay = Math::Mul(qA, m_localYAxisA);
+  m_sAy = Vectex::Cross(d + rA, m_ay);
+  m_sBy = Vectex::Cross(rB, m_ay);
+  m_mass = mA + mB + iA * m_sAy * m_sAy + iB * m_sBy * m_sBy;
+  if (m_mass > 0.0f) m_mass = 1.0f / m_mass;
+
+  m_ax = Math::Mul(qA, m_localXAxisA);
+  m_sAx = Vectex::Cross(d + rA, m_ax);
+  m_sBx = Vectex::Cross(rB, m_ax);
+  const float invMass = mA + mB + iA * m_sAx * m_sAx + iB * m_sBx * m_sBx;
+  m_axialMass = invMass > 0.0f ? 1.0f / invMass : 0.0f;
+
+  m_springMass = 0.0f;
+  m_bias = 0.0f;
+  m_gamma = 0.0f;
+  if (m_stiffness > 0.0f && invMass > 0.0f) {
+    const float C = Dot(d, m_ax);
+    const float h = data.step.dt;
+    m_gamma = h * (m_damping + h * m_stiffness);
+    if (m_gamma > 0.0f) m_gamma = 1.0f / m_gamma;
+    m_bias = C * h * m_stiffness * m_gamma;
+    m_springMass = invMass + m_gamma;
+    if (m_springMass > 0.0f) m_springMass = 1.0f / m_springMass;
+  } else {
+    m_springImpulse = 0.0f;
+  }
+
+  if (m_enableLimit) {
+    m_translation = Dot(m_ax, d);
+  } else {
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  if (m_enableMotor) {
+    m_motorMass = iA + iB;
+    if (m_motorMass > 0.0f) m_motorMass = 1.0f / m_motorMass;
+  } else {
+    m_motorMass = 0.0f;
+    m_motorImpulse = 0.0f;
+  }
+
+  if (data.step.warmStarting) {
+    m_impulse *= data.step.dtRatio;
+    m_springImpulse *= data.step.dtRatio;
+    m_motorImpulse *= data.step.dtRatio;
+    m_lowerImpulse *= data.step.dtRatio;
+    m_upperImpulse *= data.step.dtRatio;
+    const float axialImpulse = m_springImpulse + m_lowerImpulse - m_upperImpulse;
+    const Vector2 P = m_impulse * m_ay + axialImpulse * m_ax;
+    const float LA = m_impulse * m_sAy + axialImpulse * m_sAx + m_motorImpulse;
+    const float LB = m_impulse * m_sBy + axialImpulse * m_sBx + m_motorImpulse;
+    vA -= m_invMass1 * P;
+    wA -= m_invI1 * LA;
+    vB += m_invMass2 * P;
+    wB += m_invI2 * LB;
+  } else {
+    m_impulse = 0.0f;
+    m_springImpulse = 0.0f;
+    m_motorImpulse = 0.0f;
+    m_lowerImpulse = 0.0f;
+    m_upperImpulse = 0.0f;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  Vector2 vA = data.velocities[m_indexA].v;
+  float wA = data.velocities[m_indexA].w;
+  Vector2 vB = data.velocities[m_indexB].v;
+  float wB = data.velocities[m_indexB].w;
+
+  auto applyAxial = [&](float impulse, float sign) {
+    const Vector2 P = impulse * m_ax;
+    const float LA = impulse * m_sAx;
+    const float LB = impulse * m_sBx;
+    vA -= sign * mA * P;
+    wA -= sign * iA * LA;
+    vB += sign * mB * P;
+    wB += sign * iB * LB;
+  };
+
+  {
+    const float Cdot = Dot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
+    const float impulse = -m_springMass * (Cdot + m_bias + m_gamma * m_springImpulse);
+    m_springImpulse += impulse;
+    applyAxial(impulse, 1.0f);
+  }
+  {
+    const float Cdot = wB - wA - m_motorSpeed;
+    float impulse = -m_motorMass * Cdot;
+    const float oldImpulse = m_motorImpulse;
+    const float maxImpulse = data.step.dt * m_maxMotorTorque;
+    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
+    impulse = m_motorImpulse - oldImpulse;
+    wA -= iA * impulse;
+    wB += iB * impulse;
+  }
+  if (m_enableLimit) {
+    {
+      const float C = m_translation - m_lowerTranslation;
+      const float Cdot = Dot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_lowerImpulse;
+      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
+      impulse = m_lowerImpulse - oldImpulse;
+      applyAxial(impulse, 1.0f);
+    }
+    {
+      const float C = m_upperTranslation - m_translation;
+      const float Cdot = Dot(m_ax, vA - vB) + m_sAx * wA - m_sBx * wB;
+      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
+      const float oldImpulse = m_upperImpulse;
+      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
+      impulse = m_upperImpulse - oldImpulse;
+      applyAxial(impulse, -1.0f);
+    }
+  }
+  {
+    const float Cdot = Dot(m_ay, vB - vA) + m_sBy * wB - m_sAy * wA;
+    const float impulse = -m_mass * Cdot;
+    m_impulse += impulse;
+    const Vector2 P = impulse * m_ay;
+    vA -= mA * P;
+    wA -= iA * impulse * m_sAy;
+    vB += mB * P;
+    wB += iB * impulse * m_sBy;
+  }
+  data.velocities[m_indexA] = {vA, wA};
+  data.velocities[m_indexB] = {vB, wB};
+}
+
+bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
+  const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+  Vector2 cA = data.positions[m_indexA].c;
+  float aA = data.positions[m_indexA].a;
+  Vector2 cB = data.positions[m_indexB].c;
+  float aB = data.positions[m_indexB].a;
+  float linearError = 0.0f;
+
+  auto correct = [&](Vector2 axis, float sA, float sB, float C) {
+    const float invMass = mA + mB + iA * sA * sA + iB * sB * sB;
+    const float impulse = invMass != 0.0f ? -C / invMass : 0.0f;
+    const Vector2 P = impulse * axis;
+    cA -= mA * P;
+    aA -= iA * impulse * sA;
+    cB += mB * P;
+    aB += iB * impulse * sB;
+  };
+
+  if (m_enableLimit) {
+    const Rot qA(aA), qB(aB);
+    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 d = (cB - cA) + rB - rA;
+    const Vector2 ax = Math::Mul(qA, m_localXAxisA);
+    const float sAx = Vectex::Cross(d + rA, ax);
+    const float sBx = Vectex::Cross(rB, ax);
+    const float translation = Dot(ax, d);
+    float C = 0.0f;
+    if (std::fabs(m_upperTranslation - m_lowerTranslation) < 2.0f * Settings::LinearSlop) {
+      C = translation;
+    } else if (translation <= m_lowerTranslation) {
+      C = Math::Min(translation - m_lowerTranslation, 0.0f);
+    } else if (translation >= m_upperTranslation) {
+      C = Math::Max(translation - m_upperTranslation, 0.0f);
+    }
+    if (C != 0.0f) {
+      correct(ax, sAx, sBx, C);
+      linearError = std::fabs(C);
+    }
+  }
+  {
+    const Rot qA(aA), qB(aB);
+    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
+    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 d = (cB - cA) + rB - rA;
+    const Vector2 ay = Math::Mul(qA, m_localYAxisA);
+    const float sAy = Vectex::Cross(d + rA, ay);
+    const float sBy = Vectex::Cross(rB, ay);
+    const float C = Dot(d, ay);
+    correct(ay, sAy, sBy, C);
+    linearError = Math::Max(linearError, std::fabs(C));
+  }
+  data.positions[m_indexA] = {cA, aA};
+  data.positions[m_indexB] = {cB, aB};
+  return linearError <= Settings::LinearSlop;
+}
+
+void WheelJoint::WakeBodies() {
+  m_bodyA->SetAwake(true);
+  m_bodyB->SetAwake(true);
+}
+
+void WheelJoint::MotorSpeed(float speed) {
+  if (speed == m_motorSpeed) return;
+  WakeBodies();
+  m_motorSpeed = speed;
+}
+
+void WheelJoint::EnableMotor(bool flag) {
+  if (flag == m_enableMotor) return;
+  WakeBodies();
+  m_enableMotor = flag;
+}
+
+void WheelJoint::EnableLimit(bool flag) {
+  if (flag == m_enableLimit) return;
+  WakeBodies();
+  m_enableLimit = flag;
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+}
+
+void WheelJoint::SetLimits(float lower, float upper) {
+  if (lower == m_lowerTranslation && upper == m_upperTranslation) return;
+  WakeBodies();
+  m_lowerTranslation = lower;
+  m_upperTranslation = upper;
+  m_lowerImpulse = 0.0f;
+  m_upperImpulse = 0.0f;
+}
+
+void WheelJoint::SetMaxMotorTorque(float torque) {
+  if (torque == m_maxMotorTorque) return;
+  WakeBodies();
+  m_maxMotorTorque = torque;
+}
+
+}  // namespace physics

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/Format.h"
+#include "physics/BroadPhase.h"
+#include "physics/DynamicTree.h"
+#include "physics/PhysicsException.h"
+
+namespace physics {
+namespace {
+
+AABB Box(float x, float y, float w, float h) { return AABB({x, y}, {x + w, y + h}); }
+
+// Walks the tree from the root and checks what every change must preserve.
+// Returns the number of leaves reached.
+int CheckSubtree(const DynamicTree& tree, int index, int parent, std::string& fault) {
+  const auto& node = tree.GetNode(index);
+  if (node.Parent != parent) fault += fw::Format("node {0}: parent {1}, expected {2}\n", index, node.Parent, parent);
+  if (node.IsLeaf()) {
+    if (node.Height != 0) fault += fw::Format("leaf {0}: height {1}\n", index, node.Height);
+    if (node.Child1 != -1) fault += fw::Format("leaf {0}: has child1\n", index);
+    return 1;
+  }
+  const auto& c1 = tree.GetNode(node.Child1);
+  const auto& c2 = tree.GetNode(node.Child2);
+  if (node.Height != 1 + std::max(c1.Height, c2.Height)) fault += fw::Format("node {0}: bad height\n", index);
+  // Single rotations keep the tree close to balanced, not perfectly balanced.
+  if (std::abs(c2.Height - c1.Height) > 2) fault += fw::Format("node {0}: unbalanced\n", index);
+  const AABB united = AABB::Combine(c1.Aabb, c2.Aabb);
+  if (!(united.lowerBound == node.Aabb.lowerBound && united.upperBound == node.Aabb.upperBound)) {
+    fault += fw::Format("node {0}: box is not the union of its children\n", index);
+  }
+  if (node.UserData != nullptr) fault += fw::Format("node {0}: internal node with user data\n", index);
+  return CheckSubtree(tree, node.Child1, index, fault) + CheckSubtree(tree, node.Child2, index, fault);
+}
+
+std::string CheckTree(const DynamicTree& tree, int expectedLeaves) {
+  std::string fault;
+  if (tree.Root() == -1) {
+    if (expectedLeaves != 0 || tree.NodeCount() != 0) fault = "empty root with nodes";
+    return fault;
+  }
+  const int leaves = CheckSubtree(tree, tree.Root(), -1, fault);
+  if (leaves != expectedLeaves) fault += fw::Format("{0} leaves reached, {1} expected\n", leaves, expectedLeaves);
+  if (tree.NodeCount() != 2 * leaves - 1) fault += "node count does not match the leaves\n";
+  if (static_cast<int>(tree.DebugListing().size()) != tree.NodeCount()) fault += "free list out of step\n";
+  return fault;
+}
+
+TEST(DynamicTreeTest, CreatedProxyIsFattenedByTheMargin) {
+  DynamicTree tree;
+  const int id = tree.CreateProxy(Box(0, 0, 1, 1), nullptr);
+  EXPECT_EQ(tree.GetFatAABB(id).lowerBound, Vector2(-0.03125f, -0.03125f));
+  EXPECT_EQ(tree.GetFatAABB(id).upperBound, Vector2(1.03125f, 1.03125f));
+  EXPECT_TRUE(tree.WasMoved(id));
+}
+
+TEST(DynamicTreeTest, SmallMovesDoNotReinsert) {
+  DynamicTree tree;
+  const int id = tree.CreateProxy(Box(0, 0, 1, 1), nullptr);
+  tree.ClearMoved(id);
+  const AABB stored = tree.GetFatAABB(id);
+  EXPECT_FALSE(tree.MoveProxy(id, Box(0.01f, 0, 1, 1), {0.01f, 0}));
+  EXPECT_FALSE(tree.WasMoved(id));
+  EXPECT_EQ(tree.GetFatAABB(id).lowerBound, stored.lowerBound);
+  EXPECT_TRUE(tree.MoveProxy(id, Box(0.2f, 0, 1, 1), {0.2f, 0}));
+  EXPECT_TRUE(tree.WasMoved(id));
+  // A box stretched by a fast move is shrunk again once the proxy stands still.
+  EXPECT_TRUE(tree.MoveProxy(id, Box(5, 0, 1, 1), {4.8f, 0}));
+  EXPECT_TRUE(tree.MoveProxy(id, Box(5, 0, 1, 1), {0, 0}));
+  EXPECT_FALSE(tree.MoveProxy(id, Box(5, 0, 1, 1), {0, 0}));
+}
+
+TEST(DynamicTreeTest, DisplacementStretchesTheFatBoxAlongTheMove) {
+  DynamicTree tree;
+  const int id = tree.CreateProxy(Box(-5, -5, 1, 1), nullptr);
+  ASSERT_TRUE(tree.MoveProxy(id, Box(0, 0, 1, 1), {0.5f, -0.5f}));
+  const AABB& fat = tree.GetFatAABB(id);
+  EXPECT_EQ(fat.upperBound.x, 1.03125f + 1.0f);
+  EXPECT_EQ(fat.lowerBound.y, -0.03125f - 1.0f);
+  EXPECT_EQ(fat.lowerBound.x, -0.03125f);
+  EXPECT_EQ(fat.upperBound.y, 1.03125f);
+}
+
+TEST(DynamicTreeTest, PoolGrowthKeepsProxyIndices) {
+  DynamicTree tree;
+  std::vector<int> ids;
+  std::vector<int> owners(129);
+  for (int i = 0; i < 128; ++i) ids.push_back(tree.CreateProxy(Box(i * 2.0f, 0, 1, 1), &owners[i]));
+  EXPECT_EQ(tree.NodeCount(), 255);
+  EXPECT_EQ(tree.Capacity(), 256);
+  ids.push_back(tree.CreateProxy(Box(300, 0, 1, 1), &owners[128]));
+  EXPECT_EQ(tree.Capacity(), 512);
+  for (int i = 0; i < 129; ++i) {
+    EXPECT_EQ(tree.GetUserData(ids[i]), &owners[i]);
+    EXPECT_EQ(tree.GetFatAABB(ids[i]).lowerBound.x, (i < 128 ? i * 2.0f : 300.0f) - 0.03125f);
+  }
+  EXPECT_EQ(CheckTree(tree, 129), "");
+}
+
+TEST(DynamicTreeTest, NonFiniteBoxesAreRefusedAndLeaveTheTreeIntact) {
+  DynamicTree tree;
+  const int id = tree.CreateProxy(Box(0, 0, 1, 1), nullptr);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_THROW(tree.CreateProxy(Box(nan, 0, 1, 1), nullptr), PhysicsException);
+  EXPECT_THROW(tree.CreateProxy(Box(0, 0, inf, 1), nullptr), PhysicsException);
+  EXPECT_THROW(tree.MoveProxy(id, Box(0, nan, 1, 1), {0, 0}), PhysicsException);
+  EXPECT_THROW(tree.MoveProxy(id, Box(5, 0, 1, 1), {nan, 0}), PhysicsException);
+  EXPECT_EQ(tree.NodeCount(), 1);
+  EXPECT_EQ(tree.GetFatAABB(id).lowerBound, Vector2(-0.03125f, -0.03125f));
+}
+
+TEST(DynamicTreeTest, InvalidProxyIdsAssertInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "proxy ids are checked by debug assertions only";
+#else
+  DynamicTree tree;
+  const int id = tree.CreateProxy(Box(0, 0, 1, 1), nullptr);
+  EXPECT_DEATH(tree.GetFatAABB(7), "not a live leaf");
+  EXPECT_DEATH(tree.GetUserData(-1), "out of range");
+  tree.DestroyProxy(id);
+  EXPECT_DEATH(tree.DestroyProxy(id), "not a live leaf");
+#endif
+}
+
+TEST(DynamicTreeTest, QueryStopsWhenTheCallbackSaysSo) {
+  DynamicTree tree;
+  for (int i = 0; i < 5; ++i) tree.CreateProxy(Box(i * 0.5f, 0, 1, 1), nullptr);
+  int calls = 0;
+  tree.Query([&](int) { return ++calls < 1; }, Box(0, 0, 10, 1));
+  EXPECT_EQ(calls, 1);
+  calls = 0;
+  tree.Query([&](int) { ++calls; return true; }, Box(0, 0, 10, 1));
+  EXPECT_EQ(calls, 5);
+  calls = 0;
+  tree.Query([&](int) { ++calls; return true; }, Box(20, 0, 1, 1));
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(DynamicTreeTest, RayCastCallbackRules) {
+  DynamicTree tree;
+  std::vector<int> ids;
+  for (int i = 0; i < 6; ++i) ids.push_back(tree.CreateProxy(Box(i * 3.0f, -0.5f, 1, 1), nullptr));
+  tree.CreateProxy(Box(0, 5, 1, 1), nullptr);  // off the ray
+  const RayCastInput input{{-1, 0}, {20, 0}, 1.0f};
+
+  std::vector<int> seen;
+  tree.RayCast([&](const RayCastInput& in, int proxy) {
+    EXPECT_EQ(in.p2, input.p2);
+    EXPECT_EQ(in.maxFraction, input.maxFraction);
+    seen.push_back(proxy);
+    return in.maxFraction;
+  }, input);
+  std::vector<int> sorted = seen;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, ids) << "every leaf on the ray, none off it";
+
+  int calls = 0;
+  tree.RayCast([&](const RayCastInput&, int) { ++calls; return 0.0f; }, input);
+  EXPECT_EQ(calls, 1);
+
+  calls = 0;
+  tree.RayCast([&](const RayCastInput&, int) { ++calls; return -1.0f; }, input);
+  EXPECT_EQ(calls, 6) << "negative results ignore the leaf";
+
+  // Clipping at 0.1 prunes everything beyond x = 1.1.
+  std::vector<int> clipped;
+  tree.RayCast([&](const RayCastInput&, int proxy) { clipped.push_back(proxy); return 0.1f; }, input);
+  EXPECT_LE(clipped.size(), seen.size());
+  EXPECT_NE(std::find(clipped.begin(), clipped.end(), seen.front()), clipped.end());
+}
+
+TEST(DynamicTreeTest, SeededRandomWorkloadKeepsInvariants) {
+  DynamicTree tree;
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<float> pos(-50.0f, 50.0f);
+  std::uniform_real_distribution<float> size(0.1f, 3.0f);
+  std::uniform_real_distribution<float> step(-1.0f, 1.0f);
+  std::map<int, AABB> live;
+  for (int op = 0; op < 3000; ++op) {
+    const int kind = static_cast<int>(rng() % 10);
+    if (live.empty() || kind < 4) {
+      const AABB box = Box(pos(rng), pos(rng), size(rng), size(rng));
+      const int id = tree.CreateProxy(box, nullptr);
+      ASSERT_EQ(live.count(id), 0u);
+      live[id] = box;
+    } else if (kind < 8) {
+      auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+      const Vector2 d(step(rng), step(rng));
+      AABB moved(it->second.lowerBound + d, it->second.upperBound + d);
+      tree.MoveProxy(it->first, moved, d);
+      it->second = moved;
+    } else {
+      auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
+      tree.DestroyProxy(it->first);
+      live.erase(it);
+    }
+    ASSERT_EQ(CheckTree(tree, static_cast<int>(live.size())), "") << "after operation " << op;
+    for (const auto& [id, box] : live) {
+      ASSERT_TRUE(tree.GetFatAABB(id).Contains(box)) << "fat box of " << id;
+    }
+  }
+  EXPECT_LE(tree.MaxBalance(), 2);
+  EXPECT_LE(tree.Height(), 2 * static_cast<int>(std::ceil(std::log2(live.size() + 1.0))));
+  tree.RebuildBottomUp();
+  EXPECT_EQ(CheckTree(tree, static_cast<int>(live.size())).find("parent"), std::string::npos);
+}
+
+// The tree's shape after a fixed script: a change to insertion cost or rotation
+// shows up here.
+std::string DumpTree(const DynamicTree& tree) {
+  std::ostringstream out;
+  out << fw::Format("root {0} height {1} nodes {2}\n", tree.Root(), tree.Height(), tree.NodeCount());
+  for (const auto& [index, node] : tree.DebugListing()) {
+    out << fw::Format("{0}: parent {1} children {2} {3} height {4} box [{5},{6}]-[{7},{8}]\n", index, node->Parent,
+                      node->Child1, node->Child2, node->Height, node->Aabb.lowerBound.x, node->Aabb.lowerBound.y,
+                      node->Aabb.upperBound.x, node->Aabb.upperBound.y);
+  }
+  return out.str();
+}
+
+TEST(DynamicTreeTest, ShapeAfterAFixedScriptMatchesTheGoldenDump) {
+  DynamicTree tree;
+  std::vector<int> ids;
+  for (int i = 0; i < 24; ++i) {
+    const float x = static_cast<float>((i * 7) % 24);
+    const float y = static_cast<float>((i * 5) % 9);
+    ids.push_back(tree.CreateProxy(Box(x, y, 1.0f + (i % 3) * 0.5f, 1.0f), nullptr));
+  }
+  for (int i = 0; i < 24; i += 3) {
+    const Vector2 d(2.5f, -1.25f);
+    const AABB& fat = tree.GetFatAABB(ids[i]);
+    tree.MoveProxy(ids[i], AABB(fat.lowerBound + Vector2(0.03125f, 0.03125f) + d,
+                                fat.upperBound - Vector2(0.03125f, 0.03125f) + d), d);
+  }
+  for (int i = 1; i < 24; i += 5) tree.DestroyProxy(ids[i]);
+  for (int i = 0; i < 4; ++i) tree.CreateProxy(Box(i * 6.0f, 12.0f, 2.0f, 2.0f), nullptr);
+
+  ASSERT_EQ(CheckTree(tree, 23), "");
+  const std::string actual = DumpTree(tree);
+  std::ifstream file(CLIENT_TEST_DATA "/tree_golden.txt");
+  std::stringstream expected;
+  expected << file.rdbuf();
+  EXPECT_EQ(actual, expected.str()) << "actual dump:\n" << actual;
+}
+
+TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
+  BroadPhase bp;
+  int a = 0, b = 0, c = 0, far = 0;
+  const int idA = bp.CreateProxy(Box(0, 0, 1, 1), &a);
+  const int idB = bp.CreateProxy(Box(0.5f, 0, 1, 1), &b);
+  bp.CreateProxy(Box(10, 10, 1, 1), &far);
+  std::vector<std::pair<void*, void*>> pairs;
+  auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
+  bp.UpdatePairs(collect);
+  ASSERT_EQ(pairs.size(), 1u) << "two moved proxies that overlap";
+  EXPECT_EQ(pairs[0], std::make_pair(static_cast<void*>(idA < idB ? &a : &b), static_cast<void*>(idA < idB ? &b : &a)));
+
+  pairs.clear();
+  bp.UpdatePairs(collect);
+  EXPECT_TRUE(pairs.empty()) << "nothing moved";
+
+  const int idC = bp.CreateProxy(Box(0.6f, 0.2f, 0.2f, 0.2f), &c);
+  bp.UpdatePairs(collect);
+  EXPECT_EQ(pairs.size(), 2u) << "one moved proxy against two still ones";
+  for (const auto& p : pairs) EXPECT_TRUE(p.first == &c || p.second == &c);
+
+  pairs.clear();
+  bp.TouchProxy(idC);
+  bp.DestroyProxy(idC);
+  bp.UpdatePairs(collect);
+  EXPECT_TRUE(pairs.empty()) << "destroyed buffered proxy is skipped";
+  EXPECT_EQ(bp.GetProxyCount(), 3);
+  EXPECT_TRUE(bp.TestOverlap(idA, idB));
+}
+
+TEST(CollisionTest, TouchingBoxesOverlap) {
+  EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 0, 1, 1)));
+  EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 1, 1, 1)));
+  EXPECT_FALSE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1.0001f, 0, 1, 1)));
+}
+
+}  // namespace
+}  // namespace physics
