@@ -2,35 +2,13 @@
 
 #include <bit>
 
+#include "framework/FloatUtil.h"
+
 namespace physics {
-namespace {
-
-// Half-to-even rounding to d decimals in double precision on the exact
-// single-precision input; the battle's float helpers round the same way.
-float RoundToDecimals(float value, int d) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  double x = value;
-  if (!(std::fabs(x) < 1e16)) return static_cast<float>(x);
-  const double p = kPowers[d];
-  x = x * p;
-  const double i = std::trunc(x);
-  const double f = x - i;
-  double r;
-  if (x >= 0.0) {
-    r = f == 0.5 ? (std::fmod(i, 2.0) == 0.0 ? i : i + 1.0) : std::floor(x + 0.5);
-  } else {
-    r = f == -0.5 ? (std::fmod(i, 2.0) == 0.0 ? i : i - 1.0) : std::ceil(x - 0.5);
-  }
-  return static_cast<float>(r / p);
-}
-
-}  // namespace
-
 float Math::Distancesq(Vector2 value, Vector2 value2) {
   const float dx = value2.x - value.x;
   const float dy = value2.y - value.y;
-  return RoundToDecimals(dx * dx + dy * dy, 6);
+  return fw::FloatUtil::Round(dx * dx + dy * dy, 6);
 }
 
 float Math::InvSqrt(float x) {
