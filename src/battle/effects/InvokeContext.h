@@ -20,7 +20,7 @@
 #include "battle/world/GameEntity.h"
 #include "framework/ClassRegistry.h"
 #include "framework/TypeIndexer.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/Engine.h"
 
 namespace GameLogic {
 

@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "platform/engine/EngineMath.h"
-#include "platform/engine/Object.h"
+#include "platform/engine/Engine.h"
 
 namespace GameLogic {
 

@@ -107,7 +107,8 @@ void Timer::Update() {
 
 Timer::Node* Timer::FirstRunnable() const {
   const float now = m_gameTime->currentTime;
-  for (Node* n = m_head; n; n = n->next) {
+  for (const Entry& entry : sortedList) {
+    Node* n = entry.node;
     if (FloatUtil::LargerThan(n->task.actionTime, now, kPrecision)) return nullptr;
     if (n->ranInUpdate != m_updateSerial || n->task.toDestroy) return n;
   }
@@ -125,13 +126,13 @@ void Timer::ResetTime(Node& node, float time) {
 }
 
 void Timer::Clear() {
-  while (m_head) Unlink(*m_head);
-  m_recentAddTaskNode.reset();
+  while (!sortedList.empty()) Unlink(*sortedList.begin()->node);
 }
 
 void Timer::Check() const {
   float previous = 0.0f;
-  for (Node* n = m_head; n; n = n->next) {
+  for (const Entry& entry : sortedList) {
+    const Node* n = entry.node;
     if (FloatUtil::LessThan(n->task.actionTime, previous, kPrecision)) {
       GameDebug::ErrorLog("Check Faild");
       return;
@@ -140,67 +141,22 @@ void Timer::Check() const {
   }
 }
 
+bool Timer::DueOrder::operator()(const Entry& a, const Entry& b) const {
+  if (FloatUtil::LessThan(a.actionTime, b.actionTime, kPrecision)) return true;
+  if (FloatUtil::LessThan(b.actionTime, a.actionTime, kPrecision)) return false;
+  return a.sequence < b.sequence;
+}
+
 void Timer::Insert(Node& node) {
-  const float t = node.task.actionTime;
-  if (!m_head || FloatUtil::LessThan(t, m_head->task.actionTime, kPrecision)) {
-    LinkFirst(node);
-    return;
-  }
-  if (FloatUtil::LargerOrEqual(t, m_tail->task.actionTime, kPrecision)) {
-    LinkLast(node);
-    return;
-  }
-  // The middle: search from the last middle insertion, as runs of nearby due
-  // times are usually added one after another. The head is <= t < the tail, so
-  // both walks end on a node.
-  Node* start = m_recentAddTaskNode && m_recentAddTaskNode->owner == this ? m_recentAddTaskNode.get() : m_head;
-  if (FloatUtil::LessThan(t, start->task.actionTime, kPrecision)) {
-    Node* n = start->prev;
-    while (FloatUtil::LargerThan(n->task.actionTime, t, kPrecision)) n = n->prev;
-    LinkAfter(*n, node);
-  } else {
-    Node* n = start->next;
-    while (!FloatUtil::LargerThan(n->task.actionTime, t, kPrecision)) n = n->next;
-    LinkAfter(*n->prev, node);
-  }
-  m_recentAddTaskNode = node.self;
-}
-
-void Timer::LinkFirst(Node& node) {
-  node.prev = nullptr;
-  node.next = m_head;
-  if (m_head) m_head->prev = &node; else m_tail = &node;
-  m_head = &node;
+  node.sequence = m_nextSequence++;
   node.owner = this;
-  ++m_count;
-}
-
-void Timer::LinkLast(Node& node) {
-  node.next = nullptr;
-  node.prev = m_tail;
-  if (m_tail) m_tail->next = &node; else m_head = &node;
-  m_tail = &node;
-  node.owner = this;
-  ++m_count;
-}
-
-void Timer::LinkAfter(Node& at, Node& node) {
-  node.prev = &at;
-  node.next = at.next;
-  if (at.next) at.next->prev = &node; else m_tail = &node;
-  at.next = &node;
-  node.owner = this;
-  ++m_count;
+  sortedList.insert(Entry{node.task.actionTime, node.sequence, &node});
 }
 
 void Timer::Unlink(Node& node) {
   if (node.owner != this) return;
-  if (node.prev) node.prev->next = node.next; else m_head = node.next;
-  if (node.next) node.next->prev = node.prev; else m_tail = node.prev;
-  node.prev = node.next = nullptr;
+  sortedList.erase(Entry{node.task.actionTime, node.sequence, &node});
   node.owner = nullptr;
-  --m_count;
-  if (m_recentAddTaskNode.get() == &node) m_recentAddTaskNode.reset();
   // Last, as this may free the node.
   std::shared_ptr<Node> drop = std::move(node.self);
 }

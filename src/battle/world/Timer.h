@@ -1,9 +1,11 @@
 // The battle timer: delayed and repeating callbacks on a battle clock (a world's
 // game time or no-pause time, or an entity's). It never reads the wall clock: its
 // owner calls Update() after advancing the clock, so everything it runs is
-// deterministic. Tasks sit in one list sorted by due time rounded to 5 decimals,
-// equal times in insertion order; a node is linked into at most one timer's list,
-// and `owner` names that timer exactly while it is linked.
+// deterministic. Tasks sit in one schedule ordered by due time rounded to 5
+// decimals, equal times in insertion order (each insertion, re-timing included,
+// goes after every task of the same rounded time). The schedule is an ordered
+// index, so an insertion costs log n wherever its time falls. A node is in at
+// most one timer's schedule, and `owner` names that timer exactly while it is.
 // Handles share their task's node, so a handle never dangles: once the task has
 // left the list (run out, cancelled and dropped, cleared, or its timer destroyed)
 // the handle reads as invalid and its operations do nothing.
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "battle/world/GameTime.h"
 
@@ -47,9 +50,9 @@ class Timer {
   struct Node {
     explicit Node(Task t) : task(std::move(t)) {}
     Task task;
-    Node* prev = nullptr;
-    Node* next = nullptr;
     Timer* owner = nullptr;
+    // Insertion order among tasks of the same rounded due time.
+    std::uint64_t sequence = 0;
     std::shared_ptr<GameTime> clock;
     // The list's own reference while linked; dropped when the node leaves.
     std::shared_ptr<Node> self;
@@ -96,21 +99,28 @@ class Timer {
   void Check() const;
 
   GameTime& gameTime() const { return *m_gameTime; }
-  std::size_t Count() const { return m_count; }
+  std::size_t Count() const { return sortedList.size(); }
 
  private:
+  // The due time and sequence are copied into the entry so that ordering the
+  // schedule never has to reach into the nodes.
+  struct Entry {
+    float actionTime;
+    std::uint64_t sequence;
+    Node* node;
+  };
+  struct DueOrder {
+    bool operator()(const Entry& a, const Entry& b) const;
+  };
+
   void Insert(Node& node);
-  void LinkFirst(Node& node);
-  void LinkLast(Node& node);
-  void LinkAfter(Node& at, Node& node);
   void Unlink(Node& node);
   Node* FirstRunnable() const;
 
   std::shared_ptr<GameTime> m_gameTime;
-  Node* m_head = nullptr;
-  Node* m_tail = nullptr;
-  std::size_t m_count = 0;
-  std::shared_ptr<Node> m_recentAddTaskNode;
+  // A node's due time and sequence never change while it is in here.
+  std::set<Entry, DueOrder> sortedList;
+  std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
 };
 
