@@ -7,11 +7,18 @@ namespace GameLogic {
 namespace {
 constexpr std::int32_t kBig = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kSeed = 161803398;
+
+// Two's-complement wrap-around: a large seed makes the first table entry
+// negative, and the warm-up then subtracts past the int range. The draws are
+// defined by that wrapped arithmetic.
+std::int32_t Sub(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
 }  // namespace
 
 SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
   const std::int32_t subtraction = seed == std::numeric_limits<std::int32_t>::min() ? kBig : (seed < 0 ? -seed : seed);
-  std::int32_t mj = kSeed - subtraction;
+  std::int32_t mj = Sub(kSeed, subtraction);
   m_seedArray[55] = mj;
   std::int32_t mk = 1;
   // Fill the table in the scattered order 21, 42, 8, ... so that neighbouring
@@ -19,14 +26,14 @@ SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
   for (std::int32_t i = 1; i < 55; ++i) {
     const std::int32_t ii = (21 * i) % 55;
     m_seedArray[ii] = mk;
-    mk = mj - mk;
+    mk = Sub(mj, mk);
     if (mk < 0) mk += kBig;
     mj = m_seedArray[ii];
   }
   // Warm the table up four rounds.
   for (int k = 1; k < 5; ++k) {
     for (std::int32_t i = 1; i < 56; ++i) {
-      m_seedArray[i] -= m_seedArray[1 + (i + 30) % 55];
+      m_seedArray[i] = Sub(m_seedArray[i], m_seedArray[1 + (i + 30) % 55]);
       if (m_seedArray[i] < 0) m_seedArray[i] += kBig;
     }
   }
@@ -35,7 +42,7 @@ SubtractiveRandom::SubtractiveRandom(std::int32_t seed) {
 std::int32_t SubtractiveRandom::InternalSample() {
   if (++m_inext >= 56) m_inext = 1;
   if (++m_inextp >= 56) m_inextp = 1;
-  std::int32_t value = m_seedArray[m_inext] - m_seedArray[m_inextp];
+  std::int32_t value = Sub(m_seedArray[m_inext], m_seedArray[m_inextp]);
   if (value == kBig) --value;
   if (value < 0) value += kBig;
   m_seedArray[m_inext] = value;
