@@ -7,7 +7,7 @@
 // index, so an insertion costs log n wherever its time falls. A node is in at
 // most one timer's schedule, and `owner` names that timer exactly while it is.
 // Handles share their task's node, so a handle never dangles: once the task has
-// left the list (run out, cancelled and dropped, cleared, or its timer destroyed)
+// left the schedule (run out, cancelled and dropped, cleared, or its timer destroyed)
 // the handle reads as invalid and its operations do nothing.
 // Main thread only; a timer must outlive each of its own Update() calls.
 #pragma once
@@ -54,7 +54,7 @@ class Timer {
     // Insertion order among tasks of the same rounded due time.
     std::uint64_t sequence = 0;
     std::shared_ptr<GameTime> clock;
-    // The list's own reference while linked; dropped when the node leaves.
+    // The schedule's own reference while scheduled; dropped when the node leaves.
     std::shared_ptr<Node> self;
     // Counts re-timings, so that Update sees a callback re-time its own task.
     std::uint32_t timeResets = 0;
@@ -84,7 +84,7 @@ class Timer {
 
   // Schedules `action` at now + delayTime; a missing action gives an empty handle.
   TaskHandle AddDelayAction(float delayTime, float circleTime, Action action);
-  // Runs, in list order, every task due at the clock's current time, including
+  // Runs, in schedule order, every task due at the clock's current time, including
   // tasks scheduled for now by a running task. A task runs at most once per
   // update: one whose next due time does not move past now (a repeat interval
   // below the clock's float resolution, or a callback re-timing its own task into
