@@ -52,10 +52,10 @@ void CoroutinePool::StepAll() {
     try {
       Step(task);
     } catch (const std::exception& e) {
-      // One failing task must not stall every task behind it, pass after pass.
+      // One failing task must not stall every task behind it, pass after pass; it
+      // ends, since its hold or its next value would only fail again.
       VT_Exceptions::Process(e);
-      if (task.enumerator.Done() && std::find(deadList.begin(), deadList.end(), &task) == deadList.end())
-        deadList.push_back(&task);
+      if (std::find(deadList.begin(), deadList.end(), &task) == deadList.end()) deadList.push_back(&task);
     }
   }
 }
