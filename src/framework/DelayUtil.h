@@ -146,13 +146,18 @@ void DelayUtil<T>::Update(float dt) {
   // A nested Update from a callback would run the call that is running now again.
   if (!m_IsActive || !m_Items || m_running) return;
   m_clearedInWalk = false;
-  for (auto e = m_Items->GetEnumerator(); e.MoveNext();) {
+  auto e = m_Items->GetEnumerator();
+  bool more = e.MoveNext();
+  while (more) {
     DelayItem* item = e.Current().Value;
     // Calls scheduled while the last one runs wait for the next Update.
     auto peek = e;
     const bool hasNext = peek.MoveNext();
     item->Time -= dt;
-    if (item->Time > 0) continue;
+    if (item->Time > 0) {
+      more = e.MoveNext();
+      continue;
+    }
     m_running = item;
     m_runningRemoved = m_runningRetimed = false;
     bool failed = false;
@@ -167,8 +172,9 @@ void DelayUtil<T>::Update(float dt) {
       Free(item);
       return;
     }
+    // Step past the call (still linked) to its live successor before it goes.
+    more = hasNext && e.MoveNext();
     if (m_runningRemoved || (!failed && !m_runningRetimed)) Finish(item);
-    if (!hasNext) return;
   }
 }
 
