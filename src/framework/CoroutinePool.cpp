@@ -63,13 +63,14 @@ void CoroutinePool::StepAll() {
 void CoroutinePool::Step(CoroutineWrap& task) {
   // A hold that has ended is dropped, so that a condition is not asked again
   // before every later step.
-  if (std::visit([](const auto& wait) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(wait)>, std::monostate>)
-          return false;
-        else
-          return wait.keepWaiting();
-      },
-                 task.yieldInstruction))
+  if (std::visit(
+          [](const auto& wait) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(wait)>, std::monostate>)
+              return false;
+            else
+              return wait.keepWaiting();
+          },
+          task.yieldInstruction))
     return;
   task.yieldInstruction = std::monostate{};
   if (task.asyncOperation && !task.asyncOperation->isDone()) return;

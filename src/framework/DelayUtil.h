@@ -54,7 +54,9 @@ class DelayUtil {
   void SetActive(bool active) { m_IsActive = active; }
   // The new id, or 0 (with the error "Delayed call error!! is not valid delay
   // utility") when inactive, unusable or without a callback.
-  std::uint32_t DelayCall(float delayTime, Callback callback) { return DelayCall(delayTime, std::move(callback), EMPTY_ARG); }
+  std::uint32_t DelayCall(float delayTime, Callback callback) {
+    return DelayCall(delayTime, std::move(callback), EMPTY_ARG);
+  }
   std::uint32_t DelayCall(float delayTime, Callback callback, const T& arg);
   void Update(float dt);
   void Remove(std::uint32_t id);

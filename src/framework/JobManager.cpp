@@ -96,14 +96,14 @@ void JobManager::OnJobComplete(Job* job) {
   Job::Recycle(job);
 }
 
-#define FW_JOB_MANAGER_NOTIFY(Name, Field, HandlerType)                                 \
-  JobManager* JobManager::NotifyOn##Name(const HandlerType& e) {                        \
-    Field.Add(e);                                                                      \
-    return this;                                                                       \
-  }                                                                                    \
-  JobManager* JobManager::RemoveNotifyOn##Name(const HandlerType& e) {                  \
-    Field.Remove(e);                                                                   \
-    return this;                                                                       \
+#define FW_JOB_MANAGER_NOTIFY(Name, Field, HandlerType)                \
+  JobManager* JobManager::NotifyOn##Name(const HandlerType& e) {       \
+    Field.Add(e);                                                      \
+    return this;                                                       \
+  }                                                                    \
+  JobManager* JobManager::RemoveNotifyOn##Name(const HandlerType& e) { \
+    Field.Remove(e);                                                   \
+    return this;                                                       \
   }
 FW_JOB_MANAGER_NOTIFY(JobAdded, m_jobAdded, JobHandler)
 FW_JOB_MANAGER_NOTIFY(JobRemoved, m_jobRemoved, JobHandler)

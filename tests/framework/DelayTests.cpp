@@ -122,10 +122,13 @@ TEST_F(DelayedCalls, CallbacksMayChangeTheListTheyAreWalkedFrom) {
     Journal journal;
     auto note = [&journal](const std::string& arg) { journal.push_back(arg); };
     std::uint32_t self = 0, next = 0;
-    self = delay.DelayCall(0.5f, [&](const std::string& arg) {
-      note(arg);
-      row.act(delay, self, next);
-    }, "a");
+    self = delay.DelayCall(
+        0.5f,
+        [&](const std::string& arg) {
+          note(arg);
+          row.act(delay, self, next);
+        },
+        "a");
     next = delay.DelayCall(0.5f, note, "b");
     delay.DelayCall(0.5f, note, "c");
     delay.Update(0.5f);
@@ -163,10 +166,14 @@ TEST(DelayCallComponent, WaitsScaledOrRealTimeAndCanBeStopped) {
   auto* host = platform::engine::GameObject::Create("host");
   Journal journal;
   platform::engine::Time::SetTimeScale(0.5f);
-  DelayCall::Call(0.5f, [&] { journal.push_back("scaled"); }, host);
-  DelayCall::CallRealTime(0.5f, [&] { journal.push_back("real"); }, host);
-  RoutineHandle stopped = DelayCall::Call<int>(0.1f, [&](int v) { journal.push_back(std::to_string(v)); }, host, 7);
-  DelayCall::Call<int>(0.1f, [&](int v) { journal.push_back(std::to_string(v)); }, host, 8);
+  DelayCall::Call(
+      0.5f, [&] { journal.push_back("scaled"); }, host);
+  DelayCall::CallRealTime(
+      0.5f, [&] { journal.push_back("real"); }, host);
+  RoutineHandle stopped = DelayCall::Call<int>(
+      0.1f, [&](int v) { journal.push_back(std::to_string(v)); }, host, 7);
+  DelayCall::Call<int>(
+      0.1f, [&](int v) { journal.push_back(std::to_string(v)); }, host, 8);
   ASSERT_EQ(host->GetComponents<DelayCall>().size(), 1u) << "one component serves the host";
   host->GetComponent<DelayCall>()->Stop(stopped);
   for (int i = 0; i < 5; ++i) engine.RunFrame(0.25f);

@@ -225,8 +225,10 @@ TEST_F(PooledTasks, UnsupportedOrFailingTasksAreReportedAndOthersGoOn) {
     const char* logged;
   };
   const Row rows[] = {
-      {"end of frame", []() -> Routine { co_yield WaitForEndOfFrame{}; }, "fw.WaitForEndOfFrame type:WaitForEndOfFrame"},
-      {"fixed step", []() -> Routine { co_yield WaitForFixedUpdate{}; }, "fw.WaitForFixedUpdate type:WaitForFixedUpdate"},
+      {"end of frame", []() -> Routine { co_yield WaitForEndOfFrame{}; },
+       "fw.WaitForEndOfFrame type:WaitForEndOfFrame"},
+      {"fixed step", []() -> Routine { co_yield WaitForFixedUpdate{}; },
+       "fw.WaitForFixedUpdate type:WaitForFixedUpdate"},
       {"condition without predicate", []() -> Routine { co_yield WaitWhile{}; }, "predicate is null"},
       {"throwing body",
        []() -> Routine {
