@@ -5,7 +5,7 @@
 #include "framework/JobManager.h"
 #include "framework/VT_Exceptions.h"
 
-namespace fw {
+namespace fw::coroutine {
 namespace {
 
 struct JobPools {
@@ -151,4 +151,4 @@ Job* Job::RemoveNotifyOnJobComplete(const Handler& e) {
   return this;
 }
 
-}  // namespace fw
+}  // namespace fw::coroutine

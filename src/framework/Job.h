@@ -5,7 +5,8 @@
 // The process owns every job ever made, so a Job pointer never dangles; a runner
 // serves only the start it was made for, so a job started again, or recycled and
 // made again, is never stepped by two runners. A routine that throws is reported
-// and completes the job. Main thread only.
+// and completes the job. Main thread only. (The namespace keeps these apart from
+// the workflow's background Job.)
 #pragma once
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include "framework/Delegate.h"
 #include "framework/Routine.h"
 
-namespace fw {
+namespace fw::coroutine {
 
 class Job {
  public:
@@ -85,4 +86,4 @@ class Job {
   bool m_idle = false;           // in the idle jobs
 };
 
-}  // namespace fw
+}  // namespace fw::coroutine

@@ -1,6 +1,6 @@
 #include "framework/JobManager.h"
 
-namespace fw {
+namespace fw::coroutine {
 
 Job* JobManager::Find(std::uint32_t id) const {
   auto found = m_OwnedAllJobs.find(id);
@@ -113,4 +113,4 @@ FW_JOB_MANAGER_NOTIFY(AllJobsKilled, m_allJobsKilled, Handler)
 FW_JOB_MANAGER_NOTIFY(AllJobsCleared, m_allJobsCleared, Handler)
 #undef FW_JOB_MANAGER_NOTIFY
 
-}  // namespace fw
+}  // namespace fw::coroutine

@@ -13,7 +13,7 @@
 #include "framework/RoutineRunner.h"
 #include "framework/Singleton.h"
 
-namespace fw {
+namespace fw::coroutine {
 
 class JobManager : public SceneSingleton<JobManager> {
  public:
@@ -73,6 +73,6 @@ class JobManager : public SceneSingleton<JobManager> {
   RoutineRunner m_runner;
 };
 
-}  // namespace fw
+}  // namespace fw::coroutine
 
-FW_TYPE_KEY(fw::JobManager, "Vantor.Common.Coroutine.JobManager");
+FW_TYPE_KEY(fw::coroutine::JobManager, "Vantor.Common.Coroutine.JobManager");

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace fw {
+namespace fw::coroutine {
 
 JobQueue* JobQueue::Enqueue(Job* job) {
   if (!job) return this;
@@ -98,4 +98,4 @@ FW_JOB_QUEUE_NOTIFY(QueueComplete, queueComplete, Handler)
 FW_JOB_QUEUE_NOTIFY(JobProcessed, jobProcessed, Job::Handler)
 #undef FW_JOB_QUEUE_NOTIFY
 
-}  // namespace fw
+}  // namespace fw::coroutine

@@ -10,7 +10,7 @@
 
 #include "framework/Job.h"
 
-namespace fw {
+namespace fw::coroutine {
 
 class JobQueue {
  public:
@@ -58,4 +58,4 @@ class JobQueue {
   MulticastDelegate<void(Job*)> jobProcessed;
 };
 
-}  // namespace fw
+}  // namespace fw::coroutine

@@ -7,11 +7,17 @@
 
 namespace fw {
 
+TimerManager::LiveTimers::~LiveTimers() {
+  // s_TimerKeys is declared first, so it is still alive here; it holds every live id.
+  for (std::uint32_t id : s_TimerKeys)
+    if (Timer* const* timer = index.Find(id)) delete *timer;
+}
+
 void TimerManager::Init(int count) {
   if (!s_TimerPool) {
     s_TimerPool = std::make_unique<ObjectPool<Timer>>(count);
     s_TimerKeys.reserve(8);
-    s_Timers = std::make_unique<detail::FlatIndex<std::uint32_t, Timer*>>(8);
+    s_Timers = std::make_unique<LiveTimers>();
     s_RemoveKeys = std::make_unique<detail::FlatIndex<std::uint32_t, bool>>(8);
   } else {
     StopAllTimers();
@@ -42,13 +48,13 @@ std::uint32_t TimerManager::Start(float delay, float interval, std::uint32_t ite
   Timer* timer = s_TimerPool->New().release();
   timer->SetTimer(delay, interval, iterations, std::move(finalAction), std::move(updateAction));
   s_TimerKeys.push_back(timer->Id());
-  s_Timers->Insert(timer->Id(), timer);
+  s_Timers->index.Insert(timer->Id(), timer);
   return timer->Id();
 }
 
 Timer* TimerManager::GetTimerById(std::uint32_t id) {
   if (!s_Timers) return nullptr;
-  Timer* const* found = s_Timers->Find(id);
+  Timer* const* found = s_Timers->index.Find(id);
   return found ? *found : nullptr;
 }
 
@@ -63,7 +69,7 @@ void TimerManager::Release(Timer* timer) { s_TimerPool->Store(std::unique_ptr<Ti
 void TimerManager::ClearTimer(Timer* timer) {
   if (!timer) return;
   const std::uint32_t id = timer->Id();
-  s_Timers->Erase(id);
+  s_Timers->index.Erase(id);
   if (s_RemoveKeys->Find(id)) return;
   s_RemoveKeys->Insert(id, true);
   timer->Reset();
@@ -111,7 +117,7 @@ void TimerManager::AdvanceTimer(std::uint32_t id) {
   // The update callback may have stopped this timer (and a start may even have
   // taken it out of the pool again under a new id).
   if (GetTimerById(id) != timer || !timer->ShouldClear()) return;
-  s_Timers->Erase(id);
+  s_Timers->index.Erase(id);
   try {
     timer->FinalCallback();
   } catch (const std::exception& e) {

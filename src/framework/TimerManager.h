@@ -47,7 +47,7 @@ class TimerManager : public SceneSingleton<TimerManager> {
   static bool IsPaused(const Timer::FinalAction& finalAction);
 
   // Live timers; ids whose removal waits for the end of the pass.
-  static int TimerCount() { return static_cast<int>(s_Timers ? s_Timers->size() : 0); }
+  static int TimerCount() { return static_cast<int>(s_Timers ? s_Timers->index.size() : 0); }
   static int KeyCount() { return static_cast<int>(s_TimerKeys.size()); }
 
  protected:
@@ -65,8 +65,13 @@ class TimerManager : public SceneSingleton<TimerManager> {
 
   static inline std::unique_ptr<ObjectPool<Timer>> s_TimerPool;
   static inline std::vector<std::uint32_t> s_TimerKeys;
-  // Each value is owned here: taken out of the pool at start, put back at the end.
-  static inline std::unique_ptr<detail::FlatIndex<std::uint32_t, Timer*>> s_Timers;
+  // The live timers by id, owned here: taken out of the pool at start, put back
+  // at the end, freed with the table at exit.
+  struct LiveTimers {
+    detail::FlatIndex<std::uint32_t, Timer*> index{8};
+    ~LiveTimers();
+  };
+  static inline std::unique_ptr<LiveTimers> s_Timers;
   static inline std::unique_ptr<detail::FlatIndex<std::uint32_t, bool>> s_RemoveKeys;
   static inline bool m_bPaused = false;
 };

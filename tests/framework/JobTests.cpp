@@ -11,7 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
-namespace fw {
+namespace fw::coroutine {
 namespace {
 
 using platform::engine::Engine;
@@ -235,4 +235,4 @@ TEST_F(Jobs, StoppingAQueueDropsTheRunningJobAndStartsNoOther) {
 }
 
 }  // namespace
-}  // namespace fw
+}  // namespace fw::coroutine
