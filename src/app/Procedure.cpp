@@ -99,7 +99,12 @@ void Procedure::ReadyAll() {
 
 bool Procedure::Execute() {
   if (m_status == StatusType::End) return true;
-  if (!m_stepList) return false;
+  if (!m_stepList) {
+    // Made outside the pool: nothing to run, so it ends like an empty one.
+    Info("Procedure  {0}  finished", Id);
+    m_status = StatusType::End;
+    return true;
+  }
   if (m_status == StatusType::Ready) {
     ReadyAll();
     m_status = StatusType::Execute;

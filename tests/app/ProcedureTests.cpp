@@ -249,6 +249,9 @@ TEST_F(Procedures, AddingWithoutAListFails) {
   EXPECT_EQ(manager_.AddProcedure(nullptr), nullptr);
   EXPECT_TRUE(Logged("ProcedureManager.AddProcedure VT_ObjectPool new fail"));
   EXPECT_EQ(manager_.ProcedureStepGen(), 1) << "a new list starts the step counter again";
+  manager_.AddProcedure(new Procedure());
+  Frame();
+  EXPECT_EQ(manager_.Count(), 0) << "a procedure made outside the pool has nothing to run and ends";
 }
 
 }  // namespace
