@@ -1,4 +1,5 @@
-// The logger's state is process-wide; CTest runs every test in a process of its own.
+// The logger's state is process-wide: tests that change the global level put it
+// back, and the one that needs a fresh process skips itself otherwise.
 #include "framework/Log.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,13 @@ namespace {
 using platform::engine::LogCapture;
 namespace engine = platform::engine;
 
+// Puts every level back on when a test that changed the global level ends.
+struct LevelGuard {
+  ~LevelGuard() { fw::Log::SetGlobalLevel(127); }
+};
+
 TEST(Log, EveryLevelIsOnBeforeTheFirstGlobalLevel) {
+  if (fw::Log::Level() != 0) GTEST_SKIP() << "needs a process in which no level was set yet";
   LogCapture capture;
   ASSERT_NE(fw::Log::Trace(), nullptr);
   EXPECT_EQ(fw::Log::Level(), 0);
@@ -43,6 +50,7 @@ TEST(Log, GlobalLevelSwitchesHandlesAndEngineFilter) {
       {33, {false, false, false, false, false, false}, engine::LogType::Error},
       {32, {false, false, false, false, false, true}, engine::LogType::Error},
   };
+  LevelGuard guard;
   for (const Row& r : rows) {
     fw::Log::SetGlobalLevel(r.level);
     EXPECT_EQ(fw::Log::Level(), r.level);
@@ -60,6 +68,7 @@ TEST(Log, GlobalLevelSwitchesHandlesAndEngineFilter) {
 }
 
 TEST(Log, SwitchedOffLevelEvaluatesNothing) {
+  LevelGuard guard;
   fw::Log::SetGlobalLevel(16);
   int evaluated = 0;
   auto expensive = [&] { return ++evaluated; };
@@ -210,6 +219,7 @@ TEST(Log, DefaultTagInConfigIsRefusedOnceTheDefaultLoggerExists) {
 
 // Runs under the sanitizer build too: eight writers against registration and level changes.
 TEST(Log, WritersOnManyThreadsStayConsistent) {
+  LevelGuard guard;
   std::atomic<int> written{0};
   fw::LogManager::AddLogger(std::make_shared<fw::Logger>("Threads", fw::LogType::All, false));
   {

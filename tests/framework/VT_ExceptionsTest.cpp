@@ -32,6 +32,7 @@ TEST(VT_Exceptions, ErrorLevelOffStillRaisesAndProcessIsSilent) {
   EXPECT_THROW(VT_Exceptions::Throw("quiet {0}", 7u, Level::Critical), VT_Exceptions::VT_GameException);
   VT_Exceptions::Process(std::runtime_error("ignored"));
   EXPECT_TRUE(capture.Entries().empty());
+  fw::Log::SetGlobalLevel(127);
 }
 
 TEST(VT_Exceptions, ProcessWritesTheMessageAsIs) {
