@@ -69,8 +69,6 @@ class CsToLuaEventManager : public Singleton<CsToLuaEventManager>, public platfo
   static constexpr std::string_view kValuesMember = "__table_dispatcher_values";
   static constexpr std::string_view kEmptyMember = "__func_empty_dispatcher_values";
 
-  CsToLuaEventManager() = default;
-
   // Takes the shared argument table and its emptying function from `luaTable`.
   // `scripts` stands for the interpreter: while it lives the references are
   // used, once it has expired they are dropped. A table without the two
@@ -87,6 +85,9 @@ class CsToLuaEventManager : public Singleton<CsToLuaEventManager>, public platfo
   DispatcherEvents pDispatcherEvents;
 
  private:
+  friend class Singleton<CsToLuaEventManager>;
+  CsToLuaEventManager() = default;
+
   // False, with the references dropped, once their interpreter is gone.
   bool ScriptsAlive();
 

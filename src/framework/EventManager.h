@@ -2,7 +2,9 @@
 // event id to the handlers of that id, all of one handler type (zero to nine
 // typed arguments). A dispatch reaches only handlers of exactly the type its
 // arguments make; others drop it silently. The table lives for the process
-// and is never cleared. Main thread only; nothing is locked.
+// and is never cleared. A handler added with a guard is skipped, and dropped at
+// the next change of its id, once the guard has expired: for handlers bound to
+// objects that may go before they unsubscribe. Main thread only; nothing is locked.
 #pragma once
 
 #include <map>
@@ -33,7 +35,13 @@ class EventManager {
  public:
   // Appends the handler to the id's list; the same handler added twice runs twice.
   template <class... T>
-  static void AddListener(int eventId, const EventHandler<T...>& handler);
+  static void AddListener(int eventId, const EventHandler<T...>& handler) {
+    Add(eventId, handler, {}, false);
+  }
+  template <class... T>
+  static void AddListener(int eventId, const EventHandler<T...>& handler, std::weak_ptr<const void> guard) {
+    Add(eventId, handler, std::move(guard), true);
+  }
   // Removes the last handler equal to `handler`; the id's entry goes with its last handler.
   template <class... T>
   static void RemoveListener(int eventId, const EventHandler<T...>& handler);
@@ -48,17 +56,41 @@ class EventManager {
   // so a dispatch walks the list it started with.
   struct Entry {
     std::type_index type = typeid(void);
-    std::shared_ptr<const void> handlers;  // std::vector<EventHandler<T...>>
+    std::shared_ptr<const void> handlers;  // a List<T...>
   };
   template <class... T>
-  using List = std::vector<EventHandler<T...>>;
+  struct Stored {
+    EventHandler<T...> handler;
+    std::weak_ptr<const void> guard;
+    bool guarded;
+    bool Gone() const { return guarded && guard.expired(); }
+  };
+  template <class... T>
+  using List = std::vector<Stored<T...>>;
+
+  template <class... T>
+  static void Add(int eventId, const EventHandler<T...>& handler, std::weak_ptr<const void> guard, bool guarded);
+  // The id's live handlers, for a change to edit and store.
+  template <class... T>
+  static std::shared_ptr<List<T...>> LiveCopy(const Entry& entry);
 
   static std::map<int, Entry>& s_EventTableByIntKey();
   [[noreturn]] static void ThrowInvalidCast(int eventId, const Entry& entry, const std::type_info& wanted);
 };
 
 template <class... T>
-void EventManager::AddListener(int eventId, const EventHandler<T...>& handler) {
+std::shared_ptr<EventManager::List<T...>> EventManager::LiveCopy(const Entry& entry) {
+  auto copy = std::make_shared<List<T...>>();
+  if (!entry.handlers) return copy;
+  for (const auto& stored : *static_cast<const List<T...>*>(entry.handlers.get())) {
+    if (!stored.Gone()) copy->push_back(stored);
+  }
+  return copy;
+}
+
+template <class... T>
+void EventManager::Add(int eventId, const EventHandler<T...>& handler, std::weak_ptr<const void> guard,
+                       bool guarded) {
   Entry& entry = s_EventTableByIntKey()[eventId];
   const std::type_index type = typeid(EventHandler<T...>);
   if (!entry.handlers) {
@@ -66,9 +98,8 @@ void EventManager::AddListener(int eventId, const EventHandler<T...>& handler) {
   } else if (entry.type != type) {
     ThrowInvalidCast(eventId, entry, typeid(EventHandler<T...>));
   }
-  auto next = entry.handlers ? std::make_shared<List<T...>>(*static_cast<const List<T...>*>(entry.handlers.get()))
-                             : std::make_shared<List<T...>>();
-  next->push_back(handler);
+  auto next = LiveCopy<T...>(entry);
+  next->push_back(Stored<T...>{handler, std::move(guard), guarded});
   entry.handlers = std::move(next);
 }
 
@@ -78,25 +109,21 @@ void EventManager::RemoveListener(int eventId, const EventHandler<T...>& handler
   auto found = table.find(eventId);
   if (found == table.end()) return;
   Entry& entry = found->second;
-  if (!entry.handlers) {
-    table.erase(found);
-    return;
-  }
   if (entry.type != std::type_index(typeid(EventHandler<T...>))) {
     ThrowInvalidCast(eventId, entry, typeid(EventHandler<T...>));
   }
-  const auto& current = *static_cast<const List<T...>*>(entry.handlers.get());
-  for (size_t i = current.size(); i-- > 0;) {
-    if (!(current[i] == handler)) continue;
-    if (current.size() == 1) {
-      table.erase(found);
-      return;
+  auto next = LiveCopy<T...>(entry);
+  for (size_t i = next->size(); i-- > 0;) {
+    if ((*next)[i].handler == handler) {
+      next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+      break;
     }
-    auto next = std::make_shared<List<T...>>(current);
-    next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-    entry.handlers = std::move(next);
+  }
+  if (next->empty()) {
+    table.erase(found);
     return;
   }
+  entry.handlers = std::move(next);
 }
 
 template <class... T>
@@ -106,7 +133,9 @@ void EventManager::Dispatcher(int eventId, const std::type_identity_t<T>&... arg
   if (found == table.end() || found->second.type != std::type_index(typeid(EventHandler<T...>))) return;
   // Held for the walk: a handler that changes this id's list replaces it, not this one.
   std::shared_ptr<const void> held = found->second.handlers;
-  for (const auto& handler : *static_cast<const List<T...>*>(held.get())) handler(args...);
+  for (const auto& stored : *static_cast<const List<T...>*>(held.get())) {
+    if (!stored.Gone()) stored.handler(args...);
+  }
 }
 
 }  // namespace fw

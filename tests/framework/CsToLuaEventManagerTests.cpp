@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/EventManager.h"
 #include "framework/ScriptFixture.h"
 
 namespace {
@@ -114,6 +115,18 @@ TEST_F(ScriptHub, ADispatchAfterTheInterpreterClosedLeavesItAlone) {
   hub.Dispatcher(67, std::string("new scripts"));
   EXPECT_TRUE(Run("assert(#received == 1 and received[1][1] == 'new scripts')"));
   hub.pDispatcherEvents.Remove(fw::DispatcherEvents::Handler::Keyed({&programSide, 0}, [](int) {}));
+}
+
+TEST_F(ScriptHub, ScriptsRaiseTheLoadingProgressEvent) {
+  std::vector<float> seen;
+  auto bar = fw::EventHandler<float, float>::Keyed({&seen, 0}, [&](float weight, float fraction) {
+    seen.push_back(weight);
+    seen.push_back(fraction);
+  });
+  fw::EventManager::AddListener(6, bar);
+  EXPECT_TRUE(Run("fw.LuaToCsEventDispatcher.StartGameLoadingProcess(0.2, 0.4, 100)"));
+  EXPECT_EQ(seen, (std::vector<float>{0.2f, 0.4f}));
+  fw::EventManager::RemoveListener(6, bar);
 }
 
 }  // namespace

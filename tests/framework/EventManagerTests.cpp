@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -88,6 +89,21 @@ TEST(EventManager, AFailingHandlerStopsTheDispatchAndReachesTheCaller) {
   EventManager::AddListener(46, EventHandler<>::Keyed({&after, 1}, [&] { ++after; }));
   EXPECT_THROW(EventManager::Dispatcher<>(46), std::runtime_error);
   EXPECT_EQ(after, 0);
+}
+
+TEST(EventManager, AGuardedHandlerIsNotCalledOnceItsGuardHasGone) {
+  std::vector<std::string> seen;
+  auto bar = std::make_shared<Bar>(Bar{&seen, "bar"});
+  Bar kept{&seen, "kept"};
+  EventManager::AddListener(56, bar->Progress(), bar);
+  EventManager::AddListener(56, kept.Progress());
+  bar.reset();
+  EventManager::Dispatcher<float, float>(56, 1, 1);
+  EventManager::RemoveListener(56, kept.Progress());
+  EventManager::Dispatcher<float, float>(56, 2, 2);
+  EXPECT_EQ(seen, (std::vector<std::string>{"kept 1.000000 1.000000"}));
+  // The dead handler went with the last change: the id is free for another type.
+  EXPECT_NO_THROW(EventManager::AddListener(56, EventHandler<float>(&kept, &Bar::OnOne)));
 }
 
 TEST(LuaToCsEventDispatcher, StartGameLoadingProcessRaisesEventSix) {
