@@ -76,7 +76,6 @@ class CsToLuaEventManager : public Singleton<CsToLuaEventManager>, public platfo
   void Init(const platform::lua::LuaTable& luaTable, std::weak_ptr<const void> scripts);
   void AddListener(int eventId);
   void RemoveListener(int eventId);
-  bool IsListened(int eventId) const { return m_EventListenerRef.contains(eventId); }
 
   // Raises a script failure as platform::lua::LuaException.
   template <class... A>

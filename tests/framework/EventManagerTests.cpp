@@ -33,6 +33,8 @@ TEST(EventManager, ListenersOfTheDispatchedTypeRunInOrderAndOthersAreSkipped) {
   EventManager::Dispatcher<float>(6, 1);
   EventManager::Dispatcher<double, double>(6, 1, 0.5);
   EXPECT_EQ(seen, (std::vector<std::string>{"first 1.000000 0.500000", "second 1.000000 0.500000"}));
+  EventManager::RemoveListener(6, first.Progress());
+  EventManager::RemoveListener(6, second.Progress());
 }
 
 TEST(EventManager, AHandlerOfAnotherTypeIsRefusedAndTheOldOnesStay) {
