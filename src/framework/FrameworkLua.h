@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,13 +50,16 @@ Delegate<void(EventObject&, Extra...)> ScriptCallback(const ScriptFunction& scri
       });
 }
 
+// Script callbacks are guarded by a token that goes with the interpreter's
+// bindings, so buses that outlive the scripts stop calling them.
 template <class Bus, class... Extra>
 void BindBus(platform::lua::LuaEnv& env, std::string_view path) {
+  std::shared_ptr<const void> scripts = std::make_shared<char>();
   env.Class<Bus>(path)
       .template Constructor<>()
       .Method("AddEventCallback",
-              [](Bus& bus, std::string_view type, const ScriptFunction& function) {
-                bus.AddEventCallback(ScriptRecordType(type), ScriptCallback<Extra...>(function));
+              [scripts](Bus& bus, std::string_view type, const ScriptFunction& function) {
+                bus.AddEventCallback(ScriptRecordType(type), ScriptCallback<Extra...>(function), scripts);
               })
       .Method("RemoveEventCallback", [](Bus& bus, std::string_view type, const ScriptFunction& function) {
         bus.RemoveEventCallback(ScriptRecordType(type), ScriptCallback<Extra...>(function));

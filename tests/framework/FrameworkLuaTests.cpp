@@ -129,6 +129,13 @@ TEST_F(ScriptBus, AFailingScriptCallbackReachesTheBroadcasterAndLeavesTheBusIdle
   EXPECT_FALSE(bus.IsBroadcasting());
 }
 
+TEST_F(ScriptBus, CallbacksOfClosedScriptsAreNoLongerCalled) {
+  ASSERT_TRUE(Run("Subscribe()"));
+  env.reset();
+  EXPECT_NO_THROW(bus.Broadcast(Hit{1}));
+  EXPECT_NO_THROW(agentBus.Broadcast(Hit{2}, agent));
+}
+
 TEST_F(ScriptBus, AHandleToADestroyedBusRaisesAScriptError) {
   auto gone = std::make_unique<fw::EventBroadcaster>();
   ASSERT_TRUE(env->SetGlobal("gone", gone.get()).ok());
