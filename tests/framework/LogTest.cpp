@@ -137,23 +137,23 @@ TEST_F(LogConfig, MissingFileAddsNothing) {
 }
 
 TEST_F(LogConfig, FirstElementOfATagWinsAndSecondInitAddsNothing) {
-  Write(R"([{"tag":"Net","type":4,"showTime":false,"enable":true,"targets":[{"type":1}]},
-            {"tag":"Net","type":127,"showTime":true,"enable":true,"targets":[{"type":1},{"type":2,"path":"a"}]}])");
+  Write(R"([{"tag":"CfgNet","type":4,"showTime":false,"enable":true,"targets":[{"type":1}]},
+            {"tag":"CfgNet","type":127,"showTime":true,"enable":true,"targets":[{"type":1},{"type":2,"path":"a"}]}])");
   fw::LogManager::Init();
-  auto net = fw::LogManager::GetLogger("Net");
+  auto net = fw::LogManager::GetLogger("CfgNet");
   ASSERT_NE(net, nullptr);
   EXPECT_EQ(net->Type, fw::LogType::Info);
   EXPECT_EQ(net->TargetCount(), 1u);
   fw::LogManager::Init();
-  EXPECT_EQ(fw::LogManager::GetLogger("Net"), net);
+  EXPECT_EQ(fw::LogManager::GetLogger("CfgNet"), net);
 
   LogCapture capture;
-  fw::Log::InfoByTag()->Put("Net", "up {0}", 1);
-  fw::Log::DebugByTag()->Put("Net", "not in the mask");
+  fw::Log::InfoByTag()->Put("CfgNet", "up {0}", 1);
+  fw::Log::DebugByTag()->Put("CfgNet", "not in the mask");
   fw::Log::InfoByTag()->Put("Nobody", "no such tag");
   auto entries = capture.Entries();
   ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].message, "<color=#00FF4DFF>[Net] [Info] >up 1</color>");
+  EXPECT_EQ(entries[0].message, "<color=#00FF4DFF>[CfgNet] [Info] >up 1</color>");
 }
 
 TEST_F(LogConfig, DisabledLoggerWritesNothing) {
