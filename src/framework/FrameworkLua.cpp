@@ -11,6 +11,7 @@
 #include "framework/CsToLuaEventManager.h"
 #include "framework/Log.h"
 #include "framework/LuaToCsEventDispatcher.h"
+#include "framework/TimerForLua.h"
 #include "framework/TypeUtil.h"
 
 namespace fw {
@@ -222,6 +223,7 @@ void RegisterScriptInterface(platform::lua::LuaEnv& env) {
   detail::BindCommon(env);
   detail::BindEventHub(env);
   detail::BindBus<EventBroadcaster>(env, "fw.EventBroadcaster");
+  TimerForLua::Bind(env);
 }
 
 }  // namespace fw
