@@ -11,21 +11,21 @@
 #include "framework/ScriptFixture.h"
 #include "platform/engine/Debug.h"
 
-namespace bustest {
+namespace scriptbus {
 struct Hit {
   int damage = 0;
 };
 struct Agent : platform::lua::ScriptObject {
   std::string name;
 };
-}  // namespace bustest
+}  // namespace scriptbus
 
-FW_TYPE_KEY(bustest::Hit, "bustest.Hit");
+FW_TYPE_KEY(scriptbus::Hit, "scriptbus.Hit");
 
 namespace {
 
-using bustest::Agent;
-using bustest::Hit;
+using scriptbus::Agent;
+using scriptbus::Hit;
 using platform::engine::LogCapture;
 
 class ScriptInterface : public fw::test::ScriptTest {};
@@ -80,9 +80,9 @@ class ScriptBus : public fw::test::ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     fw::RegisterScriptEventRecord<Hit>();
-    env->Class<Hit>("bustest.Hit").Property("damage", &Hit::damage).Function(
+    env->Class<Hit>("scriptbus.Hit").Property("damage", &Hit::damage).Function(
         "Broadcast", [](fw::EventBroadcaster& on, int damage) { on.Broadcast(Hit{damage}); });
-    env->Class<Agent>("bustest.Agent").Property("name", &Agent::name);
+    env->Class<Agent>("scriptbus.Agent").Property("name", &Agent::name);
     fw::BindEventBroadcasterWithArg<Agent>(*env);
     agent.name = "hero";
     ASSERT_TRUE(env->SetGlobal("bus", &bus).ok());
@@ -124,7 +124,7 @@ TEST_F(ScriptBus, ScriptsMakeTheirOwnBusesAndNameOnlyOfferedTypes) {
 }
 
 TEST_F(ScriptBus, AFailingScriptCallbackReachesTheBroadcasterAndLeavesTheBusIdle) {
-  ASSERT_TRUE(Run("bus:AddEventCallback('bustest.Hit', function(hit) error('bad hit ' .. hit.damage) end)"));
+  ASSERT_TRUE(Run("bus:AddEventCallback('scriptbus.Hit', function(hit) error('bad hit ' .. hit.damage) end)"));
   EXPECT_THROW(bus.Broadcast(Hit{9}), platform::lua::LuaException);
   EXPECT_FALSE(bus.IsBroadcasting());
 }
@@ -140,7 +140,7 @@ TEST_F(ScriptBus, AHandleToADestroyedBusRaisesAScriptError) {
   auto gone = std::make_unique<fw::EventBroadcaster>();
   ASSERT_TRUE(env->SetGlobal("gone", gone.get()).ok());
   gone.reset();
-  auto result = env->DoString("gone:AddEventCallback('bustest.Hit', OnHit)");
+  auto result = env->DoString("gone:AddEventCallback('scriptbus.Hit', OnHit)");
   ASSERT_FALSE(result.ok());
   EXPECT_NE(result.error().message.find("destroyed"), std::string::npos) << result.error().message;
 }

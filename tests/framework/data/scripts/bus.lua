@@ -1,6 +1,6 @@
 -- Script callbacks on the battle event bus. The test provides `bus` (a
 -- program-owned bus), `agentBus` (a bus with an agent argument) and the
--- record type "bustest.Hit" with `bustest.Hit.Broadcast(bus, damage)`.
+-- record type "scriptbus.Hit" with `scriptbus.Hit.Broadcast(bus, damage)`.
 hits = {}
 agents = {}
 
@@ -14,13 +14,13 @@ function OnAgentHit(hit, agent)
 end
 
 function Subscribe()
-  bus:AddEventCallback("bustest.Hit", OnHit)
-  agentBus:AddEventCallback("bustest.Hit", OnAgentHit)
+  bus:AddEventCallback("scriptbus.Hit", OnHit)
+  agentBus:AddEventCallback("scriptbus.Hit", OnAgentHit)
 end
 
 function Unsubscribe()
-  bus:RemoveEventCallback("bustest.Hit", OnHit)
-  agentBus:RemoveEventCallback("bustest.Hit", OnAgentHit)
+  bus:RemoveEventCallback("scriptbus.Hit", OnHit)
+  agentBus:RemoveEventCallback("scriptbus.Hit", OnAgentHit)
 end
 
 -- A bus of the script's own.
@@ -28,15 +28,15 @@ function OwnBus()
   local own = fw.EventBroadcaster.New()
   local got = {}
   local function record(hit) got[#got + 1] = hit.damage end
-  own:AddEventCallback("bustest.Hit", record)
-  own:AddEventCallback("bustest.Hit", record)
-  bustest.Hit.Broadcast(own, 3)
-  own:RemoveEventCallback("bustest.Hit", record)
-  bustest.Hit.Broadcast(own, 4)
+  own:AddEventCallback("scriptbus.Hit", record)
+  own:AddEventCallback("scriptbus.Hit", record)
+  scriptbus.Hit.Broadcast(own, 3)
+  own:RemoveEventCallback("scriptbus.Hit", record)
+  scriptbus.Hit.Broadcast(own, 4)
   assert(#got == 3 and got[1] == 3 and got[2] == 3 and got[3] == 4)
 end
 
 function UnknownType()
-  local ok, message = pcall(bus.AddEventCallback, bus, "bustest.Nope", OnHit)
-  assert(not ok and message:find("no event record type 'bustest.Nope' is offered to the scripts", 1, true), message)
+  local ok, message = pcall(bus.AddEventCallback, bus, "scriptbus.Nope", OnHit)
+  assert(not ok and message:find("no event record type 'scriptbus.Nope' is offered to the scripts", 1, true), message)
 end
