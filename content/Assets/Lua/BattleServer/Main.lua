@@ -13,6 +13,7 @@ GameMain = {}
 
 function GameMain.Start()
   Util.Say("BattleServer.Main started")
+  GameMainInitFinish = true
 end
 
 function GameMain.OnApplicationQuit() end
