@@ -9,6 +9,7 @@
 #include "app/GameEnvironment.h"
 #include "app/LuaManager.h"
 #include "app/LuaManagerInitStep.h"
+#include "app/NativeWrap.h"
 #include "app/Preload.h"
 #include "app/Preload4Server.h"
 #include "app/BattleServer.h"
@@ -54,6 +55,8 @@ class BootTest : public ::testing::Test {
     fw::EventManager::RemoveListener(app::Preload::kLoadingProgressEvent, recorder_);
     app::ProcedureManager::Instance().Clear();
     engine_.reset();
+    // The boot opens the native libraries for the process: close them again.
+    app::NativeWrap::Close();
     app::LuaManager::k_gameMainScript.clear();
     app::BootStatus::Reset();
     app::GameEnvironment::ResetQuitRequest();
