@@ -19,6 +19,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/native/CommonLibrary.h"
 
 namespace {
@@ -29,6 +30,7 @@ using platform::engine::LogCapture;
 struct Progress {
   float weight;
   float fraction;
+  int frame = 0;
 };
 
 // Boots an entry scene over a content folder, one frame at a time, the way
@@ -80,7 +82,7 @@ class BootTest : public ::testing::Test {
   std::unique_ptr<platform::engine::Engine> engine_;
   std::vector<Progress> progress_;
   fw::EventHandler<float, float> recorder_ = fw::EventHandler<float, float>::Keyed(
-      fw::DelegateKey{this, 6}, [this](float w, float f) { progress_.push_back({w, f}); });
+      fw::DelegateKey{this, 6}, [this](float w, float f) { progress_.push_back({w, f, platform::engine::Time::frameCount()}); });
 };
 
 TEST_F(BootTest, DefaultWeightsGiveTheDocumentedProgressAndTheBootEndsWithTenAndOne) {
@@ -108,6 +110,9 @@ TEST_F(BootTest, DefaultWeightsGiveTheDocumentedProgressAndTheBootEndsWithTenAnd
   EXPECT_FLOAT_EQ(progress_[i].fraction, 0.98f);
   EXPECT_EQ(progress_.back().weight, 10.0f);
   EXPECT_EQ(progress_.back().fraction, 1.0f);
+  // Procedure two becomes first on the frame after the Lua step; its function
+  // answers Continue on three frames and ends the boot on the fourth.
+  EXPECT_EQ(progress_.back().frame - progress_[i].frame, 4);
   EXPECT_FALSE(app::LuaManagerInitStep::luaAddressableFileMap.empty());
 }
 
