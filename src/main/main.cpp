@@ -1,51 +1,151 @@
-// The game client. For now it boots the logger over the content folder and exits.
+// The game client: boots the chosen entry scene over a content folder and runs
+// frames until the scripts quit, the frame limit is reached or the boot fails.
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <string>
 
-#include "framework/Log.h"
+#include "app/BattleServer.h"
+#include "app/GameEnvironment.h"
+#include "app/PlayerSaveInAndroid.h"
+#include "app/Preload.h"
+#include "app/Preload4Server.h"
+#include "battle/world/LocalBattleLog.h"
+#include "platform/content/Catalog.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
 #include "resources/ContentDecoding.h"
 
 namespace {
 
+constexpr int kTargetFrameRate = 30;
+
+struct Options {
+  std::string scene = "Preload";
+  std::string content = "content";
+  std::string data = "userdata";
+  bool realtime = false;
+  long frames = 0;  // 0: no limit
+};
+
 void PrintHelp() {
   std::puts(
-      "usage: client [--content DIR] [--data DIR]\n"
+      "usage: client [--scene Preload|Preload4Server] [--content DIR] [--data DIR] [--realtime] [--frames N]\n"
+      "  --scene NAME   the entry scene: Preload (the game client, default) or\n"
+      "                 Preload4Server (the headless battle host)\n"
       "  --content DIR  the content folder (scripts, settings, configs); default ./content\n"
       "  --data DIR     the persistent-data folder; default ./userdata\n"
+      "  --realtime     pace frames to the target frame rate in real time; without it\n"
+      "                 frames run flat out on a virtual clock\n"
+      "  --frames N     stop after N frames (default: run until the scripts quit)\n"
       "  --help         this text");
+}
+
+// 0 when parsed, else the exit code (after printing help or an error).
+int Parse(int argc, char** argv, Options& options, bool& help) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      return 0;
+    }
+    if (arg == "--realtime") {
+      options.realtime = true;
+    } else if (arg == "--scene" && hasValue) {
+      options.scene = argv[++i];
+      if (options.scene != "Preload" && options.scene != "Preload4Server") {
+        std::fprintf(stderr, "client: unknown scene '%s' (Preload or Preload4Server)\n", options.scene.c_str());
+        return 2;
+      }
+    } else if (arg == "--content" && hasValue) {
+      options.content = argv[++i];
+    } else if (arg == "--data" && hasValue) {
+      options.data = argv[++i];
+    } else if (arg == "--frames" && hasValue) {
+      char* end = nullptr;
+      options.frames = std::strtol(argv[++i], &end, 10);
+      if (*end != '\0' || options.frames <= 0) {
+        std::fprintf(stderr, "client: --frames takes a positive number\n");
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "client: unknown option '%s' (see --help)\n", arg.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
+void SetUpFolders(const Options& options) {
+  std::filesystem::create_directories(options.data);
+  platform::native::SetFileRoot(options.content);
+  platform::engine::Application::SetPaths({options.content, options.data, options.content, options.data + "/cache"});
+  platform::content::Catalog::Instance().Open(options.content);
+  app::PlayerSaveInAndroid::SetPersistentDataPath(options.data);
+  GameLogic::LocalBattleLog::SetPersistentDataPath(options.data);
+  res::InstallContentDecoding();
+}
+
+void RegisterScenes(platform::engine::Engine& engine) {
+  engine.RegisterScene("Preload", [](platform::engine::Scene&) {
+    platform::engine::GameObject::Create("Preload")->AddComponent<app::Preload>();
+  });
+  engine.RegisterScene("Preload4Server", [](platform::engine::Scene&) {
+    auto* host = platform::engine::GameObject::Create("BattleServer");
+    host->AddComponent<app::Preload4Server>();
+    host->AddComponent<app::BattleServer>();
+  });
+}
+
+int Run(const Options& options) {
+  std::unique_ptr<platform::engine::IClock> clock;
+  if (!options.realtime) clock = std::make_unique<platform::engine::VirtualClock>();
+  platform::engine::Engine engine(std::move(clock));
+  engine.SetTargetFrameRate(kTargetFrameRate);
+  RegisterScenes(engine);
+  if (!engine.LoadScene(options.scene)) return 1;
+
+  auto& catalog = platform::content::Catalog::Instance();
+  for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
+    catalog.Tick();
+    engine.Tick();
+    if (app::BootStatus::failed()) {
+      std::fprintf(stderr, "client: the boot failed: %s\n", app::BootStatus::failure().c_str());
+      return 1;
+    }
+    if (app::GameEnvironment::QuitRequested()) {
+      engine.Quit();
+      std::printf("client: the scripts quit after %ld frames\n", frame + 1);
+      return 0;
+    }
+  }
+  if (!app::BootStatus::finished()) {
+    std::fprintf(stderr, "client: the boot did not finish within %ld frames\n", options.frames);
+    return 1;
+  }
+  std::printf("client: stopped after %ld frames\n", options.frames);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string content = "content";
-  std::string data = "userdata";
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      PrintHelp();
-      return 0;
-    }
-    if ((arg == "--content" || arg == "--data") && i + 1 < argc) {
-      (arg == "--content" ? content : data) = argv[++i];
-      continue;
-    }
-    std::fprintf(stderr, "client: unknown option '%s' (see --help)\n", arg.c_str());
-    return 2;
+  Options options;
+  bool help = false;
+  if (int code = Parse(argc, argv, options, help)) return code;
+  if (help) {
+    PrintHelp();
+    return 0;
   }
-
-  platform::native::SetFileRoot(content);
-  res::InstallContentDecoding();
   try {
-    fw::LogManager::Init();
+    SetUpFolders(options);
+    return Run(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "client: %s\n", e.what());
     return 1;
   }
-  if (auto* log = fw::Log::Info()) log->Put("client started, content \"{0}\", data \"{1}\"", content, data);
-  if (auto* log = fw::Log::Info()) log->Put("client stopped");
-  return 0;
 }

@@ -1,0 +1,18 @@
+#include "app/AppLua.h"
+
+#include "app/BattleServer.h"
+#include "app/GameEnvironment.h"
+#include "battle/world/GameWorldLua.h"
+#include "framework/FrameworkLua.h"
+
+namespace app {
+
+void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
+  fw::RegisterScriptInterface(env);
+  GameLogic::RegisterGameWorldLua(env);
+  RegisterBattleServerLua(env);
+  // The host of the frame loop quits between frames once asked.
+  env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
+}
+
+}  // namespace app

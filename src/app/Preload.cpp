@@ -1,0 +1,78 @@
+#include "app/Preload.h"
+
+#include "app/DefaultConfig.h"
+#include "app/GameEnvironment.h"
+#include "app/LuaManagerInitStep.h"
+#include "app/NativeWrap.h"
+#include "app/ProcedureFunction.h"
+#include "app/ProcedureManager.h"
+#include "app/StartupSteps.h"
+#include "app/VTMessageProxy.h"
+#include "framework/CoroutinePoolAlloc.h"
+#include "framework/EventManager.h"
+#include "framework/Log.h"
+#include "app/CrasheyeInitStep.h"
+#include "net/VIVereziviv.h"
+
+namespace app {
+
+using net::VIVereziviv;
+
+void Preload::Start() {
+  NativeWrap::Open();
+
+  ProcedureManager& procedures = ProcedureManager::Instance();
+  procedures.Init();
+  Procedure* loading = procedures.AddProcedure();
+  loading->AddExecuteCallBack(Procedure::ProgressCallBack(this, &Preload::UpdateLoadProcSystem));
+
+  // Ten passes of the pooled task scheduler per frame while booting.
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
+
+  // The analytics calls come while the steps are added, so their timings
+  // measure the adding, not the work of the steps.
+  auto& config = DefaultConfig::instance();
+  VIVereziviv::TimeEvent("log_in");
+  loading->AddStep<app::CrasheyeInitStep>(config.GetInt(1, {"PreloadProcess", "Crasheye"}), 0);
+  VIVereziviv::Track("log_in", {{"step", "Crasheye"}});
+  loading->AddStep<LogInitStep>(1, 0);
+  VIVereziviv::TimeEvent("log_in");
+  loading->AddStep<TimerManagerInitStep>(config.GetInt(5, {"PreloadProcess", "TimerManager"}), 0);
+  VIVereziviv::Track("log_in", {{"step", "TimerManager"}});
+  VIVereziviv::TimeEvent("AppUpdateStep");
+  auto* lua = loading->AddStep<LuaManagerInitStep>(config.GetInt(35, {"PreloadProcess", "LuaManager"}), 0);
+  if (lua) lua->onFailed = &BootStatus::Fail;
+  VIVereziviv::Track("log_in", {{"step", "LuaManager"}});
+
+  Procedure* finish = procedures.AddProcedure();
+  if (auto* over = finish->AddStep<ProcedureFunction>(0, 0)) {
+    over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
+    over->SetExecuteDelayFrame(3);
+  }
+}
+
+void Preload::UpdateLoadProcSystem(int weight, float percent) {
+  if (percent <= 0.0f) return;
+  fw::EventManager::Dispatcher<float, float>(kLoadingProgressEvent, static_cast<float>(weight),
+                                             percent * 0.98f / 100.0f);
+}
+
+void Preload::InitIsOver() {
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Default);
+  if (BootStatus::failed()) {
+    if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
+    return;
+  }
+  if (auto* log = fw::Log::Info()) log->Put("InitIsOver....done");
+  fw::EventManager::Dispatcher<float, float>(kLoadingProgressEvent, 10.0f, 1.0f);
+  m_IsInited = true;
+  BootStatus::Finish();
+}
+
+void PreloadForGame::InitGame() {
+  NativeWrap::Open();
+  VTMessageProxy::Init();
+  platform::engine::GameObject::Create("GameEnvironment")->AddComponent<GameEnvironment>();
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#include "app/Preload4Server.h"
+
+#include "app/LuaManager.h"
+#include "app/LuaManagerInitStep.h"
+#include "app/ProcedureFunction.h"
+#include "app/ProcedureManager.h"
+#include "app/StartupSteps.h"
+#include "framework/CoroutinePoolAlloc.h"
+#include "framework/Log.h"
+
+namespace app {
+
+void Preload4Server::Start() {
+  if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload Start");
+  InitGame();
+  if (auto* engine = platform::engine::Engine::Current()) engine->KeepOnLoad(gameObject());
+}
+
+void Preload4Server::InitGame() {
+  if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Start");
+  PreloadForGame::InitGame();
+  LuaManager::k_gameMainScript = kMainModule;
+
+  ProcedureManager& procedures = ProcedureManager::Instance();
+  procedures.Init();
+  Procedure* boot = procedures.AddProcedure();
+  boot->AddExecuteCallBack(Procedure::ProgressCallBack(this, &Preload4Server::UpdateLoadProcSystem));
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
+
+  boot->AddStep<TimerManagerInitStep>(5, 0);
+  if (auto* lua = boot->AddStep<LuaManagerInitStep>(1, 0)) lua->onFailed = &BootStatus::Fail;
+  if (auto* over = boot->AddStep<ProcedureFunction>(0, 0)) over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
+
+  if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Finish");
+}
+
+void Preload4Server::InitIsOver() {
+  if (auto* log = fw::Log::Info()) log->Put("InitIsOver....done");
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Default);
+  BootStatus::Finish();
+}
+
+void Preload4Server::OnApplicationQuit() {
+  if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload ApplicationQuit");
+}
+
+}  // namespace app

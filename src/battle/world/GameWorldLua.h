@@ -1,0 +1,14 @@
+// The battle world's script interface, as far as a headless host needs it: the
+// creation arguments (GameLogic.CreateWorldArg) and the running world, reached
+// through static functions of GameLogic.GameWorld (world objects are never
+// handed to the scripts, so no script can hold a world that has gone).
+// Registered once per interpreter at start-up, on the main thread.
+#pragma once
+
+#include "platform/lua/LuaEnv.h"
+
+namespace GameLogic {
+
+void RegisterGameWorldLua(platform::lua::LuaEnv& env);
+
+}  // namespace GameLogic

@@ -1,0 +1,1 @@
+GameMain = { Start = function() error('start failed') end }
