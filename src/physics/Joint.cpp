@@ -44,6 +44,11 @@ void Joint::PrepareBodies() {
   m_invI2 = m_bodyB->m_invI;
 }
 
+void Joint::WakeBodies() {
+  m_bodyA->SetAwake(true);
+  m_bodyB->SetAwake(true);
+}
+
 void Joint::Draw(DebugDraw& draw) const {
   const Color color(0.5f, 0.8f, 0.8f);
   const Vector2 x1 = m_bodyA->GetTransform().p;

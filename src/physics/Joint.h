@@ -81,6 +81,7 @@ class Joint {
   // Reads the two bodies' island indices, inverse masses and local centres
   // before a solve.
   void PrepareBodies();
+  void WakeBodies();
 
   int m_indexA = 0;
   int m_indexB = 0;

@@ -2,7 +2,7 @@
 // relative rotation, with an optional translation limit and motor.
 #pragma once
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 #include "physics/Mat33.h"
 
 namespace physics {
@@ -24,7 +24,7 @@ struct PrismaticJointDef : JointDef {
   float upperTranslation = 0.0f;
 };
 
-class PrismaticJoint final : public Joint, public IMotorisedJoint {
+class PrismaticJoint final : public LimitedMotorJoint {
  public:
   explicit PrismaticJoint(const PrismaticJointDef& def);
 
@@ -36,30 +36,14 @@ class PrismaticJoint final : public Joint, public IMotorisedJoint {
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorForce(float force);
+  void SetMaxMotorForce(float force) { SetMaxMotor(force); }
 
   Vector2 m_localAnchorA, m_localAnchorB;
   Vector2 m_localXAxisA, m_localYAxisA;
   float m_referenceAngle;
 
  private:
-  void WakeBodies();
-
   Vector2 m_impulse;
-  float m_motorImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
-  float m_lowerTranslation;
-  float m_upperTranslation;
-  float m_maxMotorForce;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  bool m_enableMotor;
   Vector2 m_axis, m_perp;
   float m_s1 = 0.0f, m_s2 = 0.0f, m_a1 = 0.0f, m_a2 = 0.0f;
   Mat22 m_K;

@@ -17,16 +17,11 @@ void RevoluteJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
 }
 
 RevoluteJoint::RevoluteJoint(const RevoluteJointDef& def)
-    : Joint(def),
+    : LimitedMotorJoint(def, def.enableLimit, def.lowerAngle, def.upperAngle, def.enableMotor, def.maxMotorTorque,
+                        def.motorSpeed),
       m_localAnchorA(def.localAnchorA),
       m_localAnchorB(def.localAnchorB),
-      m_referenceAngle(def.referenceAngle),
-      m_enableMotor(def.enableMotor),
-      m_maxMotorTorque(def.maxMotorTorque),
-      m_motorSpeed(def.motorSpeed),
-      m_enableLimit(def.enableLimit),
-      m_lowerAngle(def.lowerAngle),
-      m_upperAngle(def.upperAngle) {}
+      m_referenceAngle(def.referenceAngle) {}
 
 Vector2 RevoluteJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
 Vector2 RevoluteJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
@@ -53,17 +48,12 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   const bool fixedRotation = m_axialMass == 0.0f;
   if (m_axialMass > 0.0f) m_axialMass = 1.0f / m_axialMass;
   m_angle = aB - aA - m_referenceAngle;
-  if (!m_enableLimit || fixedRotation) {
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
-  }
+  if (!m_enableLimit || fixedRotation) ResetLimitImpulses();
   if (!m_enableMotor || fixedRotation) m_motorImpulse = 0.0f;
 
   if (data.step.warmStarting) {
     m_impulse *= data.step.dtRatio;
-    m_motorImpulse *= data.step.dtRatio;
-    m_lowerImpulse *= data.step.dtRatio;
-    m_upperImpulse *= data.step.dtRatio;
+    ScaleLimitMotorImpulses(data.step.dtRatio);
     const float axialImpulse = m_motorImpulse + m_lowerImpulse - m_upperImpulse;
     const Vector2 P = m_impulse;
     vA -= mA * P;
@@ -73,8 +63,7 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = Vector2();
     m_motorImpulse = 0.0f;
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   data.velocities[m_indexA] = {vA, wA};
   data.velocities[m_indexB] = {vB, wB};
@@ -90,32 +79,22 @@ void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
 
   if (m_enableMotor && !fixedRotation) {
     const float Cdot = wB - wA - m_motorSpeed;
-    float impulse = -m_axialMass * Cdot;
-    const float oldImpulse = m_motorImpulse;
-    const float maxImpulse = data.step.dt * m_maxMotorTorque;
-    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-    impulse = m_motorImpulse - oldImpulse;
+    const float impulse = ClampMotorImpulse(-m_axialMass * Cdot, data.step);
     wA -= iA * impulse;
     wB += iB * impulse;
   }
   if (m_enableLimit && !fixedRotation) {
     {
-      const float C = m_angle - m_lowerAngle;
+      const float C = m_angle - m_lower;
       const float Cdot = wB - wA;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_lowerImpulse;
-      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
-      impulse = m_lowerImpulse - oldImpulse;
+      const float impulse = LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step);
       wA -= iA * impulse;
       wB += iB * impulse;
     }
     {
-      const float C = m_upperAngle - m_angle;
+      const float C = m_upper - m_angle;
       const float Cdot = wA - wB;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_upperImpulse;
-      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
-      impulse = m_upperImpulse - oldImpulse;
+      const float impulse = LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step);
       wA += iA * impulse;
       wB -= iB * impulse;
     }
@@ -144,12 +123,12 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
   if (m_enableLimit && !fixedRotation) {
     const float angle = aB - aA - m_referenceAngle;
     float C = 0.0f;
-    if (std::fabs(m_upperAngle - m_lowerAngle) < 2.0f * Settings::AngularSlop) {
-      C = Math::Clamp(angle - m_lowerAngle, -Settings::MaxAngularCorrection, Settings::MaxAngularCorrection);
-    } else if (angle <= m_lowerAngle) {
-      C = Math::Clamp(angle - m_lowerAngle + Settings::AngularSlop, -Settings::MaxAngularCorrection, 0.0f);
-    } else if (angle >= m_upperAngle) {
-      C = Math::Clamp(angle - m_upperAngle - Settings::AngularSlop, 0.0f, Settings::MaxAngularCorrection);
+    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::AngularSlop) {
+      C = Math::Clamp(angle - m_lower, -Settings::MaxAngularCorrection, Settings::MaxAngularCorrection);
+    } else if (angle <= m_lower) {
+      C = Math::Clamp(angle - m_lower + Settings::AngularSlop, -Settings::MaxAngularCorrection, 0.0f);
+    } else if (angle >= m_upper) {
+      C = Math::Clamp(angle - m_upper - Settings::AngularSlop, 0.0f, Settings::MaxAngularCorrection);
     }
     const float limitImpulse = -m_axialMass * C;
     aA -= m_invI1 * limitImpulse;
@@ -181,45 +160,5 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
 float RevoluteJoint::GetJointAngle() const { return m_bodyB->m_sweep.a - m_bodyA->m_sweep.a - m_referenceAngle; }
 
 float RevoluteJoint::GetJointSpeed() const { return m_bodyB->m_angularVelocity - m_bodyA->m_angularVelocity; }
-
-void RevoluteJoint::WakeBodies() {
-  m_bodyA->SetAwake(true);
-  m_bodyB->SetAwake(true);
-}
-
-void RevoluteJoint::MotorSpeed(float speed) {
-  if (speed == m_motorSpeed) return;
-  WakeBodies();
-  m_motorSpeed = speed;
-}
-
-void RevoluteJoint::EnableMotor(bool flag) {
-  if (flag == m_enableMotor) return;
-  WakeBodies();
-  m_enableMotor = flag;
-}
-
-void RevoluteJoint::EnableLimit(bool flag) {
-  if (flag == m_enableLimit) return;
-  WakeBodies();
-  m_enableLimit = flag;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void RevoluteJoint::SetLimits(float lower, float upper) {
-  if (lower == m_lowerAngle && upper == m_upperAngle) return;
-  WakeBodies();
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-  m_lowerAngle = lower;
-  m_upperAngle = upper;
-}
-
-void RevoluteJoint::SetMaxMotorTorque(float torque) {
-  if (torque == m_maxMotorTorque) return;
-  WakeBodies();
-  m_maxMotorTorque = torque;
-}
 
 }  // namespace physics

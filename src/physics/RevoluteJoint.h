@@ -2,7 +2,7 @@
 // rotation free, with an optional angle limit and motor.
 #pragma once
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 #include "physics/Mat33.h"
 
 namespace physics {
@@ -23,7 +23,7 @@ struct RevoluteJointDef : JointDef {
   float upperAngle = 0.0f;
 };
 
-class RevoluteJoint final : public Joint, public IMotorisedJoint {
+class RevoluteJoint final : public LimitedMotorJoint {
  public:
   explicit RevoluteJoint(const RevoluteJointDef& def);
 
@@ -37,14 +37,9 @@ class RevoluteJoint final : public Joint, public IMotorisedJoint {
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
   float GetJointAngle() const;
   float GetJointSpeed() const;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorTorque(float torque);
+  void SetMaxMotorTorque(float torque) { SetMaxMotor(torque); }
   bool IsLimitEnabled() const { return m_enableLimit; }
   bool IsMotorEnabled() const { return m_enableMotor; }
 
@@ -52,18 +47,7 @@ class RevoluteJoint final : public Joint, public IMotorisedJoint {
   float m_referenceAngle;
 
  private:
-  void WakeBodies();
-
   Vector2 m_impulse;
-  float m_motorImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
-  bool m_enableMotor;
-  float m_maxMotorTorque;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  float m_lowerAngle;
-  float m_upperAngle;
   Vector2 m_rA, m_rB;
   Mat22 m_K;
   float m_angle = 0.0f;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 
 namespace physics {
 
@@ -28,7 +28,7 @@ struct WheelJointDef : JointDef {
   float upperTranslation = 0.0f;
 };
 
-class WheelJoint final : public Joint, public IMotorisedJoint {
+class WheelJoint final : public LimitedMotorJoint {
  public:
   // When both older parameters are given they become stiffness and damping,
   // written back into the definition.
@@ -42,12 +42,7 @@ class WheelJoint final : public Joint, public IMotorisedJoint {
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorTorque(float torque);
+  void SetMaxMotorTorque(float torque) { SetMaxMotor(torque); }
   float GetStiffness() const { return m_stiffness; }
   float GetDamping() const { return m_damping; }
 
@@ -55,20 +50,9 @@ class WheelJoint final : public Joint, public IMotorisedJoint {
   Vector2 m_localXAxisA, m_localYAxisA;
 
  private:
-  void WakeBodies();
-
   float m_impulse = 0.0f;
-  float m_motorImpulse = 0.0f;
   float m_springImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
   float m_translation = 0.0f;
-  float m_lowerTranslation;
-  float m_upperTranslation;
-  float m_maxMotorTorque;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  bool m_enableMotor;
   float m_stiffness;
   float m_damping;
   Vector2 m_ax, m_ay;
