@@ -75,6 +75,14 @@ bool HasLanded(float height) { return height < 0.0f || !std::isfinite(height); }
 
 }  // namespace
 
+void ParabolicFlight::FallOneFrame(float& vSpeed, float dt) {
+  const float v = vSpeed;
+  const float vNew = v - dt * gravity;
+  currentHeight += dt * ((v + vNew) * 0.5f);
+  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
+  vSpeed = vNew;
+}
+
 void ParabolicMotion::Start() {
   if (!GravityIsValid(gravity, "ParabolicMotion")) {
     Finish();
@@ -111,11 +119,7 @@ void ParabolicMotion::Update(float deltaTime) {
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   if (hSpeed > 0.0f) currentPosition += (hDirection * hSpeed) * dt;
-  const float v = vSpeed;
-  const float vNew = v - dt * gravity;
-  currentHeight += dt * ((v + vNew) * 0.5f);
-  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
-  vSpeed = vNew;
+  FallOneFrame(vSpeed, dt);
   m_carrier.SetPosition(ViewPosition(currentPosition, currentHeight));
   if (!updateRotation) return;
   if (rotateSpeed > 0.0f) {
@@ -124,12 +128,6 @@ void ParabolicMotion::Update(float deltaTime) {
   } else {
     m_carrier.SetRotation(MovementRotation(currentPosition.x - x0, currentHeight - h0));
   }
-}
-
-void ParabolicMotion::Finish() {
-  enabled = false;
-  if (FallDownFinishEvent.HasSubscribers()) FallDownFinishEvent.Raise();
-  if (autoDestroy) m_carrier.DestroyObject();
 }
 
 void ParabolicMotionWithHight::Start() {
@@ -164,11 +162,7 @@ void ParabolicMotionWithHight::Update(float deltaTime) {
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   currentPosition += (hDirection * hSpeed) * dt;
-  const float v = m_vSpeed;
-  const float vNew = v - dt * gravity;
-  currentHeight = h0 + dt * ((v + vNew) * 0.5f);
-  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
-  m_vSpeed = vNew;
+  FallOneFrame(m_vSpeed, dt);
   if (rotateSpeed > 0.0f) {
     dAngle -= dt * rotateSpeed;
     m_carrier.SetLocalEulerAngles(Vector3(0.0f, 0.0f, dAngle));
@@ -177,7 +171,7 @@ void ParabolicMotionWithHight::Update(float deltaTime) {
   m_carrier.SetRotation(MovementRotation(currentPosition.x - x0, currentHeight - h0));
 }
 
-void ParabolicMotionWithHight::Finish() {
+void ParabolicFlight::Finish() {
   enabled = false;
   if (FallDownFinishEvent.HasSubscribers()) FallDownFinishEvent.Raise();
   if (autoDestroy) m_carrier.DestroyObject();
