@@ -25,11 +25,9 @@ Vector2 FrictionJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_loca
 void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
+  auto [vA, wA] = data.velocities[m_indexA];
   const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
   m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
   m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
@@ -61,10 +59,8 @@ void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void FrictionJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const float h = data.step.dt;
   {

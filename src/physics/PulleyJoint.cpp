@@ -51,14 +51,10 @@ Vector2 RopeDirection(Vector2 u, float& length) {
 
 void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
   m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
   m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
@@ -89,10 +85,8 @@ void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
   const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
   const float Cdot = -Dot(m_uA, vpA) - m_ratio * Dot(m_uB, vpB);
@@ -109,10 +103,8 @@ void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
   const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
   const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);

@@ -29,11 +29,9 @@ Vector2 RevoluteJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_loca
 void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
+  auto [vA, wA] = data.velocities[m_indexA];
   const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
   m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
   m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
@@ -70,10 +68,8 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const bool fixedRotation = iA + iB == 0.0f;
 
@@ -113,10 +109,8 @@ void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   float angularError = 0.0f;
   const bool fixedRotation = m_invI1 + m_invI2 == 0.0f;
 

@@ -40,14 +40,10 @@ Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
 void WheelJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
   const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
   const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
@@ -117,10 +113,8 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
 
 void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
 
   auto applyAxial = [&](float impulse, float sign) {
     const Vector2 P = impulse * m_ax;
@@ -172,10 +166,8 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
 
 bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   float linearError = 0.0f;
 
   auto correct = [&](Vector2 axis, float sA, float sB, float C) {
