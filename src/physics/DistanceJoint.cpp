@@ -10,10 +10,7 @@
 namespace physics {
 
 void DistanceJointDef::Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchorA);
-  localAnchorB = bB->GetLocalPoint(anchorB);
+  SetBodiesAndAnchors(bA, bB, anchorA, anchorB);
   length = (anchorB - anchorA).Length();
 }
 

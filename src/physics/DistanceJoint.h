@@ -8,7 +8,7 @@
 
 namespace physics {
 
-struct DistanceJointDef : JointDef {
+struct DistanceJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "DistanceJointDef"; }
   // Anchors given in world coordinates; the length is their distance.
   void Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB);
@@ -17,8 +17,6 @@ struct DistanceJointDef : JointDef {
   std::optional<float> dampingRatio;
   std::optional<float> frequencyHz;
   float length = 1.0f;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float stiffness = 0.0f;
 };
 

@@ -6,10 +6,7 @@
 namespace physics {
 
 void FrictionJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
 }
 
 FrictionJoint::FrictionJoint(const FrictionJointDef& def)

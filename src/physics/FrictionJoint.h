@@ -7,12 +7,10 @@
 
 namespace physics {
 
-struct FrictionJointDef : JointDef {
+struct FrictionJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "FrictionJointDef"; }
   void Initialize(Body* bA, Body* bB, Vector2 anchor);
 
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float maxForce = 0.0f;
   float maxTorque = 0.0f;
 };

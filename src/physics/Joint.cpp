@@ -16,6 +16,13 @@
 
 namespace physics {
 
+void AnchoredJointDef::SetBodiesAndAnchors(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchorA);
+  localAnchorB = bB->GetLocalPoint(anchorB);
+}
+
 Joint::Joint(const JointDef& def)
     : UserData(def.UserData), m_collideConnected(def.collideConnected), m_bodyA(def.bodyA), m_bodyB(def.bodyB) {}
 

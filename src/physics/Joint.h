@@ -34,6 +34,16 @@ struct JointDef {
   void* UserData = nullptr;
 };
 
+// The definitions of the joints that hold each body at an anchor of its own.
+struct AnchoredJointDef : JointDef {
+  Vector2 localAnchorA;
+  Vector2 localAnchorB;
+
+ protected:
+  // Sets the bodies and their local anchors from anchors in world coordinates.
+  void SetBodiesAndAnchors(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB);
+};
+
 class Joint {
  public:
   virtual ~Joint() = default;

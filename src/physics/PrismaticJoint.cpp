@@ -17,10 +17,7 @@ Vector2 Normalized(Vector2 v) {
 }  // namespace
 
 void PrismaticJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   localAxisA = bA->GetLocalVector(axis);
   referenceAngle = bB->GetAngle() - bA->GetAngle();
 }

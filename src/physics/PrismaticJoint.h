@@ -7,15 +7,13 @@
 
 namespace physics {
 
-struct PrismaticJointDef : JointDef {
+struct PrismaticJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "PrismaticJointDef"; }
   // Anchor and axis in world coordinates.
   void Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis);
 
   bool enableLimit = false;
   bool enableMotor = false;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   Vector2 localAxisA{1.0f, 0.0f};
   float lowerTranslation = 0.0f;
   float maxMotorForce = 0.0f;

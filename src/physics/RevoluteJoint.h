@@ -7,15 +7,13 @@
 
 namespace physics {
 
-struct RevoluteJointDef : JointDef {
+struct RevoluteJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "RevoluteJointDef"; }
   // Anchor in world coordinates; the reference angle is B's angle minus A's.
   void Initialize(Body* bA, Body* bB, Vector2 anchor);
 
   bool enableLimit = false;
   bool enableMotor = false;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float lowerAngle = 0.0f;
   float maxMotorTorque = 0.0f;
   float motorSpeed = 0.0f;

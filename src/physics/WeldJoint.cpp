@@ -9,10 +9,7 @@
 namespace physics {
 
 void WeldJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   referenceAngle = bB->GetAngle() - bA->GetAngle();
 }
 

@@ -7,7 +7,7 @@
 
 namespace physics {
 
-struct WeldJointDef : JointDef {
+struct WeldJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "WeldJointDef"; }
   // Sets the bodies, the local anchors of a world anchor, and the reference
   // angle (B's angle minus A's).
@@ -16,8 +16,6 @@ struct WeldJointDef : JointDef {
   float damping = 0.0f;
   float dampingRatio = 0.0f;
   float frequencyHz = 0.0f;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float referenceAngle = 0.0f;
   float stiffness = 0.0f;
 };

@@ -9,10 +9,7 @@
 namespace physics {
 
 void WheelJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   localAxisA = bA->GetLocalVector(axis);
 }
 

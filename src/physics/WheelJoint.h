@@ -8,7 +8,7 @@
 
 namespace physics {
 
-struct WheelJointDef : JointDef {
+struct WheelJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "WheelJointDef"; }
   // Anchor and axis in world coordinates.
   void Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis);
@@ -18,8 +18,6 @@ struct WheelJointDef : JointDef {
   bool enableLimit = false;
   bool enableMotor = false;
   std::optional<float> frequencyHz;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   Vector2 localAxisA;
   float lowerTranslation = 0.0f;
   float maxMotorTorque = 0.0f;
