@@ -15,16 +15,13 @@ void DistanceJointDef::Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 a
 }
 
 DistanceJoint::DistanceJoint(DistanceJointDef& def)
-    : Joint(def), m_localAnchorA(def.localAnchorA), m_localAnchorB(def.localAnchorB), m_length(def.length) {
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB), m_length(def.length) {
   if (def.frequencyHz && def.dampingRatio) {
     LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
   }
   m_stiffness = def.stiffness;
   m_damping = def.damping;
 }
-
-Vector2 DistanceJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 DistanceJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
@@ -35,8 +32,8 @@ void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   m_u = cB + m_rB - cA - m_rA;
   const float length = m_u.Length();
   m_u = length > Settings::LinearSlop ? m_u * (1.0f / length) : Vector2();
@@ -96,8 +93,8 @@ bool DistanceJoint::SolvePositionConstraints(const SolverData& data) {
   auto [cA, aA] = data.positions[m_indexA];
   auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   Vector2 u = cB + rB - cA - rA;
   const float length = u.Length();
   if (length >= Settings::FltEpsilon) u *= 1.0f / length;

@@ -20,14 +20,12 @@ struct DistanceJointDef : AnchoredJointDef {
   float stiffness = 0.0f;
 };
 
-class DistanceJoint final : public Joint {
+class DistanceJoint final : public AnchoredJoint {
  public:
   // When both older parameters are given they become stiffness and damping,
   // written back into the definition.
   explicit DistanceJoint(DistanceJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return (inv_dt * m_impulse) * m_u; }
   float GetReactionTorque(float) const override { return 0.0f; }
   void InitVelocityConstraints(const SolverData& data) override;
@@ -39,7 +37,6 @@ class DistanceJoint final : public Joint {
   float GetStiffness() const { return m_stiffness; }
   float GetDamping() const { return m_damping; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
 
  private:
   float m_length;

@@ -10,14 +10,9 @@ void FrictionJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
 }
 
 FrictionJoint::FrictionJoint(const FrictionJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB),
       m_maxForce(def.maxForce),
       m_maxTorque(def.maxTorque) {}
-
-Vector2 FrictionJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 FrictionJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
@@ -26,8 +21,8 @@ void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
   const float aB = data.positions[m_indexB].a;
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   Mat22 K;

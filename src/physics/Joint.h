@@ -8,6 +8,7 @@
 #include <string>
 
 #include "physics/TimeStep.h"
+#include "physics/Transform.h"
 #include "physics/Vector2.h"
 
 namespace physics {
@@ -95,6 +96,22 @@ class Joint {
 
   int m_indexA = 0;
   int m_indexB = 0;
+};
+
+// The joints that hold each body at an anchor fixed in it.
+class AnchoredJoint : public Joint {
+ public:
+  Vector2 GetAnchorA() const override;
+  Vector2 GetAnchorB() const override;
+
+  Vector2 m_localAnchorA, m_localAnchorB;
+
+ protected:
+  AnchoredJoint(const JointDef& def, Vector2 localAnchorA, Vector2 localAnchorB);
+  // The lever arms from the bodies' centres of mass to their anchors, in
+  // world axes for the bodies' rotations.
+  Vector2 ArmA(const Rot& qA) const;
+  Vector2 ArmB(const Rot& qB) const;
 };
 
 // The joints with a motor whose speed can be set: wheel, revolute, prismatic.

@@ -4,9 +4,9 @@
 
 namespace physics {
 
-LimitedMotorJoint::LimitedMotorJoint(const JointDef& def, bool enableLimit, float lower, float upper,
+LimitedMotorJoint::LimitedMotorJoint(const AnchoredJointDef& def, bool enableLimit, float lower, float upper,
                                      bool enableMotor, float maxMotor, float motorSpeed)
-    : Joint(def),
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB),
       m_enableLimit(enableLimit),
       m_lower(lower),
       m_upper(upper),

@@ -9,7 +9,7 @@
 
 namespace physics {
 
-class LimitedMotorJoint : public Joint, public IMotorisedJoint {
+class LimitedMotorJoint : public AnchoredJoint, public IMotorisedJoint {
  public:
   float MotorSpeed() const override { return m_motorSpeed; }
   void MotorSpeed(float speed) override;
@@ -18,7 +18,7 @@ class LimitedMotorJoint : public Joint, public IMotorisedJoint {
   void SetLimits(float lower, float upper);
 
  protected:
-  LimitedMotorJoint(const JointDef& def, bool enableLimit, float lower, float upper, bool enableMotor,
+  LimitedMotorJoint(const AnchoredJointDef& def, bool enableLimit, float lower, float upper, bool enableMotor,
                     float maxMotor, float motorSpeed);
 
   // The greatest motor force (prismatic) or torque (wheel, revolute).

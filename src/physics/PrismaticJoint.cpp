@@ -25,15 +25,10 @@ void PrismaticJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 a
 PrismaticJoint::PrismaticJoint(const PrismaticJointDef& def)
     : LimitedMotorJoint(def, def.enableLimit, def.lowerTranslation, def.upperTranslation, def.enableMotor,
                         def.maxMotorForce, def.motorSpeed),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
       m_localXAxisA(Normalized(def.localAxisA)),
       m_referenceAngle(def.referenceAngle) {
   m_localYAxisA = Vectex::Cross(1.0f, m_localXAxisA);
 }
-
-Vector2 PrismaticJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 PrismaticJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 Vector2 PrismaticJoint::GetReactionForce(float inv_dt) const {
   return inv_dt * (m_impulse.x * m_perp + (m_motorImpulse + m_lowerImpulse - m_upperImpulse) * m_axis);
@@ -46,8 +41,8 @@ void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
   const auto [cB, aB] = data.positions[m_indexB];
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = (cB - cA) + rB - rA;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
@@ -146,8 +141,8 @@ bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
   auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
   const Vector2 axis = Math::Mul(qA, m_localXAxisA);
   const float a1 = Vectex::Cross(d + rA, axis);

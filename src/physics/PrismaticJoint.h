@@ -26,8 +26,6 @@ class PrismaticJoint final : public LimitedMotorJoint {
  public:
   explicit PrismaticJoint(const PrismaticJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override;
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_impulse.y; }
   void InitVelocityConstraints(const SolverData& data) override;
@@ -36,7 +34,6 @@ class PrismaticJoint final : public LimitedMotorJoint {
 
   void SetMaxMotorForce(float force) { SetMaxMotor(force); }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   Vector2 m_localXAxisA, m_localYAxisA;
   float m_referenceAngle;
 

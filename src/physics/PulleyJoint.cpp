@@ -24,21 +24,16 @@ void PulleyJointDef::Initialize(Body* bA, Body* bB, Vector2 groundA, Vector2 gro
 }
 
 PulleyJoint::PulleyJoint(const PulleyJointDef& def)
-    : Joint(def),
+    : AnchoredJoint(def, def.LocalAnchorA, def.LocalAnchorB),
       m_groundAnchorA(def.GroundAnchorA),
       m_groundAnchorB(def.GroundAnchorB),
       m_lengthA(def.LengthA),
       m_lengthB(def.LengthB),
-      m_localAnchorA(def.LocalAnchorA),
-      m_localAnchorB(def.LocalAnchorB),
       m_ratio(def.Ratio) {
   // A zero ratio divides the rope by nothing.
   if (def.Ratio == 0.0f) throw PhysicsException("PulleyJointDef.Ratio must not be 0");
   m_constant = def.LengthA + m_ratio * def.LengthB;
 }
-
-Vector2 PulleyJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 PulleyJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 namespace {
 
@@ -56,8 +51,8 @@ void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
   const auto [cB, aB] = data.positions[m_indexB];
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   float lengthA, lengthB;
   m_uA = RopeDirection(cA + m_rA - m_groundAnchorA, lengthA);
   m_uB = RopeDirection(cB + m_rB - m_groundAnchorB, lengthB);
@@ -106,8 +101,8 @@ bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
   auto [cA, aA] = data.positions[m_indexA];
   auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   float lengthA, lengthB;
   const Vector2 uA = RopeDirection(cA + rA - m_groundAnchorA, lengthA);
   const Vector2 uB = RopeDirection(cB + rB - m_groundAnchorB, lengthB);

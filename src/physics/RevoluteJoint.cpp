@@ -16,12 +16,7 @@ void RevoluteJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
 RevoluteJoint::RevoluteJoint(const RevoluteJointDef& def)
     : LimitedMotorJoint(def, def.enableLimit, def.lowerAngle, def.upperAngle, def.enableMotor, def.maxMotorTorque,
                         def.motorSpeed),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
       m_referenceAngle(def.referenceAngle) {}
-
-Vector2 RevoluteJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 RevoluteJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
@@ -30,8 +25,8 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   const float aB = data.positions[m_indexB].a;
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   m_K.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
@@ -128,8 +123,8 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
   }
 
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 C = cB + rB - cA - rA;
   const float positionError = C.Length();
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;

@@ -25,8 +25,6 @@ class RevoluteJoint final : public LimitedMotorJoint {
  public:
   explicit RevoluteJoint(const RevoluteJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * m_impulse; }
   float GetReactionTorque(float inv_dt) const override {
     return inv_dt * (m_motorImpulse + m_lowerImpulse - m_upperImpulse);
@@ -41,7 +39,6 @@ class RevoluteJoint final : public LimitedMotorJoint {
   bool IsLimitEnabled() const { return m_enableLimit; }
   bool IsMotorEnabled() const { return m_enableMotor; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   float m_referenceAngle;
 
  private:

@@ -14,15 +14,10 @@ void WeldJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
 }
 
 WeldJoint::WeldJoint(const WeldJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB),
       m_referenceAngle(def.referenceAngle),
       m_stiffness(def.stiffness),
       m_damping(def.damping) {}
-
-Vector2 WeldJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 WeldJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 Mat33 WeldJoint::Stiffness(Vector2 rA, Vector2 rB) const {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
@@ -46,8 +41,8 @@ void WeldJoint::InitVelocityConstraints(const SolverData& data) {
   const float aB = data.positions[m_indexB].a;
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const Mat33 K = Stiffness(m_rA, m_rB);
 
@@ -124,8 +119,8 @@ bool WeldJoint::SolvePositionConstraints(const SolverData& data) {
   auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Mat33 K = Stiffness(rA, rB);
   float positionError;
   float angularError;

@@ -20,19 +20,16 @@ struct WeldJointDef : AnchoredJointDef {
   float stiffness = 0.0f;
 };
 
-class WeldJoint final : public Joint {
+class WeldJoint final : public AnchoredJoint {
  public:
   explicit WeldJoint(const WeldJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * Vector2(m_impulse.x, m_impulse.y); }
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_impulse.z; }
   void InitVelocityConstraints(const SolverData& data) override;
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   float m_referenceAngle;
 
  private:

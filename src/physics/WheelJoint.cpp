@@ -16,8 +16,6 @@ void WheelJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis)
 WheelJoint::WheelJoint(WheelJointDef& def)
     : LimitedMotorJoint(def, def.enableLimit, def.lowerTranslation, def.upperTranslation, def.enableMotor,
                         def.maxMotorTorque, def.motorSpeed),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
       m_localXAxisA(def.localAxisA) {
   if (def.frequencyHz && def.dampingRatio) {
     LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
@@ -26,9 +24,6 @@ WheelJoint::WheelJoint(WheelJointDef& def)
   m_damping = def.damping;
   m_localYAxisA = Vector2(-m_localXAxisA.y, m_localXAxisA.x);
 }
-
-Vector2 WheelJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 WheelJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
   return inv_dt * (m_impulse * m_ay + (m_springImpulse + m_lowerImpulse - m_upperImpulse) * m_ax);
@@ -42,8 +37,8 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
   const auto [cB, aB] = data.positions[m_indexB];
   auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
 
   m_ay = Math::Mul(qA, m_localYAxisA);
@@ -179,8 +174,8 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
 
   if (m_enableLimit) {
     const Rot qA(aA), qB(aB);
-    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 rA = ArmA(qA);
+    const Vector2 rB = ArmB(qB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ax = Math::Mul(qA, m_localXAxisA);
     const float sAx = Vectex::Cross(d + rA, ax);
@@ -201,8 +196,8 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   }
   {
     const Rot qA(aA), qB(aB);
-    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 rA = ArmA(qA);
+    const Vector2 rB = ArmB(qB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ay = Math::Mul(qA, m_localYAxisA);
     const float sAy = Vectex::Cross(d + rA, ay);

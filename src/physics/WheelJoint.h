@@ -32,8 +32,6 @@ class WheelJoint final : public LimitedMotorJoint {
   // written back into the definition.
   explicit WheelJoint(WheelJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override;
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_motorImpulse; }
   void InitVelocityConstraints(const SolverData& data) override;
@@ -44,7 +42,6 @@ class WheelJoint final : public LimitedMotorJoint {
   float GetStiffness() const { return m_stiffness; }
   float GetDamping() const { return m_damping; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   Vector2 m_localXAxisA, m_localYAxisA;
 
  private:
