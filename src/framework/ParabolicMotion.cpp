@@ -75,6 +75,13 @@ bool HasLanded(float height) { return height < 0.0f || !std::isfinite(height); }
 
 }  // namespace
 
+bool ParabolicFlight::FlightGoesOn() {
+  if (!enabled) return false;
+  if (!HasLanded(currentHeight)) return true;
+  Finish();
+  return false;
+}
+
 void ParabolicFlight::FallOneFrame(float& vSpeed, float dt) {
   const float v = vSpeed;
   const float vNew = v - dt * gravity;
@@ -110,12 +117,8 @@ void ParabolicMotion::Start() {
 }
 
 void ParabolicMotion::Update(float deltaTime) {
-  if (!enabled) return;
+  if (!FlightGoesOn()) return;
   const float h0 = currentHeight;
-  if (HasLanded(h0)) {
-    Finish();
-    return;
-  }
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   if (hSpeed > 0.0f) currentPosition += (hDirection * hSpeed) * dt;
@@ -153,12 +156,8 @@ void ParabolicMotionWithHight::Start() {
 }
 
 void ParabolicMotionWithHight::Update(float deltaTime) {
-  if (!enabled) return;
+  if (!FlightGoesOn()) return;
   const float h0 = currentHeight;
-  if (HasLanded(h0)) {
-    Finish();
-    return;
-  }
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   currentPosition += (hDirection * hSpeed) * dt;

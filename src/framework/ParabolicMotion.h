@@ -82,6 +82,8 @@ class ParabolicFlight {
   explicit ParabolicFlight(FlightCarrier& carrier) : m_carrier(carrier) {}
   ~ParabolicFlight() = default;
 
+  // False while disabled; on landing, finishes the flight and is false.
+  bool FlightGoesOn();
   // Falls one frame under gravity from the vertical speed `vSpeed`, averaging
   // the old and new speed, and raises `BeginFallDownEvent` on passing the apex.
   void FallOneFrame(float& vSpeed, float dt);
