@@ -57,6 +57,14 @@ float SeparationFunction::InitializeFace(const DistanceProxy& faceProxy, const T
   return s;
 }
 
+float SeparationFunction::FaceSeparation(const Transform& xfFace, const Transform& xfOther,
+                                         const DistanceProxy& otherProxy, int iOther) const {
+  const Vector2 normal = Math::Mul(xfFace.q, m_axis);
+  const Vector2 pointFace = Math::Mul(xfFace, m_localPoint);
+  const Vector2 pointOther = Math::Mul(xfOther, otherProxy.GetVertex(iOther));
+  return Dot(pointOther - pointFace, normal);
+}
+
 float SeparationFunction::FindMinSeparation(int& indexA, int& indexB, float t) const {
   Transform xfA, xfB;
   m_sweepA.GetTransform(xfA, t);
@@ -69,22 +77,14 @@ float SeparationFunction::FindMinSeparation(int& indexA, int& indexB, float t) c
       const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
       return Dot(pointB - pointA, m_axis);
     }
-    case SeparationFunctionType::FaceA: {
-      const Vector2 normal = Math::Mul(xfA.q, m_axis);
-      const Vector2 pointA = Math::Mul(xfA, m_localPoint);
+    case SeparationFunctionType::FaceA:
       indexA = -1;
-      indexB = m_proxyB->GetSupport(Math::MulT(xfB.q, -normal));
-      const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
-      return Dot(pointB - pointA, normal);
-    }
-    case SeparationFunctionType::FaceB: {
-      const Vector2 normal = Math::Mul(xfB.q, m_axis);
-      const Vector2 pointB = Math::Mul(xfB, m_localPoint);
+      indexB = m_proxyB->GetSupport(Math::MulT(xfB.q, -Math::Mul(xfA.q, m_axis)));
+      return FaceSeparation(xfA, xfB, *m_proxyB, indexB);
+    case SeparationFunctionType::FaceB:
       indexB = -1;
-      indexA = m_proxyA->GetSupport(Math::MulT(xfA.q, -normal));
-      const Vector2 pointA = Math::Mul(xfA, m_proxyA->GetVertex(indexA));
-      return Dot(pointA - pointB, normal);
-    }
+      indexA = m_proxyA->GetSupport(Math::MulT(xfA.q, -Math::Mul(xfB.q, m_axis)));
+      return FaceSeparation(xfB, xfA, *m_proxyA, indexA);
   }
   indexA = -1;
   indexB = -1;
@@ -101,18 +101,10 @@ float SeparationFunction::Evaluate(int indexA, int indexB, float t) const {
       const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
       return Dot(pointB - pointA, m_axis);
     }
-    case SeparationFunctionType::FaceA: {
-      const Vector2 normal = Math::Mul(xfA.q, m_axis);
-      const Vector2 pointA = Math::Mul(xfA, m_localPoint);
-      const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
-      return Dot(pointB - pointA, normal);
-    }
-    case SeparationFunctionType::FaceB: {
-      const Vector2 normal = Math::Mul(xfB.q, m_axis);
-      const Vector2 pointB = Math::Mul(xfB, m_localPoint);
-      const Vector2 pointA = Math::Mul(xfA, m_proxyA->GetVertex(indexA));
-      return Dot(pointA - pointB, normal);
-    }
+    case SeparationFunctionType::FaceA:
+      return FaceSeparation(xfA, xfB, *m_proxyB, indexB);
+    case SeparationFunctionType::FaceB:
+      return FaceSeparation(xfB, xfA, *m_proxyA, indexA);
   }
   return 0.0f;
 }

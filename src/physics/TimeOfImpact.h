@@ -41,6 +41,10 @@ struct SeparationFunction {
   // towards the other proxy's vertex, and returns the distance along it.
   float InitializeFace(const DistanceProxy& faceProxy, const Transform& xfFace, int i1, int i2,
                        const DistanceProxy& otherProxy, const Transform& xfOther, int iOther);
+  // The distance of the other proxy's vertex from the face kept in the axis
+  // and the local point, at the given transforms.
+  float FaceSeparation(const Transform& xfFace, const Transform& xfOther, const DistanceProxy& otherProxy,
+                       int iOther) const;
 };
 
 struct TOI {
