@@ -75,6 +75,21 @@ bool HasLanded(float height) { return height < 0.0f || !std::isfinite(height); }
 
 }  // namespace
 
+bool ParabolicFlight::FlightGoesOn() {
+  if (!enabled) return false;
+  if (!HasLanded(currentHeight)) return true;
+  Finish();
+  return false;
+}
+
+void ParabolicFlight::FallOneFrame(float& vSpeed, float dt) {
+  const float v = vSpeed;
+  const float vNew = v - dt * gravity;
+  currentHeight += dt * ((v + vNew) * 0.5f);
+  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
+  vSpeed = vNew;
+}
+
 void ParabolicMotion::Start() {
   if (!GravityIsValid(gravity, "ParabolicMotion")) {
     Finish();
@@ -102,20 +117,12 @@ void ParabolicMotion::Start() {
 }
 
 void ParabolicMotion::Update(float deltaTime) {
-  if (!enabled) return;
+  if (!FlightGoesOn()) return;
   const float h0 = currentHeight;
-  if (HasLanded(h0)) {
-    Finish();
-    return;
-  }
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   if (hSpeed > 0.0f) currentPosition += (hDirection * hSpeed) * dt;
-  const float v = vSpeed;
-  const float vNew = v - dt * gravity;
-  currentHeight += dt * ((v + vNew) * 0.5f);
-  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
-  vSpeed = vNew;
+  FallOneFrame(vSpeed, dt);
   m_carrier.SetPosition(ViewPosition(currentPosition, currentHeight));
   if (!updateRotation) return;
   if (rotateSpeed > 0.0f) {
@@ -124,12 +131,6 @@ void ParabolicMotion::Update(float deltaTime) {
   } else {
     m_carrier.SetRotation(MovementRotation(currentPosition.x - x0, currentHeight - h0));
   }
-}
-
-void ParabolicMotion::Finish() {
-  enabled = false;
-  if (FallDownFinishEvent.HasSubscribers()) FallDownFinishEvent.Raise();
-  if (autoDestroy) m_carrier.DestroyObject();
 }
 
 void ParabolicMotionWithHight::Start() {
@@ -155,20 +156,12 @@ void ParabolicMotionWithHight::Start() {
 }
 
 void ParabolicMotionWithHight::Update(float deltaTime) {
-  if (!enabled) return;
+  if (!FlightGoesOn()) return;
   const float h0 = currentHeight;
-  if (HasLanded(h0)) {
-    Finish();
-    return;
-  }
   const float x0 = currentPosition.x;
   const float dt = deltaTime;
   currentPosition += (hDirection * hSpeed) * dt;
-  const float v = m_vSpeed;
-  const float vNew = v - dt * gravity;
-  currentHeight = h0 + dt * ((v + vNew) * 0.5f);
-  if (v >= 0.0f && vNew < 0.0f && BeginFallDownEvent.HasSubscribers()) BeginFallDownEvent.Raise();
-  m_vSpeed = vNew;
+  FallOneFrame(m_vSpeed, dt);
   if (rotateSpeed > 0.0f) {
     dAngle -= dt * rotateSpeed;
     m_carrier.SetLocalEulerAngles(Vector3(0.0f, 0.0f, dAngle));
@@ -177,7 +170,7 @@ void ParabolicMotionWithHight::Update(float deltaTime) {
   m_carrier.SetRotation(MovementRotation(currentPosition.x - x0, currentHeight - h0));
 }
 
-void ParabolicMotionWithHight::Finish() {
+void ParabolicFlight::Finish() {
   enabled = false;
   if (FallDownFinishEvent.HasSubscribers()) FallDownFinishEvent.Raise();
   if (autoDestroy) m_carrier.DestroyObject();

@@ -54,73 +54,69 @@ class FlightCarrier {
   virtual void DestroyObject() = 0;
 };
 
-class ParabolicMotion {
+// What both flights keep: the authored start and target, the carrier, the
+// two events, and the state one frame hands to the next.
+class ParabolicFlight {
  public:
-  explicit ParabolicMotion(FlightCarrier& carrier) : m_carrier(carrier) {}
-
   FlightEvent BeginFallDownEvent;
   FlightEvent FallDownFinishEvent;
   Vector2 startPosition;
   Vector2 targetPositon;
+  float hSpeed = 0.0f;
   float dAngle = 0.0f;
   float startHeight = 0.0f;
   float targetHeight = 0.0f;
-  float hSpeed = 0.0f;
   float maxHight = 0.0f;
   float gravity = 9.8f;
-  bool updateRotation = false;
   bool autoDestroy = false;
   Vector2 hDirection;
-  float duration = 0.0f;
-  float vSpeed = 0.0f;
   Vector2 currentPosition;
   float currentHeight = 0.0f;
   float rotateSpeed = 0.0f;
   bool enabled = true;
+
+  // Disables the flight, raises `FallDownFinishEvent`, destroys the object when `autoDestroy`.
+  void Finish();
+
+ protected:
+  explicit ParabolicFlight(FlightCarrier& carrier) : m_carrier(carrier) {}
+  ~ParabolicFlight() = default;
+
+  // False while disabled; on landing, finishes the flight and is false.
+  bool FlightGoesOn();
+  // Falls one frame under gravity from the vertical speed `vSpeed`, averaging
+  // the old and new speed, and raises `BeginFallDownEvent` on passing the apex.
+  void FallOneFrame(float& vSpeed, float dt);
+
+  FlightCarrier& m_carrier;
+};
+
+class ParabolicMotion : public ParabolicFlight {
+ public:
+  explicit ParabolicMotion(FlightCarrier& carrier) : ParabolicFlight(carrier) {}
+
+  bool updateRotation = false;
+  float duration = 0.0f;
+  float vSpeed = 0.0f;
 
   // The start step. A gravity that is not above 0 is refused with a logged
   // error and finishes the flight at once.
   void Start();
   // The frame step with the engine's scaled frame time.
   void Update(float deltaTime);
-  // Disables the flight, raises `FallDownFinishEvent`, destroys the object when `autoDestroy`.
-  void Finish();
-
- private:
-  FlightCarrier& m_carrier;
 };
 
-class ParabolicMotionWithHight {
+class ParabolicMotionWithHight : public ParabolicFlight {
  public:
-  explicit ParabolicMotionWithHight(FlightCarrier& carrier) : m_carrier(carrier) {}
+  explicit ParabolicMotionWithHight(FlightCarrier& carrier) : ParabolicFlight(carrier) {}
 
-  FlightEvent BeginFallDownEvent;
-  FlightEvent FallDownFinishEvent;
-  Vector2 startPosition;
-  Vector2 targetPositon;
-  float hSpeed = 0.0f;
-  float dAngle = 0.0f;
-  float startHeight = 0.0f;
-  float targetHeight = 0.0f;
-  float maxHight = 0.0f;
-  float gravity = 9.8f;
-  bool autoDestroy = false;
-  Vector2 hDirection;
   float m_duration = 0.0f;
   float m_vSpeed = 0.0f;
-  Vector2 currentPosition;
-  float currentHeight = 0.0f;
-  float rotateSpeed = 0.0f;
-  bool enabled = true;
 
   // The start step. A gravity not above 0 or a start equal to the target is
   // refused with a logged error and finishes the flight at once.
   void Start();
   void Update(float deltaTime);
-  void Finish();
-
- private:
-  FlightCarrier& m_carrier;
 };
 
 }  // namespace fw

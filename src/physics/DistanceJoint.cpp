@@ -10,15 +10,12 @@
 namespace physics {
 
 void DistanceJointDef::Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchorA);
-  localAnchorB = bB->GetLocalPoint(anchorB);
+  SetBodiesAndAnchors(bA, bB, anchorA, anchorB);
   length = (anchorB - anchorA).Length();
 }
 
 DistanceJoint::DistanceJoint(DistanceJointDef& def)
-    : Joint(def), m_localAnchorA(def.localAnchorA), m_localAnchorB(def.localAnchorB), m_length(def.length) {
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB), m_length(def.length) {
   if (def.frequencyHz && def.dampingRatio) {
     LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
   }
@@ -26,24 +23,17 @@ DistanceJoint::DistanceJoint(DistanceJointDef& def)
   m_damping = def.damping;
 }
 
-Vector2 DistanceJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 DistanceJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
-
 void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   m_u = cB + m_rB - cA - m_rA;
   const float length = m_u.Length();
   m_u = length > Settings::LinearSlop ? m_u * (1.0f / length) : Vector2();
@@ -81,10 +71,8 @@ void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void DistanceJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
   const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
   const float Cdot = Dot(m_u, vpB - vpA);
@@ -102,13 +90,11 @@ void DistanceJoint::SolveVelocityConstraints(const SolverData& data) {
 bool DistanceJoint::SolvePositionConstraints(const SolverData& data) {
   // A spring is soft by design: no position correction.
   if (m_stiffness > 0.0f) return true;
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   Vector2 u = cB + rB - cA - rA;
   const float length = u.Length();
   if (length >= Settings::FltEpsilon) u *= 1.0f / length;

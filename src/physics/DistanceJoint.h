@@ -8,7 +8,7 @@
 
 namespace physics {
 
-struct DistanceJointDef : JointDef {
+struct DistanceJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "DistanceJointDef"; }
   // Anchors given in world coordinates; the length is their distance.
   void Initialize(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB);
@@ -17,19 +17,15 @@ struct DistanceJointDef : JointDef {
   std::optional<float> dampingRatio;
   std::optional<float> frequencyHz;
   float length = 1.0f;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float stiffness = 0.0f;
 };
 
-class DistanceJoint final : public Joint {
+class DistanceJoint final : public AnchoredJoint {
  public:
   // When both older parameters are given they become stiffness and damping,
   // written back into the definition.
   explicit DistanceJoint(DistanceJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return (inv_dt * m_impulse) * m_u; }
   float GetReactionTorque(float) const override { return 0.0f; }
   void InitVelocityConstraints(const SolverData& data) override;
@@ -41,7 +37,6 @@ class DistanceJoint final : public Joint {
   float GetStiffness() const { return m_stiffness; }
   float GetDamping() const { return m_damping; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
 
  private:
   float m_length;

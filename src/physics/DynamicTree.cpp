@@ -205,79 +205,52 @@ int DynamicTree::Balance(int iA) {
   if (A.IsLeaf() || A.Height < 2) return iA;
   const int iB = A.Child1;
   const int iC = A.Child2;
-  Node& B = _nodes[iB];
-  Node& C = _nodes[iC];
-  const int balance = C.Height - B.Height;
-
-  auto replaceInParent = [&](int oldChild, int newChild, int parent) {
-    if (parent != -1) {
-      if (_nodes[parent].Child1 == oldChild) {
-        _nodes[parent].Child1 = newChild;
-      } else {
-        _nodes[parent].Child2 = newChild;
-      }
-    } else {
-      _root = newChild;
-    }
-  };
-
-  if (balance > 1) {
-    const int iF = C.Child1;
-    const int iG = C.Child2;
-    Node& F = _nodes[iF];
-    Node& G = _nodes[iG];
-    C.Child1 = iA;
-    C.Parent = A.Parent;
-    A.Parent = iC;
-    replaceInParent(iA, iC, C.Parent);
-    if (G.Height < F.Height) {
-      C.Child2 = iF;
-      A.Child2 = iG;
-      G.Parent = iA;
-      A.Aabb = AABB::Combine(B.Aabb, G.Aabb);
-      C.Aabb = AABB::Combine(A.Aabb, F.Aabb);
-      A.Height = 1 + MaxInt(B.Height, G.Height);
-      C.Height = 1 + MaxInt(A.Height, F.Height);
-    } else {
-      C.Child2 = iG;
-      A.Child2 = iF;
-      F.Parent = iA;
-      A.Aabb = AABB::Combine(B.Aabb, F.Aabb);
-      C.Aabb = AABB::Combine(A.Aabb, G.Aabb);
-      A.Height = 1 + MaxInt(B.Height, F.Height);
-      C.Height = 1 + MaxInt(A.Height, G.Height);
-    }
-    return iC;
-  }
-  if (balance < -1) {
-    const int iD = B.Child1;
-    const int iE = B.Child2;
-    Node& D = _nodes[iD];
-    Node& E = _nodes[iE];
-    B.Child1 = iA;
-    B.Parent = A.Parent;
-    A.Parent = iB;
-    replaceInParent(iA, iB, B.Parent);
-    if (E.Height < D.Height) {
-      B.Child2 = iD;
-      A.Child1 = iE;
-      E.Parent = iA;
-      A.Aabb = AABB::Combine(C.Aabb, E.Aabb);
-      B.Aabb = AABB::Combine(A.Aabb, D.Aabb);
-      A.Height = 1 + MaxInt(C.Height, E.Height);
-      B.Height = 1 + MaxInt(A.Height, D.Height);
-    } else {
-      B.Child2 = iE;
-      A.Child1 = iD;
-      D.Parent = iA;
-      A.Aabb = AABB::Combine(C.Aabb, D.Aabb);
-      B.Aabb = AABB::Combine(A.Aabb, E.Aabb);
-      A.Height = 1 + MaxInt(C.Height, D.Height);
-      B.Height = 1 + MaxInt(A.Height, E.Height);
-    }
-    return iB;
-  }
+  const int balance = _nodes[iC].Height - _nodes[iB].Height;
+  if (balance > 1) return Raise(iA, iC, iB, A.Child2);
+  if (balance < -1) return Raise(iA, iB, iC, A.Child1);
   return iA;
+}
+
+int DynamicTree::Raise(int iA, int iUp, int iKeep, int& slot) {
+  Node& A = _nodes[iA];
+  Node& U = _nodes[iUp];
+  const Node& K = _nodes[iKeep];
+  const int iF = U.Child1;
+  const int iG = U.Child2;
+  Node& F = _nodes[iF];
+  Node& G = _nodes[iG];
+  U.Child1 = iA;
+  U.Parent = A.Parent;
+  A.Parent = iUp;
+  if (U.Parent != -1) {
+    if (_nodes[U.Parent].Child1 == iA) {
+      _nodes[U.Parent].Child1 = iUp;
+    } else {
+      _nodes[U.Parent].Child2 = iUp;
+    }
+  } else {
+    _root = iUp;
+  }
+  // The taller grandchild stays under the raised node; the shorter one moves
+  // down to A, in the place the raised node leaves.
+  if (G.Height < F.Height) {
+    U.Child2 = iF;
+    slot = iG;
+    G.Parent = iA;
+    A.Aabb = AABB::Combine(K.Aabb, G.Aabb);
+    U.Aabb = AABB::Combine(A.Aabb, F.Aabb);
+    A.Height = 1 + MaxInt(K.Height, G.Height);
+    U.Height = 1 + MaxInt(A.Height, F.Height);
+  } else {
+    U.Child2 = iG;
+    slot = iF;
+    F.Parent = iA;
+    A.Aabb = AABB::Combine(K.Aabb, F.Aabb);
+    U.Aabb = AABB::Combine(A.Aabb, G.Aabb);
+    A.Height = 1 + MaxInt(K.Height, F.Height);
+    U.Height = 1 + MaxInt(A.Height, G.Height);
+  }
+  return iUp;
 }
 
 void DynamicTree::ShiftOrigin(Vector2 newOrigin) {

@@ -86,6 +86,9 @@ class DynamicTree {
   void InsertLeaf(int leaf);
   void RemoveLeaf(int leaf);
   int Balance(int iA);
+  // Rotates the child `iUp` of `iA` into A's place; `slot` is the field of A
+  // that held it. Returns the new subtree root.
+  int Raise(int iA, int iUp, int iKeep, int& slot);
   void RebalanceAndRefit(int index);
 
   std::vector<Node> _nodes;

@@ -6,33 +6,23 @@
 namespace physics {
 
 void FrictionJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
 }
 
 FrictionJoint::FrictionJoint(const FrictionJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB),
       m_maxForce(def.maxForce),
       m_maxTorque(def.maxTorque) {}
-
-Vector2 FrictionJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 FrictionJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
+  auto [vA, wA] = data.velocities[m_indexA];
   const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   Mat22 K;
@@ -61,10 +51,8 @@ void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void FrictionJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const float h = data.step.dt;
   {

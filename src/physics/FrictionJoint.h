@@ -7,29 +7,24 @@
 
 namespace physics {
 
-struct FrictionJointDef : JointDef {
+struct FrictionJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "FrictionJointDef"; }
   void Initialize(Body* bA, Body* bB, Vector2 anchor);
 
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float maxForce = 0.0f;
   float maxTorque = 0.0f;
 };
 
-class FrictionJoint final : public Joint {
+class FrictionJoint final : public AnchoredJoint {
  public:
   explicit FrictionJoint(const FrictionJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * m_linearImpulse; }
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_angularImpulse; }
   void InitVelocityConstraints(const SolverData& data) override;
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData&) override { return true; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
 
  private:
   Vector2 m_linearImpulse;

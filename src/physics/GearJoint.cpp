@@ -112,14 +112,7 @@ void GearJoint::InitVelocityConstraints(const SolverData& data) {
   m_mass = m_mass > 0.0f ? 1.0f / m_mass : 0.0f;
 
   if (data.step.warmStarting) {
-    vA.v += (m_mA * m_impulse) * m_JvAC;
-    vA.w += m_iA * m_impulse * m_JwA;
-    vB.v += (m_mB * m_impulse) * m_JvBD;
-    vB.w += m_iB * m_impulse * m_JwB;
-    vC.v -= (m_mC * m_impulse) * m_JvAC;
-    vC.w -= m_iC * m_impulse * m_JwC;
-    vD.v -= (m_mD * m_impulse) * m_JvBD;
-    vD.w -= m_iD * m_impulse * m_JwD;
+    ApplyImpulse(m_impulse, vA, vB, vC, vD);
   } else {
     m_impulse = 0.0f;
   }
@@ -136,6 +129,14 @@ void GearJoint::SolveVelocityConstraints(const SolverData& data) {
   Cdot += (m_JwA * vA.w - m_JwC * vC.w) + (m_JwB * vB.w - m_JwD * vD.w);
   const float impulse = -m_mass * Cdot;
   m_impulse += impulse;
+  ApplyImpulse(impulse, vA, vB, vC, vD);
+  data.velocities[m_indexA] = vA;
+  data.velocities[m_indexB] = vB;
+  data.velocities[m_indexC] = vC;
+  data.velocities[m_indexD] = vD;
+}
+
+void GearJoint::ApplyImpulse(float impulse, Velocity& vA, Velocity& vB, Velocity& vC, Velocity& vD) const {
   vA.v += (m_mA * impulse) * m_JvAC;
   vA.w += m_iA * impulse * m_JwA;
   vB.v += (m_mB * impulse) * m_JvBD;
@@ -144,10 +145,6 @@ void GearJoint::SolveVelocityConstraints(const SolverData& data) {
   vC.w -= m_iC * impulse * m_JwC;
   vD.v -= (m_mD * impulse) * m_JvBD;
   vD.w -= m_iD * impulse * m_JwD;
-  data.velocities[m_indexA] = vA;
-  data.velocities[m_indexB] = vB;
-  data.velocities[m_indexC] = vC;
-  data.velocities[m_indexD] = vD;
 }
 
 bool GearJoint::SolvePositionConstraints(const SolverData& data) {

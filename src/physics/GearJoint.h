@@ -33,6 +33,9 @@ class GearJoint final : public Joint {
   float GetRatio() const { return m_ratio; }
 
  private:
+  // Applies an impulse of the gear constraint to the four bodies.
+  void ApplyImpulse(float impulse, Velocity& vA, Velocity& vB, Velocity& vC, Velocity& vD) const;
+
   // One side of the gear: the joint's own anchors on its two bodies and, for a
   // prismatic joint, its axis.
   struct Side {

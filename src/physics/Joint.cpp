@@ -16,6 +16,13 @@
 
 namespace physics {
 
+void AnchoredJointDef::SetBodiesAndAnchors(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB) {
+  bodyA = bA;
+  bodyB = bB;
+  localAnchorA = bA->GetLocalPoint(anchorA);
+  localAnchorB = bB->GetLocalPoint(anchorB);
+}
+
 Joint::Joint(const JointDef& def)
     : UserData(def.UserData), m_collideConnected(def.collideConnected), m_bodyA(def.bodyA), m_bodyB(def.bodyB) {}
 
@@ -33,6 +40,15 @@ std::unique_ptr<Joint> Joint::Create(JointDef& def) {
   throw PhysicsException("JointDef '" + def.TypeName() + "' is not implemented.");
 }
 
+AnchoredJoint::AnchoredJoint(const JointDef& def, Vector2 localAnchorA, Vector2 localAnchorB)
+    : Joint(def), m_localAnchorA(localAnchorA), m_localAnchorB(localAnchorB) {}
+
+Vector2 AnchoredJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
+Vector2 AnchoredJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+
+Vector2 AnchoredJoint::ArmA(const Rot& qA) const { return Math::Mul(qA, m_localAnchorA - m_localCenter1); }
+Vector2 AnchoredJoint::ArmB(const Rot& qB) const { return Math::Mul(qB, m_localAnchorB - m_localCenter2); }
+
 void Joint::PrepareBodies() {
   m_indexA = m_bodyA->m_islandIndex;
   m_indexB = m_bodyB->m_islandIndex;
@@ -42,6 +58,11 @@ void Joint::PrepareBodies() {
   m_invMass2 = m_bodyB->m_invMass;
   m_invI1 = m_bodyA->m_invI;
   m_invI2 = m_bodyB->m_invI;
+}
+
+void Joint::WakeBodies() {
+  m_bodyA->SetAwake(true);
+  m_bodyB->SetAwake(true);
 }
 
 void Joint::Draw(DebugDraw& draw) const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "physics/TimeStep.h"
+#include "physics/Transform.h"
 #include "physics/Vector2.h"
 
 namespace physics {
@@ -32,6 +33,16 @@ struct JointDef {
   Body* bodyB = nullptr;
   bool collideConnected = false;
   void* UserData = nullptr;
+};
+
+// The definitions of the joints that hold each body at an anchor of its own.
+struct AnchoredJointDef : JointDef {
+  Vector2 localAnchorA;
+  Vector2 localAnchorB;
+
+ protected:
+  // Sets the bodies and their local anchors from anchors in world coordinates.
+  void SetBodiesAndAnchors(Body* bA, Body* bB, Vector2 anchorA, Vector2 anchorB);
 };
 
 class Joint {
@@ -81,9 +92,26 @@ class Joint {
   // Reads the two bodies' island indices, inverse masses and local centres
   // before a solve.
   void PrepareBodies();
+  void WakeBodies();
 
   int m_indexA = 0;
   int m_indexB = 0;
+};
+
+// The joints that hold each body at an anchor fixed in it.
+class AnchoredJoint : public Joint {
+ public:
+  Vector2 GetAnchorA() const override;
+  Vector2 GetAnchorB() const override;
+
+  Vector2 m_localAnchorA, m_localAnchorB;
+
+ protected:
+  AnchoredJoint(const JointDef& def, Vector2 localAnchorA, Vector2 localAnchorB);
+  // The lever arms from the bodies' centres of mass to their anchors, in
+  // world axes for the bodies' rotations.
+  Vector2 ArmA(const Rot& qA) const;
+  Vector2 ArmB(const Rot& qB) const;
 };
 
 // The joints with a motor whose speed can be set: wheel, revolute, prismatic.

@@ -25,10 +25,8 @@ void MouseJoint::SetTarget(Vector2 target) {
 
 void MouseJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qB(aB);
   const float mass = m_bodyB->GetMass();
   const float omega = 6.2831855f * m_frequencyHz;
@@ -62,8 +60,7 @@ void MouseJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void MouseJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Vector2 Cdot = vB + Vectex::Cross(wB, m_rB);
   Vector2 impulse = m_mass.Mul(-(Cdot + m_C + m_gamma * m_impulse));
   const Vector2 oldImpulse = m_impulse;

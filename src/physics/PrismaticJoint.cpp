@@ -17,31 +17,18 @@ Vector2 Normalized(Vector2 v) {
 }  // namespace
 
 void PrismaticJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   localAxisA = bA->GetLocalVector(axis);
   referenceAngle = bB->GetAngle() - bA->GetAngle();
 }
 
 PrismaticJoint::PrismaticJoint(const PrismaticJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
+    : LimitedMotorJoint(def, def.enableLimit, def.lowerTranslation, def.upperTranslation, def.enableMotor,
+                        def.maxMotorForce, def.motorSpeed),
       m_localXAxisA(Normalized(def.localAxisA)),
-      m_referenceAngle(def.referenceAngle),
-      m_lowerTranslation(def.lowerTranslation),
-      m_upperTranslation(def.upperTranslation),
-      m_maxMotorForce(def.maxMotorForce),
-      m_motorSpeed(def.motorSpeed),
-      m_enableLimit(def.enableLimit),
-      m_enableMotor(def.enableMotor) {
+      m_referenceAngle(def.referenceAngle) {
   m_localYAxisA = Vectex::Cross(1.0f, m_localXAxisA);
 }
-
-Vector2 PrismaticJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 PrismaticJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 Vector2 PrismaticJoint::GetReactionForce(float inv_dt) const {
   return inv_dt * (m_impulse.x * m_perp + (m_motorImpulse + m_lowerImpulse - m_upperImpulse) * m_axis);
@@ -49,17 +36,13 @@ Vector2 PrismaticJoint::GetReactionForce(float inv_dt) const {
 
 void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = (cB - cA) + rB - rA;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
@@ -81,16 +64,13 @@ void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
   if (m_enableLimit) {
     m_translation = Dot(m_axis, d);
   } else {
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   if (!m_enableMotor) m_motorImpulse = 0.0f;
 
   if (data.step.warmStarting) {
     m_impulse *= data.step.dtRatio;
-    m_motorImpulse *= data.step.dtRatio;
-    m_lowerImpulse *= data.step.dtRatio;
-    m_upperImpulse *= data.step.dtRatio;
+    ScaleLimitMotorImpulses(data.step.dtRatio);
     const float axialImpulse = m_motorImpulse + m_lowerImpulse - m_upperImpulse;
     const Vector2 P = m_impulse.x * m_perp + axialImpulse * m_axis;
     const float LA = m_impulse.x * m_s1 + m_impulse.y + axialImpulse * m_a1;
@@ -102,18 +82,15 @@ void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = Vector2();
     m_motorImpulse = 0.0f;
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   data.velocities[m_indexA] = {vA, wA};
   data.velocities[m_indexB] = {vB, wB};
 }
 
 void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   auto applyAxial = [&](float impulse, float sign) {
@@ -128,32 +105,19 @@ void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
 
   if (m_enableMotor) {
     const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
-    float impulse = m_axialMass * (m_motorSpeed - Cdot);
-    const float oldImpulse = m_motorImpulse;
-    const float maxImpulse = data.step.dt * m_maxMotorForce;
-    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-    impulse = m_motorImpulse - oldImpulse;
-    applyAxial(impulse, 1.0f);
+    applyAxial(ClampMotorImpulse(m_axialMass * (m_motorSpeed - Cdot), data.step), 1.0f);
   }
   if (m_enableLimit) {
     {
-      const float C = m_translation - m_lowerTranslation;
+      const float C = m_translation - m_lower;
       const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_lowerImpulse;
-      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
-      impulse = m_lowerImpulse - oldImpulse;
-      applyAxial(impulse, 1.0f);
+      applyAxial(LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step), 1.0f);
     }
     {
       // The upper limit pushes the other way.
-      const float C = m_upperTranslation - m_translation;
+      const float C = m_upper - m_translation;
       const float Cdot = Dot(m_axis, vA - vB) + m_a1 * wA - m_a2 * wB;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_upperImpulse;
-      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
-      impulse = m_upperImpulse - oldImpulse;
-      applyAxial(impulse, -1.0f);
+      applyAxial(LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step), -1.0f);
     }
   }
   {
@@ -173,14 +137,12 @@ void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
   const Vector2 axis = Math::Mul(qA, m_localXAxisA);
   const float a1 = Vectex::Cross(d + rA, axis);
@@ -196,17 +158,17 @@ bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
   float C2 = 0.0f;
   if (m_enableLimit) {
     const float translation = Dot(axis, d);
-    if (std::fabs(m_upperTranslation - m_lowerTranslation) < 2.0f * Settings::LinearSlop) {
+    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::LinearSlop) {
       C2 = translation;
       linearError = Math::Max(linearError, std::fabs(translation));
       active = true;
-    } else if (translation <= m_lowerTranslation) {
-      C2 = Math::Min(translation - m_lowerTranslation, 0.0f);
-      linearError = Math::Max(linearError, m_lowerTranslation - translation);
+    } else if (translation <= m_lower) {
+      C2 = Math::Min(translation - m_lower, 0.0f);
+      linearError = Math::Max(linearError, m_lower - translation);
       active = true;
-    } else if (translation >= m_upperTranslation) {
-      C2 = Math::Max(translation - m_upperTranslation, 0.0f);
-      linearError = Math::Max(linearError, translation - m_upperTranslation);
+    } else if (translation >= m_upper) {
+      C2 = Math::Max(translation - m_upper, 0.0f);
+      linearError = Math::Max(linearError, translation - m_upper);
       active = true;
     }
   }
@@ -237,46 +199,6 @@ bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
   data.positions[m_indexA] = {cA, aA};
   data.positions[m_indexB] = {cB, aB};
   return linearError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
-}
-
-void PrismaticJoint::WakeBodies() {
-  m_bodyA->SetAwake(true);
-  m_bodyB->SetAwake(true);
-}
-
-void PrismaticJoint::MotorSpeed(float speed) {
-  if (speed == m_motorSpeed) return;
-  WakeBodies();
-  m_motorSpeed = speed;
-}
-
-void PrismaticJoint::EnableMotor(bool flag) {
-  if (flag == m_enableMotor) return;
-  WakeBodies();
-  m_enableMotor = flag;
-}
-
-void PrismaticJoint::EnableLimit(bool flag) {
-  if (flag == m_enableLimit) return;
-  WakeBodies();
-  m_enableLimit = flag;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void PrismaticJoint::SetLimits(float lower, float upper) {
-  if (lower == m_lowerTranslation && upper == m_upperTranslation) return;
-  WakeBodies();
-  m_lowerTranslation = lower;
-  m_upperTranslation = upper;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void PrismaticJoint::SetMaxMotorForce(float force) {
-  if (force == m_maxMotorForce) return;
-  WakeBodies();
-  m_maxMotorForce = force;
 }
 
 }  // namespace physics

@@ -2,20 +2,18 @@
 // relative rotation, with an optional translation limit and motor.
 #pragma once
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 #include "physics/Mat33.h"
 
 namespace physics {
 
-struct PrismaticJointDef : JointDef {
+struct PrismaticJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "PrismaticJointDef"; }
   // Anchor and axis in world coordinates.
   void Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis);
 
   bool enableLimit = false;
   bool enableMotor = false;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   Vector2 localAxisA{1.0f, 0.0f};
   float lowerTranslation = 0.0f;
   float maxMotorForce = 0.0f;
@@ -24,42 +22,23 @@ struct PrismaticJointDef : JointDef {
   float upperTranslation = 0.0f;
 };
 
-class PrismaticJoint final : public Joint, public IMotorisedJoint {
+class PrismaticJoint final : public LimitedMotorJoint {
  public:
   explicit PrismaticJoint(const PrismaticJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override;
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_impulse.y; }
   void InitVelocityConstraints(const SolverData& data) override;
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorForce(float force);
+  void SetMaxMotorForce(float force) { SetMaxMotor(force); }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   Vector2 m_localXAxisA, m_localYAxisA;
   float m_referenceAngle;
 
  private:
-  void WakeBodies();
-
   Vector2 m_impulse;
-  float m_motorImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
-  float m_lowerTranslation;
-  float m_upperTranslation;
-  float m_maxMotorForce;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  bool m_enableMotor;
   Vector2 m_axis, m_perp;
   float m_s1 = 0.0f, m_s2 = 0.0f, m_a1 = 0.0f, m_a2 = 0.0f;
   Mat22 m_K;

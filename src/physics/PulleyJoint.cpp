@@ -24,21 +24,16 @@ void PulleyJointDef::Initialize(Body* bA, Body* bB, Vector2 groundA, Vector2 gro
 }
 
 PulleyJoint::PulleyJoint(const PulleyJointDef& def)
-    : Joint(def),
+    : AnchoredJoint(def, def.LocalAnchorA, def.LocalAnchorB),
       m_groundAnchorA(def.GroundAnchorA),
       m_groundAnchorB(def.GroundAnchorB),
       m_lengthA(def.LengthA),
       m_lengthB(def.LengthB),
-      m_localAnchorA(def.LocalAnchorA),
-      m_localAnchorB(def.LocalAnchorB),
       m_ratio(def.Ratio) {
   // A zero ratio divides the rope by nothing.
   if (def.Ratio == 0.0f) throw PhysicsException("PulleyJointDef.Ratio must not be 0");
   m_constant = def.LengthA + m_ratio * def.LengthB;
 }
-
-Vector2 PulleyJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 PulleyJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 namespace {
 
@@ -51,17 +46,13 @@ Vector2 RopeDirection(Vector2 u, float& length) {
 
 void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   float lengthA, lengthB;
   m_uA = RopeDirection(cA + m_rA - m_groundAnchorA, lengthA);
   m_uB = RopeDirection(cB + m_rB - m_groundAnchorB, lengthB);
@@ -89,10 +80,8 @@ void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
   const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
   const float Cdot = -Dot(m_uA, vpA) - m_ratio * Dot(m_uB, vpB);
@@ -109,13 +98,11 @@ void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   float lengthA, lengthB;
   const Vector2 uA = RopeDirection(cA + rA - m_groundAnchorA, lengthA);
   const Vector2 uB = RopeDirection(cB + rB - m_groundAnchorB, lengthB);

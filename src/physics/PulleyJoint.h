@@ -24,12 +24,10 @@ struct PulleyJointDef : JointDef {
   float Ratio = 1.0f;
 };
 
-class PulleyJoint final : public Joint {
+class PulleyJoint final : public AnchoredJoint {
  public:
   explicit PulleyJoint(const PulleyJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return (inv_dt * m_impulse) * m_uB; }
   float GetReactionTorque(float) const override { return 0.0f; }
   void InitVelocityConstraints(const SolverData& data) override;
@@ -44,7 +42,6 @@ class PulleyJoint final : public Joint {
  private:
   Vector2 m_groundAnchorA, m_groundAnchorB;
   float m_lengthA, m_lengthB;
-  Vector2 m_localAnchorA, m_localAnchorB;
   float m_constant;
   float m_ratio;
   float m_impulse = 0.0f;

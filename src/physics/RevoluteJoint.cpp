@@ -9,39 +9,24 @@
 namespace physics {
 
 void RevoluteJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   referenceAngle = bB->GetAngle() - bA->GetAngle();
 }
 
 RevoluteJoint::RevoluteJoint(const RevoluteJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
-      m_referenceAngle(def.referenceAngle),
-      m_enableMotor(def.enableMotor),
-      m_maxMotorTorque(def.maxMotorTorque),
-      m_motorSpeed(def.motorSpeed),
-      m_enableLimit(def.enableLimit),
-      m_lowerAngle(def.lowerAngle),
-      m_upperAngle(def.upperAngle) {}
-
-Vector2 RevoluteJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 RevoluteJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
+    : LimitedMotorJoint(def, def.enableLimit, def.lowerAngle, def.upperAngle, def.enableMotor, def.maxMotorTorque,
+                        def.motorSpeed),
+      m_referenceAngle(def.referenceAngle) {}
 
 void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
+  auto [vA, wA] = data.velocities[m_indexA];
   const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   m_K.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
@@ -53,17 +38,12 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   const bool fixedRotation = m_axialMass == 0.0f;
   if (m_axialMass > 0.0f) m_axialMass = 1.0f / m_axialMass;
   m_angle = aB - aA - m_referenceAngle;
-  if (!m_enableLimit || fixedRotation) {
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
-  }
+  if (!m_enableLimit || fixedRotation) ResetLimitImpulses();
   if (!m_enableMotor || fixedRotation) m_motorImpulse = 0.0f;
 
   if (data.step.warmStarting) {
     m_impulse *= data.step.dtRatio;
-    m_motorImpulse *= data.step.dtRatio;
-    m_lowerImpulse *= data.step.dtRatio;
-    m_upperImpulse *= data.step.dtRatio;
+    ScaleLimitMotorImpulses(data.step.dtRatio);
     const float axialImpulse = m_motorImpulse + m_lowerImpulse - m_upperImpulse;
     const Vector2 P = m_impulse;
     vA -= mA * P;
@@ -73,49 +53,36 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = Vector2();
     m_motorImpulse = 0.0f;
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   data.velocities[m_indexA] = {vA, wA};
   data.velocities[m_indexB] = {vB, wB};
 }
 
 void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const bool fixedRotation = iA + iB == 0.0f;
 
   if (m_enableMotor && !fixedRotation) {
     const float Cdot = wB - wA - m_motorSpeed;
-    float impulse = -m_axialMass * Cdot;
-    const float oldImpulse = m_motorImpulse;
-    const float maxImpulse = data.step.dt * m_maxMotorTorque;
-    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-    impulse = m_motorImpulse - oldImpulse;
+    const float impulse = ClampMotorImpulse(-m_axialMass * Cdot, data.step);
     wA -= iA * impulse;
     wB += iB * impulse;
   }
   if (m_enableLimit && !fixedRotation) {
     {
-      const float C = m_angle - m_lowerAngle;
+      const float C = m_angle - m_lower;
       const float Cdot = wB - wA;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_lowerImpulse;
-      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
-      impulse = m_lowerImpulse - oldImpulse;
+      const float impulse = LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step);
       wA -= iA * impulse;
       wB += iB * impulse;
     }
     {
-      const float C = m_upperAngle - m_angle;
+      const float C = m_upper - m_angle;
       const float Cdot = wA - wB;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_upperImpulse;
-      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
-      impulse = m_upperImpulse - oldImpulse;
+      const float impulse = LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step);
       wA += iA * impulse;
       wB -= iB * impulse;
     }
@@ -134,22 +101,20 @@ void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   float angularError = 0.0f;
   const bool fixedRotation = m_invI1 + m_invI2 == 0.0f;
 
   if (m_enableLimit && !fixedRotation) {
     const float angle = aB - aA - m_referenceAngle;
     float C = 0.0f;
-    if (std::fabs(m_upperAngle - m_lowerAngle) < 2.0f * Settings::AngularSlop) {
-      C = Math::Clamp(angle - m_lowerAngle, -Settings::MaxAngularCorrection, Settings::MaxAngularCorrection);
-    } else if (angle <= m_lowerAngle) {
-      C = Math::Clamp(angle - m_lowerAngle + Settings::AngularSlop, -Settings::MaxAngularCorrection, 0.0f);
-    } else if (angle >= m_upperAngle) {
-      C = Math::Clamp(angle - m_upperAngle - Settings::AngularSlop, 0.0f, Settings::MaxAngularCorrection);
+    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::AngularSlop) {
+      C = Math::Clamp(angle - m_lower, -Settings::MaxAngularCorrection, Settings::MaxAngularCorrection);
+    } else if (angle <= m_lower) {
+      C = Math::Clamp(angle - m_lower + Settings::AngularSlop, -Settings::MaxAngularCorrection, 0.0f);
+    } else if (angle >= m_upper) {
+      C = Math::Clamp(angle - m_upper - Settings::AngularSlop, 0.0f, Settings::MaxAngularCorrection);
     }
     const float limitImpulse = -m_axialMass * C;
     aA -= m_invI1 * limitImpulse;
@@ -158,8 +123,8 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
   }
 
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 C = cB + rB - cA - rA;
   const float positionError = C.Length();
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
@@ -181,45 +146,5 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
 float RevoluteJoint::GetJointAngle() const { return m_bodyB->m_sweep.a - m_bodyA->m_sweep.a - m_referenceAngle; }
 
 float RevoluteJoint::GetJointSpeed() const { return m_bodyB->m_angularVelocity - m_bodyA->m_angularVelocity; }
-
-void RevoluteJoint::WakeBodies() {
-  m_bodyA->SetAwake(true);
-  m_bodyB->SetAwake(true);
-}
-
-void RevoluteJoint::MotorSpeed(float speed) {
-  if (speed == m_motorSpeed) return;
-  WakeBodies();
-  m_motorSpeed = speed;
-}
-
-void RevoluteJoint::EnableMotor(bool flag) {
-  if (flag == m_enableMotor) return;
-  WakeBodies();
-  m_enableMotor = flag;
-}
-
-void RevoluteJoint::EnableLimit(bool flag) {
-  if (flag == m_enableLimit) return;
-  WakeBodies();
-  m_enableLimit = flag;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void RevoluteJoint::SetLimits(float lower, float upper) {
-  if (lower == m_lowerAngle && upper == m_upperAngle) return;
-  WakeBodies();
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-  m_lowerAngle = lower;
-  m_upperAngle = upper;
-}
-
-void RevoluteJoint::SetMaxMotorTorque(float torque) {
-  if (torque == m_maxMotorTorque) return;
-  WakeBodies();
-  m_maxMotorTorque = torque;
-}
 
 }  // namespace physics

@@ -2,20 +2,18 @@
 // rotation free, with an optional angle limit and motor.
 #pragma once
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 #include "physics/Mat33.h"
 
 namespace physics {
 
-struct RevoluteJointDef : JointDef {
+struct RevoluteJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "RevoluteJointDef"; }
   // Anchor in world coordinates; the reference angle is B's angle minus A's.
   void Initialize(Body* bA, Body* bB, Vector2 anchor);
 
   bool enableLimit = false;
   bool enableMotor = false;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float lowerAngle = 0.0f;
   float maxMotorTorque = 0.0f;
   float motorSpeed = 0.0f;
@@ -23,12 +21,10 @@ struct RevoluteJointDef : JointDef {
   float upperAngle = 0.0f;
 };
 
-class RevoluteJoint final : public Joint, public IMotorisedJoint {
+class RevoluteJoint final : public LimitedMotorJoint {
  public:
   explicit RevoluteJoint(const RevoluteJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * m_impulse; }
   float GetReactionTorque(float inv_dt) const override {
     return inv_dt * (m_motorImpulse + m_lowerImpulse - m_upperImpulse);
@@ -37,33 +33,16 @@ class RevoluteJoint final : public Joint, public IMotorisedJoint {
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
   float GetJointAngle() const;
   float GetJointSpeed() const;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorTorque(float torque);
+  void SetMaxMotorTorque(float torque) { SetMaxMotor(torque); }
   bool IsLimitEnabled() const { return m_enableLimit; }
   bool IsMotorEnabled() const { return m_enableMotor; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   float m_referenceAngle;
 
  private:
-  void WakeBodies();
-
   Vector2 m_impulse;
-  float m_motorImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
-  bool m_enableMotor;
-  float m_maxMotorTorque;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  float m_lowerAngle;
-  float m_upperAngle;
   Vector2 m_rA, m_rB;
   Mat22 m_K;
   float m_angle = 0.0f;

@@ -34,34 +34,35 @@ float SeparationFunction::Initialize(const SimplexCache& cache, const DistancePr
   }
   if (cache.indexA[0] == cache.indexA[1]) {
     m_type = SeparationFunctionType::FaceB;
-    const Vector2 localPointB1 = proxyB.GetVertex(cache.indexB[0]);
-    const Vector2 localPointB2 = proxyB.GetVertex(cache.indexB[1]);
-    m_axis = Normalized(Vectex::Cross(localPointB2 - localPointB1, 1.0f));
-    const Vector2 normal = Math::Mul(xfB.q, m_axis);
-    m_localPoint = 0.5f * (localPointB1 + localPointB2);
-    const Vector2 pointB = Math::Mul(xfB, m_localPoint);
-    const Vector2 pointA = Math::Mul(xfA, proxyA.GetVertex(cache.indexA[0]));
-    float s = Dot(pointA - pointB, normal);
-    if (s < 0.0f) {
-      m_axis = -m_axis;
-      s = -s;
-    }
-    return s;
+    return InitializeFace(proxyB, xfB, cache.indexB[0], cache.indexB[1], proxyA, xfA, cache.indexA[0]);
   }
   m_type = SeparationFunctionType::FaceA;
-  const Vector2 localPointA1 = proxyA.GetVertex(cache.indexA[0]);
-  const Vector2 localPointA2 = proxyA.GetVertex(cache.indexA[1]);
-  m_axis = Normalized(Vectex::Cross(localPointA2 - localPointA1, 1.0f));
-  const Vector2 normal = Math::Mul(xfA.q, m_axis);
-  m_localPoint = 0.5f * (localPointA1 + localPointA2);
-  const Vector2 pointA = Math::Mul(xfA, m_localPoint);
-  const Vector2 pointB = Math::Mul(xfB, proxyB.GetVertex(cache.indexB[0]));
-  float s = Dot(pointB - pointA, normal);
+  return InitializeFace(proxyA, xfA, cache.indexA[0], cache.indexA[1], proxyB, xfB, cache.indexB[0]);
+}
+
+float SeparationFunction::InitializeFace(const DistanceProxy& faceProxy, const Transform& xfFace, int i1, int i2,
+                                         const DistanceProxy& otherProxy, const Transform& xfOther, int iOther) {
+  const Vector2 localPoint1 = faceProxy.GetVertex(i1);
+  const Vector2 localPoint2 = faceProxy.GetVertex(i2);
+  m_axis = Normalized(Vectex::Cross(localPoint2 - localPoint1, 1.0f));
+  const Vector2 normal = Math::Mul(xfFace.q, m_axis);
+  m_localPoint = 0.5f * (localPoint1 + localPoint2);
+  const Vector2 pointFace = Math::Mul(xfFace, m_localPoint);
+  const Vector2 pointOther = Math::Mul(xfOther, otherProxy.GetVertex(iOther));
+  float s = Dot(pointOther - pointFace, normal);
   if (s < 0.0f) {
     m_axis = -m_axis;
     s = -s;
   }
   return s;
+}
+
+float SeparationFunction::FaceSeparation(const Transform& xfFace, const Transform& xfOther,
+                                         const DistanceProxy& otherProxy, int iOther) const {
+  const Vector2 normal = Math::Mul(xfFace.q, m_axis);
+  const Vector2 pointFace = Math::Mul(xfFace, m_localPoint);
+  const Vector2 pointOther = Math::Mul(xfOther, otherProxy.GetVertex(iOther));
+  return Dot(pointOther - pointFace, normal);
 }
 
 float SeparationFunction::FindMinSeparation(int& indexA, int& indexB, float t) const {
@@ -76,22 +77,14 @@ float SeparationFunction::FindMinSeparation(int& indexA, int& indexB, float t) c
       const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
       return Dot(pointB - pointA, m_axis);
     }
-    case SeparationFunctionType::FaceA: {
-      const Vector2 normal = Math::Mul(xfA.q, m_axis);
-      const Vector2 pointA = Math::Mul(xfA, m_localPoint);
+    case SeparationFunctionType::FaceA:
       indexA = -1;
-      indexB = m_proxyB->GetSupport(Math::MulT(xfB.q, -normal));
-      const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
-      return Dot(pointB - pointA, normal);
-    }
-    case SeparationFunctionType::FaceB: {
-      const Vector2 normal = Math::Mul(xfB.q, m_axis);
-      const Vector2 pointB = Math::Mul(xfB, m_localPoint);
+      indexB = m_proxyB->GetSupport(Math::MulT(xfB.q, -Math::Mul(xfA.q, m_axis)));
+      return FaceSeparation(xfA, xfB, *m_proxyB, indexB);
+    case SeparationFunctionType::FaceB:
       indexB = -1;
-      indexA = m_proxyA->GetSupport(Math::MulT(xfA.q, -normal));
-      const Vector2 pointA = Math::Mul(xfA, m_proxyA->GetVertex(indexA));
-      return Dot(pointA - pointB, normal);
-    }
+      indexA = m_proxyA->GetSupport(Math::MulT(xfA.q, -Math::Mul(xfB.q, m_axis)));
+      return FaceSeparation(xfB, xfA, *m_proxyA, indexA);
   }
   indexA = -1;
   indexB = -1;
@@ -108,18 +101,10 @@ float SeparationFunction::Evaluate(int indexA, int indexB, float t) const {
       const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
       return Dot(pointB - pointA, m_axis);
     }
-    case SeparationFunctionType::FaceA: {
-      const Vector2 normal = Math::Mul(xfA.q, m_axis);
-      const Vector2 pointA = Math::Mul(xfA, m_localPoint);
-      const Vector2 pointB = Math::Mul(xfB, m_proxyB->GetVertex(indexB));
-      return Dot(pointB - pointA, normal);
-    }
-    case SeparationFunctionType::FaceB: {
-      const Vector2 normal = Math::Mul(xfB.q, m_axis);
-      const Vector2 pointB = Math::Mul(xfB, m_localPoint);
-      const Vector2 pointA = Math::Mul(xfA, m_proxyA->GetVertex(indexA));
-      return Dot(pointA - pointB, normal);
-    }
+    case SeparationFunctionType::FaceA:
+      return FaceSeparation(xfA, xfB, *m_proxyB, indexB);
+    case SeparationFunctionType::FaceB:
+      return FaceSeparation(xfB, xfA, *m_proxyA, indexA);
   }
   return 0.0f;
 }

@@ -35,6 +35,16 @@ struct SeparationFunction {
                    const DistanceProxy& proxyB, const Sweep& sweepB, float t1);
   float FindMinSeparation(int& indexA, int& indexB, float t) const;
   float Evaluate(int indexA, int indexB, float t) const;
+
+ private:
+  // Sets the axis to the normal of the face proxy's edge i1-i2 that points
+  // towards the other proxy's vertex, and returns the distance along it.
+  float InitializeFace(const DistanceProxy& faceProxy, const Transform& xfFace, int i1, int i2,
+                       const DistanceProxy& otherProxy, const Transform& xfOther, int iOther);
+  // The distance of the other proxy's vertex from the face kept in the axis
+  // and the local point, at the given transforms.
+  float FaceSeparation(const Transform& xfFace, const Transform& xfOther, const DistanceProxy& otherProxy,
+                       int iOther) const;
 };
 
 struct TOI {

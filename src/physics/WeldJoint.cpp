@@ -9,23 +9,15 @@
 namespace physics {
 
 void WeldJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   referenceAngle = bB->GetAngle() - bA->GetAngle();
 }
 
 WeldJoint::WeldJoint(const WeldJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
+    : AnchoredJoint(def, def.localAnchorA, def.localAnchorB),
       m_referenceAngle(def.referenceAngle),
       m_stiffness(def.stiffness),
       m_damping(def.damping) {}
-
-Vector2 WeldJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 WeldJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
 Mat33 WeldJoint::Stiffness(Vector2 rA, Vector2 rB) const {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
@@ -45,14 +37,12 @@ Mat33 WeldJoint::Stiffness(Vector2 rA, Vector2 rB) const {
 void WeldJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
+  auto [vA, wA] = data.velocities[m_indexA];
   const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  m_rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  m_rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  m_rA = ArmA(qA);
+  m_rB = ArmB(qB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const Mat33 K = Stiffness(m_rA, m_rB);
 
@@ -91,10 +81,8 @@ void WeldJoint::InitVelocityConstraints(const SolverData& data) {
 }
 
 void WeldJoint::SolveVelocityConstraints(const SolverData& data) {
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   if (m_stiffness > 0.0f) {
@@ -127,14 +115,12 @@ void WeldJoint::SolveVelocityConstraints(const SolverData& data) {
 }
 
 bool WeldJoint::SolvePositionConstraints(const SolverData& data) {
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   const Rot qA(aA), qB(aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Mat33 K = Stiffness(rA, rB);
   float positionError;
   float angularError;

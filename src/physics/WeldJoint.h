@@ -7,7 +7,7 @@
 
 namespace physics {
 
-struct WeldJointDef : JointDef {
+struct WeldJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "WeldJointDef"; }
   // Sets the bodies, the local anchors of a world anchor, and the reference
   // angle (B's angle minus A's).
@@ -16,25 +16,20 @@ struct WeldJointDef : JointDef {
   float damping = 0.0f;
   float dampingRatio = 0.0f;
   float frequencyHz = 0.0f;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   float referenceAngle = 0.0f;
   float stiffness = 0.0f;
 };
 
-class WeldJoint final : public Joint {
+class WeldJoint final : public AnchoredJoint {
  public:
   explicit WeldJoint(const WeldJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override { return inv_dt * Vector2(m_impulse.x, m_impulse.y); }
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_impulse.z; }
   void InitVelocityConstraints(const SolverData& data) override;
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   float m_referenceAngle;
 
  private:

@@ -9,24 +9,14 @@
 namespace physics {
 
 void WheelJointDef::Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis) {
-  bodyA = bA;
-  bodyB = bB;
-  localAnchorA = bA->GetLocalPoint(anchor);
-  localAnchorB = bB->GetLocalPoint(anchor);
+  SetBodiesAndAnchors(bA, bB, anchor, anchor);
   localAxisA = bA->GetLocalVector(axis);
 }
 
 WheelJoint::WheelJoint(WheelJointDef& def)
-    : Joint(def),
-      m_localAnchorA(def.localAnchorA),
-      m_localAnchorB(def.localAnchorB),
-      m_localXAxisA(def.localAxisA),
-      m_lowerTranslation(def.lowerTranslation),
-      m_upperTranslation(def.upperTranslation),
-      m_maxMotorTorque(def.maxMotorTorque),
-      m_motorSpeed(def.motorSpeed),
-      m_enableLimit(def.enableLimit),
-      m_enableMotor(def.enableMotor) {
+    : LimitedMotorJoint(def, def.enableLimit, def.lowerTranslation, def.upperTranslation, def.enableMotor,
+                        def.maxMotorTorque, def.motorSpeed),
+      m_localXAxisA(def.localAxisA) {
   if (def.frequencyHz && def.dampingRatio) {
     LinearStiffness(def.stiffness, def.damping, *def.frequencyHz, *def.dampingRatio, def.bodyA, def.bodyB);
   }
@@ -35,9 +25,6 @@ WheelJoint::WheelJoint(WheelJointDef& def)
   m_localYAxisA = Vector2(-m_localXAxisA.y, m_localXAxisA.x);
 }
 
-Vector2 WheelJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
-Vector2 WheelJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
-
 Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
   return inv_dt * (m_impulse * m_ay + (m_springImpulse + m_lowerImpulse - m_upperImpulse) * m_ax);
 }
@@ -45,17 +32,13 @@ Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
 void WheelJoint::InitVelocityConstraints(const SolverData& data) {
   PrepareBodies();
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 cA = data.positions[m_indexA].c;
-  const float aA = data.positions[m_indexA].a;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  const Vector2 cB = data.positions[m_indexB].c;
-  const float aB = data.positions[m_indexB].a;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  const auto [cA, aA] = data.positions[m_indexA];
+  auto [vA, wA] = data.velocities[m_indexA];
+  const auto [cB, aB] = data.positions[m_indexB];
+  auto [vB, wB] = data.velocities[m_indexB];
   const Rot qA(aA), qB(aB);
-  const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-  const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+  const Vector2 rA = ArmA(qA);
+  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
 
   m_ay = Math::Mul(qA, m_localYAxisA);
@@ -88,8 +71,7 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
   if (m_enableLimit) {
     m_translation = Dot(m_ax, d);
   } else {
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   if (m_enableMotor) {
     m_motorMass = iA + iB;
@@ -102,9 +84,7 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
   if (data.step.warmStarting) {
     m_impulse *= data.step.dtRatio;
     m_springImpulse *= data.step.dtRatio;
-    m_motorImpulse *= data.step.dtRatio;
-    m_lowerImpulse *= data.step.dtRatio;
-    m_upperImpulse *= data.step.dtRatio;
+    ScaleLimitMotorImpulses(data.step.dtRatio);
     const float axialImpulse = m_springImpulse + m_lowerImpulse - m_upperImpulse;
     const Vector2 P = m_impulse * m_ay + axialImpulse * m_ax;
     const float LA = m_impulse * m_sAy + axialImpulse * m_sAx + m_motorImpulse;
@@ -117,8 +97,7 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
     m_impulse = 0.0f;
     m_springImpulse = 0.0f;
     m_motorImpulse = 0.0f;
-    m_lowerImpulse = 0.0f;
-    m_upperImpulse = 0.0f;
+    ResetLimitImpulses();
   }
   data.velocities[m_indexA] = {vA, wA};
   data.velocities[m_indexB] = {vB, wB};
@@ -126,10 +105,8 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
 
 void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  Vector2 vA = data.velocities[m_indexA].v;
-  float wA = data.velocities[m_indexA].w;
-  Vector2 vB = data.velocities[m_indexB].v;
-  float wB = data.velocities[m_indexB].w;
+  auto [vA, wA] = data.velocities[m_indexA];
+  auto [vB, wB] = data.velocities[m_indexB];
 
   auto applyAxial = [&](float impulse, float sign) {
     const Vector2 P = impulse * m_ax;
@@ -149,32 +126,20 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
   }
   {
     const float Cdot = wB - wA - m_motorSpeed;
-    float impulse = -m_motorMass * Cdot;
-    const float oldImpulse = m_motorImpulse;
-    const float maxImpulse = data.step.dt * m_maxMotorTorque;
-    m_motorImpulse = Math::Clamp(m_motorImpulse + impulse, -maxImpulse, maxImpulse);
-    impulse = m_motorImpulse - oldImpulse;
+    const float impulse = ClampMotorImpulse(-m_motorMass * Cdot, data.step);
     wA -= iA * impulse;
     wB += iB * impulse;
   }
   if (m_enableLimit) {
     {
-      const float C = m_translation - m_lowerTranslation;
+      const float C = m_translation - m_lower;
       const float Cdot = Dot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_lowerImpulse;
-      m_lowerImpulse = Math::Max(m_lowerImpulse + impulse, 0.0f);
-      impulse = m_lowerImpulse - oldImpulse;
-      applyAxial(impulse, 1.0f);
+      applyAxial(LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step), 1.0f);
     }
     {
-      const float C = m_upperTranslation - m_translation;
+      const float C = m_upper - m_translation;
       const float Cdot = Dot(m_ax, vA - vB) + m_sAx * wA - m_sBx * wB;
-      float impulse = -m_axialMass * (Cdot + Math::Max(C, 0.0f) * data.step.inv_dt);
-      const float oldImpulse = m_upperImpulse;
-      m_upperImpulse = Math::Max(m_upperImpulse + impulse, 0.0f);
-      impulse = m_upperImpulse - oldImpulse;
-      applyAxial(impulse, -1.0f);
+      applyAxial(LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step), -1.0f);
     }
   }
   {
@@ -193,10 +158,8 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
 
 bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  Vector2 cA = data.positions[m_indexA].c;
-  float aA = data.positions[m_indexA].a;
-  Vector2 cB = data.positions[m_indexB].c;
-  float aB = data.positions[m_indexB].a;
+  auto [cA, aA] = data.positions[m_indexA];
+  auto [cB, aB] = data.positions[m_indexB];
   float linearError = 0.0f;
 
   auto correct = [&](Vector2 axis, float sA, float sB, float C) {
@@ -211,20 +174,20 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
 
   if (m_enableLimit) {
     const Rot qA(aA), qB(aB);
-    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 rA = ArmA(qA);
+    const Vector2 rB = ArmB(qB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ax = Math::Mul(qA, m_localXAxisA);
     const float sAx = Vectex::Cross(d + rA, ax);
     const float sBx = Vectex::Cross(rB, ax);
     const float translation = Dot(ax, d);
     float C = 0.0f;
-    if (std::fabs(m_upperTranslation - m_lowerTranslation) < 2.0f * Settings::LinearSlop) {
+    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::LinearSlop) {
       C = translation;
-    } else if (translation <= m_lowerTranslation) {
-      C = Math::Min(translation - m_lowerTranslation, 0.0f);
-    } else if (translation >= m_upperTranslation) {
-      C = Math::Max(translation - m_upperTranslation, 0.0f);
+    } else if (translation <= m_lower) {
+      C = Math::Min(translation - m_lower, 0.0f);
+    } else if (translation >= m_upper) {
+      C = Math::Max(translation - m_upper, 0.0f);
     }
     if (C != 0.0f) {
       correct(ax, sAx, sBx, C);
@@ -233,8 +196,8 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   }
   {
     const Rot qA(aA), qB(aB);
-    const Vector2 rA = Math::Mul(qA, m_localAnchorA - m_localCenter1);
-    const Vector2 rB = Math::Mul(qB, m_localAnchorB - m_localCenter2);
+    const Vector2 rA = ArmA(qA);
+    const Vector2 rB = ArmB(qB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ay = Math::Mul(qA, m_localYAxisA);
     const float sAy = Vectex::Cross(d + rA, ay);
@@ -246,46 +209,6 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   data.positions[m_indexA] = {cA, aA};
   data.positions[m_indexB] = {cB, aB};
   return linearError <= Settings::LinearSlop;
-}
-
-void WheelJoint::WakeBodies() {
-  m_bodyA->SetAwake(true);
-  m_bodyB->SetAwake(true);
-}
-
-void WheelJoint::MotorSpeed(float speed) {
-  if (speed == m_motorSpeed) return;
-  WakeBodies();
-  m_motorSpeed = speed;
-}
-
-void WheelJoint::EnableMotor(bool flag) {
-  if (flag == m_enableMotor) return;
-  WakeBodies();
-  m_enableMotor = flag;
-}
-
-void WheelJoint::EnableLimit(bool flag) {
-  if (flag == m_enableLimit) return;
-  WakeBodies();
-  m_enableLimit = flag;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void WheelJoint::SetLimits(float lower, float upper) {
-  if (lower == m_lowerTranslation && upper == m_upperTranslation) return;
-  WakeBodies();
-  m_lowerTranslation = lower;
-  m_upperTranslation = upper;
-  m_lowerImpulse = 0.0f;
-  m_upperImpulse = 0.0f;
-}
-
-void WheelJoint::SetMaxMotorTorque(float torque) {
-  if (torque == m_maxMotorTorque) return;
-  WakeBodies();
-  m_maxMotorTorque = torque;
 }
 
 }  // namespace physics

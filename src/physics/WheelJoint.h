@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "physics/Joint.h"
+#include "physics/LimitedMotorJoint.h"
 
 namespace physics {
 
-struct WheelJointDef : JointDef {
+struct WheelJointDef : AnchoredJointDef {
   std::string TypeName() const override { return "WheelJointDef"; }
   // Anchor and axis in world coordinates.
   void Initialize(Body* bA, Body* bB, Vector2 anchor, Vector2 axis);
@@ -18,8 +18,6 @@ struct WheelJointDef : JointDef {
   bool enableLimit = false;
   bool enableMotor = false;
   std::optional<float> frequencyHz;
-  Vector2 localAnchorA;
-  Vector2 localAnchorB;
   Vector2 localAxisA;
   float lowerTranslation = 0.0f;
   float maxMotorTorque = 0.0f;
@@ -28,47 +26,28 @@ struct WheelJointDef : JointDef {
   float upperTranslation = 0.0f;
 };
 
-class WheelJoint final : public Joint, public IMotorisedJoint {
+class WheelJoint final : public LimitedMotorJoint {
  public:
   // When both older parameters are given they become stiffness and damping,
   // written back into the definition.
   explicit WheelJoint(WheelJointDef& def);
 
-  Vector2 GetAnchorA() const override;
-  Vector2 GetAnchorB() const override;
   Vector2 GetReactionForce(float inv_dt) const override;
   float GetReactionTorque(float inv_dt) const override { return inv_dt * m_motorImpulse; }
   void InitVelocityConstraints(const SolverData& data) override;
   void SolveVelocityConstraints(const SolverData& data) override;
   bool SolvePositionConstraints(const SolverData& data) override;
 
-  float MotorSpeed() const override { return m_motorSpeed; }
-  void MotorSpeed(float speed) override;
-  void EnableMotor(bool flag);
-  void EnableLimit(bool flag);
-  void SetLimits(float lower, float upper);
-  void SetMaxMotorTorque(float torque);
+  void SetMaxMotorTorque(float torque) { SetMaxMotor(torque); }
   float GetStiffness() const { return m_stiffness; }
   float GetDamping() const { return m_damping; }
 
-  Vector2 m_localAnchorA, m_localAnchorB;
   Vector2 m_localXAxisA, m_localYAxisA;
 
  private:
-  void WakeBodies();
-
   float m_impulse = 0.0f;
-  float m_motorImpulse = 0.0f;
   float m_springImpulse = 0.0f;
-  float m_lowerImpulse = 0.0f;
-  float m_upperImpulse = 0.0f;
   float m_translation = 0.0f;
-  float m_lowerTranslation;
-  float m_upperTranslation;
-  float m_maxMotorTorque;
-  float m_motorSpeed;
-  bool m_enableLimit;
-  bool m_enableMotor;
   float m_stiffness;
   float m_damping;
   Vector2 m_ax, m_ay;
