@@ -177,8 +177,12 @@ TEST(Workflow, FailedJobIsReportedNotCountedAsDone) {
   const std::int32_t failing = flow.AddJob([] { throw std::runtime_error("disk full"); });
   for (int i = 0; i < 1000000 && !flow.IsFaulted(); ++i) std::this_thread::yield();
   ASSERT_TRUE(flow.IsFaulted());
+  // The other job runs on its own thread and may still be going.
   float progress = 0.0f;
-  for (int i = 0; i < 1000 && progress < 0.5f; ++i) progress = flow.Progress();
+  for (int i = 0; i < 1000000 && progress < 0.5f; ++i) {
+    progress = flow.Progress();
+    std::this_thread::yield();
+  }
   EXPECT_EQ(flow.Progress(), 0.5f);
   EXPECT_FALSE(flow.IsDone);
   const auto entries = log.Entries();
