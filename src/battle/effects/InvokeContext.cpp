@@ -1,0 +1,47 @@
+#include "battle/effects/InvokeContext.h"
+
+namespace GameLogic {
+
+InvokeContext::InvokeContext(GameEntity* host)
+    : hostEntityId(host ? host->entityId() : GameEntity::Empty),
+      displayName(std::to_string(hostEntityId)),
+      m_hostEntity(host),
+      m_currentDerivative(host) {}
+
+InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext(host) {
+  displayName = std::move(name);
+}
+
+InvokeContext InvokeContext::FromParent(const InvokeContext& parent) {
+  InvokeContext child = parent;
+  child.m_parent = std::make_shared<const InvokeContextParent>(InvokeContextParent{parent});
+  child.m_blackboard.reset();
+  child.m_data.reset();
+  return child;
+}
+
+GameEntity* InvokeContext::hostEntity() const {
+  GameEntity* host = m_hostEntity.Get();
+  return host && !host->isDestried() ? host : nullptr;
+}
+
+GameEntity* InvokeContext::currentDerivative() const {
+  GameEntity* derivative = m_currentDerivative.Get();
+  return derivative && !derivative->isDestried() ? derivative : hostEntity();
+}
+
+GameDataValue InvokeContext::GetValue(const std::string& key) const {
+  for (const InvokeContext* c = this;;) {
+    if (c->m_blackboard && c->m_blackboard->HasValue(key)) return c->m_blackboard->GetValue(key);
+    if (!c->m_parent) break;
+    c = &c->m_parent->context;
+  }
+  return GameDataValue::None;
+}
+
+void InvokeContext::SetValue(const std::string& key, const GameDataValue& value) {
+  if (!m_blackboard) m_blackboard = std::make_shared<Blackboard<std::string>>();
+  m_blackboard->SetValue(key, value);
+}
+
+}  // namespace GameLogic

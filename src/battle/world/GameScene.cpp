@@ -1,0 +1,7 @@
+#include "battle/world/GameScene.h"
+
+namespace GameLogic {
+
+GameScene* GameScene::activedScene = nullptr;
+
+}  // namespace GameLogic

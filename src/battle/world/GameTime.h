@@ -1,0 +1,45 @@
+// The tick clock of a battle world: a tick counter and the seconds it stands for,
+// advanced one fixed interval at a time by the world's tick. The world owns its
+// clocks through shared pointers, and the clock most recently made as world time
+// is also held by the class, so `worldTime` stays readable (with the last world's
+// time) after that world is gone. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace GameLogic {
+
+class GameTime {
+ public:
+  // Makes the clock; as world time it becomes `worldTime`. Use Create so that
+  // the class can hold the world time.
+  static std::shared_ptr<GameTime> Create(std::int32_t tickRate, bool isWorldTime);
+
+  // The clock most recently made as world time; null before the first. Never cleared.
+  static GameTime* worldTime() { return s_worldTime.get(); }
+  // `currentTime` and `tickInterval` of the world time; 0 before the first.
+  static float currentWorldTime();
+  static float worldDt();
+
+  explicit GameTime(std::int32_t tickRate);
+
+  std::int32_t tickRate() const { return m_tickRate; }
+  // Recomputes `tickInterval` as 1 / tickRate rounded to 5 decimals.
+  void SetTickRate(std::int32_t tickRate);
+
+  // tick += 1; currentTime += tickInterval (accumulated, not recomputed).
+  void AddTick();
+  // tick = t; currentTime = tickInterval * t.
+  void SetTick(std::uint32_t t);
+
+  float tickInterval = 0.0f;
+  std::uint32_t tick = 0;
+  float currentTime = 0.0f;
+
+ private:
+  std::int32_t m_tickRate = 0;
+  static std::shared_ptr<GameTime> s_worldTime;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,151 @@
+// One battle: an engine component on the scene object "GameWorld" that owns the
+// battle's clocks, timers, seeded generator, event manager, managers and level,
+// and advances them in fixed ticks of `worldDt` from the engine's per-frame
+// callback, independent of the frame rate. At most one world is active; it is
+// `activedWorld()` until it is disposed (or its object destroyed), never after.
+// The clocks and timers live as long as the component; the managers are disposed
+// by DisposeWorld and freed with the component at the end of that frame, so a
+// disposal from inside a tick never frees a manager under its own call.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/CreateWorldArg.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/SelfUpdate.h"
+#include "battle/world/SubtractiveRandom.h"
+#include "battle/world/Timer.h"
+#include "platform/engine/Component.h"
+
+namespace GameLogic {
+
+class AgentManager;
+class EntityManager;
+class GameEntity;
+class GameLevel;
+class GameManager;
+class GameWorldEventManager;
+class InputCmdProcessor;
+class InputCommanInterface;
+class LevelStatistics;
+class PhysicalWorld;
+
+class GameWorld : public platform::engine::Component {
+ public:
+  // The base of the world's managers (GameManager.h), under its nested name.
+  using GameManager = GameLogic::GameManager;
+
+  GameWorld();
+  ~GameWorld() override;
+
+  // Ends the current world (and its presentation), then makes, initialises and
+  // activates a new one. Null, with an error entry, without an engine.
+  static GameWorld* CreateAndActiveWorld(const CreateWorldArg& arg);
+  static void DestroyCurrentWorld();
+  static GameWorld* activedWorld() { return s_activedWorld; }
+  // The active world, whatever the id.
+  static GameWorld* GetGameWorld(std::uint32_t worldId);
+  static void PauseWorldClient(bool isPause);
+  static void DestroyCurrentWorldClient();
+
+  void SetGameLevel(std::unique_ptr<GameLevel> level);
+  // Starts the level, the managers and the scene effects once; later calls do nothing.
+  void StartWorld();
+  void PauseWorld(bool isPause);
+  // Nested: each true needs its own false; false never goes below unpaused.
+  void PauseTime(bool isPause);
+  bool isPausedTime() const { return m_isPausedTimeCount > 0; }
+  bool isPausedWorld() const { return m_isPausedWorld; }
+  // Runs once per tick after the physics step, in the order added. One added
+  // during that walk runs from the next tick on. The world does not own it; it
+  // must outlive the world.
+  void AddUserUpdater(ISelfUpdate* updater);
+  // Disposes the managers and the level, ends `activedWorld` and destroys the
+  // world's scene object. Once only.
+  void DisposeWorld();
+
+  // A draw in [0, 1] rounded to 6 decimals. Rounding can give exactly 1: turn a
+  // draw into an index with RandomIndex, never by plain truncation.
+  float GetRandom();
+  // (max - min) * draw + min in single precision, rounded to 3 decimals.
+  float GetRandom(float min, float max);
+  // An integer in [min, max), min when both are equal. min > max is refused with
+  // an error entry and gives min without drawing.
+  std::int32_t GetRandom(std::int32_t min, std::int32_t max);
+  // The index in [0, count) of a draw in [0, 1]; 0 for a count below 1.
+  static std::int32_t RandomIndex(float draw, std::int32_t count);
+
+  // The per-frame step with the frame's unscaled time in seconds; the engine's
+  // Update calls it, a host without an engine calls it itself. No failure leaves it.
+  void OnFrame(float unscaledDeltaTime);
+
+  std::uint32_t worldTick = 0;
+  bool isStarted() const { return m_isStarted; }
+  // Ticks per pass (the battle speed factor); below 2 means 1.
+  std::int32_t updateStepCount = 0;
+  bool noRepresent() const { return m_noRepresent; }
+  std::int32_t randomSeed() const { return m_randomSeed; }
+
+  GameTime& gameTime() const { return *m_gameTime; }
+  GameTime& noPauseGameTime() const { return *m_noPauseGameTime; }
+  Timer& timer() const { return *m_timer; }
+  Timer& noPauseTimer() const { return *m_noPauseTimer; }
+  GameWorldEventManager& worldEventManager() const { return *m_worldEventManager; }
+  EntityManager* entityManager() const { return m_entityManager.get(); }
+  AgentManager* agentManager() const { return m_agentManager.get(); }
+  InputCmdProcessor* inputCmdProcessor() const { return m_inputCmdProcessor.get(); }
+  InputCommanInterface* inputCommanInterface() const { return m_inputCommanInterface.get(); }
+  LevelStatistics* levelStatistics() const { return m_levelStatistics.get(); }
+  PhysicalWorld* physicalWorld() const { return m_physicalWorld.get(); }
+  GameLevel* gameLevel() const { return m_gameLevel.get(); }
+  GameEntity* worldEntity() const { return m_worldEntity; }
+  InvokeContext invokeContext;
+
+ protected:
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void Init(const CreateWorldArg& arg);
+  void CreateWorldClient(const CreateWorldArg& arg);
+  void RunPasses();
+  // False when the tick was cut short because the world was disposed in it.
+  bool Tick();
+  bool Alive() const { return s_activedWorld == this && !m_disposed; }
+  void DisposeManagers();
+
+  static GameWorld* s_activedWorld;
+
+  bool m_isStarted = false;
+  bool m_noRepresent = false;
+  bool m_disposed = false;
+  std::int32_t m_randomSeed = 0;
+  std::unique_ptr<SubtractiveRandom> m_random;
+  std::int32_t m_isPausedTimeCount = 0;
+  std::vector<ISelfUpdate*> m_userUpdateBehaviors;
+  GameEntity* m_worldEntity = nullptr;
+  bool m_isPausedWorld = false;
+  float m_delayStartTime = 0.0f;
+  float m_delayEndTime = 0.0f;
+
+  std::unique_ptr<GameWorldEventManager> m_worldEventManager;
+  std::shared_ptr<GameTime> m_gameTime;
+  std::unique_ptr<Timer> m_timer;
+  std::shared_ptr<GameTime> m_noPauseGameTime;
+  std::unique_ptr<Timer> m_noPauseTimer;
+  std::unique_ptr<EntityManager> m_entityManager;
+  std::unique_ptr<AgentManager> m_agentManager;
+  std::unique_ptr<InputCmdProcessor> m_inputCmdProcessor;
+  std::unique_ptr<InputCommanInterface> m_inputCommanInterface;
+  std::unique_ptr<LevelStatistics> m_levelStatistics;
+  std::unique_ptr<PhysicalWorld> m_physicalWorld;
+  std::unique_ptr<GameLevel> m_gameLevel;
+  // Managers already disposed, kept until the component goes.
+  std::vector<std::unique_ptr<GameManager>> m_disposedManagers;
+};
+
+}  // namespace GameLogic

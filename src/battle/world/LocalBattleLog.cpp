@@ -1,0 +1,111 @@
+#include "battle/world/LocalBattleLog.h"
+
+#include <system_error>
+
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameLevel.h"
+#include "battle/world/GameWorld.h"
+#include "framework/Format.h"
+
+namespace GameLogic {
+
+namespace {
+std::filesystem::path& DataFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+constexpr std::string_view kLineEnd = "\n";
+}  // namespace
+
+LocalBattleLog* LocalBattleLog::s_instance = nullptr;
+
+void LocalBattleLog::SetPersistentDataPath(std::filesystem::path folder) { DataFolder() = std::move(folder); }
+
+const std::filesystem::path& LocalBattleLog::persistentDataPath() { return DataFolder(); }
+
+std::string LocalBattleLog::FileNameFor(const std::tm& t) {
+  // 24-hour hours: a 12-hour stamp would give the logs of 01:05:07 and 13:05:07
+  // one name, and the later would overwrite the earlier.
+  return fw::Format("{0:D4}{1:D2}{2:D2}{3:D2}{4:D2}{5:D2}", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                    t.tm_min, t.tm_sec);
+}
+
+void LocalBattleLog::Awake() {
+  s_instance = this;
+  stringBuilder.clear();
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  CraeteLogFile(FileNameFor(local));
+  GameDebug::DebugLog("LocalBattleLog CraeteLogFile Finish");
+}
+
+void LocalBattleLog::OnDestroy() {
+  if (output.is_open()) {
+    WriteLog();
+    output.close();
+  }
+  if (s_instance == this) s_instance = nullptr;
+}
+
+bool LocalBattleLog::CraeteLogFile(const std::string& name) {
+  if (output.is_open()) output.close();
+  if (DataFolder().empty()) {
+    GameDebug::ErrorLog("LocalBattleLog CraeteLogFile Error :{0}", "no persistent data folder is set");
+    return false;
+  }
+  const std::filesystem::path folder = DataFolder() / "BattleLog";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  m_path = fw::Format("{0}/{1}.log", folder.string(), name);
+  output.open(m_path, std::ios::binary | std::ios::trunc);
+  if (!output.is_open()) {
+    GameDebug::ErrorLog("LocalBattleLog CraeteLogFile Error :{0}", m_path.string());
+    return false;
+  }
+  output << "\xEF\xBB\xBF";
+  return true;
+}
+
+void LocalBattleLog::OnUpdate() {
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world) return;
+  if (world->gameLevel() && world->gameLevel()->gameOver) return;
+  EntityManager& entities = *world->entityManager();
+  fw::FormatTo(stringBuilder, "LocalBattleLog.OnUpdate : {0} {1}>>>>>>>>>>>>>>>>>>>>\n ",
+               std::array<fw::FormatArg, 2>{world->worldTick, entities.EntityCount()});
+  for (const GameEntity* entity : entities.Entites()) {
+    fw::FormatTo(stringBuilder, "{0} position {1} toDestroy {2} ",
+                 std::array<fw::FormatArg, 3>{entity->entityId(), Float2ToString(entity->position()),
+                                              entity->toDestroy()});
+    stringBuilder += kLineEnd;
+  }
+  WriteLog();
+}
+
+void LocalBattleLog::PushFormatted(const std::string& message) {
+  GameDebug::DebugLog(message);
+  GameWorld* world = GameWorld::activedWorld();
+  fw::FormatTo(stringBuilder, "tick : {0}  ", std::array<fw::FormatArg, 1>{world ? world->worldTick : 0u});
+  stringBuilder += message;
+  stringBuilder += kLineEnd;
+}
+
+void LocalBattleLog::PushLog(std::string_view text) {
+  stringBuilder += text;
+  stringBuilder += kLineEnd;
+}
+
+void LocalBattleLog::WriteLog(std::string_view text) {
+  if (output.is_open()) output << text;
+}
+
+void LocalBattleLog::WriteLog() {
+  if (output.is_open()) {
+    output << stringBuilder;
+    output.flush();
+  }
+  stringBuilder.clear();
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,68 @@
+// The optional text log of a whole battle, written tick by tick so that two runs
+// of one battle can be compared line by line: random draws, entity states and the
+// lines other battle code pushes. It exists only while a scene object carries
+// the component; battle code reaches it through Instance() and does nothing when
+// that is null, so a battle without it pays nothing. The file goes to
+// "BattleLog" under the persistent-data folder the executable sets, named after
+// the local time of creation (24-hour clock). Main thread only.
+#pragma once
+
+#include <array>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "battle/world/GameDebug.h"
+#include "platform/engine/Component.h"
+
+namespace GameLogic {
+
+class LocalBattleLog : public platform::engine::Component {
+ public:
+  static LocalBattleLog* Instance() { return s_instance; }
+
+  // The folder under which "BattleLog" is made; set by the executable at start.
+  static void SetPersistentDataPath(std::filesystem::path folder);
+  static const std::filesystem::path& persistentDataPath();
+  // "yyyyMMddHHmmss" of a local time. Two logs made in the same second share a name.
+  static std::string FileNameFor(const std::tm& localTime);
+
+  // Makes "BattleLog" under the data folder when missing and opens
+  // "{0}/{1}.log" (folder, name) for writing from the start, with a UTF-8
+  // byte-order mark. False, with an error entry, when that fails; the log then
+  // keeps running without a file.
+  bool CraeteLogFile(const std::string& name);
+  const std::filesystem::path& filePath() const { return m_path; }
+
+  // The per-tick dump, first thing in every tick.
+  virtual void OnUpdate();
+
+  // Formats the message, echoes it to the debug log as plain text and buffers
+  // "tick : <world tick>  <message>" as one line.
+  template <class... A>
+  void PushLogFormat(std::string_view format, const A&... args) {
+    PushFormatted(GameDebug::Compose(format, args...));
+  }
+  void PushLog(std::string_view text);
+  // Straight to the file, without line end and without flushing.
+  void WriteLog(std::string_view text);
+  // The buffer to the file, flushed; the buffer is emptied.
+  void WriteLog();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void PushFormatted(const std::string& message);
+
+  static LocalBattleLog* s_instance;
+  std::string stringBuilder;
+  std::ofstream output;
+  std::filesystem::path m_path;
+};
+
+}  // namespace GameLogic

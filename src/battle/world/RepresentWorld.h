@@ -1,0 +1,29 @@
+// What the battle world asks of its presentation. The presentation world
+// implements it and registers itself as Instance while it lives; with none
+// registered (headless battles, tests) every call from the world is skipped.
+#pragma once
+
+namespace GameLogic {
+
+struct CreateWorldArg;
+
+class RepresentWorld {
+ public:
+  virtual ~RepresentWorld() = default;
+
+  static RepresentWorld* Instance() { return s_instance; }
+  static void SetInstance(RepresentWorld* world) { s_instance = world; }
+
+  // Takes `disableDamageNumber` and `disableAudio` from the argument.
+  virtual void Init(const CreateWorldArg& arg) = 0;
+  // Pauses (true) or resumes (false) all combat sound.
+  virtual void PauseWorld(bool isPause) = 0;
+  // Clears the effects of the current scene and destroys the presentation
+  // world's scene object.
+  virtual void DestroyWorld() = 0;
+
+ private:
+  static inline RepresentWorld* s_instance = nullptr;
+};
+
+}  // namespace GameLogic

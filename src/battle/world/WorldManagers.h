@@ -1,0 +1,47 @@
+// The world's managers whose work comes with later battle features, in the least
+// form the world's start, tick and disposal need: the agent registry (over the
+// entity manager), the script-facing command interface, the level statistics
+// and the collision world. None holds state yet; each is started and disposed
+// by the world in the fixed order of the world's start and disposal.
+#pragma once
+
+#include "battle/world/GameManager.h"
+
+namespace GameLogic {
+
+class EntityManager;
+
+class AgentManager : public GameManager {
+ public:
+  AgentManager(GameWorld& world, EntityManager& entities) : GameManager(world), entityManager(&entities) {}
+  void Start() override {}
+  void DisposeManager() override {}
+
+  EntityManager* entityManager;
+};
+
+class InputCommanInterface : public GameManager {
+ public:
+  using GameManager::GameManager;
+  void Start() override {}
+  void DisposeManager() override {}
+};
+
+class LevelStatistics : public GameManager {
+ public:
+  using GameManager::GameManager;
+  void Start() override {}
+  void DisposeManager() override {}
+};
+
+// The collision world: each tick pushes entity transforms into the physics world
+// and steps it; with no collision bodies yet there is nothing to push or step.
+class PhysicalWorld : public GameManager {
+ public:
+  using GameManager::GameManager;
+  void Start() override {}
+  void DisposeManager() override {}
+  void OnUpdate() {}
+};
+
+}  // namespace GameLogic

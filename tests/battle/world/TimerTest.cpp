@@ -1,0 +1,223 @@
+#include "battle/world/Timer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Debug.h"
+
+namespace GameLogic {
+namespace {
+
+using platform::engine::LogCapture;
+using platform::engine::LogType;
+
+// A timer on a 30 Hz clock, ticked the way the world ticks it.
+class TimerTest : public ::testing::Test {
+ protected:
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      clock->AddTick();
+      timer.Update();
+    }
+  }
+  Timer::Action Record(std::string name) {
+    return [this, name] { order.push_back(name); };
+  }
+
+  std::shared_ptr<GameTime> clock = std::make_shared<GameTime>(30);
+  Timer timer{clock};
+  std::vector<std::string> order;
+};
+
+TEST_F(TimerTest, EqualDueTimesRunInInsertionOrderAndEarlierOnesFirst) {
+  timer.AddDelayAction(0.1f, 0, Record("a"));
+  timer.AddDelayAction(0.1f, 0, Record("b"));
+  timer.AddDelayAction(0.5f, 0, Record("last"));
+  timer.AddDelayAction(0.1f, 0, Record("c"));
+  timer.AddDelayAction(0.02f, 0, Record("first"));
+  timer.AddDelayAction(0.5f, 0, Record("after last"));
+  timer.AddDelayAction(0.3f, 0, Record("middle"));
+  timer.AddDelayAction(0.1f, 0, Record("d"));
+  timer.Check();
+  Tick(20);
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "a", "b", "c", "d", "middle", "last", "after last"}));
+  EXPECT_EQ(timer.Count(), 0u);
+}
+
+TEST_F(TimerTest, ZeroDelayTaskAddedInACallbackRunsInTheSameUpdate) {
+  timer.AddDelayAction(0.03f, 0, [this] {
+    order.push_back("outer");
+    timer.AddDelayAction(0, 0, Record("inner"));
+  });
+  Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"outer", "inner"}));
+}
+
+TEST_F(TimerTest, RepeatIsRoundedUpToWholeTicks) {
+  std::vector<std::uint32_t> ticks;
+  timer.AddDelayAction(0.05f, 0.05f, [&] { ticks.push_back(clock->tick); });
+  Tick(8);
+  // Due at 0.05: first run at tick 2 (0.06666), then every 0.06666 seconds.
+  EXPECT_EQ(ticks, (std::vector<std::uint32_t>{2, 4, 6, 8}));
+}
+
+TEST_F(TimerTest, CountLimitEndsARepeatingTask) {
+  struct Case {
+    std::int32_t limit;
+    int expectedRuns;
+  };
+  for (Case c : {Case{3, 3}, Case{1, 1}, Case{0, 10}, Case{-1, 10}}) {
+    Timer t{clock};
+    int runs = 0;
+    Timer::TaskHandle handle = t.AddDelayAction(0, 0.001f, [&] { ++runs; });
+    handle.SetCountLimit(c.limit);
+    for (int i = 0; i < 10; ++i) {
+      clock->AddTick();
+      t.Update();
+    }
+    EXPECT_EQ(runs, c.expectedRuns) << "limit " << c.limit;
+    EXPECT_EQ(handle.IsValid(), c.limit <= 0) << "limit " << c.limit;
+  }
+}
+
+TEST_F(TimerTest, CancelledTaskNeverRunsAndItsHandleIsInvalidAtOnce) {
+  Timer::TaskHandle handle = timer.AddDelayAction(0.1f, 0, Record("cancelled"));
+  Timer::TaskHandle copy = handle;
+  handle.Cancel();
+  EXPECT_FALSE(handle.IsValid());
+  EXPECT_TRUE(copy.IsValid());  // until the task is dropped when due
+  Tick(5);
+  EXPECT_TRUE(order.empty());
+  EXPECT_FALSE(copy.IsValid());
+  EXPECT_EQ(copy.GetLeftTime(), copy.GetActionTime() - clock->currentTime);
+}
+
+TEST_F(TimerTest, FailingCallbackIsLoggedAndTheTaskStillRepeats) {
+  LogCapture capture;
+  int runs = 0;
+  timer.AddDelayAction(0, 0.03333f, [&] {
+    ++runs;
+    throw std::runtime_error("boom");
+  });
+  Tick(2);
+  EXPECT_EQ(runs, 2);
+  ASSERT_FALSE(capture.Entries().empty());
+  EXPECT_EQ(capture.Entries()[0].type, LogType::Error);
+  EXPECT_EQ(capture.Entries()[0].message, "Timer.Invoke Error :boom");
+}
+
+TEST_F(TimerTest, ClearInvalidatesEveryHandleAndRunsNothing) {
+  Timer::TaskHandle a = timer.AddDelayAction(0.1f, 0, Record("a"));
+  Timer::TaskHandle b = timer.AddDelayAction(0.2f, 0.1f, Record("b"));
+  timer.Clear();
+  EXPECT_FALSE(a.IsValid());
+  EXPECT_FALSE(b.IsValid());
+  Tick(10);
+  EXPECT_TRUE(order.empty());
+  b.ResetTime(0);  // does nothing on a cleared handle
+  EXPECT_EQ(timer.Count(), 0u);
+}
+
+TEST_F(TimerTest, ClearingCancellingOrRetimingInsideACallbackIsSafe) {
+  Timer::TaskHandle self;
+  self = timer.AddDelayAction(0, 0.03333f, [&] {
+    order.push_back("self");
+    self.ResetTime(0.5f);
+  });
+  timer.AddDelayAction(0, 0, [&] { timer.Clear(); });
+  timer.AddDelayAction(0, 0, Record("never"));
+  Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"self"}));
+  EXPECT_EQ(timer.Count(), 0u);
+
+  Timer::TaskHandle retimed;
+  retimed = timer.AddDelayAction(0, 0, [&] {
+    order.push_back("retimed");
+    retimed.ResetTime(0.1f);  // a one-shot task re-timed by its own callback stays scheduled
+  });
+  Timer::TaskHandle cancelled;
+  cancelled = timer.AddDelayAction(0, 0.03333f, [&] {
+    order.push_back("cancelled");
+    cancelled.Cancel();
+  });
+  Tick();
+  EXPECT_TRUE(retimed.IsValid());
+  Tick(4);
+  EXPECT_EQ(order, (std::vector<std::string>{"self", "retimed", "cancelled", "retimed"}));
+}
+
+TEST_F(TimerTest, RepeatBelowFloatResolutionRunsOncePerUpdate) {
+  clock->currentTime = 100000.0f;  // float steps are 0.0078 here
+  int runs = 0;
+  timer.AddDelayAction(0, 0.00001f, [&] { ++runs; });
+  timer.Update();
+  EXPECT_EQ(runs, 1);
+  timer.Update();
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(TimerTest, CallbackRetimingItsTaskIntoThePastWaitsForTheNextUpdate) {
+  Timer::TaskHandle handle;
+  int runs = 0;
+  handle = timer.AddDelayAction(0, 0, [&] {
+    ++runs;
+    handle.ResetTime(-1.0f);
+  });
+  Tick();
+  EXPECT_EQ(runs, 1);
+  Tick();
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(TimerTest, NegativeDelayIsLoggedAndDueAtTheNextUpdate) {
+  LogCapture capture;
+  timer.AddDelayAction(-1.0f, 0, Record("late"));
+  ASSERT_EQ(capture.Entries().size(), 1u);
+  EXPECT_EQ(capture.Entries()[0].message, "Timer: Add a action with nagetive delayTime");
+  timer.Update();
+  EXPECT_EQ(order, (std::vector<std::string>{"late"}));
+}
+
+TEST_F(TimerTest, ResetTimeWithNegativeDelayMakesTheTaskDueAtTheNextUpdate) {
+  Timer::TaskHandle handle = timer.AddDelayAction(10.0f, 0, Record("moved"));
+  handle.ResetTime(-0.5f);
+  timer.Update();
+  EXPECT_EQ(order, (std::vector<std::string>{"moved"}));
+}
+
+TEST_F(TimerTest, MissingCallbackGivesAnEmptyHandleAndLogsNothing) {
+  LogCapture capture;
+  Timer::TaskHandle handle = timer.AddDelayAction(-1.0f, 0, nullptr);
+  EXPECT_FALSE(handle.IsValid());
+  EXPECT_EQ(handle.node, nullptr);
+  EXPECT_EQ(handle.GetLeftTime(), 0.0f);
+  EXPECT_EQ(handle.GetActionTime(), 0.0f);
+  handle.Cancel();
+  handle.SetCountLimit(2);
+  EXPECT_TRUE(capture.Entries().empty());
+  EXPECT_EQ(timer.Count(), 0u);
+}
+
+TEST_F(TimerTest, DueTimesAreRoundedToFiveDecimals) {
+  Timer::TaskHandle handle = timer.AddDelayAction(0.1234567f, 0.0000149f, Record("x"));
+  EXPECT_EQ(handle.GetActionTime(), 0.12346f);
+  EXPECT_EQ(handle.node->task.circleTime, 0.00001f);
+  EXPECT_FLOAT_EQ(handle.GetLeftTime(), 0.12346f);
+}
+
+TEST_F(TimerTest, HandleOutlivesItsTimer) {
+  Timer::TaskHandle handle;
+  {
+    Timer local{clock};
+    handle = local.AddDelayAction(1.0f, 0, Record("x"));
+  }
+  EXPECT_FALSE(handle.IsValid());
+  handle.ResetTime(1.0f);
+  handle.Cancel();
+}
+
+}  // namespace
+}  // namespace GameLogic
