@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "EntityFixture.h"
 #include "battle/effects/InvokeContext.h"
@@ -219,7 +220,9 @@ TEST_F(EntityFixture, AnEntityEndedWhileAPassWalksItIsNeverReachedAgain) {
   GameEntity* c = Live("c");
   const std::uint32_t bId = b->entityId();
   a->GetBehavior<Probe>()->onUpdate = [&] { b->DisposeEntity(); };
-  c->GetBehavior<Probe>()->onLateUpdate = [&] { platform::engine::Object::Destroy(a->gameObject()); };
+  c->GetBehavior<Probe>()->onLateUpdate = [&, once = true]() mutable {
+    if (std::exchange(once, false)) platform::engine::Object::Destroy(a->gameObject());
+  };
   Tick();
   // Let the engine free what was destroyed; the next tick walks only what is left.
   engine.RunFrame(0.0f);
