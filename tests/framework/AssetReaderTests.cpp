@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,23 @@ TEST_F(AssetReaderTest, AnUnknownTypeIsNamedWithFileAndPathAndTheRestLoads) {
   EXPECT_EQ(errors[0], "content/holder.json: $.a: unknown type \"AssetReaderTest.Triangle\"");
   ASSERT_FALSE(log.Entries().empty());
   EXPECT_EQ(log.Entries().back().message, errors[0]);
+}
+
+TEST_F(AssetReaderTest, AnAuthoredFileWithASharedObjectAndAnUnknownTypeLoadsAllElse) {
+  const std::string path = std::string(CLIENT_TEST_DATA) + "/shared_shape_and_unknown_type.json";
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  errors.clear();
+  auto holder = AssetReader::Read<Holder>("shared_shape_and_unknown_type.json", text.str(), &errors);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "shared_shape_and_unknown_type.json: $.b: unknown type \"AssetReaderTest.Hexagon\""}));
+  EXPECT_FALSE(holder->b);
+  ASSERT_EQ(holder->list.size(), 2u);
+  EXPECT_EQ(holder->list[0].get(), holder->a.get());
+  EXPECT_EQ(static_cast<Box*>(holder->list[1].get())->inner.get(), holder->a.get());
+  EXPECT_EQ(holder->count, 2);
 }
 
 struct BadAsset {
