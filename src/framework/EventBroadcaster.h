@@ -1,198 +1,335 @@
-// The typed battle event bus: records are delivered, at once and in registration
-// order, to the listener objects and then the callbacks registered for the
-// record's type (keyed by fw::TypeKey; every record type needs FW_TYPE_KEY).
-// Re-entrant: handlers may broadcast and may add or remove handlers; changes made
-// while a broadcast runs take effect when the outermost broadcast ends, and a
-// record type is broadcast at most once per outermost broadcast. The bus holds
-// its handlers until they are removed; it does not own listener objects, which
-// their owners remove before they go. EventBroadcasterWithArg hands one extra
-// argument (the agent) to every handler. Main thread only.
+// The battle event bus: typed event records delivered to the listeners and
+// callbacks of their record type. `EventBroadcaster` hands handlers the record
+// alone, `EventBroadcasterWithArg<Arg>` the record and one argument.
+// Re-entrant: a handler may broadcast and may add or remove handlers. Changes
+// made during a broadcast wait for the end of the outermost broadcast (the
+// cycle), and each record type is broadcast at most once per cycle. A handler
+// that throws ends the broadcast and reaches the caller; the bus is idle and
+// consistent again afterwards.
+// The bus never owns a listener: a destroyed listener drops out by itself, and
+// a callback added with a guard drops out when its guard expires. Owned by its
+// agent or world event manager; main thread only.
 #pragma once
 
 #include <algorithm>
-#include <any>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/Delegate.h"
 #include "framework/Format.h"
 #include "framework/TypeKey.h"
 #include "platform/engine/Debug.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace fw {
 
-namespace broadcaster_detail {
-
-template <class... Arg>
-struct BusName {
-  static constexpr std::string_view value = sizeof...(Arg) == 0 ? "EventBroadcaster" : "EventBroadcasterWithArg";
-};
-
-}  // namespace broadcaster_detail
-
-template <class... Arg>
-class BasicEventBroadcaster {
-  static_assert(sizeof...(Arg) <= 1);
-
+// The type-erased record an untyped callback receives: its own copy, made for
+// that one call and valid only during it.
+class EventObject {
  public:
   template <class E>
-  class EventListener {
-   public:
-    virtual ~EventListener() = default;
-    virtual void OnEvent(const E& e, Arg*... arg) = 0;
-  };
-  template <class E>
-  using EventCallback = Delegate<void(const E&, Arg*...)>;
-  // Receives a copy of the record made for that one call.
-  using UntypedCallback = Delegate<void(const std::any&, Arg*...)>;
+  explicit EventObject(E& copy) : type_(TypeKey::Of<E>()), record_(&copy) {}
 
-  BasicEventBroadcaster() = default;
-  BasicEventBroadcaster(const BasicEventBroadcaster&) = delete;
-  BasicEventBroadcaster& operator=(const BasicEventBroadcaster&) = delete;
+  TypeKey Type() const { return type_; }
+  // The record as E, or null when it is of another type.
+  template <class E>
+  E* As() const {
+    return type_ == TypeKey::Of<E>() ? static_cast<E*>(record_) : nullptr;
+  }
+  void* Record() const { return record_; }
+
+ private:
+  TypeKey type_;
+  void* record_;
+};
+
+namespace detail {
+
+// Ties a listener's registrations to its life: a copy is a new listener.
+class ListenerLife {
+ public:
+  ListenerLife() = default;
+  ListenerLife(const ListenerLife&) : ListenerLife() {}
+  ListenerLife& operator=(const ListenerLife&) { return *this; }
+  const std::shared_ptr<const void>& Life() const { return life_; }
+
+ private:
+  std::shared_ptr<const void> life_ = std::make_shared<char>();
+};
+
+template <class E, class... Extra>
+struct CallbackOf {
+  using type = Delegate<void(const E&, Extra...)>;
+};
+template <class... Extra>
+struct CallbackOf<void, Extra...> {
+  using type = Delegate<void(EventObject&, Extra...)>;
+};
+
+// Both buses; Extra is empty or the argument's `const Arg&`.
+template <class... Extra>
+class BroadcasterCore : public platform::lua::ScriptObject {
+ public:
+  template <class E>
+  class EventListener : public ListenerLife {
+   public:
+    virtual void OnEvent(const E& eventInstance, Extra... arg) = 0;
+
+   protected:
+    ~EventListener() = default;
+  };
+  // EventCallback<E> is typed; EventCallback<> takes the record type-erased.
+  template <class E = void>
+  using EventCallback = typename CallbackOf<E, Extra...>::type;
+
+  BroadcasterCore(const BroadcasterCore&) = delete;
+  BroadcasterCore& operator=(const BroadcasterCore&) = delete;
 
   template <class E>
   void AddEventListener(EventListener<E>* listener) {
-    if (listener != nullptr) Change(_toAddListeners, Key<E>(), Entry::Listener(listener));
+    if (listener) Change(_toAddListeners, TypeKey::Of<E>().Key(), ListenerEntry{listener, listener->Life()});
   }
   template <class E>
   void RemoveEventListener(EventListener<E>* listener) {
-    if (listener != nullptr) Change(_toRemoveListeners, Key<E>(), Entry::Listener(listener));
+    if (listener) Change(_toRemoveListeners, TypeKey::Of<E>().Key(), ListenerEntry{listener, listener->Life()});
   }
+
   template <class E>
   void AddEventCallback(const EventCallback<E>& callback) {
-    if (callback) Change(_toAddCallbacks, Key<E>(), Entry::Typed(callback));
+    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Typed<E>(callback));
+  }
+  // The callback is skipped, and dropped, once `guard` has expired: for
+  // callbacks bound to an object that may go before it unsubscribes.
+  template <class E>
+  void AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard) {
+    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback), std::move(guard)));
   }
   template <class E>
   void RemoveEventCallback(const EventCallback<E>& callback) {
-    if (callback) Change(_toRemoveCallbacks, Key<E>(), Entry::Typed(callback));
+    Change(_toRemoveCallbacks, TypeKey::Of<E>().Key(), Typed<E>(callback));
   }
-  void AddEventCallback(TypeKey type, const UntypedCallback& callback) {
-    if (callback) Change(_toAddCallbacks, type.Hash(), Entry::Untyped(callback));
+  void AddEventCallback(TypeKey type, const EventCallback<>& callback) {
+    Change(_toAddCallbacks, type.Key(), Untyped(callback));
   }
-  void RemoveEventCallback(TypeKey type, const UntypedCallback& callback) {
-    if (callback) Change(_toRemoveCallbacks, type.Hash(), Entry::Untyped(callback));
+  void AddEventCallback(TypeKey type, const EventCallback<>& callback, std::weak_ptr<const void> guard) {
+    Change(_toAddCallbacks, type.Key(), Guarded(Untyped(callback), std::move(guard)));
+  }
+  void RemoveEventCallback(TypeKey type, const EventCallback<>& callback) {
+    Change(_toRemoveCallbacks, type.Key(), Untyped(callback));
   }
 
+  // True while a broadcast of this bus is running.
+  bool IsBroadcasting() const { return m_isBroadcasting > 0; }
+
+ protected:
+  // `refusedFormat` is the warning for a type broadcast again in one cycle.
+  explicit BroadcasterCore(std::string_view refusedFormat) : m_refusedFormat(refusedFormat) {}
+  ~BroadcasterCore() = default;
+
   template <class E>
-  void Broadcast(const E& e, Arg*... arg) {
-    const std::uint32_t key = Key<E>();
-    if (std::find(m_broadcasting.begin(), m_broadcasting.end(), key) != m_broadcasting.end()) {
-      platform::engine::Debug::LogWarning(Format("{0} m_broadcasting Contains {1}",
-                                                 broadcaster_detail::BusName<Arg...>::value,
-                                                 TypeKey::Of<E>().ShortName()));
+  void BroadcastWith(const E& eventInstance, Extra... arg);
+
+ private:
+  struct ListenerEntry {
+    void* listener;  // an EventListener<E>* for the key's E
+    std::weak_ptr<const void> life;
+  };
+  struct CallbackEntry {
+    std::shared_ptr<const void> typed;  // an EventCallback<E> for the key's E; null when untyped
+    bool (*typedEquals)(const void*, const void*);
+    EventCallback<> untyped;
+    std::weak_ptr<const void> guard;
+    bool guarded;
+
+    bool SameAs(const CallbackEntry& other) const {
+      if (typed) return other.typed && typedEquals == other.typedEquals && typedEquals(typed.get(), other.typed.get());
+      return !other.typed && untyped == other.untyped;
+    }
+    bool Gone() const { return guarded && guard.expired(); }
+  };
+  template <class T>
+  struct ToProcessListener {
+    std::int32_t hash;
+    T listener;
+  };
+
+  template <class E>
+  static CallbackEntry Typed(const EventCallback<E>& callback) {
+    return CallbackEntry{std::make_shared<EventCallback<E>>(callback),
+                         [](const void* a, const void* b) {
+                           return *static_cast<const EventCallback<E>*>(a) == *static_cast<const EventCallback<E>*>(b);
+                         },
+                         {}, {}, false};
+  }
+  static CallbackEntry Untyped(const EventCallback<>& callback) {
+    return CallbackEntry{nullptr, nullptr, callback, {}, false};
+  }
+  static CallbackEntry Guarded(CallbackEntry entry, std::weak_ptr<const void> guard) {
+    entry.guard = std::move(guard);
+    entry.guarded = true;
+    return entry;
+  }
+
+  template <class T>
+  void Change(std::vector<ToProcessListener<T>>& pending, std::int32_t hash, T handler) {
+    if (m_isBroadcasting > 0) {
+      pending.push_back({hash, std::move(handler)});
       return;
     }
-    m_broadcasting.push_back(key);
-    ++m_isBroadcasting;
-    struct Depth {
-      BasicEventBroadcaster& bus;
-      ~Depth() { bus.EndBroadcast(); }
-    } depth{*this};
-    // The lists are not changed while any broadcast runs, so they are walked in place.
-    if (const auto it = _eventListeners.find(key); it != _eventListeners.end()) {
-      for (const Entry& entry : it->second) static_cast<EventListener<E>*>(entry.listener)->OnEvent(e, arg...);
+    Apply(pending, hash, std::move(handler));
+  }
+  // The immediate add or removal; `pending` (an add list or a removal list) says which.
+  void Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash, ListenerEntry entry);
+  void Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash, CallbackEntry entry);
+  bool Enter(std::int32_t hash, std::string_view typeName);
+  void Leave();
+  void DropGone();
+
+  int m_isBroadcasting = 0;
+  std::vector<std::int32_t> m_broadcasting;  // a few keys per cycle: a scan beats a hash set
+  std::unordered_map<std::int32_t, std::vector<ListenerEntry>> _eventListeners;
+  std::vector<ToProcessListener<ListenerEntry>> _toAddListeners;
+  std::vector<ToProcessListener<ListenerEntry>> _toRemoveListeners;
+  std::unordered_map<std::int32_t, std::vector<CallbackEntry>> _eventCallbacks;
+  std::vector<ToProcessListener<CallbackEntry>> _toAddCallbacks;
+  std::vector<ToProcessListener<CallbackEntry>> _toRemoveCallbacks;
+  std::string_view m_refusedFormat;
+  bool m_sawGone = false;  // a walk met a dead handler: drop them when the cycle ends
+};
+
+template <class... Extra>
+template <class E>
+void BroadcasterCore<Extra...>::BroadcastWith(const E& eventInstance, Extra... arg) {
+  const TypeKey type = TypeKey::Of<E>();
+  const std::int32_t hash = type.Key();
+  if (!Enter(hash, type.ShortName())) return;
+  try {
+    if (auto found = _eventListeners.find(hash); found != _eventListeners.end()) {
+      for (const ListenerEntry& entry : found->second) {
+        if (entry.life.expired()) {
+          m_sawGone = true;
+          continue;
+        }
+        static_cast<EventListener<E>*>(entry.listener)->OnEvent(eventInstance, arg...);
+      }
     }
-    if (const auto it = _eventCallbacks.find(key); it != _eventCallbacks.end()) {
-      for (const Entry& entry : it->second) {
-        if (const auto* typed = std::any_cast<EventCallback<E>>(&entry.callback)) {
-          (*typed)(e, arg...);
-        } else if (entry.untyped) {
-          entry.untyped(std::any(e), arg...);
+    if (auto found = _eventCallbacks.find(hash); found != _eventCallbacks.end()) {
+      for (const CallbackEntry& entry : found->second) {
+        if (entry.Gone()) {
+          m_sawGone = true;
+          continue;
+        }
+        if (entry.typed) {
+          (*static_cast<const EventCallback<E>*>(entry.typed.get()))(eventInstance, arg...);
+        } else {
+          E copy = eventInstance;
+          EventObject object(copy);
+          entry.untyped(object, arg...);
         }
       }
     }
+  } catch (...) {
+    Leave();
+    throw;
   }
+  Leave();
+}
 
- private:
-  struct Entry {
-    void* listener = nullptr;
-    std::any callback;
-    UntypedCallback untyped;
-    bool (*compare)(const Entry&, const Entry&) = nullptr;
+template <class... Extra>
+void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash,
+                                      ListenerEntry entry) {
+  if (&pending == &_toAddListeners) {
+    _eventListeners[hash].push_back(std::move(entry));
+    return;
+  }
+  auto found = _eventListeners.find(hash);
+  if (found == _eventListeners.end()) return;
+  auto& list = found->second;
+  // The same object: a dead listener's entry at a reused address is not it.
+  auto same = std::find_if(list.begin(), list.end(), [&](const ListenerEntry& e) {
+    return e.listener == entry.listener && !e.life.owner_before(entry.life) && !entry.life.owner_before(e.life);
+  });
+  if (same != list.end()) list.erase(same);
+}
 
-    template <class E>
-    static Entry Listener(EventListener<E>* l) {
-      return {l, {}, {}, nullptr};
-    }
-    template <class E>
-    static Entry Typed(const EventCallback<E>& c) {
-      return {nullptr, c, {}, &SameTyped<E>};
-    }
-    static Entry Untyped(const UntypedCallback& c) { return {nullptr, {}, c, nullptr}; }
+template <class... Extra>
+void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash,
+                                      CallbackEntry entry) {
+  if (&pending == &_toAddCallbacks) {
+    _eventCallbacks[hash].push_back(std::move(entry));
+    return;
+  }
+  auto found = _eventCallbacks.find(hash);
+  if (found == _eventCallbacks.end()) return;
+  auto& list = found->second;
+  auto same = std::find_if(list.begin(), list.end(), [&](const CallbackEntry& e) { return e.SameAs(entry); });
+  if (same != list.end()) list.erase(same);
+}
+
+template <class... Extra>
+bool BroadcasterCore<Extra...>::Enter(std::int32_t hash, std::string_view typeName) {
+  if (std::find(m_broadcasting.begin(), m_broadcasting.end(), hash) != m_broadcasting.end()) {
+    platform::engine::Debug::LogWarning(Format(m_refusedFormat, typeName));
+    return false;
+  }
+  m_broadcasting.push_back(hash);
+  ++m_isBroadcasting;
+  return true;
+}
+
+template <class... Extra>
+void BroadcasterCore<Extra...>::Leave() {
+  if (--m_isBroadcasting != 0) return;
+  m_broadcasting.clear();
+  // Adds before removals, each in request order: a handler added and removed
+  // in one cycle ends up not registered.
+  auto flush = [this](auto& pending) {
+    for (auto& change : pending) Apply(pending, change.hash, std::move(change.listener));
+    pending.clear();
   };
-  struct ToProcessListener {
-    std::uint32_t hash;
-    Entry listener;
-  };
-  using Map = std::unordered_map<std::uint32_t, std::vector<Entry>>;
+  flush(_toAddListeners);
+  flush(_toRemoveListeners);
+  flush(_toAddCallbacks);
+  flush(_toRemoveCallbacks);
+  if (m_sawGone) DropGone();
+}
+
+template <class... Extra>
+void BroadcasterCore<Extra...>::DropGone() {
+  m_sawGone = false;
+  for (auto& [hash, list] : _eventListeners) {
+    std::erase_if(list, [](const ListenerEntry& e) { return e.life.expired(); });
+  }
+  for (auto& [hash, list] : _eventCallbacks) {
+    std::erase_if(list, [](const CallbackEntry& e) { return e.Gone(); });
+  }
+}
+
+}  // namespace detail
+
+class EventBroadcaster : public detail::BroadcasterCore<> {
+ public:
+  EventBroadcaster() : BroadcasterCore("EventBroadcaster m_broadcasting Contains {0}") {}
 
   template <class E>
-  static std::uint32_t Key() {
-    return TypeKey::Of<E>().Hash();
+  void Broadcast(const E& eventInstance) {
+    BroadcastWith(eventInstance);
   }
-
-  // A typed callback's equality needs its record type, which every entry under
-  // one key shares.
-  template <class E>
-  static bool SameTyped(const Entry& a, const Entry& b) {
-    const auto* x = std::any_cast<EventCallback<E>>(&a.callback);
-    const auto* y = std::any_cast<EventCallback<E>>(&b.callback);
-    return x != nullptr && y != nullptr && *x == *y;
-  }
-  static bool Same(const Entry& a, const Entry& b) {
-    if (a.listener != nullptr || b.listener != nullptr) return a.listener == b.listener;
-    if (a.untyped || b.untyped) return a.untyped == b.untyped;
-    if (a.callback.type() != b.callback.type()) return false;
-    return a.compare != nullptr && a.compare(a, b);
-  }
-
-  void Change(std::vector<ToProcessListener>& pending, std::uint32_t key, Entry entry) {
-    if (m_isBroadcasting > 0) {
-      pending.push_back({key, std::move(entry)});
-      return;
-    }
-    Apply(pending, {key, std::move(entry)});
-  }
-
-  void Apply(const std::vector<ToProcessListener>& which, ToProcessListener change) {
-    const bool listeners = &which == &_toAddListeners || &which == &_toRemoveListeners;
-    const bool add = &which == &_toAddListeners || &which == &_toAddCallbacks;
-    Map& map = listeners ? _eventListeners : _eventCallbacks;
-    if (add) {
-      map[change.hash].push_back(std::move(change.listener));
-      return;
-    }
-    const auto it = map.find(change.hash);
-    if (it == map.end()) return;
-    auto& list = it->second;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return Same(e, change.listener); });
-    if (found != list.end()) list.erase(found);
-  }
-
-  void EndBroadcast() {
-    if (--m_isBroadcasting != 0) return;
-    m_broadcasting.clear();
-    for (auto* pending : {&_toAddListeners, &_toRemoveListeners, &_toAddCallbacks, &_toRemoveCallbacks}) {
-      std::vector<ToProcessListener> batch;
-      batch.swap(*pending);
-      for (ToProcessListener& change : batch) Apply(*pending, std::move(change));
-    }
-  }
-
-  std::int32_t m_isBroadcasting = 0;
-  std::vector<std::uint32_t> m_broadcasting;
-  Map _eventListeners;
-  std::vector<ToProcessListener> _toAddListeners;
-  std::vector<ToProcessListener> _toRemoveListeners;
-  Map _eventCallbacks;
-  std::vector<ToProcessListener> _toAddCallbacks;
-  std::vector<ToProcessListener> _toRemoveCallbacks;
 };
 
-using EventBroadcaster = BasicEventBroadcaster<>;
 template <class Arg>
-using EventBroadcasterWithArg = BasicEventBroadcaster<Arg>;
+class EventBroadcasterWithArg : public detail::BroadcasterCore<const Arg&> {
+ public:
+  EventBroadcasterWithArg() : detail::BroadcasterCore<const Arg&>("EventBroadcasterWithArg m_broadcasting Contains {0}") {}
+
+  template <class E>
+  void Broadcast(const E& e, const Arg& arg) {
+    this->BroadcastWith(e, arg);
+  }
+};
 
 }  // namespace fw

@@ -30,14 +30,14 @@ class GameWorldEventManager {
     if (AgentEventBehavior* own = agent->agentEvent()) own->DispatchEvent(eventId, eventData);
     agent->agentEventBroadcaster().Broadcast(eventData);
     agentEvent.DispatchEvent(eventId, agent, eventData);
-    agentEventBroadcaster.Broadcast(eventData, agent);
+    agentEventBroadcaster.Broadcast(eventData, *agent);
   }
   // The two typed buses only.
   template <class EventData>
   void DispatchAgentEvent(AgentEntity* agent, const EventData& eventData) {
     if (agent == nullptr || agent->isDestried()) return;
     agent->agentEventBroadcaster().Broadcast(eventData);
-    agentEventBroadcaster.Broadcast(eventData, agent);
+    agentEventBroadcaster.Broadcast(eventData, *agent);
   }
   template <class EventData>
   void DispatchWorldEvent(GameWorldEvent eventId, const EventData& data) {

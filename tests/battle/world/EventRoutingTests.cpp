@@ -21,7 +21,7 @@ struct Channels : fw::EventBroadcaster::EventListener<HpChangeEvent> {
   void WorldAgent(AgentEntity* host, const HpChangeEvent& e) {
     rec.push_back(std::string("worldAgent ") + (host ? "host " : "no host ") + std::to_string(e.newValue));
   }
-  void WorldAgentBus(const HpChangeEvent& e, AgentEntity*) { rec.push_back("worldAgentBus " + std::to_string(e.newValue)); }
+  void WorldAgentBus(const HpChangeEvent& e, const AgentEntity&) { rec.push_back("worldAgentBus " + std::to_string(e.newValue)); }
   void World(const GameOverEvent&) { rec.push_back("world"); }
   void WorldBus(const GameOverEvent&) { rec.push_back("worldBus"); }
   void Gold(const GetGoldEvent& e) { rec.push_back("gold " + std::to_string(e.totalGold)); }
