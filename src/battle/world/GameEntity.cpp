@@ -136,8 +136,8 @@ void GameEntity::UpdateBehaviors() {
     list.clear();
   }
   list.insert(list.end(), m_userUpdaters.begin(), m_userUpdaters.end());
-  // By index: an updater may run a nested world call that reuses nothing here,
-  // but a behaviour removed earlier in this walk must be skipped.
+  // The list was taken at the start: a behaviour ended earlier in this walk is
+  // skipped; its memory stays until the frame ends.
   for (size_t i = 0; i < list.size(); ++i) {
     ISelfUpdate* entry = list[i];
     if (auto* behavior = dynamic_cast<EntityBehavior*>(entry); behavior && (behavior->destroied() || behavior->IsDestroyed())) {

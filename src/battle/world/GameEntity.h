@@ -121,7 +121,9 @@ class GameEntity : public platform::engine::Component {
     components.clear();
     if (!gameObject()) return;
     gameObject()->GetComponents(components);
-    std::erase_if(components, [&](T* c) { return dynamic_cast<EntityBehavior*>(c) == nullptr || (!includeDestroied && Ended(c)); });
+    std::erase_if(components, [&](T* c) {
+      return dynamic_cast<EntityBehavior*>(c) == nullptr || (!includeDestroied && Ended(c));
+    });
   }
   // Ends and destroys every component of type T at once.
   template <class T>
