@@ -3,23 +3,42 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic {
 
-namespace {
-std::string FailureText(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
+bool EntityManager::SpecialUpdateLayer::Contains(const GameEntity* e) const {
+  return std::find(gameEntities.begin(), gameEntities.end(), e) != gameEntities.end();
 }
-}  // namespace
+
+void EntityManager::SpecialUpdateLayer::Add(GameEntity* e) {
+  if (!Contains(e)) gameEntities.push_back(e);
+}
+
+void EntityManager::SpecialUpdateLayer::Remove(const GameEntity* e) { std::erase(gameEntities, e); }
+
+void EntityManager::SpecialUpdateLayer::ReduceCount() {
+  if (count == 0) return;
+  --count;
+  if (count == 0) gameEntities.clear();
+}
+
+void EntityManager::SpecialUpdateLayer::Clear() {
+  count = 0;
+  gameEntities.clear();
+}
+
+EntityManager::EntityManager(GameWorld& world)
+    : GameManager(world), m_destroyEnityEvent(std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>()) {}
+
+bool EntityManager::CanCreate(const std::string& name) const {
+  if (GameWorld::activedWorld() == gameWorld) return true;
+  GameDebug::ErrorLog("EntityManager.CreateEntity {0}: its world is not the active world", name);
+  return false;
+}
 
 platform::engine::GameObject* EntityManager::MakeEntityObject(const std::string& name, std::uint32_t id) {
   auto* object = platform::engine::GameObject::Create(name + std::to_string(id));
@@ -35,45 +54,106 @@ void EntityManager::Register(GameEntity& entity) {
 
 GameEntity* EntityManager::GetEntity(std::uint32_t entityId) const {
   GameEntity* found = nullptr;
-  if (auto it = m_entities.find(entityId); it != m_entities.end()) {
+  if (const auto it = m_entities.find(entityId); it != m_entities.end()) {
     found = it->second;
   } else {
     for (GameEntity* e : m_toAddEntities) {
       if (e->entityId() == entityId) found = e;
     }
   }
-  return found && !found->isDestried() ? found : nullptr;
+  if (found && !found->isDestried()) return found;
+  // Ended entities leave the index at once, so a miss never has an entity to show.
+  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GetEntity is nil B {0}", entityId);
+  return nullptr;
+}
+
+void EntityManager::AddSpecialUpdateLayer(std::int32_t layer) {
+  if (layer >= 1 && layer <= 2) m_specialUpdateLayers[layer - 1].AddCount();
+}
+
+void EntityManager::RemoveSpecialUpdateLayer(std::int32_t layer) {
+  if (layer >= 1 && layer <= 2) m_specialUpdateLayers[layer - 1].ReduceCount();
+}
+
+void EntityManager::AddSpecialUpdateEntity(GameEntity* gameEntity, std::int32_t layer) {
+  if (gameEntity == nullptr || layer < 1 || layer > 2) return;
+  for (SpecialUpdateLayer& each : m_specialUpdateLayers) {
+    if (each.Contains(gameEntity)) {
+      each.Remove(gameEntity);
+      break;
+    }
+  }
+  m_specialUpdateLayers[layer - 1].Add(gameEntity);
+}
+
+std::int32_t EntityManager::GetSpecialUpdateLayer(const GameEntity* gameEntity) const {
+  for (std::int32_t i = 0; i < 2; ++i) {
+    if (m_specialUpdateLayers[i].Contains(gameEntity)) return i + 1;
+  }
+  return 0;
 }
 
 void EntityManager::Update() {
-  // By index against the live size: a disposal during the walk empties the list.
+  tempOnlyUpdateEntities.clear();
+  for (std::int32_t i = 1; i >= 0; --i) {
+    const SpecialUpdateLayer& layer = m_specialUpdateLayers[i];
+    if (layer.count < 1) continue;
+    for (const GameEntity* e : layer.gameEntities) tempOnlyUpdateEntities.push_back(e->entityId());
+    std::sort(tempOnlyUpdateEntities.begin(), tempOnlyUpdateEntities.end());
+    break;
+  }
+  m_walking = true;
+  // By index: creation only appends to the pending list, and an entity that
+  // ends during the walk leaves a blank slot here.
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    if (entity->isDestried()) continue;
+    if (entity == nullptr) continue;
     try {
+      if (!entity->gameObject() || entity->gameObject()->IsDestroyed()) {
+        GameDebug::ErrorLog("EntityManager Update gameEntity == null ");
+        continue;
+      }
+      if (entity->isDestried()) continue;
+      entity->stopedUpdate =
+          !tempOnlyUpdateEntities.empty() &&
+          !std::binary_search(tempOnlyUpdateEntities.begin(), tempOnlyUpdateEntities.end(), entity->entityId());
       entity->UpdateBehaviors();
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.Update Entities Error :{0}", FailureText(std::current_exception()));
     }
   }
+  m_walking = false;
+  CloseUp();
 }
 
 void EntityManager::LateUpdate() {
+  m_walking = true;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    if (entity->isDestried()) continue;
+    if (entity == nullptr || entity->isDestried()) continue;
     try {
       entity->LateUpdateBehaviors();
+      entity->transformDirty = false;
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
     }
   }
+  m_walking = false;
+  CloseUp();
   ApplyAddEntity();
   m_toDestroyEntities.clear();
   for (GameEntity* entity : entities) {
     if (entity->toDestroy()) m_toDestroyEntities.push_back(entity);
   }
-  for (GameEntity* entity : m_toDestroyEntities) RealDestroyEntity(*entity);
+  // Each removal on its own: a failing subscriber or disposal must not leave
+  // its entity half removed, nor keep the others from going.
+  for (GameEntity* entity : m_toDestroyEntities) {
+    try {
+      RealDestroyEntity(*entity);
+    } catch (...) {
+      GameDebug::ErrorLog("EntityManager.RealDestroyEntity Error :{0}", FailureText(std::current_exception()));
+    }
+  }
   m_toDestroyEntities.clear();
 }
 
@@ -85,22 +165,57 @@ void EntityManager::ApplyAddEntity() {
 void EntityManager::RealDestroyEntity(GameEntity& entity) {
   if (entity.isDestried()) return;
   if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.RealDestroyEntity {0}", entity.entityId());
-  Forget(entity);
+  try {
+    m_destroyEnityEvent->Invoke(&entity);
+  } catch (...) {
+    GameDebug::ErrorLog("EntityManager.DestroyEnityEvent Error :{0}", FailureText(std::current_exception()));
+  }
+  if (entity.m_manager == this) {
+    entity.m_manager = nullptr;
+    Unlink(entity);
+  }
   entity.DisposeEntity();
 }
 
-void EntityManager::Forget(GameEntity& entity) {
-  std::erase(entities, &entity);
-  if (auto it = m_entities.find(entity.entityId()); it != m_entities.end() && it->second == &entity) m_entities.erase(it);
+void EntityManager::Unlink(GameEntity& entity) {
+  for (SpecialUpdateLayer& layer : m_specialUpdateLayers) layer.Remove(&entity);
+  if (m_walking) {
+    const auto it = std::find(entities.begin(), entities.end(), &entity);
+    if (it != entities.end()) {
+      *it = nullptr;
+      m_hasBlanks = true;
+    }
+  } else {
+    std::erase(entities, &entity);
+  }
+  if (const auto it = m_entities.find(entity.entityId()); it != m_entities.end() && it->second == &entity) {
+    m_entities.erase(it);
+  }
   std::erase(m_toAddEntities, &entity);
 }
 
+void EntityManager::CloseUp() {
+  if (!m_hasBlanks) return;
+  std::erase(entities, nullptr);
+  m_hasBlanks = false;
+}
+
 void EntityManager::DisposeManager() {
-  for (GameEntity* entity : m_toAddEntities) entity->DisposeEntity();
-  for (GameEntity* entity : entities) entity->DisposeEntity();
+  // Copies: each disposal takes its entity out of the lists.
+  for (const auto* list : {&m_toAddEntities, &entities}) {
+    const std::vector<GameEntity*> copy = *list;
+    for (GameEntity* entity : copy) {
+      if (entity == nullptr) {
+        GameDebug::WarningLog("EntityManager.DisposeManager entity.Value == null");
+        continue;
+      }
+      entity->DisposeEntity();
+    }
+  }
   m_toAddEntities.clear();
   entities.clear();
   m_entities.clear();
+  m_destroyEnityEvent = std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>();
 }
 
 }  // namespace GameLogic

@@ -1,38 +1,172 @@
 #include "battle/world/GameEntity.h"
 
-#include <utility>
+#include <cmath>
+#include <exception>
 
 #include "battle/world/EntityManager.h"
-#include "battle/world/SelfUpdate.h"
+#include "battle/world/EventFailure.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/LocalBattleLog.h"
+#include "framework/CoordinateSystem2D.h"
 #include "framework/FloatUtil.h"
-#include "platform/engine/GameObject.h"
+#include "platform/engine/Engine.h"
 
 namespace GameLogic {
 
-void GameEntity::SetPosition(float2 position) { m_position = fw::FloatUtil::Round(position, 3); }
+std::vector<ISelfUpdate*> GameEntity::m_updateBehaviors;
 
-void GameEntity::UpdateBehaviors() {
-  for (ISelfUpdate* behavior : gameObject()->GetComponents<ISelfUpdate>()) behavior->OnUpdate();
+namespace {
+
+bool Finite(float2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// Runs one step of a disposal; a failing subscriber or component is logged and
+// the disposal goes on, so that no entity is left half disposed.
+template <class F>
+void Guarded(const char* step, std::uint32_t id, F&& run) {
+  try {
+    run();
+  } catch (...) {
+    GameDebug::ErrorLog("GameEntity.DisposeEntity {0} {1} Error :{2}", id, step, FailureText(std::current_exception()));
+  }
 }
 
-void GameEntity::LateUpdateBehaviors() {
-  for (ISelfLateUpdate* behavior : gameObject()->GetComponents<ISelfLateUpdate>()) behavior->OnLateUpdate();
+}  // namespace
+
+GameEntity::GameEntity() = default;
+GameEntity::~GameEntity() = default;
+
+void GameEntity::Awake() {
+  m_entityState = AddBehavior<GameEntityState>();
+  if (GameWorld* world = GameWorld::activedWorld()) {
+    m_timer = std::make_unique<Timer>(world->gameTimeClock());
+  } else {
+    GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());
+  }
+}
+
+void GameEntity::SetPosition(float2 p) {
+  // Infinities would not round and would poison every distance after them.
+  if (!Finite(p)) return;
+  const float x = fw::FloatUtil::Round(p.x, 3);
+  const float y = fw::FloatUtil::Round(p.y, 3);
+  if (fw::FloatUtil::Equal(x, m_position.x) && fw::FloatUtil::Equal(y, m_position.y)) return;
+  m_position = {x, y};
+  if (gameObject()) {
+    auto& local = gameObject()->transform().localPosition;
+    local = {x, local.y, y};
+  }
+  transformDirty = true;
+}
+
+void GameEntity::SetRotation(rotation2 r) {
+  if ((r.s == 0.0f && r.c == 0.0f) || std::isnan(r.s) || std::isnan(r.c)) return;
+  if (m_limitiedRotaion) r = fw::CoordinateSystem2D::ToLeftRight(r);
+  const float c = fw::FloatUtil::Round(r.c, 8);
+  const float s = fw::FloatUtil::Round(r.s, 8);
+  if (fw::FloatUtil::Equal(c, m_rotation.c) && fw::FloatUtil::Equal(s, m_rotation.s)) return;
+  m_rotation = {s, c};
+  m_angle = m_rotation.GetAngle();
+  transformDirty = true;
+}
+
+void GameEntity::SetRotation(float2 direction) {
+  if (direction.x == 0.0f && direction.y == 0.0f) return;
+  SetRotation(fw::CoordinateSystem2D::ToRotation(direction));
+}
+
+void GameEntity::SetLimitiedRotaion(bool limit) {
+  m_limitiedRotaion = limit;
+  // Snaps the current facing at once.
+  SetRotation(m_rotation);
+}
+
+void GameEntity::Destroy() {
+  if (m_toDestroy) return;
+  m_toDestroy = true;
+  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.Destroy {0}", m_entityId);
 }
 
 void GameEntity::DisposeEntity() {
   if (m_isDestried) return;
   m_isDestried = true;
-  m_manager = nullptr;
-  if (gameObject() && !gameObject()->IsDestroyed()) platform::engine::Object::Destroy(gameObject());
+  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
+  // Out of every list at once, so that no walk reaches the entity again.
+  if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
+  Guarded("DestroyEvent", m_entityId, [&] { DestroyEvent.Invoke(this); });
+  m_userEvents.Clear();
+  std::vector<EntityBehavior*> behaviors;
+  GetBehaviors(behaviors, false);
+  for (EntityBehavior* behavior : behaviors) {
+    Guarded("DestroyBahevior", m_entityId, [&] { behavior->DestroyBahevior(true); });
+  }
+  for (EntityBehavior* behavior : behaviors) platform::engine::Object::Destroy(behavior);
+  if (m_timer) m_timer->Clear();
+  m_timer.reset();
+  if (platform::engine::GameObject* object = gameObject(); object && !object->IsDestroyed()) {
+    object->SetActive(false);
+    platform::engine::Object::Destroy(object);
+  }
 }
 
-}  // namespace GameLogic
-
-namespace GameLogic {
-
 void GameEntity::OnDestroy() {
+  if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
+  if (!m_timer) return;
+  platform::engine::Engine* engine = platform::engine::Engine::Current();
+  if (GameWorld::activedWorld() && engine && !engine->isQuitting()) {
+    GameDebug::WarningLog("Destroy GameEntity without DisposeEntity {0}", m_entityId);
+  }
   m_isDestried = true;
-  if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Forget(*this);
+}
+
+void GameEntity::AddUserUpdater(ISelfUpdate* selfUpdate) {
+  if (selfUpdate) m_userUpdaters.push_back(selfUpdate);
+}
+
+void GameEntity::RemoveUserUpdater(ISelfUpdate* selfUpdate) { std::erase(m_userUpdaters, selfUpdate); }
+
+void GameEntity::UpdateBehaviors() {
+  GameWorld* world = GameWorld::activedWorld();
+  if (!stopedUpdate && m_timer && world && !world->isPausedTime()) m_timer->Update();
+  std::vector<ISelfUpdate*>& list = m_updateBehaviors;
+  if (gameObject()) {
+    gameObject()->GetComponents(list);
+  } else {
+    list.clear();
+  }
+  list.insert(list.end(), m_userUpdaters.begin(), m_userUpdaters.end());
+  // The list was taken at the start: a behaviour ended earlier in this walk is
+  // skipped; its memory stays until the frame ends.
+  for (size_t i = 0; i < list.size(); ++i) {
+    ISelfUpdate* entry = list[i];
+    if (auto* behavior = dynamic_cast<EntityBehavior*>(entry); behavior && (behavior->destroied() || behavior->IsDestroyed())) {
+      continue;
+    }
+    entry->OnUpdate();
+  }
+}
+
+void GameEntity::LateUpdateBehaviors() {
+  if (gameObject()) {
+    gameObject()->GetComponents(m_lateUpdateBehaviors);
+  } else {
+    m_lateUpdateBehaviors.clear();
+  }
+  for (size_t i = 0; i < m_lateUpdateBehaviors.size(); ++i) m_lateUpdateBehaviors[i]->OnLateUpdate();
+  m_userEvents.UpdateEvent();
+}
+
+float GameEntity::CenterDistance(const GameEntity* other) const {
+  if (other == nullptr || other == this) return 0.0f;
+  const float dx = m_position.x - other->m_position.x;
+  const float dy = m_position.y - other->m_position.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+float GameEntity::OutlineDistance(const GameEntity* other) const {
+  if (other == nullptr || other == this) return 0.0f;
+  return CenterDistance(other) - radius - other->radius;
 }
 
 }  // namespace GameLogic

@@ -1,55 +1,167 @@
-// A battle entity: an engine component on a scene object of its own, made and
-// disposed by the world's EntityManager. For now it carries what the world loop,
-// the battle log and the invoke context read: its id, its logic position and its
-// destroy flags; each tick it runs the components of its object that implement
-// ISelfUpdate (and, in the late pass, ISelfLateUpdate), in attach order.
-// The engine owns the component; keep an ObjectRef, or the id, beyond one tick.
-// Main thread only.
+// A battle entity: an engine component on a scene object of its own, made, run
+// and disposed by the world's EntityManager. It holds the logic transform (a
+// position rounded to 3 decimals, a facing rounded to 8), its id and tag, its own
+// battle timer, a blackboard and a string-keyed user event dispatcher; all else
+// it can do lives in its EntityBehavior components, run once per tick (ISelfUpdate)
+// and in the late pass (ISelfLateUpdate), in attachment order.
+// The entity owns its object, components, timer, blackboard and dispatcher.
+// Others keep it by ObjectRef or by id: once disposed its object is destroyed and
+// freed at the end of the frame, and ObjectRef reads null from the disposal on.
+// Main thread only, inside the world tick.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "battle/world/Blackboard.h"
+#include "battle/world/EntityBehavior.h"
+#include "battle/world/EventDispatcher.h"
 #include "battle/world/GameDataValue.h"
+#include "battle/world/GameEntityTag.h"
+#include "battle/world/SelfUpdate.h"
+#include "battle/world/Timer.h"
+#include "framework/Delegate.h"
+#include "framework/rotation2.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 
 namespace GameLogic {
 
 class EntityManager;
+class GameEntityState;
+using fw::rotation2;
 
 class GameEntity : public platform::engine::Component {
  public:
   static constexpr std::uint32_t Empty = 0;
 
+  GameEntity();
+  ~GameEntity() override;
+
   void Init(std::uint32_t entityId) { m_entityId = entityId; }
 
   std::uint32_t entityId() const { return m_entityId; }
-  float2 position() const { return m_position; }
-  // Rounded to 3 decimals, the resolution of logic positions.
-  void SetPosition(float2 position);
+  GameEntityTag entityTag = static_cast<GameEntityTag>(0);
+  float radius = 0.0f;
 
+  float2 position() const { return m_position; }
+  rotation2 rotation() const { return m_rotation; }
+  float angle() const { return m_angle; }
+  float2 forward() const { return {m_rotation.c, m_rotation.s}; }
+  bool limitiedRotaion() const { return m_limitiedRotaion; }
+  // Null before creation without an active world and after disposal.
+  Timer* timer() const { return m_timer.get(); }
+  Blackboard<std::string>& blackboard() { return m_blackboard; }
+  EventDispatcher<std::string>& userEvents() { return m_userEvents; }
+  GameEntityState* entityState() const { return m_entityState; }
   bool toDestroy() const { return m_toDestroy; }
   bool isDestried() const { return m_isDestried; }
-  // Asks for destruction at the end of the current tick.
-  void Destroy() { m_toDestroy = true; }
+  bool stopedUpdate = false;
+  bool transformDirty = false;
 
+  // Non-finite coordinates are ignored; a change below 1e-5 after rounding too.
+  void SetPosition(float2 position);
+  // A zero or non-finite rotation is ignored; a limited entity snaps to left or right.
+  void SetRotation(rotation2 rotation);
+  // A zero direction is ignored.
+  void SetRotation(float2 direction);
+  void SetLimitiedRotaion(bool limit);
+
+  // Asks for destruction at the end of the current tick; the entity stays alive
+  // and is still updated until then.
+  void Destroy();
+  // Disposes at once, once: DestroyEvent, user events cleared, every live
+  // behaviour ended and then removed, the timer cleared, the object destroyed.
+  void DisposeEntity();
+  // Subscribers run, in subscription order, when the entity is disposed.
+  fw::MulticastDelegate<void(GameEntity*)> DestroyEvent;
+
+  // Extra per-tick updaters; the entity does not own them.
+  void AddUserUpdater(ISelfUpdate* selfUpdate);
+  void RemoveUserUpdater(ISelfUpdate* selfUpdate);
+
+  // The two passes; the entity manager's business.
   void UpdateBehaviors();
   void LateUpdateBehaviors();
 
+  float CenterDistance(const GameEntity* otherAgent) const;
+  // Negative when the bodies overlap.
+  float OutlineDistance(const GameEntity* otherAgent) const;
+
+  template <class T>
+  T* AddBehavior() {
+    static_assert(std::is_base_of_v<EntityBehavior, T>);
+    return gameObject() ? gameObject()->AddComponent<T>() : nullptr;
+  }
+  template <class T>
+  T* AddBehavior(const IBehaviorConfig& config) {
+    T* behavior = AddBehavior<T>();
+    if (behavior) static_cast<IConfigableBehavior*>(behavior)->SetConfig(config);
+    return behavior;
+  }
+  // The first component of type T; null for an ended one unless includeDestroied.
+  template <class T>
+  T* GetBehavior(bool includeDestroied = false) const {
+    T* found = gameObject() ? gameObject()->GetComponent<T>() : nullptr;
+    if (found && !includeDestroied && Ended(found)) return nullptr;
+    return found;
+  }
+  // The behaviours of type T in attachment order, in one list shared by all
+  // entities and overwritten by the next call: read it at once, keep nothing.
+  template <class T>
+  const std::vector<T*>& GetBehaviors(bool includeDestroied) const {
+    static std::vector<T*> shared;
+    GetBehaviors(shared, includeDestroied);
+    return shared;
+  }
+  template <class T>
+  void GetBehaviors(std::vector<T*>& components, bool includeDestroied) const {
+    components.clear();
+    if (!gameObject()) return;
+    gameObject()->GetComponents(components);
+    std::erase_if(components, [&](T* c) {
+      return dynamic_cast<EntityBehavior*>(c) == nullptr || (!includeDestroied && Ended(c));
+    });
+  }
+  // Ends and destroys every component of type T at once.
+  template <class T>
+  void RemoveBehavior() {
+    std::vector<T*> found;
+    GetBehaviors(found, true);
+    for (T* behavior : found) static_cast<EntityBehavior*>(behavior)->DestroyBahevior();
+  }
+
  protected:
-  // An entity whose object the engine destroys from under the manager (a scene
-  // change) leaves the manager's lists, so that no list keeps a freed entity.
+  void Awake() override;
   void OnDestroy() override;
 
  private:
   friend class EntityManager;
-  // Marks the entity disposed and destroys its scene object; run by the manager.
-  void DisposeEntity();
+  template <class T>
+  static bool Ended(T* component) {
+    const auto* behavior = dynamic_cast<const EntityBehavior*>(component);
+    return behavior && behavior->destroied();
+  }
 
   std::uint32_t m_entityId = Empty;
+  bool m_limitiedRotaion = false;
+  float m_angle = 0.0f;
+  std::unique_ptr<Timer> m_timer;
   bool m_toDestroy = false;
   bool m_isDestried = false;
+  std::vector<ISelfUpdate*> m_userUpdaters;
+  Blackboard<std::string> m_blackboard;
+  EventDispatcher<std::string> m_userEvents;
+  GameEntityState* m_entityState = nullptr;
   float2 m_position;
+  rotation2 m_rotation;
+  std::vector<ISelfLateUpdate*> m_lateUpdateBehaviors;
+  // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
+
+  static std::vector<ISelfUpdate*> m_updateBehaviors;
 };
 
 }  // namespace GameLogic

@@ -91,6 +91,8 @@ class GameWorld : public platform::engine::Component {
   std::int32_t randomSeed() const { return m_randomSeed; }
 
   GameTime& gameTime() const { return *m_gameTime; }
+  // The game-time clock for timers of the world's entities, which share it.
+  const std::shared_ptr<GameTime>& gameTimeClock() const { return m_gameTime; }
   GameTime& noPauseGameTime() const { return *m_noPauseGameTime; }
   Timer& timer() const { return *m_timer; }
   Timer& noPauseTimer() const { return *m_noPauseTimer; }

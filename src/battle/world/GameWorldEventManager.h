@@ -1,50 +1,63 @@
-// The world's event channel for now: numbered world events with handlers that
-// run inside the dispatch (Syn) or at the world's event flush in the same tick
-// (Asyn, the default). Records travel untyped. The typed buses and the agent
-// channels join this class with the event routing work. Main thread only.
+// The event channels of one battle world: a dispatcher of world events, a typed
+// bus of world records, a dispatcher of agent events whose handlers also get the
+// agent, and a typed bus of agent records that hands the agent along. Senders
+// announce through DispatchAgentEvent and DispatchWorldEvent, which fan a record
+// out over the agent's own channels and these, in a fixed order; queued handlers
+// run at Update, the world agent dispatcher's before the world dispatcher's.
+// Owned by the world for its whole life. Main thread only.
 #pragma once
 
-#include <any>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <vector>
+#include "battle/agents/AgentEntity.h"
+#include "battle/world/AgentEvent.h"
+#include "battle/world/AgentEventBehavior.h"
+#include "battle/world/EventDispatcher.h"
+#include "battle/world/EventRecords.h"
+#include "framework/EventBroadcaster.h"
 
 namespace GameLogic {
 
-enum class GameWorldEvent : std::int32_t { GameStart = 0 };
-
-enum class EventDispatcheType : std::int16_t { Asyn = 0, Syn = 1 };
-
-struct GameStartEvent {
-  std::int32_t value = 0;
-};
-
 class GameWorldEventManager {
  public:
-  using Handler = std::function<void(const std::any& record)>;
+  GameWorldEventManager() = default;
+  GameWorldEventManager(const GameWorldEventManager&) = delete;
+  GameWorldEventManager& operator=(const GameWorldEventManager&) = delete;
 
-  void RegsiterLitsener(GameWorldEvent id, Handler handler, EventDispatcheType type = EventDispatcheType::Asyn);
-  // Immediate handlers now, in registration order; queued ones at the next flush.
-  void DispatchWorldEvent(GameWorldEvent id, std::any record);
-  // Runs the queued deliveries, and those queued by them once more; anything
-  // queued after that waits for the next flush.
-  void Update();
+  // The agent's dispatcher, the agent's bus, the world agent dispatcher, the
+  // world's agent bus, in this order; nothing at all for an absent or ended agent.
+  template <class EventData>
+  void DispatchAgentEvent(AgentEntity* agent, AgentEvent eventId, const EventData& eventData) {
+    if (agent == nullptr || agent->isDestried()) return;
+    if (AgentEventBehavior* own = agent->agentEvent()) own->DispatchEvent(eventId, eventData);
+    agent->agentEventBroadcaster().Broadcast(eventData);
+    agentEvent.DispatchEvent(eventId, agent, eventData);
+    agentEventBroadcaster.Broadcast(eventData, *agent);
+  }
+  // The two typed buses only.
+  template <class EventData>
+  void DispatchAgentEvent(AgentEntity* agent, const EventData& eventData) {
+    if (agent == nullptr || agent->isDestried()) return;
+    agent->agentEventBroadcaster().Broadcast(eventData);
+    agentEventBroadcaster.Broadcast(eventData, *agent);
+  }
+  template <class EventData>
+  void DispatchWorldEvent(GameWorldEvent eventId, const EventData& data) {
+    worldEvent.DispatchEvent(eventId, data);
+    worldEventBroadcaster.Broadcast(data);
+  }
+  template <class EventData>
+  void DispatchWorldEvent(const EventData& data) {
+    worldEventBroadcaster.Broadcast(data);
+  }
 
- private:
-  struct Listener {
-    std::vector<Handler> syn;
-    std::vector<Handler> asyn;
-  };
-  struct Pending {
-    GameWorldEvent id;
-    std::any record;
-  };
-  void Deliver(std::vector<Pending>& batch);
+  void Update() {
+    agentEvent.UpdateEvent();
+    worldEvent.UpdateEvent();
+  }
 
-  std::map<GameWorldEvent, Listener> m_litseners;
-  std::vector<Pending> m_afterInvokeActions;
-  std::vector<Pending> m_running;
+  EventDispatcher<GameWorldEvent> worldEvent;
+  fw::EventBroadcaster worldEventBroadcaster;
+  EventDispatcher<AgentEvent, AgentEntity> agentEvent;
+  fw::EventBroadcasterWithArg<AgentEntity> agentEventBroadcaster;
 };
 
 }  // namespace GameLogic

@@ -1,5 +1,6 @@
-// The per-tick hooks: ISelfUpdate runs once per tick (entity components and the
-// world's registered updaters), ISelfLateUpdate in the late pass of each tick.
+// The per-tick hooks: ISelfUpdate runs once per tick (entity components, entity
+// user updaters and the world's registered updaters), ISelfLateUpdate in the
+// late pass of each tick.
 #pragma once
 
 namespace GameLogic {

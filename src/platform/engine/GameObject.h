@@ -57,6 +57,10 @@ class GameObject final : public Object {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  // The same into the caller's list (cleared first), which keeps its capacity:
+  // per-tick walks reuse one list instead of allocating.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
 
  private:
   friend class Engine;
@@ -105,6 +109,15 @@ std::vector<T*> GameObject::GetComponents() const {
     if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   return out;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+  out.clear();
+  for (const auto& c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
 }
 
 template <class T>

@@ -125,9 +125,10 @@ TEST_F(WorldFixture, OneTickRunsItsStepsInOrder) {
   world->AddUserUpdater(&updater);
   world->noPauseTimer().AddDelayAction(0, 0, [&] { rec.push_back("noPauseTimer"); });
   world->timer().AddDelayAction(0, 0, [&] { rec.push_back("timer"); });
-  world->worldEventManager().RegsiterLitsener(GameWorldEvent::GameStart, [&](const std::any& record) {
-    rec.push_back("worldEvent " + std::to_string(std::any_cast<GameStartEvent>(record).value));
-  });
+  world->worldEventManager().worldEvent.RegsiterLitsener(
+      GameWorldEvent::GameStart, EventDispatcher<GameWorldEvent>::UntypedAction::Keyed({&rec, 1}, [&](const std::any& record) {
+        rec.push_back("worldEvent " + std::to_string(std::any_cast<GameStartEvent>(record).value));
+      }));
   world->StartWorld();
   world->inputCmdProcessor()->AddInputCommand(std::make_shared<RecordingCommand>(rec));
   rec.clear();
@@ -147,8 +148,10 @@ TEST_F(WorldFixture, OneTickRunsItsStepsInOrder) {
 TEST_F(WorldFixture, StartWorldStartsLevelAndSceneOnceThenDispatchesGameStart) {
   GameWorld* world = MakeWorld();
   world->SetGameLevel(std::make_unique<RecordingLevel>(*world, rec));
-  world->worldEventManager().RegsiterLitsener(
-      GameWorldEvent::GameStart, [&](const std::any&) { rec.push_back("GameStart"); }, EventDispatcheType::Syn);
+  world->worldEventManager().worldEvent.RegsiterLitsener(
+      GameWorldEvent::GameStart,
+      EventDispatcher<GameWorldEvent>::UntypedAction::Keyed({&rec, 1}, [&](const std::any&) { rec.push_back("GameStart"); }),
+      EventDispatcheType::Syn);
   world->StartWorld();
   world->StartWorld();
   EXPECT_EQ(rec, (Recorder{"level.Start", "scene.StartSceneEffect", "GameStart"}));

@@ -1,0 +1,21 @@
+// Base of the parts of an agent: an entity component that also binds its host
+// as an agent when it is attached. Main thread only.
+#pragma once
+
+#include "battle/world/EntityBehavior.h"
+
+namespace GameLogic {
+
+class AgentEntity;
+
+class AgentBehavior : public EntityBehavior {
+ public:
+  // The host entity when it is an agent, else null.
+  AgentEntity* hostAgent() const { return m_hostAgent; }
+  void OnCreated() override;
+
+ private:
+  AgentEntity* m_hostAgent = nullptr;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,52 @@
+// An agent's own event dispatcher as one of its components. Its queued
+// deliveries run in the agent's late pass, so only while the entity manager
+// still runs that agent: those pending when the agent is destroyed never run.
+// Disposing the component leaves its registrations in place. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "battle/agents/AgentBehavior.h"
+#include "battle/world/AgentEvent.h"
+#include "battle/world/EventDispatcher.h"
+#include "battle/world/SelfUpdate.h"
+
+namespace GameLogic {
+
+class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate {
+ public:
+  using Dispatcher = EventDispatcher<AgentEvent>;
+
+  void OnCreated() override {
+    AgentBehavior::OnCreated();
+    agentEvent = std::make_unique<Dispatcher>();
+  }
+
+  template <class EventData>
+  void RegsiterLitsener(AgentEvent eventId, const Dispatcher::EventAction<EventData>& callback,
+                        EventDispatcheType eventType = EventDispatcheType::Asyn) {
+    agentEvent->RegsiterLitsener<EventData>(eventId, callback, eventType);
+  }
+  void RegsiterLitsener(AgentEvent eventId, const Dispatcher::UntypedAction& callback,
+                        EventDispatcheType eventType = EventDispatcheType::Asyn) {
+    agentEvent->RegsiterLitsener(eventId, callback, eventType);
+  }
+  template <class EventData>
+  void RemoveLitsener(AgentEvent eventId, const Dispatcher::EventAction<EventData>& callback) {
+    agentEvent->RemoveLitsener<EventData>(eventId, callback);
+  }
+  void RemoveLitsener(AgentEvent eventId, const Dispatcher::UntypedAction& callback) {
+    agentEvent->RemoveLitsener(eventId, callback);
+  }
+  // For the world's event routing only.
+  template <class EventData>
+  void DispatchEvent(AgentEvent eventId, const EventData& eventData) {
+    agentEvent->DispatchEvent(eventId, eventData);
+  }
+
+  void OnLateUpdate() override { agentEvent->UpdateEvent(); }
+
+  std::unique_ptr<Dispatcher> agentEvent;
+};
+
+}  // namespace GameLogic

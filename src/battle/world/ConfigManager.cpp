@@ -1,0 +1,58 @@
+#include "battle/world/ConfigManager.h"
+
+#include <cmath>
+
+#include "battle/world/GameConfigAsset.h"
+#include "framework/Format.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+
+namespace GameLogic {
+
+ConfigManager* ConfigManager::s_instance = nullptr;
+
+void RegisterBattleConfigClasses() {
+  static const bool registered = [] {
+    fw::ClassRegistry::Register<GameConfigAsset>("GameLogic.GameConfigAsset");
+    fw::ClassRegistry::Register<GlobalGameConfig>("GameLogic.GlobalGameConfig");
+    fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
+    fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
+    return true;
+  }();
+  (void)registered;
+}
+
+view::RepresentConfig* ConfigManager::representConfig() const {
+  return globalGameConfig ? globalGameConfig->representConfig.get() : nullptr;
+}
+
+body::BodyConfigAsset* ConfigManager::bodyElemConfig() const {
+  return globalGameConfig ? globalGameConfig->bodyElemConfig.get() : nullptr;
+}
+
+platform::engine::Quaternion ConfigManager::SceneRotation(float sceneYZratio) {
+  const float degrees = static_cast<float>(std::asin(static_cast<double>(sceneYZratio))) * 57.29578f;
+  const float half = degrees * platform::engine::Mathf::Deg2Rad * 0.5f;
+  return {-std::sin(half), 0.0f, 0.0f, std::cos(half)};
+}
+
+void ConfigManager::Awake() {
+  s_instance = this;
+  platform::engine::Object::KeepOnLoad(gameObject());
+  if (view::RepresentConfig* represent = representConfig()) {
+    represent->SceneYZratioR = SceneRotation(represent->sceneYZratio);
+  } else {
+    platform::engine::Debug::LogError("ConfigManager: no global game config with a represent config");
+  }
+  platform::engine::Debug::Log("ConfigManager Inited");
+}
+
+void ConfigManager::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+void ConfigManager::LogLoadFailure(std::string_view address, std::string_view why) {
+  platform::engine::Debug::LogError(fw::Format("ConfigManager.LoadConfig {0}: {1}", address, why));
+}
+
+}  // namespace GameLogic

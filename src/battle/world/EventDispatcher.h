@@ -1,0 +1,289 @@
+// Event-id keyed dispatch. Each id has one typed listener, whose record type is
+// bound by the first typed registration on the id, and one untyped listener
+// (records as std::any; the scripts register there). Each listener has handlers
+// run inside the dispatch (Syn) and handlers run at the owner's flush (Asyn, the
+// default). Handler lists are replaced as a whole, never changed in place, so a
+// delivery finishes with the list it started with; a queued delivery reads its
+// listener's queued list when it runs. Handlers are fw::Delegate, equal when they
+// call the same method on the same target. A host handed to the two-parameter
+// form is kept by weak reference in queued deliveries: one disposed before the
+// flush reaches the handlers as null. Main thread only; no failure of a handler
+// leaves the dispatcher.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "battle/world/EventFailure.h"
+#include "battle/world/GameDebug.h"
+#include "framework/Delegate.h"
+#include "framework/TypeKey.h"
+#include "platform/engine/Object.h"
+
+namespace GameLogic {
+
+enum class EventDispatcheType : std::int16_t { Asyn = 0, Syn = 1 };
+
+namespace event_detail {
+
+// The record type's registered full name ("GameLogic.AttackEvent").
+template <class T>
+std::string_view RecordTypeName() {
+  if constexpr (std::is_same_v<T, std::any>) {
+    return "System.Object";
+  } else if constexpr (requires { fw::TypeName<T>::value; }) {
+    return fw::TypeName<T>::value;
+  } else {
+    return typeid(T).name();
+  }
+}
+
+// An enumerated id shows its member name (EventIdName, found beside the enum).
+template <class EventID>
+std::string IdText(const EventID& id) {
+  if constexpr (requires { EventIdName(id); }) {
+    return std::string(EventIdName(id));
+  } else if constexpr (std::is_enum_v<EventID>) {
+    return std::to_string(static_cast<std::int64_t>(id));
+  } else {
+    return std::string(id);
+  }
+}
+
+// Queued deliveries keep engine objects by weak reference, anything else as given.
+template <class Host>
+struct HostKeep {
+  using Ref = std::conditional_t<std::is_base_of_v<platform::engine::Object, Host>, platform::engine::ObjectRef<Host>,
+                                 Host*>;
+  static Host* Get(const Ref& ref) {
+    if constexpr (std::is_pointer_v<Ref>) {
+      return ref;
+    } else {
+      return ref.Get();
+    }
+  }
+};
+
+template <class T>
+struct TypeTag {
+  static constexpr char id = 0;
+};
+
+}  // namespace event_detail
+
+template <class EventID, class... EventHost>
+class EventDispatcher {
+  static_assert(sizeof...(EventHost) <= 1, "an event has at most one host");
+
+ public:
+  template <class EventData>
+  using EventAction = fw::Delegate<void(EventHost*..., const EventData&)>;
+  using UntypedAction = EventAction<std::any>;
+
+  class ListenerBase {
+   public:
+    virtual ~ListenerBase() = default;
+    virtual std::string_view TypeName() const = 0;
+    const void* tag = nullptr;
+  };
+
+  template <class EventData>
+  class EventLitsener final : public ListenerBase {
+   public:
+    using Handler = EventAction<EventData>;
+    using List = std::vector<Handler>;
+
+    EventLitsener() { this->tag = &event_detail::TypeTag<EventData>::id; }
+    std::string_view TypeName() const override { return event_detail::RecordTypeName<EventData>(); }
+
+    void AddSyn(const Handler& h) { Add(SynEvent, h); }
+    void AddAsyn(const Handler& h) { Add(AsynEvent, h); }
+    void RemoveSyn(const Handler& h) { Remove(SynEvent, h); }
+    void RemoveAsyn(const Handler& h) { Remove(AsynEvent, h); }
+    bool HasAsynLitsener() const { return AsynEvent && !AsynEvent->empty(); }
+
+    void DistachSynEvent(EventHost*... host, const EventData& eventData) const {
+      Run(SynEvent, "Error in DistachSynEvent {0}  {1}", host..., eventData);
+    }
+    void DistachAsynEvent(EventHost*... host, const EventData& eventData) const {
+      Run(AsynEvent, "Error in DistachAsynEvent {0}  {1}", host..., eventData);
+    }
+
+    std::shared_ptr<const List> SynEvent;
+    std::shared_ptr<const List> AsynEvent;
+
+   private:
+    static void Add(std::shared_ptr<const List>& list, const Handler& h) {
+      if (!h) return;
+      auto next = list ? std::make_shared<List>(*list) : std::make_shared<List>();
+      next->push_back(h);
+      list = std::move(next);
+    }
+    static void Remove(std::shared_ptr<const List>& list, const Handler& h) {
+      if (!list) return;
+      for (size_t i = list->size(); i-- > 0;) {
+        if (!((*list)[i] == h)) continue;
+        auto next = std::make_shared<List>(*list);
+        next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+        list = std::move(next);
+        return;
+      }
+    }
+    static void Run(const std::shared_ptr<const List>& current, std::string_view message, EventHost*... host,
+                    const EventData& eventData) {
+      // The list as it is now; changes made by the handlers apply to the next delivery.
+      const std::shared_ptr<const List> list = current;
+      if (!list || list->empty()) return;
+      try {
+        for (const Handler& h : *list) h(host..., eventData);
+      } catch (...) {
+        GameDebug::ErrorLog(message, event_detail::RecordTypeName<EventData>(), FailureText(std::current_exception()));
+      }
+    }
+  };
+
+  EventDispatcher() = default;
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+  template <class EventData>
+  void RegsiterLitsener(const EventID& eventId, const EventAction<EventData>& callback,
+                        EventDispatcheType eventType = EventDispatcheType::Asyn) {
+    EventLitsener<EventData>* listener = TypedListener<EventData>(eventId);
+    if (listener == nullptr) return;
+    Register(*listener, callback, eventType);
+  }
+  void RegsiterLitsener(const EventID& eventId, const UntypedAction& callback,
+                        EventDispatcheType eventType = EventDispatcheType::Asyn) {
+    std::shared_ptr<EventLitsener<std::any>>& listener = m_commonLitseners[eventId];
+    if (!listener) listener = std::make_shared<EventLitsener<std::any>>();
+    Register(*listener, callback, eventType);
+  }
+
+  template <class EventData>
+  void RemoveLitsener(const EventID& eventId, const EventAction<EventData>& callback) {
+    const auto it = m_litseners.find(eventId);
+    if (it == m_litseners.end() || it->second->tag != &event_detail::TypeTag<EventData>::id) return;
+    Unregister(static_cast<EventLitsener<EventData>&>(*it->second), callback);
+  }
+  void RemoveLitsener(const EventID& eventId, const UntypedAction& callback) {
+    const auto it = m_commonLitseners.find(eventId);
+    if (it == m_commonLitseners.end()) return;
+    Unregister(*it->second, callback);
+  }
+
+  template <class EventData>
+  void DispatchEvent(const EventID& eventId, EventHost*... eventHost, const EventData& eventData) {
+    if (const auto it = m_litseners.find(eventId); it != m_litseners.end()) {
+      // Held here, since a handler may clear the dispatcher under this call.
+      const std::shared_ptr<ListenerBase> listener = it->second;
+      if (listener->tag == &event_detail::TypeTag<EventData>::id) {
+        auto typed = std::static_pointer_cast<EventLitsener<EventData>>(listener);
+        typed->DistachSynEvent(eventHost..., eventData);
+        if (typed->HasAsynLitsener()) Queue(std::move(typed), eventHost..., eventData);
+      } else {
+        GameDebug::ErrorLog("DispatchEvent litsener is nil {0} {1}", event_detail::IdText(eventId),
+                            listener->TypeName());
+      }
+    }
+    if (const auto it = m_commonLitseners.find(eventId); it != m_commonLitseners.end()) {
+      const std::shared_ptr<EventLitsener<std::any>> listener = it->second;
+      const std::any untyped(eventData);
+      listener->DistachSynEvent(eventHost..., untyped);
+      if (listener->HasAsynLitsener()) Queue(listener, eventHost..., untyped);
+    }
+  }
+
+  // Runs the deliveries queued since the last flush; those queued by them run
+  // in this flush too, those queued after that wait for the next one.
+  void UpdateEvent() {
+    // A flush started by a handler of this flush would walk the batch in hand.
+    if (m_flushing) return;
+    m_flushing = true;
+    m_UpdatingLateEvent = true;
+    RunBatch(m_afterInvokeActions);
+    m_UpdatingLateEvent = false;
+    RunBatch(m_delayAfterInvokeActions);
+    m_flushing = false;
+  }
+
+  // Drops every handler, every id's record type and every pending delivery,
+  // those of a flush in progress included.
+  void Clear() {
+    m_litseners.clear();
+    m_commonLitseners.clear();
+    m_afterInvokeActions.clear();
+    m_delayAfterInvokeActions.clear();
+    ++m_clearCount;
+  }
+
+  std::size_t PendingCount() const { return m_afterInvokeActions.size() + m_delayAfterInvokeActions.size(); }
+
+ private:
+  using Pending = std::function<void()>;
+
+  template <class EventData>
+  EventLitsener<EventData>* TypedListener(const EventID& eventId) {
+    std::shared_ptr<ListenerBase>& slot = m_litseners[eventId];
+    if (!slot) slot = std::make_shared<EventLitsener<EventData>>();
+    // Another record type on a bound id leaves the id's handlers as they are.
+    if (slot->tag != &event_detail::TypeTag<EventData>::id) {
+      GameDebug::ErrorLog("RegsiterLitsener {0} is bound to {1}, not {2}", event_detail::IdText(eventId),
+                          slot->TypeName(), event_detail::RecordTypeName<EventData>());
+      return nullptr;
+    }
+    return static_cast<EventLitsener<EventData>*>(slot.get());
+  }
+
+  template <class EventData>
+  static void Register(EventLitsener<EventData>& listener, const EventAction<EventData>& callback,
+                       EventDispatcheType eventType) {
+    if (eventType == EventDispatcheType::Syn) {
+      listener.AddSyn(callback);
+    } else {
+      listener.AddAsyn(callback);
+    }
+  }
+  template <class EventData>
+  static void Unregister(EventLitsener<EventData>& listener, const EventAction<EventData>& callback) {
+    listener.RemoveSyn(callback);
+    listener.RemoveAsyn(callback);
+  }
+
+  template <class EventData>
+  void Queue(std::shared_ptr<EventLitsener<EventData>> listener, EventHost*... eventHost,
+             const EventData& eventData) {
+    auto& queue = m_UpdatingLateEvent ? m_delayAfterInvokeActions : m_afterInvokeActions;
+    queue.emplace_back([listener = std::move(listener),
+                        ... host = typename event_detail::HostKeep<EventHost>::Ref(eventHost), eventData] {
+      listener->DistachAsynEvent(event_detail::HostKeep<EventHost>::Get(host)..., eventData);
+    });
+  }
+
+  // Takes the batch out first, so that deliveries queued while it runs, or a
+  // Clear, never touch the list being walked.
+  void RunBatch(std::vector<Pending>& queue) {
+    m_running.swap(queue);
+    const std::uint64_t clears = m_clearCount;
+    for (size_t i = 0; i < m_running.size() && clears == m_clearCount; ++i) m_running[i]();
+    m_running.clear();
+  }
+
+  bool m_UpdatingLateEvent = false;
+  std::unordered_map<EventID, std::shared_ptr<ListenerBase>> m_litseners;
+  std::unordered_map<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
+  std::vector<Pending> m_afterInvokeActions;
+  std::vector<Pending> m_delayAfterInvokeActions;
+  std::vector<Pending> m_running;
+  bool m_flushing = false;
+  std::uint64_t m_clearCount = 0;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,12 @@
+// The full text of a caught failure for the battle's error lines: its kind and
+// its message. Main thread only.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace GameLogic {
+
+std::string FailureText(const std::exception_ptr& failure);
+
+}  // namespace GameLogic

@@ -1,0 +1,33 @@
+// The one global battle configuration: presentation settings, the physics
+// minimum move step and the body-element config. Authored content, read through
+// ConfigManager; nothing writes it at run time except the derived view rotation.
+// The agent, arm-category and buff catalogues join it with the agents and buffs.
+#pragma once
+
+#include "body/BodyConfigAsset.h"
+#include "framework/AssetReader.h"
+#include "presentation/RepresentConfig.h"
+
+namespace GameLogic {
+
+class GlobalGameConfig : public fw::JsonSerializable {
+ public:
+  bool localAbilityConfigMode = false;
+  fw::AssetRef<view::RepresentConfig> representConfig;
+  float minPhysicalMoveStep = 0.0f;
+  fw::AssetRef<body::BodyConfigAsset> bodyElemConfig;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("localAbilityConfigMode", self.localAbilityConfigMode);
+    v("representConfig", self.representConfig);
+    v("minPhysicalMoveStep", self.minPhysicalMoveStep);
+    v("bodyElemConfig", self.bodyElemConfig);
+  }
+};
+
+// Registers the classes of the battle's authored configuration with the class
+// registry; later calls do nothing. Called before any battle asset is read.
+void RegisterBattleConfigClasses();
+
+}  // namespace GameLogic

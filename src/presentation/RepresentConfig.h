@@ -1,0 +1,23 @@
+// The global presentation settings that the battle's config registry reads: the
+// view's height per logic depth and the oblique view rotation derived from it at
+// start-up. The object templates of the presentation join it with the view.
+#pragma once
+
+#include "framework/ClassRegistry.h"
+#include "platform/engine/EngineMath.h"
+
+namespace view {
+
+class RepresentConfig : public fw::JsonSerializable {
+ public:
+  float sceneYZratio = 0.0f;
+  // Derived at start-up, never authored.
+  platform::engine::Quaternion SceneYZratioR;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("sceneYZratio", self.sceneYZratio);
+  }
+};
+
+}  // namespace view

@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "EntityFixture.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/EntityFilter.h"
+#include "battle/world/GameEntityState.h"
+#include "platform/engine/Debug.h"
+
+namespace GameLogic::test {
+namespace {
+
+using platform::engine::LogCapture;
+using platform::engine::LogType;
+
+std::vector<std::string> Messages(const LogCapture& log, LogType type) {
+  std::vector<std::string> out;
+  for (const auto& e : log.Entries()) {
+    if (e.type == type) out.push_back(e.message);
+  }
+  return out;
+}
+
+struct PositionCase {
+  const char* rule;
+  float2 first;
+  float2 second;
+  float2 stored;
+  bool dirtyAfterSecond;
+};
+
+TEST_F(EntityFixture, PositionsRoundToThreeDecimalsAndIgnoreNonFiniteOrTinyChanges) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const PositionCase cases[] = {
+      {"rounded to 3 decimals", {0, 0}, {1.23456f, 2.0f}, {1.235f, 2.0f}, true},
+      {"the same position again", {1, 2}, {1, 2}, {1, 2}, false},
+      {"a change beyond the third decimal", {1, 2}, {1.0004f, 2.0003f}, {1, 2}, false},
+      {"not a number", {1, 2}, {nan, 3}, {1, 2}, false},
+      {"an infinite coordinate", {1, 2}, {3, -inf}, {1, 2}, false},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    GameEntity* e = manager->CreateEntity("p");
+    e->SetPosition(c.first);
+    e->transformDirty = false;
+    e->SetPosition(c.second);
+    EXPECT_EQ(e->position().x, c.stored.x);
+    EXPECT_EQ(e->position().y, c.stored.y);
+    EXPECT_EQ(e->transformDirty, c.dirtyAfterSecond);
+    EXPECT_EQ(e->gameObject()->transform().localPosition.z, c.stored.y);
+  }
+}
+
+TEST_F(EntityFixture, LimitedEntitiesFaceOnlyLeftOrRightAndTheFlagSnapsAtOnce) {
+  GameEntity* e = manager->CreateEntity("r");
+  e->SetRotation(rotation2(0.6f, -0.8f));
+  EXPECT_EQ(e->rotation(), rotation2(0.6f, -0.8f));
+  e->SetLimitiedRotaion(true);
+  EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
+  EXPECT_FLOAT_EQ(e->angle(), std::atan2(0.0f, -1.0f));
+  e->SetRotation(rotation2(-0.6f, 0.8f));
+  EXPECT_EQ(e->rotation(), rotation2(0.0f, 1.0f));
+  e->SetRotation(float2(-2.0f, 0.5f));
+  EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
+  // Ignored: a zero rotation, a non-number, a zero direction.
+  e->transformDirty = false;
+  e->SetRotation(rotation2(0.0f, 0.0f));
+  e->SetRotation(rotation2(std::numeric_limits<float>::quiet_NaN(), 1.0f));
+  e->SetRotation(float2(0.0f, 0.0f));
+  EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
+  EXPECT_FALSE(e->transformDirty);
+}
+
+TEST_F(EntityFixture, DistancesOfOverlappingBodiesAreNegativeAndZeroToItself) {
+  GameEntity* a = manager->CreateEntity("a");
+  GameEntity* b = manager->CreateEntity("b");
+  a->radius = 1.0f;
+  b->radius = 1.0f;
+  b->SetPosition({1.5f, 0.0f});
+  EXPECT_FLOAT_EQ(a->CenterDistance(b), 1.5f);
+  EXPECT_FLOAT_EQ(a->OutlineDistance(b), -0.5f);
+  EXPECT_EQ(a->CenterDistance(a), 0.0f);
+  EXPECT_EQ(a->OutlineDistance(a), 0.0f);
+}
+
+TEST_F(EntityFixture, ComponentsRemovedOrAddedDuringAPassWaitForTheirTurn) {
+  GameEntity* e = Live("e");
+  Probe* first = AddProbe(e, "first");
+  OtherProbe* second = e->AddBehavior<OtherProbe>();
+  second->rec = &rec;
+  second->name = "second";
+  first->onUpdate = [&] {
+    e->RemoveBehavior<OtherProbe>();
+    AddProbe(e, "added");
+  };
+  Tick();
+  // "second" was removed before its turn; "added" joins from the late pass on.
+  EXPECT_EQ(rec, (Recorder{"e.Update", "first.Update", "second.Dispose", "e.LateUpdate", "first.LateUpdate",
+                           "added.LateUpdate"}));
+  EXPECT_EQ(e->GetBehavior<OtherProbe>(), nullptr);
+  EXPECT_EQ(e->GetBehaviors<Probe>(false).size(), 3u);
+}
+
+TEST_F(EntityFixture, DisposalEndsEveryBehaviourBeforeRemovingAnyAndSubscribersSeeThemAll) {
+  GameEntity* e = Live("e");
+  AddProbe(e, "second");
+  std::size_t seenBySubscriber = 0;
+  e->DestroyEvent.Add(fw::Delegate<void(GameEntity*)>::Keyed({&rec, 1}, [&](GameEntity* gone) {
+    seenBySubscriber = gone->GetBehaviors<Probe>(false).size();
+    rec.push_back("DestroyEvent");
+  }));
+  Probe* probe = e->GetBehavior<Probe>();
+  probe->OnDestroyEvent.Add(fw::Delegate<void()>::Keyed({&rec, 2}, [&] {
+    rec.push_back(std::string("OnDestroyEvent, second still attached: ") +
+                  (e->GetBehavior<Probe>(true) != nullptr ? "yes" : "no"));
+  }));
+  e->DisposeEntity();
+  e->DisposeEntity();
+  EXPECT_EQ(seenBySubscriber, 2u);
+  EXPECT_EQ(rec, (Recorder{"DestroyEvent", "OnDestroyEvent, second still attached: yes", "e.Dispose",
+                           "second.Dispose"}));
+  EXPECT_TRUE(e->isDestried());
+  EXPECT_EQ(e->timer(), nullptr);
+  EXPECT_TRUE(e->gameObject()->IsDestroyed());
+}
+
+TEST_F(EntityFixture, IdsStartAtOneForEachWorldAndAreNeverGivenAgain) {
+  // The world's own entity took id 1.
+  EXPECT_EQ(world->worldEntity()->entityId(), 1u);
+  EXPECT_EQ(world->worldEntity()->gameObject()->name(), "GameWorldEntity1");
+  GameEntity* a = manager->CreateEntity("a");
+  EXPECT_EQ(a->entityId(), 2u);
+  a->Destroy();
+  manager->LateUpdate();
+  EXPECT_EQ(manager->CreateEntity()->entityId(), 3u);
+  EXPECT_EQ(manager->GetEntity(2), nullptr);
+}
+
+TEST_F(EntityFixture, AnEntityMadeDuringATickIsFoundAtOnceAndUpdatedFromTheNextTick) {
+  GameEntity* maker = Live("maker");
+  GameEntity* made = nullptr;
+  maker->GetBehavior<Probe>()->onUpdate = [&] {
+    if (made) return;
+    made = manager->CreateEntity("made");
+    AddProbe(made, "made");
+    EXPECT_EQ(manager->GetEntity(made->entityId()), made);
+  };
+  const std::size_t before = manager->EntityCount();
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"maker.Update", "maker.LateUpdate"}));
+  EXPECT_EQ(manager->EntityCount(), before + 1);
+  rec.clear();
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"maker.Update", "made.Update", "maker.LateUpdate", "made.LateUpdate"}));
+}
+
+TEST_F(EntityFixture, AnEntityDestroyedInTheUpdateIsLateUpdatedThenDisposed) {
+  GameEntity* e = Live("e");
+  std::vector<std::uint32_t> removed;
+  manager->DestroyEnityEvent().Add(
+      fw::Delegate<void(GameEntity*)>::Keyed({&removed, 1}, [&](GameEntity* g) { removed.push_back(g->entityId()); }));
+  e->GetBehavior<Probe>()->onUpdate = [&] {
+    e->Destroy();
+    e->Destroy();
+    EXPECT_EQ(manager->GetEntity(e->entityId()), e);
+  };
+  // Made and destroyed in one tick: removed at its end without an update.
+  GameEntity* brief = manager->CreateEntity("brief");
+  AddProbe(brief, "brief");
+  brief->Destroy();
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate", "e.Dispose", "brief.Dispose"}));
+  EXPECT_EQ(removed, (std::vector<std::uint32_t>{e->entityId(), brief->entityId()}));
+  EXPECT_EQ(manager->GetEntity(e->entityId()), nullptr);
+}
+
+TEST_F(EntityFixture, AFailureInOneEntityLeavesTheOthersRunning) {
+  LogCapture log;
+  GameEntity* a = Live("a");
+  Live("b");
+  a->GetBehavior<Probe>()->onUpdate = [] { throw std::runtime_error("update broke"); };
+  a->GetBehavior<Probe>()->onLateUpdate = [] { throw std::runtime_error("late broke"); };
+  a->transformDirty = true;
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+  EXPECT_TRUE(a->transformDirty);
+  EXPECT_EQ(Messages(log, LogType::Error),
+            (std::vector<std::string>{"EntityManager.Update Entities Error :std::runtime_error: update broke",
+                                      "EntityManager.LateUpdate Error :std::runtime_error: late broke"}));
+}
+
+TEST_F(EntityFixture, AFailingSubscriberNeitherLeavesItsEntityHalfRemovedNorStopsTheOthers) {
+  LogCapture log;
+  GameEntity* a = Live("a");
+  GameEntity* b = Live("b");
+  manager->DestroyEnityEvent().Add(fw::Delegate<void(GameEntity*)>::Keyed({&rec, 1}, [](GameEntity*) {
+    throw std::runtime_error("subscriber broke");
+  }));
+  a->DestroyEvent.Add(
+      fw::Delegate<void(GameEntity*)>::Keyed({&rec, 2}, [](GameEntity*) { throw std::runtime_error("dispose broke"); }));
+  a->Destroy();
+  b->Destroy();
+  manager->LateUpdate();
+  EXPECT_TRUE(a->isDestried());
+  EXPECT_TRUE(b->isDestried());
+  EXPECT_TRUE(a->gameObject()->IsDestroyed());
+  EXPECT_EQ(manager->GetEntity(a->entityId()), nullptr);
+  EXPECT_EQ(std::count(manager->Entites().begin(), manager->Entites().end(), a), 0);
+  EXPECT_EQ(Messages(log, LogType::Error).size(), 3u);
+}
+
+TEST_F(EntityFixture, AnEntityEndedWhileAPassWalksItIsNeverReachedAgain) {
+  GameEntity* a = Live("a");
+  GameEntity* b = Live("b");
+  GameEntity* c = Live("c");
+  const std::uint32_t bId = b->entityId();
+  a->GetBehavior<Probe>()->onUpdate = [&] { b->DisposeEntity(); };
+  c->GetBehavior<Probe>()->onLateUpdate = [&, once = true]() mutable {
+    if (std::exchange(once, false)) platform::engine::Object::Destroy(a->gameObject());
+  };
+  Tick();
+  // Let the engine free what was destroyed; the next tick walks only what is left.
+  engine.RunFrame(0.0f);
+  rec.clear();
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"c.Update", "c.LateUpdate"}));
+  EXPECT_EQ(manager->GetEntity(bId), nullptr);
+  EXPECT_EQ(std::find(manager->Entites().begin(), manager->Entites().end(), nullptr), manager->Entites().end());
+}
+
+struct LayerCase {
+  const char* rule;
+  int layer1Users;
+  int layer2Users;
+  bool aInLayer2;
+  bool bInLayer1;
+  bool aStopped;
+  bool bStopped;
+};
+
+TEST_F(EntityFixture, SpecialUpdateLayersLetTheirEntitiesActAlone) {
+  const LayerCase cases[] = {
+      {"no layer in use", 0, 0, true, false, false, false},
+      {"layer 2 in use holding a", 0, 1, true, false, false, true},
+      {"layer 2 in use but empty", 0, 1, false, false, false, false},
+      {"both in use: layer 2 decides", 1, 1, true, true, false, true},
+      {"only layer 1 in use", 1, 0, true, true, true, false},
+  };
+  GameEntity* a = Live("a");
+  GameEntity* b = Live("b");
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    for (int i = 0; i < c.layer1Users; ++i) manager->AddSpecialUpdateLayer(1);
+    for (int i = 0; i < c.layer2Users; ++i) manager->AddSpecialUpdateLayer(2);
+    if (c.aInLayer2) manager->AddSpecialUpdateEntity(a, 2);
+    if (c.bInLayer1) manager->AddSpecialUpdateEntity(b, 1);
+    manager->Update();
+    EXPECT_EQ(a->stopedUpdate, c.aStopped);
+    EXPECT_EQ(b->stopedUpdate, c.bStopped);
+    for (int i = 0; i < 2; ++i) {
+      manager->RemoveSpecialUpdateLayer(1);
+      manager->RemoveSpecialUpdateLayer(2);
+    }
+    // The last user gone empties the layer; a layer without users keeps its entities.
+    EXPECT_EQ(manager->specialUpdateLayer(2).gameEntities.empty(), c.layer2Users > 0 || !c.aInLayer2);
+    EXPECT_EQ(manager->specialUpdateLayer(1).count, 0);
+    manager->AddSpecialUpdateLayer(2);
+    manager->RemoveSpecialUpdateLayer(2);
+    manager->AddSpecialUpdateLayer(1);
+    manager->RemoveSpecialUpdateLayer(1);
+  }
+  manager->AddSpecialUpdateEntity(a, 0);
+  manager->AddSpecialUpdateEntity(a, 3);
+  manager->AddSpecialUpdateLayer(3);
+  EXPECT_EQ(manager->GetSpecialUpdateLayer(a), 0);
+  // A stopped entity's timer does not run.
+  manager->AddSpecialUpdateLayer(2);
+  manager->AddSpecialUpdateEntity(a, 2);
+  int ran = 0;
+  b->timer()->AddDelayAction(0.0f, 0.0f, [&] { ++ran; });
+  Tick();
+  EXPECT_EQ(ran, 0);
+}
+
+TEST_F(EntityFixture, CreatingWithoutAnActiveWorldIsRefused) {
+  LogCapture log;
+  GameWorld::DestroyCurrentWorld();
+  EXPECT_EQ(manager->CreateEntity("late"), nullptr);
+  EXPECT_EQ(Messages(log, LogType::Error),
+            (std::vector<std::string>{"EntityManager.CreateEntity late: its world is not the active world"}));
+}
+
+struct FilterCase {
+  const char* rule;
+  CampRalation relation;
+  GameEntityTag tag;
+  std::int32_t lockedCamp;
+  std::int32_t targetCamp;
+  GameEntityTag targetTag;
+  bool accepted;
+};
+
+TEST_F(EntityFixture, FiltersTestCampRelationAndTagByEquality) {
+  const auto agent = GameEntityTag::Agent;
+  const auto none = static_cast<GameEntityTag>(0);
+  const FilterCase cases[] = {
+      {"any", CampRalation::None, none, -1, 2, agent, true},
+      {"hostile to the host", CampRalation::Hostile, none, -1, 2, agent, true},
+      {"hostile but same camp", CampRalation::Hostile, none, -1, 1, agent, false},
+      {"self", CampRalation::Self, none, -1, 1, agent, true},
+      {"locked hostile camp 3 matches", CampRalation::Hostile, none, 3, 3, agent, true},
+      {"locked hostile camp 3, target of 2", CampRalation::Hostile, none, 3, 2, agent, false},
+      {"locked camp is the host's own", CampRalation::Hostile, none, 1, 1, agent, true},
+      {"tag agent", CampRalation::None, agent, -1, 2, agent, true},
+      {"tag agent against agent and bullet", CampRalation::None, agent, -1, 2, static_cast<GameEntityTag>(3), false},
+  };
+  GameEntity* host = manager->CreateEntity("host");
+  host->entityState()->camp = 1;
+  for (const FilterCase& c : cases) {
+    SCOPED_TRACE(c.rule);
+    GameEntity* target = manager->CreateEntity(float2{}, rotation2::Identity, c.targetCamp);
+    target->entityTag = c.targetTag;
+    InvokeContext context(host, "filter");
+    context.SetLockHostileCamp(c.lockedCamp);
+    const EntityFilter filter{c.relation, c.tag};
+    EXPECT_EQ(filter.Check(target, context, host), c.accepted);
+    EXPECT_FALSE(filter.Check(host, context, host));
+  }
+}
+
+}  // namespace
+}  // namespace GameLogic::test
