@@ -1,5 +1,7 @@
 #include "framework/DelayCall.h"
 
+#include "framework/SceneNodeUtil.h"
+
 namespace fw {
 namespace {
 
@@ -20,9 +22,7 @@ RoutineHandle DelayCall::CallRealTime(float waitTime, Action action) {
 }
 
 DelayCall* DelayCall::On(platform::engine::GameObject* host) {
-  if (!host) return nullptr;
-  if (auto* existing = host->GetComponent<DelayCall>()) return existing;
-  return host->AddComponent<DelayCall>();
+  return host ? SceneNodeUtil::GetOrAddComponent<DelayCall>(*host) : nullptr;
 }
 
 RoutineHandle DelayCall::Call(float waitTime, Action action, platform::engine::GameObject* host) {
