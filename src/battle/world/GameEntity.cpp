@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
@@ -167,6 +168,12 @@ float GameEntity::CenterDistance(const GameEntity* other) const {
 float GameEntity::OutlineDistance(const GameEntity* other) const {
   if (other == nullptr || other == this) return 0.0f;
   return CenterDistance(other) - radius - other->radius;
+}
+
+CollisionBehavior* GameEntity::GetCollisionBehavior() {
+  if (!collisionBehavior) collisionBehavior = GetBehavior<CollisionBehavior>();
+  if (!collisionBehavior) collisionBehavior = AddBehavior<CollisionBehavior>();
+  return collisionBehavior;
 }
 
 }  // namespace GameLogic

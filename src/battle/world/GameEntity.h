@@ -29,6 +29,7 @@
 
 namespace GameLogic {
 
+class CollisionBehavior;
 class EntityManager;
 class GameEntityState;
 using fw::rotation2;
@@ -60,6 +61,10 @@ class GameEntity : public platform::engine::Component {
   bool isDestried() const { return m_isDestried; }
   bool stopedUpdate = false;
   bool transformDirty = false;
+  // The cached collision component; null until one is attached.
+  CollisionBehavior* collisionBehavior = nullptr;
+  // The collision component, attached on first use.
+  CollisionBehavior* GetCollisionBehavior();
 
   // Non-finite coordinates are ignored; a change below 1e-5 after rounding too.
   void SetPosition(float2 position);

@@ -226,6 +226,8 @@ bool GameWorld::Tick() {
   if (m_gameLevel) m_gameLevel->UpdateLevel();
   if (!Alive()) return false;
   m_physicalWorld->OnUpdate();
+  // Contact handlers may end the world.
+  if (!Alive()) return false;
   // Up to the count at the start: an updater added now runs from the next tick.
   const std::size_t updaters = m_userUpdateBehaviors.size();
   for (std::size_t i = 0; i < updaters; ++i) {

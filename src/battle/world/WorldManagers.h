@@ -1,11 +1,12 @@
 // The world's managers whose work comes with later battle features, in the least
 // form the world's start, tick and disposal need: the agent registry (over the
-// entity manager), the script-facing command interface, the level statistics
-// and the collision world. None holds state yet; each is started and disposed
+// entity manager), the script-facing command interface and the level statistics
+// (the collision world is PhysicalWorld.h). None holds state yet; each is started and disposed
 // by the world in the fixed order of the world's start and disposal.
 #pragma once
 
 #include "battle/world/GameManager.h"
+#include "battle/world/PhysicalWorld.h"
 
 namespace GameLogic {
 
@@ -32,16 +33,6 @@ class LevelStatistics : public GameManager {
   using GameManager::GameManager;
   void Start() override {}
   void DisposeManager() override {}
-};
-
-// The collision world: each tick pushes entity transforms into the physics world
-// and steps it; with no collision bodies yet there is nothing to push or step.
-class PhysicalWorld : public GameManager {
- public:
-  using GameManager::GameManager;
-  void Start() override {}
-  void DisposeManager() override {}
-  void OnUpdate() {}
 };
 
 }  // namespace GameLogic

@@ -1,0 +1,271 @@
+#include "battle/world/PhysicalWorld.h"
+
+#include <cmath>
+#include <exception>
+#include <utility>
+
+#include "battle/world/CollisionBehavior.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameEntity.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/GameWorld.h"
+#include "framework/FloatUtil.h"
+#include "physics/Body.h"
+#include "physics/Contact.h"
+#include "physics/Fixture.h"
+
+namespace GameLogic {
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr int kVelocityIterations = 3;
+constexpr int kPositionIterations = 3;
+
+std::string CurrentFailure() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+// Fills the circle or the box with the shape and returns the one it describes.
+const physics::Shape* PlaceShape(const Shape& shape, physics::Vector2 center, float rotateDegree,
+                                 physics::CircleShape& circle, physics::PolygonShape& box) {
+  switch (shape.type) {
+    case Shape::ShapeType::Circle:
+    case Shape::ShapeType::Sector:
+      circle.Set(center, shape.size.x);
+      return &circle;
+    case Shape::ShapeType::Box:
+      box.SetAsBox(shape.size.x, shape.size.y, center, rotateDegree * kDegToRad);
+      return &box;
+  }
+  circle.Set(physics::Vector2(), shape.size.x);
+  return &circle;
+}
+
+GameEntity* EntityOf(const physics::Body* body) { return body ? body->GetUserData<GameEntity>() : nullptr; }
+
+float MinMoveStep() {
+  ConfigManager* config = ConfigManager::Instance();
+  return config && config->globalGameConfig ? config->globalGameConfig->minPhysicalMoveStep : 0.0f;
+}
+
+}  // namespace
+
+PhysicalWorld::PhysicalWorld(GameWorld& world) : PhysicalWorld(world, MinMoveStep()) {}
+
+PhysicalWorld::PhysicalWorld(GameWorld& world, float minPhysicalMoveStep)
+    : GameManager(world), m_pWorld(std::make_shared<physics::World>(physics::Vector2(0.0f, 0.0f))) {
+  m_pWorld->minPhysicalMoveStepQ = minPhysicalMoveStep * minPhysicalMoveStep;
+}
+
+PhysicalWorld::~PhysicalWorld() = default;
+
+void PhysicalWorld::Start() {
+  if (!m_pWorld) return;
+  m_contactListener = std::make_unique<ContactListener>(*this);
+  m_destructionListener = std::make_unique<DestructionListener>(*this);
+  m_pWorld->SetContactListener(m_contactListener.get());
+  m_pWorld->SetDestructionListener(m_destructionListener.get());
+}
+
+void PhysicalWorld::DisposeManager() { m_pWorld.reset(); }
+
+void PhysicalWorld::OnUpdate() {
+  // Held for the step: a disposal from a contact callback frees the world after it.
+  const std::shared_ptr<physics::World> world = m_pWorld;
+  if (!world) return;
+  PushTransforms();
+  world->Step(GameTime::worldDt(), kVelocityIterations, kPositionIterations);
+  m_stepKeepAlive.clear();
+}
+
+void PhysicalWorld::PushTransforms() {
+  EntityManager* entities = gameWorld->entityManager();
+  if (!entities) return;
+  for (GameEntity* entity : entities->Entites()) {
+    if (!entity || entity->isDestried() || !entity->transformDirty) continue;
+    CollisionBehavior* collision = entity->collisionBehavior;
+    physics::Body* body = collision ? collision->body() : nullptr;
+    if (!body) continue;
+    // Four decimals keep sub-resolution jitter out of the broad phase.
+    const float2 p = entity->position();
+    body->SetTransform(physics::Vector2(fw::FloatUtil::Round(p.x, 4), fw::FloatUtil::Round(p.y, 4)),
+                       fw::FloatUtil::Round(entity->angle(), 4));
+  }
+}
+
+std::unique_ptr<physics::Shape> PhysicalWorld::GetShape(const Shape& shape, physics::Vector2 center,
+                                                        float rotateDegree) {
+  physics::CircleShape circle;
+  physics::PolygonShape box;
+  return PlaceShape(shape, center, rotateDegree, circle, box)->Clone();
+}
+
+physics::Body* PhysicalWorld::CreateBody(GameEntity* host, bool isStatic) {
+  if (!m_pWorld || !host) return nullptr;
+  physics::BodyDef def;
+  def.type = isStatic ? physics::BodyType::Static : physics::BodyType::Kinematic;
+  def.position = physics::Vector2(host->position().x, host->position().y);
+  def.angle = host->rotation().GetAngle();
+  def.userData = host;
+  return m_pWorld->CreateBody(def);
+}
+
+void PhysicalWorld::DestroyBody(physics::Body* body) {
+  if (m_pWorld && body) m_pWorld->DestroyBody(body);
+}
+
+void PhysicalWorld::Overlap(const Region& region, IOverlapCallback* callback) {
+  if (!callback) return;
+  const OverlapPredicate predicate = [callback](GameEntity* entity) { return callback->Callback(entity); };
+  Overlap(region, predicate);
+}
+
+void PhysicalWorld::Overlap(const Region& region, const OverlapPredicate& predicate) {
+  const std::shared_ptr<physics::World> world = m_pWorld;
+  if (!predicate || !world) return;
+  OverlapQuery query;
+  query.m_overlapCallback = &predicate;
+  query.m_overlapRegion = region;
+  query.m_overlapShape = PlaceShape(region.shape, physics::Vector2(), 0.0f, query.circle, query.box);
+  query.m_overlapTransform.p = physics::Vector2(region.position.x, region.position.y);
+  query.m_overlapTransform.q.M11 = region.rotation.c;
+  query.m_overlapTransform.q.M12 = region.rotation.s;
+  query.m_overlapTransform.q.M21 = -region.rotation.s;
+  query.m_overlapTransform.q.M22 = region.rotation.c;
+
+  // Stacked, so that a query started from a predicate leaves this one intact.
+  struct Restore {
+    OverlapQuery*& current;
+    OverlapQuery* previous;
+    ~Restore() { current = previous; }
+  } restore{m_overlap, std::exchange(m_overlap, &query)};
+
+  physics::AABB box;
+  query.m_overlapShape->ComputeAABB(box, query.m_overlapTransform, 0);
+  world->QueryAABB([this](physics::Fixture* fixture) { return QueryCallback(fixture); }, box);
+}
+
+bool PhysicalWorld::QueryCallback(physics::Fixture* fixture) {
+  if (!m_overlap || !fixture || fixture->IsSensor()) return true;
+  physics::Body* body = fixture->GetBody();
+  GameEntity* entity = EntityOf(body);
+  if (!entity) return true;
+  if (!physics::Contact::TestOverlap(*m_overlap->m_overlapShape, 0, *fixture->GetShape(), 0,
+                                     m_overlap->m_overlapTransform, body->GetTransform())) {
+    return true;
+  }
+  const Region& region = m_overlap->m_overlapRegion;
+  if (region.shape.type == Shape::ShapeType::Sector) {
+    const physics::Vector2 offset = body->GetPosition() - physics::Vector2(region.position.x, region.position.y);
+    const float length = offset.Length();
+    // At the apex there is no direction to test: the entity is inside.
+    if (length > 0.0f) {
+      const float facing = (offset.x / length) * region.rotation.c + (offset.y / length) * region.rotation.s;
+      const float edge = static_cast<float>(std::cos(static_cast<double>(region.shape.degree * kDegToRad)));
+      if (!(facing > edge)) return true;
+    }
+  }
+  return (*m_overlap->m_overlapCallback)(entity);
+}
+
+void PhysicalWorld::RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition,
+                            const RayCastCallbackFn& callback) {
+  if (rayCastcallback) {
+    GameDebug::ErrorLog("RayCast rayCastcallback != null,waiting last RayCast to finish");
+    return;
+  }
+  const std::shared_ptr<physics::World> world = m_pWorld;
+  if (!callback || !world) return;
+  // Cleared on every way out, a throwing callback included.
+  struct Clear {
+    const RayCastCallbackFn*& current;
+    ~Clear() { current = nullptr; }
+  } clear{rayCastcallback};
+  rayCastcallback = &callback;
+  world->RayCast([this](physics::Fixture* fixture, physics::Vector2 point, physics::Vector2 normal,
+                        float fraction) { RayCastCallback(fixture, point, normal, fraction); },
+                 startPosition, endPosition);
+}
+
+void PhysicalWorld::RayCastCallback(physics::Fixture* fixture, physics::Vector2, physics::Vector2, float) {
+  if (!rayCastcallback || !fixture) return;
+  if (GameEntity* entity = EntityOf(fixture->GetBody())) (*rayCastcallback)(entity);
+}
+
+namespace {
+PhysicalWorld::CollisionCallbak* SensorCallback(const physics::Fixture* fixture) {
+  return fixture->IsSensor() ? static_cast<PhysicalWorld::CollisionCallbak*>(fixture->GetUserData()) : nullptr;
+}
+}  // namespace
+
+void PhysicalWorld::ContactListener::BeginContact(physics::Contact* contact) {
+  m_owner.OnBeginContact(contact->GetFixtureA(), contact->GetFixtureB());
+  m_owner.OnBeginContact(contact->GetFixtureB(), contact->GetFixtureA());
+}
+
+void PhysicalWorld::ContactListener::EndContact(physics::Contact* contact) {
+  m_owner.OnEndContact(contact->GetFixtureA(), contact->GetFixtureB());
+  m_owner.OnEndContact(contact->GetFixtureB(), contact->GetFixtureA());
+}
+
+void PhysicalWorld::DestructionListener::SayGoodbye(physics::Fixture* fixture) { m_owner.OnFixtureGoodbye(fixture); }
+
+void PhysicalWorld::OnBeginContact(physics::Fixture* sensor, physics::Fixture* other) {
+  CollisionCallbak* callback = SensorCallback(sensor);
+  GameEntity* self = EntityOf(sensor->GetBody());
+  GameEntity* entered = EntityOf(other->GetBody());
+  if (!callback || !self || !entered) return;
+  // A failing handler is this region's failure: the step and the other regions go on.
+  try {
+    if (callback->filter && !callback->filter(self, entered)) return;
+    if (!callback->inReginEntitys) callback->inReginEntitys.emplace();
+    callback->inReginEntitys->insert(entered->entityId());
+    callback->OnEnter(self, entered);
+  } catch (...) {
+    GameDebug::ErrorLog("PhysicalWorld.BeginContact Error :{0}", CurrentFailure());
+  }
+}
+
+void PhysicalWorld::OnEndContact(physics::Fixture* sensor, physics::Fixture* other) {
+  CollisionCallbak* callback = SensorCallback(sensor);
+  GameEntity* self = EntityOf(sensor->GetBody());
+  GameEntity* left = EntityOf(other->GetBody());
+  if (!callback || !self || !left || !callback->inReginEntitys) return;
+  if (callback->inReginEntitys->erase(left->entityId()) == 0) return;
+  try {
+    callback->OnExit(self, left);
+  } catch (...) {
+    GameDebug::ErrorLog("PhysicalWorld.EndContact Error :{0}", CurrentFailure());
+  }
+}
+
+void PhysicalWorld::OnFixtureGoodbye(physics::Fixture* fixture) {
+  CollisionCallbak* callback = SensorCallback(fixture);
+  if (!callback || !callback->inReginEntitys) return;
+  // Taken out first: an exit handler may reach this region again.
+  const std::set<std::uint32_t> inside = std::move(*callback->inReginEntitys);
+  callback->inReginEntitys.reset();
+  GameEntity* self = EntityOf(fixture->GetBody());
+  EntityManager* entities = gameWorld->entityManager();
+  if (!callback->HasExitEvent() || !self || !entities) return;
+  for (std::uint32_t id : inside) {
+    GameEntity* left = entities->GetEntity(id);
+    if (!left) continue;
+    try {
+      callback->OnExit(self, left);
+    } catch (...) {
+      GameDebug::ErrorLog("PhysicalWorld.SayGoodbye Error :{0}", CurrentFailure());
+    }
+  }
+}
+
+}  // namespace GameLogic

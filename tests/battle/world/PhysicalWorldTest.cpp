@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "CollisionFixture.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GlobalGameConfig.h"
+#include "framework/FloatUtil.h"
+#include "physics/Body.h"
+#include "platform/engine/Debug.h"
+
+namespace GameLogic::test {
+namespace {
+
+using platform::engine::LogCapture;
+using platform::engine::LogType;
+
+struct RegionCase {
+  const char* rule;
+  Region region;
+  float x, y;
+  bool found;
+};
+
+Region At(float x, float y, float degree, Shape shape) {
+  return Region{{x, y}, fw::rotation2::GetRotation2FromDegree(degree), shape};
+}
+
+class RegionQuery : public CollisionFixture, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(RegionQuery, FindsTheEntitiesInside) {
+  const RegionCase& c = GetParam();
+  Solid("target", c.x, c.y, CollisionLayer::Agent, CollisionLayer::Agent, 0.05f);
+  EXPECT_EQ(Found(c.region), c.found ? "target" : "") << c.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regions, RegionQuery,
+    ::testing::Values(
+        RegionCase{"a 45-degree sector finds an entity straight ahead", At(0, 0, 0, Sector(5, 45)), 3.0f, 0.0f, true},
+        RegionCase{"... and one 44 degrees off the heading", At(0, 0, 0, Sector(5, 45)), 2.158f, 2.084f, true},
+        RegionCase{"... not one 46 degrees off", At(0, 0, 0, Sector(5, 45)), 2.084f, 2.158f, false},
+        RegionCase{"... not one exactly on the edge", At(0, 0, 0, Sector(5, 45)), 2.0f, 2.0f, false},
+        RegionCase{"... not one behind it", At(0, 0, 0, Sector(5, 45)), -3.0f, 0.0f, false},
+        RegionCase{"... and one exactly at its apex", At(1, 1, 30, Sector(5, 45)), 1.0f, 1.0f, true},
+        RegionCase{"a sector turned by its heading", At(0, 0, 90, Sector(5, 45)), 0.0f, 3.0f, true},
+        RegionCase{"a sector reaches as far as its radius", At(0, 0, 0, Sector(2, 45)), 3.0f, 0.0f, false},
+        RegionCase{"a box (2, 1) turned 90 degrees covers 2 units along y", At(0, 0, 90, Box(2, 1)), 0.0f, 1.8f, true},
+        RegionCase{"... and only 1 unit along x", At(0, 0, 90, Box(2, 1)), 1.8f, 0.0f, false},
+        RegionCase{"... within which it finds", At(0, 0, 90, Box(2, 1)), 0.8f, 0.0f, true},
+        RegionCase{"... and not beyond 2 along y", At(0, 0, 90, Box(2, 1)), 0.0f, 2.5f, false},
+        RegionCase{"a circle finds within its radius", At(5, 5, 0, Circle(1)), 5.9f, 5.0f, true},
+        RegionCase{"... and an entity whose body just reaches in", At(5, 5, 0, Circle(1)), 6.04f, 5.0f, true},
+        RegionCase{"... not one beyond", At(5, 5, 0, Circle(1)), 6.2f, 5.0f, false}));
+
+TEST_F(CollisionFixture, PredicateReturningFalseEndsTheQuery) {
+  Solid("a", 0, 0);
+  Solid("b", 0.5f, 0);
+  Solid("c", -0.5f, 0);
+  int calls = 0;
+  physical->Overlap(At(0, 0, 0, Circle(3)), [&](GameEntity*) {
+    ++calls;
+    return false;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Found(At(0, 0, 0, Circle(3))).size(), std::string("a b c").size());
+}
+
+TEST_F(CollisionFixture, EntityWithOnlySensorsIsNeverFound) {
+  GameEntity* tower = Place("tower", 0, 0);
+  Sensor(tower, Circle(1));
+  Solid("hero", 0.2f, 0);
+  EXPECT_EQ(Found(At(0, 0, 0, Circle(3))), "hero");
+}
+
+struct CountingCallback : PhysicalWorld::IOverlapCallback {
+  bool Callback(GameEntity*) override { return ++count < limit; }
+  int count = 0;
+  int limit = 0;
+};
+
+TEST_F(CollisionFixture, OverlapCallbackObjectCanStopTheQuery) {
+  Solid("a", 0, 0);
+  Solid("b", 0.5f, 0);
+  CountingCallback callback;
+  callback.limit = 1;
+  physical->Overlap(At(0, 0, 0, Circle(3)), &callback);
+  EXPECT_EQ(callback.count, 1);
+  physical->Overlap(At(0, 0, 0, Circle(3)), static_cast<PhysicalWorld::IOverlapCallback*>(nullptr));
+}
+
+TEST_F(CollisionFixture, QueryStartedFromAPredicateLeavesTheOuterOneIntact) {
+  Solid("near", 0, 0);
+  Solid("far", 10, 0);
+  std::string outer;
+  physical->Overlap(At(0, 0, 0, Circle(1)), [&](GameEntity* e) {
+    Found(At(10, 0, 0, Box(1, 1)));
+    outer += e->gameObject()->name();
+    return true;
+  });
+  EXPECT_EQ(outer, "near");
+}
+
+TEST_F(CollisionFixture, BodiesFollowTheirEntitiesRoundedToFourDecimals) {
+  GameEntity* hero = Solid("hero", 0, 0);
+  hero->SetPosition({3.0f, 4.0f});
+  hero->SetRotation(fw::rotation2::GetRotation2FromDegree(90));
+  Tick();
+  const physics::Body* body = hero->GetCollisionBehavior()->body();
+  EXPECT_EQ(body->GetPosition(), physics::Vector2(3.0f, 4.0f));
+  EXPECT_EQ(body->GetAngle(), fw::FloatUtil::Round(hero->angle(), 4));
+  EXPECT_EQ(Found(At(3, 4, 0, Circle(0.1f))), "hero");
+  EXPECT_EQ(Found(At(0, 0, 0, Circle(0.1f))), "");
+}
+
+class MinimumMoveStep : public CollisionFixture {
+ protected:
+  MinimumMoveStep() {
+    auto* object = platform::engine::GameObject::Create("ConfigManager");
+    config = object->AddComponent<ConfigManager>();
+    config->globalGameConfig = std::make_shared<GlobalGameConfig>();
+    config->globalGameConfig->minPhysicalMoveStep = 0.1f;
+    world = StartedWorld();
+    manager = world->entityManager();
+    physical = world->physicalWorld();
+  }
+  ~MinimumMoveStep() override { platform::engine::Object::Destroy(config->gameObject()); }
+  ConfigManager* config;
+};
+
+TEST_F(MinimumMoveStep, MovesBelowTheStepAreIgnoredUntilOneReachesIt) {
+  GameEntity* hero = Solid("hero", 0, 0);
+  const physics::Body* body = hero->GetCollisionBehavior()->body();
+  hero->SetPosition({0.05f, 0.0f});
+  hero->SetRotation(fw::rotation2::GetRotation2FromDegree(90));
+  Tick();
+  EXPECT_EQ(body->GetPosition(), physics::Vector2(0.0f, 0.0f));
+  EXPECT_EQ(body->GetAngle(), 0.0f) << "the angle stays with the position";
+  hero->SetPosition({0.12f, 0.0f});
+  Tick();
+  EXPECT_EQ(body->GetPosition(), physics::Vector2(0.12f, 0.0f));
+}
+
+TEST_F(CollisionFixture, RayCastReportsEveryEntityOnTheSegment) {
+  Solid("a", 2, 0);
+  Solid("b", 4, 0);
+  Solid("off", 4, 3);
+  std::string names;
+  physical->RayCast({0, 0}, {10, 0}, [&](GameEntity* e) { names += e->gameObject()->name(); });
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_NE(names.find('a'), std::string::npos);
+  EXPECT_NE(names.find('b'), std::string::npos);
+}
+
+TEST_F(CollisionFixture, NestedRayCastIsRefusedWithItsMessage) {
+  Solid("a", 2, 0);
+  LogCapture capture;
+  int outer = 0, inner = 0;
+  physical->RayCast({0, 0}, {10, 0}, [&](GameEntity*) {
+    ++outer;
+    physical->RayCast({0, 0}, {10, 0}, [&](GameEntity*) { ++inner; });
+  });
+  EXPECT_EQ(outer, 1);
+  EXPECT_EQ(inner, 0);
+  bool logged = false;
+  for (const auto& e : capture.Entries()) {
+    logged |= e.type == LogType::Error && e.message == "RayCast rayCastcallback != null,waiting last RayCast to finish";
+  }
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(CollisionFixture, ThrowingRayCallbackLeavesRayCastsWorking) {
+  Solid("a", 2, 0);
+  EXPECT_THROW(physical->RayCast({0, 0}, {10, 0}, [](GameEntity*) { throw std::runtime_error("boom"); }),
+               std::runtime_error);
+  int hits = 0;
+  physical->RayCast({0, 0}, {10, 0}, [&](GameEntity*) { ++hits; });
+  EXPECT_EQ(hits, 1);
+}
+
+TEST_F(CollisionFixture, RayCastInProgressBlocksOnlyItsOwnWorld) {
+  Solid("a", 2, 0);
+  PhysicalWorld other(*world, 0.0f);
+  LogCapture capture;
+  physical->RayCast({0, 0}, {10, 0}, [&](GameEntity*) { other.RayCast({0, 0}, {1, 0}, [](GameEntity*) {}); });
+  EXPECT_TRUE(capture.Entries().empty());
+}
+
+TEST_F(CollisionFixture, BodyOutlivingItsWorldIsForgottenNotReached) {
+  GameEntity* hero = Solid("hero", 0, 0);
+  CollisionBehavior* collision = hero->GetCollisionBehavior();
+  auto region = Sensor(hero, Circle(1));
+  physical->DisposeManager();
+  EXPECT_EQ(collision->body(), nullptr);
+  EXPECT_EQ(collision->bodyFixture(), nullptr);
+  EXPECT_EQ(region.fixture(), nullptr);
+  region.DestroyRegion();
+  collision->DestroyBody();
+  EXPECT_EQ(physical->CreateBody(hero, true), nullptr);
+  EXPECT_EQ(Found(At(0, 0, 0, Circle(1))), "");
+  Tick();
+}
+
+}  // namespace
+}  // namespace GameLogic::test
