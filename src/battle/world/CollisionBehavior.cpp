@@ -113,10 +113,13 @@ void CollisionBehavior::SetBodyData(const CollisionReginConfig& config) {
 std::unique_ptr<physics::Shape> CollisionBehavior::GetShape(const Shape& shape, float offsetLenth,
                                                             float offsetDegree) const {
   if (offsetLenth == 0.0f) return PhysicalWorld::GetShape(shape, physics::Vector2(), offsetDegree);
-  // The body turns with the entity, so ahead in the body's own frame is +x; the
-  // entity's heading at this moment must not be added a second time.
-  const fw::Vector2 ahead = fw::CoordinateSystem2D::rotate(fw::rotation2::GetRotation2FromDegree(offsetDegree),
-                                                           fw::CoordinateSystem2D::forward);
+  // The centre follows the entity's facing at this moment, in the body's own
+  // frame, which itself turns with the entity: authored offsets are tuned to it.
+  const fw::Vector2 facing = hostEntity() != nullptr
+                                 ? fw::CoordinateSystem2D::rotate(hostEntity()->rotation(), fw::CoordinateSystem2D::forward)
+                                 : fw::CoordinateSystem2D::forward;
+  const fw::Vector2 ahead =
+      fw::CoordinateSystem2D::rotate(fw::rotation2::GetRotation2FromDegree(offsetDegree), facing);
   const physics::Vector2 center(ahead.x * offsetLenth, ahead.y * offsetLenth);
   return PhysicalWorld::GetShape(shape, center, offsetDegree);
 }

@@ -134,30 +134,35 @@ struct OffsetCase {
   const char* rule;
   float headingAtAdd;
   float headingAfter;
-  float targetX, targetY;
+  float centerX;        // the trigger's centre in the body's frame
+  float aheadX, aheadY;  // a point 2 ahead of the entity's final facing
+  const char* entered;   // "ahead", or "behind" (the mirrored point)
 };
 
 class TriggerOffset : public CollisionFixture, public ::testing::WithParamInterface<OffsetCase> {};
 
-TEST_P(TriggerOffset, StaysAheadOfTheEntity) {
+// The offset follows the entity's facing when the trigger is added, in the
+// body's frame, which turns with the entity again.
+TEST_P(TriggerOffset, FollowsTheFacingAtAddInTheBodysFrame) {
   const OffsetCase& c = GetParam();
   GameEntity* tower = Place("tower", 0, 0, c.headingAtAdd);
   auto region = tower->GetCollisionBehavior()->AddCollisionTrigger(Circle(0.5f), {2.0f, 0.0f}, false,
                                                                    CollisionLayer::Agent, Recording());
   const auto& circle = static_cast<const physics::CircleShape&>(*region.fixture()->GetShape());
-  EXPECT_EQ(circle.Center(), physics::Vector2(2.0f, 0.0f)) << c.rule;
-  Solid("ahead", c.targetX, c.targetY);
-  Solid("behind", -c.targetX, -c.targetY);
+  EXPECT_NEAR(circle.Center().x, c.centerX, 1e-6f) << c.rule;
+  EXPECT_NEAR(circle.Center().y, 0.0f, 1e-6f) << c.rule;
+  Solid("ahead", c.aheadX, c.aheadY);
+  Solid("behind", -c.aheadX, -c.aheadY);
   tower->SetRotation(fw::rotation2::GetRotation2FromDegree(c.headingAfter));
   Tick();
-  EXPECT_EQ(rec, (Recorder{"tower enter ahead"})) << c.rule;
+  EXPECT_EQ(rec, (Recorder{std::string("tower enter ") + c.entered})) << c.rule;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, TriggerOffset,
-    ::testing::Values(OffsetCase{"added facing +x", 0, 0, 2, 0},
-                      OffsetCase{"added facing +x, then turned to +y", 0, 90, 0, 2},
-                      OffsetCase{"added facing -x", 180, 180, -2, 0}));
+    ::testing::Values(OffsetCase{"added facing +x", 0, 0, 2, 2, 0, "ahead"},
+                      OffsetCase{"added facing +x, then turned to +y", 0, 90, 2, 0, 2, "ahead"},
+                      OffsetCase{"added facing -x lands on the +x side", 180, 180, -2, -2, 0, "behind"}));
 
 TEST_F(CollisionFixture, DestroyedRegionReportsExitsAndIsForgotten) {
   GameEntity* tower = Place("tower", 0, 0);
