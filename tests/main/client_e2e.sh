@@ -32,6 +32,14 @@ expect "$data/server.txt" "BattleOver= True seed=7 ticks=90"
 expect "$data/server.txt" "BattleOver= True seed=11 ticks=90"
 expect "$data/server.txt" "client: the scripts quit after"
 
+# The same battles in a second process come out the same, draw for draw.
+"$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
+results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over" "$1" | sed 's/^.*>//'; }
+if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then
+  echo "two runs of the same battles differ"; exit 1
+fi
+[[ -n "$(results "$data/server.txt")" ]] || { echo "no battle results to compare"; exit 1; }
+
 # A frame limit before the boot ends, and content without scripts, fail clearly.
 if "$client" --content "$content" --data "$data/short" --frames 2 >"$data/short.txt" 2>&1; then
   echo "a boot cut short must not succeed"; exit 1
