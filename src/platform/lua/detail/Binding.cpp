@@ -78,35 +78,6 @@ std::string ArgMessage(const OverloadSet& set, const ArgError& error) {
   return "bad argument #" + std::to_string(number) + " to '" + set.name + "' (" + error.what() + ")";
 }
 
-int InvokeOverloads(lua_State* L, const OverloadSet& set) noexcept {
-  try {
-    int given = lua_gettop(L);
-    if (set.method && given == 0) {
-      throw std::runtime_error("calling '" + set.name + "' needs the instance (use ':')");
-    }
-    int argc = set.method ? given - 1 : given;
-    for (const Overload& overload : set.overloads) {
-      if (overload.arity == argc) return overload.invoke(L);
-    }
-    throw std::runtime_error("no overload of '" + set.name + "' takes " + std::to_string(argc) +
-                             (argc == 1 ? " argument" : " arguments"));
-  } catch (const ArgError& e) {
-    PushError(L, ArgMessage(set, e));
-  } catch (const std::exception& e) {
-    PushError(L, e.what());
-  } catch (...) {
-    PushError(L, "unknown C++ exception in '" + set.name + "'");
-  }
-  return -1;
-}
-
-// Lua-facing.
-int CallOverloads(lua_State* L) {
-  int results = InvokeOverloads(L, *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1))));
-  if (results < 0) return lua_error(L);
-  return results;
-}
-
 // Lua-facing. (self, key); upvalues: methods, getters.
 int InstanceIndex(lua_State* L) {
   lua_pushvalue(L, 2);
@@ -238,6 +209,38 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 }
 
 }  // namespace
+
+int InvokeOverloads(lua_State* L, const OverloadSet& set) noexcept {
+  try {
+    int given = lua_gettop(L);
+    if (set.method && given == 0) {
+      throw std::runtime_error("calling '" + set.name + "' needs the instance (use ':')");
+    }
+    int argc = set.method ? given - 1 : given;
+    for (const Overload& overload : set.overloads) {
+      if (overload.arity == argc) return overload.invoke.call(L, overload.invoke.target.get());
+    }
+    throw std::runtime_error("no overload of '" + set.name + "' takes " + std::to_string(argc) +
+                             (argc == 1 ? " argument" : " arguments"));
+  } catch (const ArgError& e) {
+    PushArgFailure(L, set, e);
+  } catch (const std::exception& e) {
+    PushFailure(L, e.what());
+  } catch (...) {
+    PushUnknownFailure(L, set);
+  }
+  return -1;
+}
+
+void PushArgFailure(lua_State* L, const OverloadSet& set, const ArgError& error) noexcept {
+  PushError(L, ArgMessage(set, error));
+}
+
+void PushFailure(lua_State* L, const char* message) noexcept { PushError(L, message); }
+
+void PushUnknownFailure(lua_State* L, const OverloadSet& set) noexcept {
+  PushError(L, "unknown C++ exception in '" + set.name + "'");
+}
 
 std::string Expected(lua_State* L, int index, std::string_view what) {
   std::string got = luaL_typename(L, index);
@@ -422,7 +425,8 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
     PushRegistry(L, table);
     lua_pushlstring(L, name.data(), name.size());
     lua_pushlightuserdata(L, set.get());
-    lua_pushcclosure(L, CallOverloads, 1);
+    // Runs this first overload without a walk when the count fits.
+    lua_pushcclosure(L, invoke.direct, 1);
     lua_rawset(L, -3);
     lua_pop(L, 1);
     core.functions.push_back(std::move(set));

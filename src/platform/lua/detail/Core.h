@@ -47,9 +47,16 @@ class ArgError : public std::runtime_error {
   int index;
 };
 
-// Reads a Lua value into C++ or pushes one; the text of a C++ exception
-// thrown from it becomes the Lua error.
-using Invoker = std::function<int(lua_State*)>;
+// One bound C++ callable behind plain function pointers. `call` reads the
+// arguments, runs `target` and pushes the result; the text of a C++
+// exception thrown from it becomes the Lua error. `direct` is the Lua-facing
+// function of a name whose first overload is this one: it runs `target`
+// itself when the count of arguments fits and walks the set otherwise.
+struct Invoker {
+  int (*call)(lua_State* L, const void* target);
+  lua_CFunction direct;
+  std::shared_ptr<const void> target;
+};
 
 struct Overload {
   int arity;  // Lua arguments, not counting self
@@ -63,6 +70,14 @@ struct OverloadSet {
   bool method;        // argument 1 is the instance
   std::vector<Overload> overloads;
 };
+
+// Runs the overload of `set` that takes the arguments on the stack. On
+// failure leaves the message on the stack and returns -1.
+int InvokeOverloads(lua_State* L, const OverloadSet& set) noexcept;
+// Leave the message of a failed call on the stack.
+void PushArgFailure(lua_State* L, const OverloadSet& set, const ArgError& error) noexcept;
+void PushFailure(lua_State* L, const char* message) noexcept;
+void PushUnknownFailure(lua_State* L, const OverloadSet& set) noexcept;
 
 struct ClassInfo {
   std::string name;  // dotted path of the class table

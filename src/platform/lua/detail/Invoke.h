@@ -5,7 +5,9 @@
 // every C++ frame has been left.
 #pragma once
 
+#include <exception>
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -95,15 +97,60 @@ int InvokeWith(lua_State* L, const F& f, std::tuple<A...>*, std::index_sequence<
   }
 }
 
+// A callable without state (a lambda that captures nothing) is made where it
+// is called: the call need not look up its copy.
 template <class F>
-Invoker MakeInvoker(F f) {
+constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_v<F>;
+
+// `target` is the F an Invoker holds; unused for a callable without state.
+template <class F>
+int Call(lua_State* L, const void* target) {
   using Traits = FnTraits<F>;
   using Args = typename Traits::Args;
-  return [f = std::move(f)](lua_State* L) -> int {
-    return InvokeWith<typename Traits::Result>(
-        L, f, static_cast<Args*>(nullptr),
-        std::make_index_sequence<std::tuple_size_v<Args>>{});
-  };
+  constexpr auto kIndices = std::make_index_sequence<std::tuple_size_v<Args>>{};
+  if constexpr (kStateless<F>) {
+    return InvokeWith<typename Traits::Result>(L, F{}, static_cast<Args*>(nullptr), kIndices);
+  } else {
+    return InvokeWith<typename Traits::Result>(L, *static_cast<const F*>(target),
+                                               static_cast<Args*>(nullptr), kIndices);
+  }
+}
+
+// The overload set of the running Lua-facing function.
+inline const OverloadSet& SetOf(lua_State* L) {
+  return *static_cast<const OverloadSet*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+template <class F>
+int RunFirst(lua_State* L) noexcept {
+  // Every parameter comes from the stack, the instance of a method too, so
+  // this is the count of the first overload's arity (plus self).
+  if (lua_gettop(L) != ParamCount<F>()) return InvokeOverloads(L, SetOf(L));
+  try {
+    const void* target = nullptr;
+    if constexpr (!kStateless<F>) target = SetOf(L).overloads.front().invoke.target.get();
+    return Call<F>(L, target);
+  } catch (const ArgError& e) {
+    PushArgFailure(L, SetOf(L), e);
+  } catch (const std::exception& e) {
+    PushFailure(L, e.what());
+  } catch (...) {
+    PushUnknownFailure(L, SetOf(L));
+  }
+  return -1;
+}
+
+// Lua-facing; upvalue: the overload set, whose first overload holds an F.
+template <class F>
+int CallFirst(lua_State* L) {
+  int results = RunFirst<F>(L);
+  if (results < 0) return lua_error(L);
+  return results;
+}
+
+template <class F>
+Invoker MakeInvoker(F f) {
+  return Invoker{&Call<F>, &CallFirst<F>, std::make_shared<const F>(std::move(f))};
 }
 
 }  // namespace platform::lua::detail
