@@ -123,8 +123,8 @@ inline const OverloadSet& SetOf(lua_State* L) {
 
 template <class F>
 int RunFirst(lua_State* L) noexcept {
-  // Every parameter comes from the stack, the instance of a method too, so
-  // this is the count of the first overload's arity (plus self).
+  // Every parameter comes from the stack, the instance of a method too: the
+  // count fits the first overload exactly when it is its parameter count.
   if (lua_gettop(L) != ParamCount<F>()) return InvokeOverloads(L, SetOf(L));
   try {
     const void* target = nullptr;
