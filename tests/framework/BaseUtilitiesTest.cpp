@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -71,7 +72,7 @@ TEST(Md5, TextDigestsMatchTheReferenceVectors) {
 }
 
 TEST(Md5, FileDigestIsTheTextDigestInLowercase) {
-  const auto path = std::filesystem::temp_directory_path() / "md5_message_digest.txt";
+  const auto path = std::filesystem::temp_directory_path() / ("md5_message_digest_" + std::to_string(::getpid()));
   std::ofstream(path, std::ios::binary) << "message digest";
   EXPECT_EQ(fw::Md5::GetMD5HashFromFile(path.string()), "f96b697d7cb7938d525a2f31aaf161d0");
   std::filesystem::remove(path);

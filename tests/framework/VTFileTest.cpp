@@ -1,6 +1,7 @@
 #include "framework/VTFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +35,7 @@ class VTFileTest : public ::testing::Test {
 };
 
 TEST_F(VTFileTest, ReadStringBytesAppendsOneZero) {
-  auto path = std::filesystem::temp_directory_path() / "vtfile_five.bin";
+  auto path = std::filesystem::temp_directory_path() / ("vtfile_five_" + std::to_string(::getpid()));
   std::ofstream(path, std::ios::binary) << "12345";
   auto bytes = VTFile::ReadBytes(path.string());
   auto text = VTFile::ReadStringBytes(path.string());

@@ -1,6 +1,7 @@
 #include "framework/XmlSerializeUtil.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -77,7 +78,7 @@ TEST(XmlSerializeUtil, RoundTripKeepsEveryField) {
 }
 
 TEST(XmlSerializeUtil, FilesAndBytes) {
-  const auto path = (std::filesystem::temp_directory_path() / "xml_round_trip_hero.xml").string();
+  const auto path = (std::filesystem::temp_directory_path() / ("xml_round_trip_hero_" + std::to_string(::getpid()) + ".xml")).string();
   std::filesystem::remove(path);
   EXPECT_FALSE(XmlSerializeUtil::DeserializeFromFile<Hero>(path)) << "no file, no object";
   XmlSerializeUtil::SerializeToFile(path, SampleHero());

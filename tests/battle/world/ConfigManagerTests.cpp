@@ -1,6 +1,7 @@
 #include "battle/world/ConfigManager.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -40,7 +41,7 @@ class ConfigManagerTest : public ::testing::Test {
     platform::content::Catalog::Instance().Open(root);
   }
 
-  std::filesystem::path root = std::filesystem::temp_directory_path() / "config_manager_test";
+  std::filesystem::path root = std::filesystem::temp_directory_path() / ("config_manager_test_" + std::to_string(::getpid()));
   platform::engine::LogCapture log;
 };
 
