@@ -47,9 +47,11 @@ std::string PathText(DefaultConfig::Keys keys) {
   return out.empty() ? "(root)" : out;
 }
 
-const std::string& Text(const Json& node, DefaultConfig::Keys keys) {
+// `expected` names what the getter reads, for the message.
+const std::string& Text(const Json& node, DefaultConfig::Keys keys, std::string_view expected = "text") {
   if (!node.is_string()) {
-    throw JsonError(fw::Format("the default setting {0} is {1}, not text", PathText(keys), node.type_name()));
+    throw JsonError(
+        fw::Format("the default setting {0} is a JSON {1}, not {2}", PathText(keys), node.type_name(), expected));
   }
   return node.get_ref<const std::string&>();
 }
@@ -72,7 +74,7 @@ DefaultConfig::DefaultConfig(platform::content::Catalog& catalog) {
   Debug::Log("xxxxxx LoadFile 3");
 }
 
-void DefaultConfig::CheckFileInit() {
+void DefaultConfig::CheckFileInit(Keys keys) {
   if (m_rootNode) return;
   if (m_asyncOP.WaitForCompletion() == platform::content::AsyncOperationStatus::Failed) {
     Debug::LogError(m_asyncOP.OperationException());
@@ -84,7 +86,8 @@ void DefaultConfig::CheckFileInit() {
     try {
       root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-      throw JsonError(fw::Format("{0}: {1}", kAddress, e.what()));
+      throw JsonError(fw::Format("the default setting {0} cannot be read: {1}: {2}", PathText(keys), kAddress,
+                                 e.what()));
     }
     if (root->is_null()) root.reset();
   }
@@ -94,7 +97,7 @@ void DefaultConfig::CheckFileInit() {
 }
 
 const nlohmann::json* DefaultConfig::GetValue(Keys keys) {
-  CheckFileInit();
+  CheckFileInit(keys);
   if (!m_rootNode) {
     Debug::LogError("m_rootNode is null");
     return nullptr;
@@ -102,7 +105,7 @@ const nlohmann::json* DefaultConfig::GetValue(Keys keys) {
   const Json* node = &*m_rootNode;
   for (auto key : keys) {
     if (!node->is_object()) {
-      throw JsonError(fw::Format("the default setting {0} runs through {1}, not an object", PathText(keys),
+      throw JsonError(fw::Format("the default setting {0} runs through a JSON {1}, not an object", PathText(keys),
                                  node->type_name()));
     }
     auto it = node->find(key);
@@ -122,14 +125,14 @@ bool DefaultConfig::GetBool(Keys keys) {
   const Json* node = GetValue(keys);
   if (node == nullptr) return false;
   if (KindOf(*node) == Kind::Boolean) return node->get<bool>();
-  return ParseBool(Text(*node, keys)).value_or(false);
+  return ParseBool(Text(*node, keys, "a boolean or text")).value_or(false);
 }
 
 std::int32_t DefaultConfig::GetInt(std::int32_t defaultValue, Keys keys) {
   const Json* node = GetValue(keys);
   if (node == nullptr) return defaultValue;
   if (KindOf(*node) == Kind::Int) return node->get<std::int32_t>();
-  return ParseInt32(Text(*node, keys)).value_or(0);
+  return ParseInt32(Text(*node, keys, "a 32-bit integer or text")).value_or(0);
 }
 
 std::int64_t DefaultConfig::GetLong(std::int64_t defaultValue, Keys keys) {
@@ -137,7 +140,7 @@ std::int64_t DefaultConfig::GetLong(std::int64_t defaultValue, Keys keys) {
   if (node == nullptr) return defaultValue;
   Kind kind = KindOf(*node);
   if (kind == Kind::Int || kind == Kind::Long) return node->get<std::int64_t>();
-  return ParseInt64(Text(*node, keys)).value_or(0);
+  return ParseInt64(Text(*node, keys, "an integer or text")).value_or(0);
 }
 
 float DefaultConfig::GetFloat(float defaultValue, Keys keys) {
@@ -147,7 +150,7 @@ float DefaultConfig::GetFloat(float defaultValue, Keys keys) {
     case Kind::Int:
     case Kind::Long: return static_cast<float>(node->get<std::int64_t>());
     case Kind::Double: return static_cast<float>(node->get<double>());
-    default: return static_cast<float>(ParseDouble(Text(*node, keys), true).value_or(0.0));
+    default: return static_cast<float>(ParseDouble(Text(*node, keys, "a number or text"), true).value_or(0.0));
   }
 }
 

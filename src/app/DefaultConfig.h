@@ -66,7 +66,8 @@ class DefaultConfig {
   std::string GetCrasheyeDevKey();
 
  private:
-  void CheckFileInit();
+  // `keys` is the read that asks, named when the document is malformed.
+  void CheckFileInit(Keys keys);
 
   platform::content::AsyncOperationHandle<platform::content::TextAsset> m_asyncOP;
   std::optional<nlohmann::json> m_rootNode;

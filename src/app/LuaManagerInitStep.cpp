@@ -60,8 +60,8 @@ ProcedureStepStatus LuaManagerInitStep::StartHost() {
 
 ProcedureStepStatus LuaManagerInitStep::Fail(const std::string& reason) {
   m_currentStep = EStep::emFailed;
+  m_failure = reason;
   Debug::LogError(reason);
-  if (onFailed) onFailed(reason);
   return ProcedureStepStatus::Failed;
 }
 
@@ -69,7 +69,7 @@ void LuaManagerInitStep::OnDelete() {
   ProcedureStep::OnDelete();
   m_currentStep = EStep::emBegin;
   m_load.reset();
-  onFailed = nullptr;
+  m_failure.clear();
 }
 
 void LuaManagerInitStep::LoadAllLuaFiles(std::function<void(bool, const std::string&)> completed) {

@@ -1,8 +1,9 @@
 // The boot step of the script layer: loads every script of the content label
 // "lua" into memory (luaAddressableFileMap, kept for the process), then starts
 // the Lua host over a module loader that serves that map. It answers Failed,
-// with the script error and its traceback in the log, when the scripts cannot
-// be loaded, the main module fails or "GameMain.Start()" fails. Owned by its
+// with the script error and its traceback in the log and as its failure
+// reason, when the scripts cannot be loaded, the main module fails or
+// "GameMain.Start()" fails. Owned by its
 // procedure; the content loads complete on later frames. Main thread.
 #pragma once
 
@@ -28,10 +29,8 @@ class LuaManagerInitStep : public ProcedureStep {
   // Content address ("Assets/Lua/a/b.lua") to the script's bytes.
   static inline std::unordered_map<std::string, std::string> luaAddressableFileMap;
 
-  // Told the reason when the step fails; cleared with the step.
-  std::function<void(const std::string& reason)> onFailed;
-
   ProcedureStepStatus Execute() override;
+  std::string FailureReason() const override { return m_failure; }
   void OnDelete() override;
 
   // Loads every script of the label into the map and then calls `completed`
@@ -62,6 +61,7 @@ class LuaManagerInitStep : public ProcedureStep {
 
   EStep m_currentStep = EStep::emBegin;
   std::shared_ptr<LoadState> m_load;
+  std::string m_failure;
 };
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/Preload.h"
 
+#include <exception>
+
 #include "app/DefaultConfig.h"
 #include "app/GameEnvironment.h"
 #include "app/LuaManagerInitStep.h"
@@ -19,12 +21,24 @@ namespace app {
 using net::VIVereziviv;
 
 void Preload::Start() {
+  try {
+    BuildBoot();
+  } catch (const std::exception& e) {
+    // A default setting the boot cannot read: nothing half-built may run.
+    ProcedureManager::Instance().Init();
+    BootStatus::Fail(e.what());
+    if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
+  }
+}
+
+void Preload::BuildBoot() {
   NativeWrap::Open();
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
   Procedure* loading = procedures.AddProcedure();
   loading->AddExecuteCallBack(Procedure::ProgressCallBack(this, &Preload::UpdateLoadProcSystem));
+  loading->SetFailCallBack(&BootStatus::Fail);
 
   // Ten passes of the pooled task scheduler per frame while booting.
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
@@ -40,11 +54,11 @@ void Preload::Start() {
   loading->AddStep<TimerManagerInitStep>(config.GetInt(5, {"PreloadProcess", "TimerManager"}), 0);
   VIVereziviv::Track("log_in", {{"step", "TimerManager"}});
   VIVereziviv::TimeEvent("AppUpdateStep");
-  auto* lua = loading->AddStep<LuaManagerInitStep>(config.GetInt(35, {"PreloadProcess", "LuaManager"}), 0);
-  if (lua) lua->onFailed = &BootStatus::Fail;
+  loading->AddStep<LuaManagerInitStep>(config.GetInt(35, {"PreloadProcess", "LuaManager"}), 0);
   VIVereziviv::Track("log_in", {{"step", "LuaManager"}});
 
   Procedure* finish = procedures.AddProcedure();
+  finish->SetFailCallBack(&BootStatus::Fail);
   if (auto* over = finish->AddStep<ProcedureFunction>(0, 0)) {
     over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
     over->SetExecuteDelayFrame(3);

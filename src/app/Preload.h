@@ -2,7 +2,8 @@
 // two procedures (crash report, logger, timers and the script layer with
 // weighted progress as numbered event 6; then, three frames later, the end of
 // the boot). PreloadForGame holds what the other entry scenes share. BootStatus
-// records how the boot ended, for the host of the frame loop. Main thread.
+// records how the boot ended, for the host of the frame loop: a failing step,
+// or a default setting the boot cannot read, fails it. Main thread.
 #pragma once
 
 #include "framework/TypeKey.h"
@@ -38,14 +39,18 @@ class Preload : public platform::engine::Component {
 
   // Raises event 6 with (weight, percent x 0.98 / 100) for a percent above 0.
   void UpdateLoadProcSystem(int weight, float percent);
-  // The end of the boot: event 6 with (10, 1) and m_IsInited, unless the
-  // script layer failed, which is logged and left for the host to report.
+  // The end of the boot: event 6 with (10, 1) and m_IsInited, unless a step
+  // failed, which is logged and left for the host to report.
   void InitIsOver();
 
   bool m_IsInited = false;
 
  protected:
   void Start() override;
+
+ private:
+  // Raises what a default setting read raises.
+  void BuildBoot();
 };
 
 class PreloadForGame : public platform::engine::Component {

@@ -25,10 +25,11 @@ void Preload4Server::InitGame() {
   procedures.Init();
   Procedure* boot = procedures.AddProcedure();
   boot->AddExecuteCallBack(Procedure::ProgressCallBack(this, &Preload4Server::UpdateLoadProcSystem));
+  boot->SetFailCallBack(&BootStatus::Fail);
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
 
   boot->AddStep<TimerManagerInitStep>(5, 0);
-  if (auto* lua = boot->AddStep<LuaManagerInitStep>(1, 0)) lua->onFailed = &BootStatus::Fail;
+  boot->AddStep<LuaManagerInitStep>(1, 0);
   if (auto* over = boot->AddStep<ProcedureFunction>(0, 0)) over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
 
   if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Finish");

@@ -52,6 +52,11 @@ void Procedure::ReturnSteps() {
 void Procedure::ResetCallBacks() {
   m_finishCallBack.emplace();
   m_executeCallBack.emplace();
+  m_failCallBack = nullptr;
+}
+
+void Procedure::ReportFailure(const std::string& reason) {
+  if (m_failCallBack) m_failCallBack(reason);
 }
 
 void Procedure::OnNew() {
@@ -133,12 +138,15 @@ bool Procedure::Execute() {
 
 bool Procedure::ExecuteStep(ProcedureStep& step) {
   ProcedureStepStatus status;
+  std::string reason;
   try {
     status = step.Execute();
+    if (status == ProcedureStepStatus::Failed) reason = step.FailureReason();
   } catch (const std::exception& ex) {
     // A step that throws would otherwise be run again every frame, failing each time.
     VT_Exceptions::Process(ex);
     status = ProcedureStepStatus::Failed;
+    reason = TypeName(step) + ": " + ex.what();
   }
   bool stop = false;
   bool finish = false;
@@ -154,6 +162,7 @@ bool Procedure::ExecuteStep(ProcedureStep& step) {
       break;
     case ProcedureStepStatus::Failed:
       if (auto* log = fw::Log::Error()) log->Put("{0}", TypeName(step) + " Failed");
+      ReportFailure(reason.empty() ? TypeName(step) + " Failed" : reason);
       m_status = StatusType::End;
       finish = true;
       stop = true;
@@ -176,6 +185,7 @@ bool Procedure::ExecuteCondition(ProcedureCondition& condition) {
   } catch (const std::exception& ex) {
     // As a throwing step: reported, and the procedure ends.
     VT_Exceptions::Process(ex);
+    ReportFailure(TypeName(condition) + ": " + ex.what());
     m_status = StatusType::End;
     return true;
   }
@@ -195,8 +205,9 @@ bool Procedure::ExecuteCondition(ProcedureCondition& condition) {
     default:
       return false;
   }
-  const float percent =
-      m_totalProgressWeight > 0 ? 100.0f * static_cast<float>(m_currentProgressWeight) / m_totalProgressWeight : 0.0f;
+  const float percent = m_totalProgressWeight > 0 ? 100.0f * static_cast<float>(m_currentProgressWeight) /
+                                                       static_cast<float>(m_totalProgressWeight)
+                                                 : 0.0f;
   m_finishCallBack->Invoke(condition.ProgressWeight, percent);
   return stop;
 }

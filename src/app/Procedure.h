@@ -3,12 +3,15 @@
 // budget checked after each finished step. It owns its steps (in the pool or in
 // its list, never both) and reports progress percentages to its callbacks. The
 // budget clock is the engine's real-time clock (a VirtualClock in tests). A step
-// whose Execute throws is logged and treated as Failed. Main thread only.
+// whose Execute throws is logged and treated as Failed; either way the failure
+// callback is told why. Weights add up in 64 bits. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/ProcedureStep.h"
 #include "framework/Delegate.h"
@@ -24,6 +27,8 @@ class Procedure : public fw::IPoolable {
   enum class StatusType : std::int32_t { Ready = 0, Execute = 1, End = 2 };
   // (weight of the step, percentage 0 to 100)
   using ProgressCallBack = fw::Delegate<void(int weight, float percent)>;
+  // Why a step or condition failed: its own reason, or the text of what it threw.
+  using FailCallBack = std::function<void(const std::string& reason)>;
 
   Procedure() = default;
   ~Procedure() override;
@@ -43,14 +48,16 @@ class Procedure : public fw::IPoolable {
   void RemoveExecuteCallBack(const ProgressCallBack& callback) { m_executeCallBack->Remove(callback); }
   void AddFinishCallBack(const ProgressCallBack& callback) { m_finishCallBack->Add(callback); }
   void RemoveFinishCallBack(const ProgressCallBack& callback) { m_finishCallBack->Remove(callback); }
+  // Called before the procedure ends on a failure; cleared with the other callbacks.
+  void SetFailCallBack(FailCallBack callback) { m_failCallBack = std::move(callback); }
 
   // One frame's work; true once the procedure has ended.
   bool Execute();
   // 0 to 100, with the partial progress of `step` when given.
   float GetCurrentProgressPct(const ProcedureStep* step) const;
 
-  int TotalProgressWeight() const { return m_totalProgressWeight; }
-  int CurrentProgressWeight() const { return m_currentProgressWeight; }
+  std::int64_t TotalProgressWeight() const { return m_totalProgressWeight; }
+  std::int64_t CurrentProgressWeight() const { return m_currentProgressWeight; }
   std::int32_t Id = 0;
   StatusType Status() const { return m_status; }
   int StepCount() const { return m_stepList ? m_stepList->Count() : 0; }
@@ -65,6 +72,7 @@ class Procedure : public fw::IPoolable {
   // Each answers whether the pass stops.
   bool ExecuteStep(ProcedureStep& step);
   bool ExecuteCondition(ProcedureCondition& condition);
+  void ReportFailure(const std::string& reason);
   void ReadyAll();
   void ReturnSteps();
   void ResetCallBacks();
@@ -73,10 +81,12 @@ class Procedure : public fw::IPoolable {
   // Optional only so that they can be emptied in place.
   std::optional<fw::MulticastDelegate<void(int, float)>> m_finishCallBack{std::in_place};
   std::optional<fw::MulticastDelegate<void(int, float)>> m_executeCallBack{std::in_place};
+  FailCallBack m_failCallBack;
   StatusType m_status = StatusType::Ready;
   std::int32_t m_executeMinFillTime = 60;
-  std::int32_t m_totalProgressWeight = 0;
-  std::int32_t m_currentProgressWeight = 0;
+  // Step weights are 32-bit, so their sums are kept wider.
+  std::int64_t m_totalProgressWeight = 0;
+  std::int64_t m_currentProgressWeight = 0;
 };
 
 // The pool hands steps out as their own type; the list keeps them as steps.

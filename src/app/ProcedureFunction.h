@@ -35,11 +35,11 @@ class ProcedureFunction : public ProcedureStep {
 
 class ProcedureFuncTotalWeight : public ProcedureStep {
  public:
-  void SetCallBackFunction(std::function<void(std::int32_t)> onExe) { m_OnExe = std::move(onExe); }
+  void SetCallBackFunction(std::function<void(std::int64_t)> onExe) { m_OnExe = std::move(onExe); }
   ProcedureStepStatus Execute() override;
 
  private:
-  std::function<void(std::int32_t)> m_OnExe;
+  std::function<void(std::int64_t)> m_OnExe;
 };
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "framework/TypeKey.h"
 #include "framework/VT_ObjectPool.h"
@@ -34,6 +35,8 @@ class ProcedureStep : public fw::IPoolable {
   // Once, when the procedure starts running.
   virtual void Ready() {}
   virtual ProcedureStepStatus Execute() { return ProcedureStepStatus::Complete; }
+  // Why the last Execute answered Failed; empty when the step gives no reason.
+  virtual std::string FailureReason() const { return {}; }
 };
 
 }  // namespace app

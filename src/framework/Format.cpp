@@ -8,6 +8,8 @@
 namespace fw {
 namespace {
 
+constexpr int kMaxAlignment = 100000;
+
 [[noreturn]] void Fail(std::string_view why, std::string_view format) {
   throw FormatError("Input string was not in a correct format (" + std::string(why) + "): \"" +
                     std::string(format) + "\"");
@@ -317,7 +319,9 @@ void FormatTo(std::string& out, std::string_view format, std::span<const FormatA
       const char* b = w.data();
       if (!w.empty() && w.front() == '+') ++b;
       auto wr = std::from_chars(b, w.data() + w.size(), width);
-      if (w.empty() || wr.ec != std::errc() || wr.ptr != w.data() + w.size() || std::abs(width) > 100000) {
+      // Compared without negating: the width may be INT_MIN.
+      if (w.empty() || wr.ec != std::errc() || wr.ptr != w.data() + w.size() || width < -kMaxAlignment ||
+          width > kMaxAlignment) {
         Fail("bad alignment", format);
       }
     }

@@ -14,6 +14,7 @@
 #include "app/Preload4Server.h"
 #include "app/BattleServer.h"
 #include "app/ProcedureManager.h"
+#include "app/TempFolder.h"
 #include "framework/EventManager.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Clock.h"
@@ -141,6 +142,34 @@ TEST_F(BootTest, FailingScriptLayerFailsTheBootWithTheScriptErrorAndItsTraceback
     bool logged = false;
     for (const auto& e : capture.Entries()) logged |= e.message.find(c.error) != std::string::npos;
     EXPECT_TRUE(logged);
+  }
+}
+
+TEST_F(BootTest, LoggerSetUpThatCannotReadItsConfigurationFailsTheBootWithItsMessage) {
+  const struct {
+    const char* name;
+    const char* logcfg;
+    const char* error;
+  } cases[] = {
+      {"malformed", R"([{"tag": "Game", )", "Config/logcfg.json: not valid JSON"},
+      {"ill-typed", R"([{"tag": 5}])", "member \"tag\" has the wrong type"},
+      {"wrong target type", R"([{"tag": "Game", "targets": [{"type": 9}]}])", "not fount type:9 target."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    app::test::TempFolder content;
+    std::filesystem::copy(CLIENT_CONTENT_DIR, content.path(), std::filesystem::copy_options::recursive);
+    app::test::WriteText(content.path() / "Config/logcfg.json", c.logcfg);
+    Open(content.path().string());
+    ASSERT_TRUE(engine_->LoadScene("Preload"));
+    ASSERT_GT(RunBoot(), 0);
+    ASSERT_TRUE(app::BootStatus::failed());
+    EXPECT_THAT(app::BootStatus::failure(), HasSubstr("LogInitStep: "));
+    EXPECT_THAT(app::BootStatus::failure(), HasSubstr(c.error));
+    EXPECT_FALSE(app::BootStatus::finished());
+    EXPECT_TRUE(app::LuaManagerInitStep::luaAddressableFileMap.empty()) << "the scripts never load";
   }
 }
 

@@ -1,8 +1,10 @@
 #include "app/DefaultConfig.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "app/PlayerSave.h"
@@ -191,6 +193,32 @@ TEST_F(DefaultConfigTest, MalformedDocumentRaisesAtEveryRead) {
   auto& config = Load(R"({"LogLevel": )");
   EXPECT_THROW(config.GetInt(127, {"LogLevel"}), JsonError);
   EXPECT_THROW(config.GetInt(127, {"LogLevel"}), JsonError);
+}
+
+TEST_F(DefaultConfigTest, ErrorsNameThePathOfTheKeyBeingRead) {
+  const struct {
+    const char* document;
+    std::function<void(DefaultConfig&)> read;
+    const char* message;
+  } cases[] = {
+      {R"({"LogLevel": )", [](DefaultConfig& c) { c.GetInt(127, {"LogLevel"}); },
+       "the default setting LogLevel cannot be read: Assets/Config/DefaultConfig.json: "},
+      {R"([1, 2])", [](DefaultConfig& c) { c.GetInt(1, {"PreloadProcess", "Crasheye"}); },
+       "the default setting PreloadProcess/Crasheye runs through a JSON array, not an object"},
+      {R"({"CrasheyeAndroidID": 5})", [](DefaultConfig& c) { c.GetString("", {"CrasheyeAndroidID"}); },
+       "the default setting CrasheyeAndroidID is a JSON number, not text"},
+      {R"({"PreloadProcess": {"LuaManager": {}}})", [](DefaultConfig& c) { c.GetInt(35, {"PreloadProcess", "LuaManager"}); },
+       "the default setting PreloadProcess/LuaManager is a JSON object, not a 32-bit integer or text"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.document);
+    try {
+      c.read(Load(c.document));
+      ADD_FAILURE() << "no error";
+    } catch (const JsonError& e) {
+      EXPECT_THAT(e.what(), ::testing::StartsWith(c.message));
+    }
+  }
 }
 
 TEST(ShippedDefaultConfigTest, HoldsTheDocumentedDefaults) {

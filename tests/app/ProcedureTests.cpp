@@ -141,6 +141,17 @@ TEST_F(Procedures, PercentagesFollowCompletedWeights) {
   EXPECT_EQ(progress.executed, progress.finished);
 }
 
+TEST_F(Procedures, WeightsAtTheLimitOfTheirTypeAddWithoutOverflow) {
+  Progress progress;
+  Procedure* p = manager_.AddProcedure();
+  progress.Watch(p);
+  Step(p, "a", 2147483647);
+  Step(p, "b", 2147483647);
+  EXPECT_EQ(p->TotalProgressWeight(), 4294967294);
+  Frame();
+  EXPECT_EQ(progress.finished, (std::vector<float>{50.0f, 100.0f}));
+}
+
 TEST_F(Procedures, ContinuingStepReportsItsPartialProgress) {
   Progress progress;
   Procedure* p = manager_.AddProcedure();
@@ -173,10 +184,12 @@ TEST_F(Procedures, FailedOrThrowingStepEndsItsProcedure) {
     const char* name;
     void (*arm)(ScriptedStep&);
     const char* logged;
+    const char* reason;
   };
   const Row rows[] = {
-      {"answers Failed", [](ScriptedStep& s) { s.answers = {ProcedureStepStatus::Failed}; }, "ScriptedStep Failed"},
-      {"throws", [](ScriptedStep& s) { s.throws = true; }, "step exploded"},
+      {"answers Failed", [](ScriptedStep& s) { s.answers = {ProcedureStepStatus::Failed}; }, "ScriptedStep Failed",
+       "ScriptedStep Failed"},
+      {"throws", [](ScriptedStep& s) { s.throws = true; }, "step exploded", "ScriptedStep: step exploded"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -184,6 +197,8 @@ TEST_F(Procedures, FailedOrThrowingStepEndsItsProcedure) {
     Progress progress;
     Procedure* p = manager_.AddProcedure();
     progress.Watch(p);
+    std::vector<std::string> reasons;
+    p->SetFailCallBack([&](const std::string& reason) { reasons.push_back(reason); });
     Step(p, "done", 1);
     row.arm(*Step(p, "bad", 1));
     Step(p, "never", 2);
@@ -193,6 +208,7 @@ TEST_F(Procedures, FailedOrThrowingStepEndsItsProcedure) {
     EXPECT_EQ(progress.executed.back(), 25.0f);
     EXPECT_TRUE(Logged(row.logged));
     EXPECT_TRUE(Logged("ScriptedStep Failed"));
+    EXPECT_EQ(reasons, std::vector<std::string>{row.reason});
     EXPECT_EQ(Frame(), Journal{"next"}) << "the failed step is not run again";
   }
 }
@@ -203,7 +219,7 @@ TEST_F(Procedures, DelayedFunctionRunsOnTheFourthFrameAndLaterStepsWait) {
   auto* function = p->AddStep<ProcedureFunction>(3, 0);
   function->SetCallBackFunction([&] { ++readies; }, [&] { ++calls; });
   function->SetExecuteDelayFrame(3);
-  p->AddStep<ProcedureFuncTotalWeight>(4, 1)->SetCallBackFunction([&](int total) { totalSeen = total; });
+  p->AddStep<ProcedureFuncTotalWeight>(4, 1)->SetCallBackFunction([&](std::int64_t total) { totalSeen = total; });
   for (int frame = 1; frame <= 3; ++frame) Frame();
   EXPECT_EQ(readies, 1);
   EXPECT_EQ(calls, 0);

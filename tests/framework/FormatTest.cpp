@@ -44,7 +44,8 @@ TEST(Format, NoArgumentsKeepsBracesUnchanged) {
 }
 
 TEST(Format, MalformedFormatsRaise) {
-  const char* bad[] = {"{", "}", "{0", "{x}", "{1}", "{0:Q}", "{0,}", "{-1}"};
+  const char* bad[] = {"{",       "}",          "{0",          "{x}",          "{1}", "{0:Q}", "{0,}", "{-1}",
+                       "{0,100001}", "{0,-100001}", "{0,-2147483648}", "{0,2147483648}"};
   for (const char* f : bad) {
     EXPECT_THROW(fw::Format(f, 1), fw::FormatError) << f;
   }

@@ -51,4 +51,46 @@ if "$client" --content "$data/empty" --data "$data/none" >"$data/empty.txt" 2>&1
   echo "a boot without scripts must not succeed"; exit 1
 fi
 expect "$data/empty.txt" "client: the boot failed: the scripts could not be loaded"
+# A copy of the content in which the settings file $2 (below the content folder)
+# holds the text on stdin.
+broken() {  # broken <name> <file>
+  rm -rf "${data:?}/$1"
+  cp -r "$content" "$data/$1"
+  mkdir -p "$(dirname "$data/$1/$2")"
+  cat >"$data/$1/$2"
+}
+# The boot over that copy fails with the message, with and without a frame limit;
+# the timeout stands for a client that never exits.
+boot_fails() {  # boot_fails <name> <message>
+  for limit in "" "--frames 200"; do
+    local rc=0
+    # shellcheck disable=SC2086
+    timeout 60 "$client" --content "$data/$1" --data "$data/$1-data" $limit >"$data/$1.txt" 2>&1 || rc=$?
+    if [[ $rc -ne 1 ]]; then
+      echo "the boot over $1 ${limit:-without a frame limit} exited $rc, not 1"
+      cat "$data/$1.txt"
+      exit 1
+    fi
+    expect "$data/$1.txt" "client: the boot failed: $2"
+  done
+}
+settings=Assets/Config/DefaultConfig.json
+
+echo '[{"tag": "Game", ' | broken logcfg-malformed Config/logcfg.json
+boot_fails logcfg-malformed "LogInitStep: Config/logcfg.json: not valid JSON"
+echo '[{"tag": 5}]' | broken logcfg-ill-typed Config/logcfg.json
+boot_fails logcfg-ill-typed 'LogInitStep: Config/logcfg.json[0]: member "tag" has the wrong type'
+echo '[{"tag": "Game", "targets": [{"type": 9}]}]' | broken logcfg-target Config/logcfg.json
+boot_fails logcfg-target "LogInitStep: not fount type:9 target."
+sed 's/"LogLevel": 127/"LogLevel": 2.5/' "$content/$settings" | broken log-level $settings
+boot_fails log-level "LogInitStep: the default setting LogLevel is a JSON number, not a 32-bit integer or text"
+
+head -c 60 "$content/$settings" | broken settings-truncated $settings
+boot_fails settings-truncated "the default setting PreloadProcess/Crasheye cannot be read: $settings: "
+echo '[1, 2]' | broken settings-array $settings
+boot_fails settings-array "the default setting PreloadProcess/Crasheye runs through a JSON array, not an object"
+sed 's/"TimerManager": 5/"TimerManager": 2.5/' "$content/$settings" | broken settings-number $settings
+boot_fails settings-number "the default setting PreloadProcess/TimerManager is a JSON number, not a 32-bit integer or text"
+sed 's/"LuaManager": 35/"LuaManager": {}/' "$content/$settings" | broken settings-object $settings
+boot_fails settings-object "the default setting PreloadProcess/LuaManager is a JSON object, not a 32-bit integer or text"
 echo "client end to end: both modes passed"

@@ -135,6 +135,88 @@ int ResolvePath(lua_State* L) {
   return 1;
 }
 
+// The interpreter does not verify precompiled chunks: a damaged one can crash
+// it. So every way in takes text only.
+
+// Lua-facing; upvalues: the library's load or loadfile, the index of its mode
+// argument. Calls it with 'b' taken out of the mode ("t" when none is given).
+int LoadTextOnly(lua_State* L) {
+  const int modeIndex = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+  if (lua_gettop(L) < modeIndex) lua_settop(L, modeIndex);
+  if (lua_isnil(L, modeIndex)) {
+    lua_pushliteral(L, "t");
+    lua_replace(L, modeIndex);
+  } else if (lua_type(L, modeIndex) == LUA_TSTRING) {
+    luaL_gsub(L, lua_tostring(L, modeIndex), "b", "");
+    lua_replace(L, modeIndex);
+  }
+  const int args = lua_gettop(L);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, args, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+void WrapLoad(lua_State* L, const char* name, int modeIndex) {
+  lua_getglobal(L, name);
+  lua_pushinteger(L, modeIndex);
+  lua_pushcclosure(L, LoadTextOnly, 2);
+  lua_setglobal(L, name);
+}
+
+int DoFileResults(lua_State* L, int, lua_KContext) { return lua_gettop(L) - 1; }
+
+// Lua-facing. dofile(name), for text files only.
+int DoTextFile(lua_State* L) {
+  const char* name = luaL_optstring(L, 1, nullptr);
+  lua_settop(L, 1);
+  if (luaL_loadfilex(L, name, "t") != LUA_OK) return lua_error(L);
+  lua_callk(L, 0, LUA_MULTRET, 0, DoFileResults);
+  return DoFileResults(L, 0, 0);
+}
+
+// Lua-facing; upvalue: the package table. The searcher of package.path, for
+// text files only.
+int SearchTextFile(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  lua_getfield(L, lua_upvalueindex(1), "searchpath");
+  lua_pushvalue(L, 1);
+  if (lua_getfield(L, lua_upvalueindex(1), "path") != LUA_TSTRING) {
+    return luaL_error(L, "'package.path' must be a string");
+  }
+  lua_call(L, 2, 2);
+  if (lua_isnil(L, -2)) return 1;  // the files it tried
+  const char* file = lua_tostring(L, -2);
+  if (luaL_loadfilex(L, file, "t") != LUA_OK) {
+    return luaL_error(L, "error loading module '%s' from file '%s':\n\t%s", name, file, lua_tostring(L, -1));
+  }
+  lua_pushstring(L, file);
+  return 2;
+}
+
+void LoadTextChunksOnly(lua_State* L) {
+  WrapLoad(L, "load", 3);
+  WrapLoad(L, "loadfile", 2);
+  lua_pushcfunction(L, DoTextFile);
+  lua_setglobal(L, "dofile");
+}
+
+// What scripts need of the debug library is a trace and a look at a function;
+// the rest reaches into the binding's upvalues, metatables and registry.
+void KeepDebugTraceAndInfo(lua_State* L) {
+  luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+  lua_getfield(L, -1, LUA_DBLIBNAME);
+  lua_createtable(L, 0, 2);
+  for (const char* name : {"traceback", "getinfo"}) {
+    lua_getfield(L, -2, name);
+    lua_setfield(L, -2, name);
+  }
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -4, LUA_DBLIBNAME);
+  lua_setglobal(L, LUA_DBLIBNAME);
+  lua_pop(L, 2);
+}
+
 void InstallSearcher(lua_State* L) {
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
   lua_getfield(L, -1, LUA_LOADLIBNAME);
@@ -146,6 +228,9 @@ void InstallSearcher(lua_State* L) {
   }
   lua_pushcfunction(L, SearchLoaders);
   lua_rawseti(L, -2, 2);
+  lua_pushvalue(L, -2);
+  lua_pushcclosure(L, SearchTextFile, 1);
+  lua_rawseti(L, -2, 3);
   // Native code never loads from disk: a module the program does not serve
   // must not fall through to the C searchers.
   for (lua_Integer i = static_cast<lua_Integer>(lua_rawlen(L, -1)); i > 3; --i) {
@@ -180,6 +265,8 @@ std::unique_ptr<LuaEnv> LuaEnv::Create() {
   lua_atpanic(L, Panic);
   luaL_openlibs(L);
   InstallSearcher(L);
+  LoadTextChunksOnly(L);
+  KeepDebugTraceAndInfo(L);
   core->handleCache = NewHandleCache(L);
   return std::unique_ptr<LuaEnv>(new LuaEnv(std::move(core)));
 }

@@ -1,5 +1,7 @@
 // One Lua interpreter with the standard libraries, the program's module
-// loaders and built-in libraries, and the classes bound into it.
+// loaders and built-in libraries, and the classes bound into it. Chunks load
+// as text only (load, loadfile, dofile, require), the debug library keeps
+// traceback and getinfo, and the metatables of bound classes are hidden.
 // Every step into Lua is a protected call: failures come back as LuaError
 // (message and stack trace), and no C++ exception or Lua error crosses the
 // boundary. Destroying the environment disposes the interpreter: references

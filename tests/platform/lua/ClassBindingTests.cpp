@@ -343,6 +343,84 @@ TEST_F(ClassBindingTest, ObjectsLeftAtDisposalAreDestroyed) {
   EXPECT_EQ(Vec2::alive, before);
 }
 
+TEST_F(ClassBindingTest, ObjectsMadeByFinalizersWhileTheInterpreterClosesAreFreed) {
+  int before = Vec2::alive;
+  Spawn<Unit>("keeper");
+  Run(R"(
+    closing = setmetatable({}, {__gc = function()
+      local v = GameLogic.Vec2.New(1, 2)
+      GameLogic.Unit.Count = v:Length2() + GameLogic.Unit.Find('keeper').hp
+    end})
+  )");
+  env.reset();
+  EXPECT_EQ(count, 15) << "the finalizer's objects worked while the state closed";
+  EXPECT_EQ(Vec2::alive, before);
+}
+
+// Hands scripts the metatable that getmetatable hides, so that they can call
+// the metamethods with values of their choice.
+int RawMetatable(lua_State* L) {
+  if (!lua_getmetatable(L, 1)) lua_pushnil(L);
+  return 1;
+}
+int OpenRawMetatable(lua_State* L) {
+  lua_pushcfunction(L, RawMetatable);
+  return 1;
+}
+
+TEST_F(ClassBindingTest, MisusedMetatablesBinaryChunksAndDebugRaiseLuaErrors) {
+  env->AddBuildin("test.rawmeta", &OpenRawMetatable);
+  Run(R"(
+    rawmeta = require('test.rawmeta')
+    unit = GameLogic.Unit.Spawn('target')
+    -- Runs `use` on a file holding a precompiled chunk.
+    function withBinaryFile(use)
+      local path = os.tmpname()
+      local file = assert(io.open(path, 'wb'))
+      file:write(string.dump(function() return 1 end))
+      file:close()
+      local ok, err = pcall(use, path)
+      os.remove(path)
+      assert(ok, err)
+    end
+  )");
+  const struct {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"getmetatable(GameLogic.Vec2.New()).__gc({})", "attempt to index a boolean value"},
+      {"getmetatable(GameLogic.Unit).__newindex(5, 'x', 1)", "attempt to index a boolean value"},
+      {"setmetatable(GameLogic.Unit, nil)", "cannot change a protected metatable"},
+      {"rawmeta(GameLogic.Vec2.New()).__gc({})", "bad argument #1 to '__gc' (a bound object expected, got table)"},
+      {"rawmeta(GameLogic.Vec2.New()).__gc(io.stdout)", "bad argument #1 to '__gc' (a bound object expected, got"},
+      {"rawmeta(GameLogic.Vec2.New()).__tostring(io.stdout)", "bad argument #1 to '__tostring'"},
+      {"rawmeta(unit).__index(io.stdout, 'Name')", "bad argument #1 to '__index'"},
+      {"rawmeta(unit).__newindex({}, 'hp', 1)", "bad argument #1 to '__newindex'"},
+      {"rawmeta(GameLogic.Unit).__index(5, 'Count')", "bad argument #1 to '__index' (its class table expected"},
+      {"rawmeta(GameLogic.Unit).__newindex(io.stdout, 'x', 1)", "bad argument #1 to '__newindex' (its class table"},
+      {"unit.Damage(io.stdout, 1)", "calling 'GameLogic.Unit.Damage' on bad self"},
+      {"assert(load(string.dump(function() end)))", "attempt to load a binary chunk"},
+      {"assert(load(string.dump(function() end), 'dumped', 'b'))", "attempt to load a binary chunk"},
+      {"withBinaryFile(function(path) assert(loadfile(path)) end)", "attempt to load a binary chunk"},
+      {"withBinaryFile(dofile)", "attempt to load a binary chunk"},
+      {"withBinaryFile(function(path) package.path = path:match('^.*/') .. '?'; require(path:match('[^/]+$')) end)",
+       "attempt to load a binary chunk"},
+      {"debug.setupvalue(GameLogic.Vec2.New, 1, 5)", "field 'setupvalue'"},
+      {"debug.getregistry()", "field 'getregistry'"},
+      {"debug.setmetatable(unit, nil)", "field 'setmetatable'"},
+      {"require('debug').getupvalue(GameLogic.Vec2.New, 1)", "field 'getupvalue'"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(Fail(c.line), HasSubstr(c.error)) << c.line;
+  }
+  Run(R"(
+    assert(GameLogic.Vec2.New(1, 2):Length2() == 5 and unit.Name == 'target')
+    assert(tostring(unit):find('GameLogic.Unit', 1, true))
+    assert(load('return 1')() == 1 and load('return 2', 'text', 'bt')() == 2)
+    assert(debug.getinfo(1, 'S').what == 'main' and debug.traceback('here'):find('here'))
+  )");
+}
+
 TEST_F(ClassBindingTest, CppExceptionsBecomeLuaErrorsAfterTheirFramesUnwind) {
   Run(R"(
     u = GameLogic.Unit.Spawn('u')

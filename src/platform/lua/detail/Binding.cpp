@@ -48,15 +48,44 @@ const ClassInfo* FindClassOrNull(Core& core, const void* key) {
 }
 
 bool Alive(const Box& box) {
-  return box.object != nullptr && (!box.tracked || !box.life.expired());
+  if (box.object == nullptr) return false;
+  if (!box.tracked) return true;
+  return !(box.lateLife ? *box.lateLife : box.life).expired();
 }
 
 void NewBox(lua_State* L, const ClassInfo& cls, void* object, const std::shared_ptr<const void>& life,
             void (*destroy)(void*)) {
+  Core& core = Core::Of(L);
+  const std::weak_ptr<const void>* lateLife = nullptr;
+  if (core.closing) {
+    // Kept by the core first: it may throw, and nothing is made then.
+    if (destroy) core.lateObjects.push_back({object, destroy});
+    if (life) lateLife = &core.lateLives.emplace_back(life);
+  }
   void* memory = lua_newuserdatauv(L, sizeof(Box), 0);
-  new (memory) Box{&cls, object, life, life != nullptr, destroy ? object : nullptr, destroy};
+  if (core.closing) {
+    new (memory) Box{&cls, object, {}, life != nullptr, nullptr, nullptr, lateLife};
+  } else {
+    new (memory) Box{&cls, object, life, life != nullptr, destroy ? object : nullptr, destroy};
+  }
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
   lua_setmetatable(L, -2);
+}
+
+// Metamethods are plain functions that scripts could call with any value:
+// each refuses what is not one of our boxes before touching it.
+Box* CheckBox(lua_State* L, const char* metamethod) {
+  Box* box = ToBox(L, 1);
+  if (box == nullptr) {
+    luaL_error(L, "bad argument #1 to '%s' (a bound object expected, got %s)", metamethod, luaL_typename(L, 1));
+  }
+  return box;
+}
+
+void CheckClassTable(lua_State* L, int classTable, const char* metamethod) {
+  if (!lua_rawequal(L, 1, classTable)) {
+    luaL_error(L, "bad argument #1 to '%s' (its class table expected, got %s)", metamethod, luaL_typename(L, 1));
+  }
 }
 
 // Prefixes the position of the script code that made the failing call.
@@ -80,6 +109,7 @@ std::string ArgMessage(const OverloadSet& set, const ArgError& error) {
 
 // Lua-facing. (self, key); upvalues: methods, getters.
 int InstanceIndex(lua_State* L) {
+  CheckBox(L, "__index");
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
   lua_pushvalue(L, 2);
@@ -91,6 +121,7 @@ int InstanceIndex(lua_State* L) {
 
 // Lua-facing. (self, key, value); upvalues: setters, getters, class name.
 int InstanceNewIndex(lua_State* L) {
+  CheckBox(L, "__newindex");
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) {
     lua_pushvalue(L, 1);
@@ -106,8 +137,9 @@ int InstanceNewIndex(lua_State* L) {
   return luaL_error(L, "%s has no property '%s'", cls, key);
 }
 
-// Lua-facing. (class table, key); upvalue: static getters.
+// Lua-facing. (class table, key); upvalues: static getters, the class table.
 int StaticIndex(lua_State* L) {
+  CheckClassTable(L, lua_upvalueindex(2), "__index");
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) == LUA_TNIL) return 1;
   lua_call(L, 0, 1);
@@ -115,8 +147,9 @@ int StaticIndex(lua_State* L) {
 }
 
 // Lua-facing. (class table, key, value); upvalues: static setters, static
-// getters, class name. Other keys are the scripts' own fields.
+// getters, class name, the class table. Other keys are the scripts' own fields.
 int StaticNewIndex(lua_State* L) {
+  CheckClassTable(L, lua_upvalueindex(4), "__newindex");
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) {
     lua_pushvalue(L, 3);
@@ -133,9 +166,9 @@ int StaticNewIndex(lua_State* L) {
   return 0;
 }
 
-// Lua-facing; runs no code that can raise a Lua error.
+// Lua-facing; past the check, runs no code that can raise a Lua error.
 int CollectBox(lua_State* L) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  Box* box = CheckBox(L, "__gc");
   if (box->owned != nullptr) box->destroy(box->owned);
   // A finalizer of another object may still reach this one: leave a valid,
   // empty box behind.
@@ -147,7 +180,7 @@ int CollectBox(lua_State* L) {
 
 // Lua-facing.
 int BoxToString(lua_State* L) {
-  auto* box = static_cast<Box*>(lua_touserdata(L, 1));
+  const Box* box = CheckBox(L, "__tostring");
   if (Alive(*box)) {
     lua_pushfstring(L, "%s: %p", box->cls->name.c_str(), box->object);
   } else {
@@ -157,6 +190,13 @@ int BoxToString(lua_State* L) {
 }
 
 int NewRef(lua_State* L) { return luaL_ref(L, LUA_REGISTRYINDEX); }
+
+// Scripts get `false` for the metatable on top and cannot replace it: its
+// functions and tables stay the binding's own.
+void HideMetatable(lua_State* L) {
+  lua_pushboolean(L, 0);
+  lua_setfield(L, -2, "__metatable");
+}
 
 void PushRegistry(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
 
@@ -367,19 +407,23 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
   lua_setfield(L, -2, "__tostring");
   lua_pushboolean(L, 1);
   lua_rawsetp(L, -2, &kBoxMarker);
+  HideMetatable(L);
   cls->metatable = NewRef(L);
   SetInstanceIndex(L, *cls);
 
   PushNamespaceTable(L, path);
-  lua_createtable(L, 0, 2);
+  lua_createtable(L, 0, 3);
   PushRegistry(L, cls->staticGetters);
-  lua_pushcclosure(L, StaticIndex, 1);
+  lua_pushvalue(L, -3);
+  lua_pushcclosure(L, StaticIndex, 2);
   lua_setfield(L, -2, "__index");
   PushRegistry(L, cls->staticSetters);
   PushRegistry(L, cls->staticGetters);
   lua_pushstring(L, cls->name.c_str());
-  lua_pushcclosure(L, StaticNewIndex, 3);
+  lua_pushvalue(L, -5);
+  lua_pushcclosure(L, StaticNewIndex, 4);
   lua_setfield(L, -2, "__newindex");
+  HideMetatable(L);
   lua_setmetatable(L, -2);
   cls->classTable = NewRef(L);
 

@@ -9,9 +9,15 @@ void Core::Close() {
   disposed = true;
   // Finalizers run C++ destructors while the state closes; with L cleared
   // any reference they drop stays away from the closing state.
-  lua_State* closing = L;
+  lua_State* state = L;
   L = nullptr;
-  lua_close(closing);
+  closing = true;
+  lua_close(state);
+  closing = false;
+  // Freed in the order the finalizers made them.
+  std::vector<LateObject> late = std::move(lateObjects);
+  for (const LateObject& object : late) object.destroy(object.object);
+  lateLives.clear();
   functions.clear();
   classes.clear();
   loaders.clear();

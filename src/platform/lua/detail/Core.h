@@ -8,6 +8,7 @@
 
 #include <lua.hpp>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,6 +105,14 @@ struct Box {
   bool tracked;
   void* owned;                  // the object as `destroy` takes it, when the scripts own it
   void (*destroy)(void*);
+  // Instead of `life` for a box made while the state closes: kept by the core.
+  const std::weak_ptr<const void>* lateLife = nullptr;
+};
+
+// An object the scripts own, made while the state closes.
+struct LateObject {
+  void* object;
+  void (*destroy)(void*);
 };
 
 struct Core : std::enable_shared_from_this<Core> {
@@ -115,6 +124,12 @@ struct Core : std::enable_shared_from_this<Core> {
   std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
   std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
   std::vector<std::unique_ptr<OverloadSet>> functions;
+  // While the state closes no finalizer is set up for a new userdata and its
+  // memory is freed without one, so what a box made then would hold is held
+  // here instead and let go once the state is gone.
+  bool closing = false;
+  std::vector<LateObject> lateObjects;
+  std::deque<std::weak_ptr<const void>> lateLives;  // stable addresses
 
   // Deleted by the last owner, or by the outermost call if that is still running.
   static std::shared_ptr<Core> Make() {
