@@ -33,3 +33,17 @@ inline Raws4 RawsOf(const VT_MathI::VT_Vector4& v) { return {v.x.Raw(), v.y.Raw(
 inline Raws4 RawsOf(const VT_MathI::VT_Quaternion& q) { return {q.x.Raw(), q.y.Raw(), q.z.Raw(), q.w.Raw()}; }
 
 }  // namespace fixedtest
+
+// Failure messages show raw digits.
+namespace VT_MathI {
+inline void PrintTo(const VT_Real& v, std::ostream* os) { *os << "raw " << v.Raw(); }
+inline void PrintTo(const VT_Vector3& v, std::ostream* os) {
+  *os << "raw (" << v.x.Raw() << ", " << v.y.Raw() << ", " << v.z.Raw() << ")";
+}
+inline void PrintTo(const VT_Vector4& v, std::ostream* os) {
+  *os << "raw (" << v.x.Raw() << ", " << v.y.Raw() << ", " << v.z.Raw() << ", " << v.w.Raw() << ")";
+}
+inline void PrintTo(const VT_Quaternion& q, std::ostream* os) {
+  *os << "raw (" << q.x.Raw() << ", " << q.y.Raw() << ", " << q.z.Raw() << ", " << q.w.Raw() << ")";
+}
+}  // namespace VT_MathI
