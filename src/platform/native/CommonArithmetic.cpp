@@ -63,7 +63,14 @@ std::int64_t RealSubInt64Int64(std::int64_t lA, std::int64_t lB) {
 }
 std::int64_t RealModInt64Int64(std::int64_t lA, std::int64_t lB) {
   // Every remainder by -1 is 0; the machine's remainder traps on the most negative value.
-  return lB == 0 || lB == -1 ? 0 : lA % lB;
+  if (lB == 0 || lB == -1) return 0;
+  // Angles reduced by a period are mostly within one or two periods: the
+  // truncated quotient is then 0 or +-1 and no division is needed.
+  const std::uint64_t a = lA < 0 ? 0 - static_cast<std::uint64_t>(lA) : static_cast<std::uint64_t>(lA);
+  const std::uint64_t b = lB < 0 ? 0 - static_cast<std::uint64_t>(lB) : static_cast<std::uint64_t>(lB);
+  if (a < b) return lA;
+  if (a - b < b) return lA < 0 ? static_cast<std::int64_t>(0 - (a - b)) : static_cast<std::int64_t>(a - b);
+  return lA % lB;
 }
 std::int64_t RealMulInt64Int64(std::int64_t lA, std::int64_t lB) { return WrappingProduct(lA, lB); }
 std::int64_t RealDivInt64Int64(std::int64_t lA, std::int64_t lB) { return Quotient64(lA, lB); }
