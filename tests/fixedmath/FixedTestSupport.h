@@ -5,9 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "fixedmath/VT_Quaternion.h"
 #include "fixedmath/VT_Real.h"
+#include "fixedmath/VT_Vector2.h"
 #include "fixedmath/VT_Vector3.h"
 #include "fixedmath/VT_Vector4.h"
 
@@ -31,6 +36,41 @@ using Raws4 = std::array<std::int64_t, 4>;
 inline Raws3 RawsOf(const VT_MathI::VT_Vector3& v) { return {v.x.Raw(), v.y.Raw(), v.z.Raw()}; }
 inline Raws4 RawsOf(const VT_MathI::VT_Vector4& v) { return {v.x.Raw(), v.y.Raw(), v.z.Raw(), v.w.Raw()}; }
 inline Raws4 RawsOf(const VT_MathI::VT_Quaternion& q) { return {q.x.Raw(), q.y.Raw(), q.z.Raw(), q.w.Raw()}; }
+
+// Rows of an edge-case table: each value shown by its raw digits, so that a
+// row holds exactly when the raws agree.
+inline std::string Show(bool b) { return b ? "true" : "false"; }
+template <VT_MathI::Integer I>
+std::string Show(I v) {
+  return std::to_string(v);
+}
+inline std::string Show(const VT_Real& v) { return std::to_string(v.Raw()); }
+inline std::string Show(const VT_MathI::VT_Vector2& v) { return "(" + Show(v.x) + ", " + Show(v.y) + ")"; }
+inline std::string Show(const VT_MathI::VT_Vector3& v) {
+  return "(" + Show(v.x) + ", " + Show(v.y) + ", " + Show(v.z) + ")";
+}
+inline std::string Show(const VT_MathI::VT_Vector4& v) {
+  return "(" + Show(v.x) + ", " + Show(v.y) + ", " + Show(v.z) + ", " + Show(v.w) + ")";
+}
+inline std::string Show(const VT_MathI::VT_Quaternion& q) {
+  return "(" + Show(q.x) + ", " + Show(q.y) + ", " + Show(q.z) + ", " + Show(q.w) + ")";
+}
+inline std::string Show(const std::string& text) { return '"' + text + '"'; }
+
+struct EdgeRow {
+  std::string what;
+  std::string actual;
+  std::string expected;
+};
+
+template <class A, class E>
+EdgeRow Edge(std::string what, const A& actual, const E& expected) {
+  return {std::move(what), Show(actual), Show(expected)};
+}
+
+inline void ExpectTable(const std::vector<EdgeRow>& rows) {
+  for (const EdgeRow& r : rows) EXPECT_EQ(r.actual, r.expected) << r.what;
+}
 
 }  // namespace fixedtest
 

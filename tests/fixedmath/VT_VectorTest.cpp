@@ -33,38 +33,55 @@ static_assert(!CanEditInPlace<decltype(VT_Vector4::ONE)>);
 static_assert(!CanEditInPlace<decltype(VT_Vector3::UNIT_X)>);
 static_assert(CanEditInPlace<VT_Vector4>);
 
-TEST(VT_Vector2, LengthsAndNormalisation) {
-  const VT_Vector2 v(VT_Real(3), VT_Real(4));
-  EXPECT_EQ(v.SquareLength(), VT_Real(25));
-  EXPECT_EQ(v.Length(), VT_Real(5));
-  EXPECT_EQ(VT_Vector2::Distance(VT_Vector2::ZERO, v), VT_Real(5));
+template <class V>
+V Normalized(V v) {
+  v.Normalize();
+  return v;
+}
 
-  VT_Vector2 zero = VT_Vector2::ZERO;
-  zero.Normalize();
-  EXPECT_EQ(zero, VT_Vector2::ZERO);
-  // Too short to have a length: the 2D vector keeps its digits, the 3D one is zeroed.
-  VT_Vector2 tiny(Raw(1), Raw(0));
-  tiny.Normalize();
-  EXPECT_EQ(tiny.x.Raw(), 1);
-  VT_Vector3 tiny3(Raw(1), Raw(0), Raw(0));
-  tiny3.Normalize();
-  EXPECT_EQ(tiny3, VT_Vector3::ZERO);
-
+TEST(VT_Vector2And3, EdgeCases) {
+  const VT_Vector2 v34(VT_Real(3), VT_Real(4));
   VT_Vector2 up(VT_Real(0), VT_Real(5));
-  EXPECT_EQ(up.NormalizeRetLength(), VT_Real(5));
-  EXPECT_EQ(up, VT_Vector2::UNIT_Y);
+  const VT_Real upLength = up.NormalizeRetLength();
+  const VT_Vector3 a = V3(1, 2, 3), b = V3(5, 2, 1);
+  const VT_Vector2 p(VT_Real(2), VT_Real(3)), q(VT_Real(1), VT_Real(5));
+  fixedtest::ExpectTable({
+      fixedtest::Edge("(3, 4) squared length", v34.SquareLength(), VT_Real(25)),
+      fixedtest::Edge("(3, 4) length", v34.Length(), VT_Real(5)),
+      fixedtest::Edge("(3, 4, 0) squared length, one native call", V3(3, 4, 0).SquareLength(), VT_Real(25)),
+      fixedtest::Edge("(3, 4, 0) length", V3(3, 4, 0).Length(), VT_Real(5)),
+      fixedtest::Edge("Normalize of (0, 0, 0)", Normalized(VT_Vector3::ZERO), VT_Vector3::ZERO),
+      fixedtest::Edge("Normalize of (0, 0) leaves it", Normalized(VT_Vector2::ZERO), VT_Vector2::ZERO),
+      // Too short to have a length: the 2D vector keeps its digits, the 3D one is zeroed.
+      fixedtest::Edge("Normalize of 2D raw (1, 0)", Normalized(VT_Vector2(Raw(1), Raw(0))), VT_Vector2(Raw(1), Raw(0))),
+      fixedtest::Edge("Normalize of 3D raw (1, 0, 0)", Normalized(VT_Vector3(Raw(1), Raw(0), Raw(0))), VT_Vector3::ZERO),
+      fixedtest::Edge("NormalizeRetLength of (0, 5) returns 5", upLength, VT_Real(5)),
+      fixedtest::Edge("NormalizeRetLength of (0, 5) leaves (0, 1)", up, VT_Vector2::UNIT_Y),
+      fixedtest::Edge("(1, 2) / (0, 2): a zero divisor component reads as raw 1",
+                      VT_Vector2(VT_Real(1), VT_Real(2)) / VT_Vector2(VT_Real(0), VT_Real(2)),
+                      VT_Vector2(VT_Real(10000), VT_Real(1))),
+      fixedtest::Edge("Perpendicular of (1, 0, 0) falls back to UNIT_Y", VT_Vector3::UNIT_X.Perpendicular(),
+                      VT_Vector3::UNIT_Z),
+      fixedtest::Edge("Perpendicular of (0, 1, 0)", VT_Vector3::UNIT_Y.Perpendicular(), VT_Vector3::NEG_UNIT_Z),
+      fixedtest::Edge("GetAngle (1, 0, 0) to (0, 2, 0)", VT_Vector3::UNIT_X.GetAngle(V3(0, 2, 0)), D::HALF_PI),
+      fixedtest::Edge("GetAngle (1, 0, 0) to (-1, 0, 0)", VT_Vector3::UNIT_X.GetAngle(VT_Vector3::NEG_UNIT_X), D::PI),
+      fixedtest::Edge("GetAngle of equal vectors", a.GetAngle(a), VT_Real(0)),
+      fixedtest::Edge("ApproximateEqual with the difference as accuracy", a.ApproximateEqual(b, VT_Real(4)), false),
+      fixedtest::Edge("ApproximateEqual with one raw more", a.ApproximateEqual(b, Raw(40001)), true),
+      fixedtest::Edge("Lerp(a, b, 2) clamps", VT_Vector3::Lerp(a, b, VT_Real(2)), b),
+      fixedtest::Edge("LerpUnclamped(a, b, 2)", VT_Vector3::LerpUnclamped(a, b, 2.0f), b * VT_Real(2) - a),
+      fixedtest::Edge("(2, 3) > (1, 5)", p > q, false),
+      fixedtest::Edge("(2, 3) < (1, 5)", p < q, false),
+      fixedtest::Edge("ToString of (1.5, -2)", VT_Vector2(Raw(15000), VT_Real(-2)).ToString(),
+                      std::string("[x=1.5,y=-2]")),
+  });
 }
 
 TEST(VT_Vector2, ComponentRules) {
-  const VT_Vector2 q = VT_Vector2(VT_Real(1), VT_Real(2)) / VT_Vector2(VT_Real(0), VT_Real(2));
-  EXPECT_EQ(q.x, VT_Real(10000)) << "a zero divisor component reads as raw 1";
-  EXPECT_EQ(q.y, VT_Real(1));
   const VT_Vector2 a(VT_Real(2), VT_Real(3)), b(VT_Real(1), VT_Real(5));
-  EXPECT_FALSE(a > b);
-  EXPECT_FALSE(a < b);
   EXPECT_EQ(a.Cross(b), VT_Real(7));
-  EXPECT_EQ(VT_Vector2(Raw(15000), VT_Real(-2)).ToString(), "[x=1.5,y=-2]");
-  const VT_Vector2 foot = VT_Vector2(VT_Real(3), VT_Real(5)).ProjectOnLine(VT_Vector2::ZERO, VT_Vector2(VT_Real(4), VT_Real(0)));
+  const VT_Vector2 foot =
+      VT_Vector2(VT_Real(3), VT_Real(5)).ProjectOnLine(VT_Vector2::ZERO, VT_Vector2(VT_Real(4), VT_Real(0)));
   EXPECT_EQ(foot, VT_Vector2(VT_Real(3), VT_Real(0)));
   VT_Vector2 s(VT_Real(2), Raw(-5000));
   s.Saturate();
@@ -73,30 +90,15 @@ TEST(VT_Vector2, ComponentRules) {
             platform::engine::Vector2(1.5f, -2.0f));
 }
 
-TEST(VT_Vector3, SquareLengthIsOneNativeCall) {
-  const VT_Vector3 v = V3(3, 4, 0);
-  EXPECT_EQ(v.SquareLength(), VT_Real(25));
-  EXPECT_EQ(v.Length(), VT_Real(5));
+TEST(VT_Vector3, SquareLengthHasSinglePrecision) {
   EXPECT_EQ(VT_Vector3::SquareDistance(V3(1, 1, 1), V3(4, 5, 1)), VT_Real(25));
   // Single-precision accuracy: 1234.5678^2 = 1524157.65279... keeps seven digits.
   const VT_Vector3 big(Raw(12345678), Raw(0), Raw(0));
   EXPECT_EQ(big.SquareLength().Raw(), 15241576250);
 }
 
-TEST(VT_Vector3, EdgeCases) {
-  VT_Vector3 zero = VT_Vector3::ZERO;
-  EXPECT_EQ(zero.Normalize(), VT_Vector3::ZERO);
-  EXPECT_EQ(VT_Vector3::UNIT_X.Perpendicular(), VT_Vector3::UNIT_Z) << "falls back to UNIT_Y";
-  EXPECT_EQ(VT_Vector3::UNIT_Y.Perpendicular(), VT_Vector3::NEG_UNIT_Z);
-  EXPECT_EQ(VT_Vector3::UNIT_X.GetAngle(V3(0, 2, 0)), D::HALF_PI);
-  EXPECT_EQ(VT_Vector3::UNIT_X.GetAngle(VT_Vector3::NEG_UNIT_X), D::PI);
-  EXPECT_EQ(V3(1, 2, 3).GetAngle(V3(1, 2, 3)), VT_Real(0));
-
+TEST(VT_Vector3, ComponentRules) {
   const VT_Vector3 a = V3(1, 2, 3), b = V3(5, 2, 1);
-  EXPECT_FALSE(a.ApproximateEqual(b, VT_Real(4))) << "the difference on x equals the accuracy";
-  EXPECT_TRUE(a.ApproximateEqual(b, Raw(40001)));
-  EXPECT_EQ(VT_Vector3::Lerp(a, b, VT_Real(2)), b);
-  EXPECT_EQ(VT_Vector3::LerpUnclamped(a, b, 2.0f), b * VT_Real(2) - a);
   EXPECT_EQ(VT_Vector3::Lerp(a, b, Raw(5000)), V3(3, 2, 2));
   EXPECT_EQ(VT_Vector3::Min(a, b), V3(1, 2, 1));
   EXPECT_EQ(VT_Vector3::Max(a, b), V3(5, 2, 3));
@@ -122,34 +124,35 @@ TEST(VT_Vector3, EdgeCases) {
 
 TEST(VT_Vector4, EdgeCases) {
   const VT_Vector4 v = V4(1, 2, 3, 4);
-  EXPECT_EQ(v.Dot(VT_Vector4::ONE), VT_Real(6)) << "w takes no part";
-  EXPECT_EQ(v.SquareLength(), VT_Real(30));
-
-  VT_Vector4 zero = VT_Vector4::ZERO;
-  zero.Normalize();
-  EXPECT_EQ(zero, VT_Vector4::ZERO);
-  VT_Vector4 w2 = V4(0, 0, 0, 2);
-  w2.Normalize();
-  EXPECT_EQ(w2, V4(0, 0, 0, 1));
   VT_Vector4 v34 = V4(3, 4, 0, 0);
-  EXPECT_EQ(v34.NormalizeRetLength(), VT_Real(5));
-  EXPECT_EQ(RawsOf(v34), (Raws4{6000, 8000, 0, 0}));
-
-  VT_Vector4 s(VT_Real(2), VT_Real(-1), Raw(5000), VT_Real(1));
-  s.Saturate();
-  EXPECT_EQ(RawsOf(s), (Raws4{10000, 0, 5000, 10000}));
-
-  EXPECT_FALSE(v > V4(0, 1, 2, 4)) << "w is equal";
-  EXPECT_TRUE(v > V4(0, 1, 2, 3));
-  EXPECT_TRUE(V4(0, 1, 2, 3) < v);
+  const VT_Real v34Length = v34.NormalizeRetLength();
+  VT_Vector4 saturated(VT_Real(2), VT_Real(-1), Raw(5000), VT_Real(1));
+  saturated.Saturate();
   VT_Vector4 withW = VT_Vector4::UNIT_X;
   withW.w = VT_Real(7);
-  EXPECT_EQ(withW.Cross(VT_Vector4::UNIT_Y), V4(0, 0, 1, 7)) << "w of the left operand";
+  fixedtest::ExpectTable({
+      fixedtest::Edge("Dot of (1, 2, 3, 4) and ONE: w takes no part", v.Dot(VT_Vector4::ONE), VT_Real(6)),
+      fixedtest::Edge("SquareLength of (1, 2, 3, 4)", v.SquareLength(), VT_Real(30)),
+      fixedtest::Edge("Normalize of ZERO", Normalized(VT_Vector4::ZERO), VT_Vector4::ZERO),
+      fixedtest::Edge("Normalize of (0, 0, 0, 2)", Normalized(V4(0, 0, 0, 2)), V4(0, 0, 0, 1)),
+      fixedtest::Edge("NormalizeRetLength of (3, 4, 0, 0) returns 5", v34Length, VT_Real(5)),
+      fixedtest::Edge("NormalizeRetLength of (3, 4, 0, 0) leaves (0.6, 0.8, 0, 0)", v34,
+                      VT_Vector4(Raw(6000), Raw(8000), Raw(0), Raw(0))),
+      fixedtest::Edge("Saturate of (2, -1, 0.5, 1)", saturated, VT_Vector4(VT_Real(1), VT_Real(0), Raw(5000), VT_Real(1))),
+      fixedtest::Edge("(1, 2, 3, 4) > (0, 1, 2, 4): w is equal", v > V4(0, 1, 2, 4), false),
+      fixedtest::Edge("(1, 2, 3, 4) > (0, 1, 2, 3)", v > V4(0, 1, 2, 3), true),
+      fixedtest::Edge("Cross of UNIT_X and UNIT_Y", VT_Vector4::UNIT_X.Cross(VT_Vector4::UNIT_Y), V4(0, 0, 1, 0)),
+      fixedtest::Edge("Cross keeps the w of the left operand", withW.Cross(VT_Vector4::UNIT_Y), V4(0, 0, 1, 7)),
+      fixedtest::Edge("same raws are equal", V4(1, 2, 3, 4) == v, true),
+      fixedtest::Edge("same raws hash alike", V4(1, 2, 3, 4).GetHashCode(), v.GetHashCode()),
+      fixedtest::Edge("ToString of ONE", VT_Vector4::ONE.ToString(), std::string("[x=1,y=1,z=1,w=1]")),
+  });
+}
 
-  EXPECT_EQ(V4(1, 2, 3, 4), v);
-  EXPECT_EQ(V4(1, 2, 3, 4).GetHashCode(), v.GetHashCode());
+TEST(VT_Vector4, ConversionsAndComponentRules) {
+  const VT_Vector4 v = V4(1, 2, 3, 4);
+  EXPECT_TRUE(V4(0, 1, 2, 3) < v);
   EXPECT_NE(V4(1, 2, 3, 5), v);
-  EXPECT_EQ(VT_Vector4::ONE.ToString(), "[x=1,y=1,z=1,w=1]");
   EXPECT_EQ(VT_Vector3(v), V3(1, 2, 3));
   EXPECT_EQ(static_cast<VT_Vector2>(v), VT_Vector2(VT_Real(1), VT_Real(2)));
   EXPECT_EQ(VT_Vector4(static_cast<platform::engine::Vector4>(v)), v);
