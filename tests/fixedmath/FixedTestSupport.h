@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fixedmath/VT_Matrix4.h"
 #include "fixedmath/VT_Quaternion.h"
 #include "fixedmath/VT_Real.h"
 #include "fixedmath/VT_Vector2.h"
@@ -55,6 +56,11 @@ inline std::string Show(const VT_MathI::VT_Vector4& v) {
 inline std::string Show(const VT_MathI::VT_Quaternion& q) {
   return "(" + Show(q.x) + ", " + Show(q.y) + ", " + Show(q.z) + ", " + Show(q.w) + ")";
 }
+inline std::string Show(const VT_MathI::VT_Matrix4& m) {
+  std::string text = "[";
+  for (int r = 0; r < 4; ++r) text += (r ? " " : "") + Show(m.GetRow(r));
+  return text + "]";
+}
 inline std::string Show(const std::string& text) { return '"' + text + '"'; }
 
 struct EdgeRow {
@@ -66,6 +72,15 @@ struct EdgeRow {
 template <class A, class E>
 EdgeRow Edge(std::string what, const A& actual, const E& expected) {
   return {std::move(what), Show(actual), Show(expected)};
+}
+
+// True when every raw component is within tolerance of the other's.
+template <std::size_t N>
+bool Within(const std::array<std::int64_t, N>& a, const std::array<std::int64_t, N>& b, std::int64_t tolerance) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (a[i] - b[i] > tolerance || b[i] - a[i] > tolerance) return false;
+  }
+  return true;
 }
 
 inline void ExpectTable(const std::vector<EdgeRow>& rows) {

@@ -40,6 +40,14 @@ void ExpectNear(const VT_Matrix4& a, const VT_Matrix4& b, std::int64_t tolerance
   }
 }
 
+VT_Vector3 RawV3(std::int64_t x, std::int64_t y, std::int64_t z) { return {Raw(x), Raw(y), Raw(z)}; }
+
+std::array<std::int64_t, 16> Entries(const VT_Matrix4& m) {
+  std::array<std::int64_t, 16> raws{};
+  for (int i = 0; i < 16; ++i) raws[i] = m.m[i / 4][i % 4].Raw();
+  return raws;
+}
+
 VT_Matrix4 Built(void (VT_Matrix4::*build)(VT_Real), VT_Real radian) {
   VT_Matrix4 m;
   (m.*build)(radian);
@@ -84,6 +92,59 @@ TEST(VT_Matrix4, EqualMatricesHashAlike) {
   EXPECT_NE(a.GetHashCode(), c.GetHashCode());
 }
 
+TEST(VT_Matrix4, EdgeCases) {
+  using fixedtest::Edge;
+  const VT_Matrix4 m = Counting();
+  VT_Matrix4 t, negated;
+  t.TranslateReplace(VT_Real(1), VT_Real(2), VT_Real(3));
+  negated.TranslateReplace(VT_Real(-1), VT_Real(-2), VT_Real(-3));
+  const VT_Real theta = L::DegToRad(VT_Real(40));
+  VT_Quaternion q;
+  q.RotateAxis(VT_Vector3::UNIT_Y, theta);
+  VT_Matrix4 fromQuaternion;
+  q.ToMatrix4(fromQuaternion);
+  const VT_Matrix4 ry = Built(&VT_Matrix4::RotateYReplace, theta);
+  VT_Matrix4 turned = VT_Matrix4::IDENTITY;
+  turned.RotateY(theta);
+  VT_Matrix4 axis;
+  axis.RotateAxisReplace(VT_Vector3::UNIT_Z, theta);
+  VT_Quaternion euler;
+  euler.FromEulerAngle(VT_Real(10), VT_Real(20), VT_Real(30));
+  VT_Matrix4 tr, translation;
+  tr.SetTR(V3(4, 5, 6), euler);
+  tr.NoRotate();
+  translation.TranslateReplace(V3(4, 5, 6));
+  VT_Matrix4 rz = Built(&VT_Matrix4::RotateZReplace, theta);
+  rz.Inverse();
+  VT_Matrix4 projective = VT_Matrix4::IDENTITY;
+  projective.m[3][3] = VT_Real(0);
+  projective.m[3][0] = Raw(3);
+
+  fixedtest::ExpectTable({
+      Edge("IDENTITY x M", VT_Matrix4::IDENTITY * m, m),
+      Edge("M x IDENTITY", m * VT_Matrix4::IDENTITY, m),
+      Edge("v x IDENTITY", V4(1, 2, 3, 4) * VT_Matrix4::IDENTITY, V4(1, 2, 3, 4)),
+      Edge("the rows constructor: m[1][2] is 7", m.m[1][2], VT_Real(7)),
+      Edge("GetRow(2)", m.GetRow(2), V4(9, 10, 11, 12)),
+      Edge("the indexer takes a column", m[2], V4(3, 7, 11, 15)),
+      Edge("TranslateReplace(1, 2, 3) moves the origin", t.Transform(VT_Vector3::ZERO), V3(1, 2, 3)),
+      Edge("TransformNormal ignores the translation", t.TransformNormal(VT_Vector3::ZERO), VT_Vector3::ZERO),
+      Edge("RotateYReplace is ToMatrix4 of RotateAxis(UNIT_Y) within 40 raw",
+           fixedtest::Within(Entries(ry), Entries(fromQuaternion), 40), true),
+      Edge("RotateYReplace: m[0][2] is -sin", ry.m[0][2], -L::Sin(theta)),
+      Edge("RotateYReplace: m[2][0] is +sin", ry.m[2][0], L::Sin(theta)),
+      Edge("RotateY applied to IDENTITY", turned, ry),
+      Edge("RotateAxisReplace(UNIT_Z) is RotateZReplace", axis, Built(&VT_Matrix4::RotateZReplace, theta)),
+      Edge("NoRotate after SetTR leaves the translation", tr, translation),
+      Edge("Inverse of a translation", t.InverseCopy(), negated),
+      Edge("Inverse of RotateZReplace(t) is RotateZReplace(-t) within 5 raw",
+           fixedtest::Within(Entries(rz), Entries(Built(&VT_Matrix4::RotateZReplace, -theta)), 5), true),
+      Edge("Transpose twice", m.TransposeCopy().TransposeCopy(), m),
+      Edge("a projective w of 0 divides by raw 1", projective.Transform(VT_Vector3::ZERO), RawV3(30000, 0, 0)),
+      Edge("to single precision and back", VT_Matrix4(static_cast<platform::engine::Matrix4x4>(m)), m),
+  });
+}
+
 TEST(VT_Matrix4, RowsAndColumns) {
   const VT_Matrix4 m = Counting();
   for (int r = 0; r < 4; ++r) {
@@ -117,17 +178,12 @@ TEST(VT_Matrix4, IndicesOutsideTheMatrixRaiseBeforeAnyAccess) {
 
 TEST(VT_Matrix4, ProductsAndTransforms) {
   const VT_Matrix4 m = Counting();
-  EXPECT_EQ(VT_Matrix4::IDENTITY * m, m);
-  EXPECT_EQ(m * VT_Matrix4::IDENTITY, m);
-  EXPECT_EQ(V4(1, 2, 3, 4) * VT_Matrix4::IDENTITY, V4(1, 2, 3, 4));
   EXPECT_EQ(V4(1, 0, 0, 1) * m, V4(14, 16, 18, 20));
   EXPECT_EQ(V3(1, 0, 0) * m, V3(14, 16, 18)) << "w taken as 1, no division";
   EXPECT_EQ((m * m).m[0][0], VT_Real(90));
 
   VT_Matrix4 t;
   t.TranslateReplace(VT_Real(1), VT_Real(2), VT_Real(3));
-  EXPECT_EQ(t.Transform(VT_Vector3::ZERO), V3(1, 2, 3));
-  EXPECT_EQ(t.TransformNormal(VT_Vector3::ZERO), VT_Vector3::ZERO);
   EXPECT_EQ(t.transformNormal(V4(1, 1, 1, 1)), V4(1, 1, 1, 1)) << "no translation";
   EXPECT_EQ(t.m[3][0], VT_Real(1)) << "transformNormal leaves the matrix";
   EXPECT_EQ(t.RotateVec4(V4(1, 1, 1, 5)), V4(1, 1, 1, 1));
@@ -136,8 +192,6 @@ TEST(VT_Matrix4, ProductsAndTransforms) {
   VT_Matrix4 projective = VT_Matrix4::IDENTITY;
   projective.m[3][3] = VT_Real(0);
   EXPECT_EQ(RawsOf(projective.Transform(VT_Vector3::ZERO)), (Raws3{0, 0, 0}));
-  projective.m[3][0] = Raw(3);
-  EXPECT_EQ(RawsOf(projective.Transform(VT_Vector3::ZERO)), (Raws3{30000, 0, 0}));
 
   EXPECT_EQ((m + VT_Real(1)).m[0][0], VT_Real(2));
   EXPECT_EQ((m / VT_Real(0)).m[0][0], VT_Real(10000)) << "a zero divisor reads as raw 1";
@@ -145,30 +199,16 @@ TEST(VT_Matrix4, ProductsAndTransforms) {
   EXPECT_EQ((m - m), VT_Matrix4::ZERO);
 }
 
-TEST(VT_Matrix4, RotationsAgreeWithTheQuaternion) {
+TEST(VT_Matrix4, InPlaceRotationsMatchTheirReplacingForms) {
   const VT_Real theta = L::DegToRad(VT_Real(40));
-  VT_Matrix4 fromQuaternion;
-  VT_Quaternion q;
-  q.RotateAxis(VT_Vector3::UNIT_Y, theta);
-  q.ToMatrix4(fromQuaternion);
-  const VT_Matrix4 ry = Built(&VT_Matrix4::RotateYReplace, theta);
-  ExpectNear(ry, fromQuaternion, 40);
-  EXPECT_EQ(ry.m[0][2], -L::Sin(theta));
-  EXPECT_EQ(ry.m[2][0], L::Sin(theta));
   VT_Matrix4 turned = VT_Matrix4::IDENTITY;
-  turned.RotateY(theta);
-  EXPECT_EQ(turned, ry);
-  turned = VT_Matrix4::IDENTITY;
   turned.RotateX(theta);
   EXPECT_EQ(turned, Built(&VT_Matrix4::RotateXReplace, theta));
   turned = VT_Matrix4::IDENTITY;
   turned.RotateZ(theta);
   EXPECT_EQ(turned, Built(&VT_Matrix4::RotateZReplace, theta));
 
-  VT_Matrix4 axis;
-  axis.RotateAxisReplace(VT_Vector3::UNIT_Z, theta);
-  EXPECT_EQ(axis, Built(&VT_Matrix4::RotateZReplace, theta));
-  axis = VT_Matrix4::IDENTITY;
+  VT_Matrix4 axis = VT_Matrix4::IDENTITY;
   axis.RotateAxis(VT_Vector3::UNIT_X, theta);
   EXPECT_EQ(axis, Built(&VT_Matrix4::RotateXReplace, theta));
 
@@ -183,25 +223,7 @@ TEST(VT_Matrix4, RotationsAgreeWithTheQuaternion) {
 }
 
 TEST(VT_Matrix4, InPlaceEdits) {
-  VT_Quaternion q;
-  q.FromEulerAngle(VT_Real(10), VT_Real(20), VT_Real(30));
-  VT_Matrix4 tr;
-  tr.SetTR(V3(4, 5, 6), q);
-  tr.NoRotate();
-  VT_Matrix4 translation;
-  translation.TranslateReplace(V3(4, 5, 6));
-  EXPECT_EQ(tr, translation);
-
-  VT_Matrix4 inverse = translation.InverseCopy();
-  VT_Matrix4 negated;
-  negated.TranslateReplace(VT_Real(-4), VT_Real(-5), VT_Real(-6));
-  EXPECT_EQ(inverse, negated);
-
   const VT_Real theta = L::DegToRad(VT_Real(25));
-  VT_Matrix4 rz = Built(&VT_Matrix4::RotateZReplace, theta);
-  rz.Inverse();
-  ExpectNear(rz, Built(&VT_Matrix4::RotateZReplace, -theta), 5);
-
   // A rotation with a translation: the translation row is negated as it stands.
   VT_Matrix4 both = Built(&VT_Matrix4::RotateZReplace, theta);
   both.Translate(V3(1, 2, 3));
@@ -209,7 +231,6 @@ TEST(VT_Matrix4, InPlaceEdits) {
   EXPECT_EQ(both.GetRow(3), V4(-1, -2, -3, 1));
 
   const VT_Matrix4 m = Counting();
-  EXPECT_EQ(m.TransposeCopy().TransposeCopy(), m);
   EXPECT_EQ(m.TransposeCopy().GetRow(0), V4(1, 5, 9, 13));
 
   VT_Matrix4 scaled = m;
@@ -227,12 +248,11 @@ TEST(VT_Matrix4, InPlaceEdits) {
   EXPECT_EQ(moved.GetRow(3), V4(0, 0, 0, 1));
 }
 
-TEST(VT_Matrix4, SinglePrecisionRoundTripKeepsEntriesInPlace) {
+TEST(VT_Matrix4, SinglePrecisionKeepsEntriesInPlace) {
   const VT_Matrix4 m = Counting();
   const auto f = static_cast<platform::engine::Matrix4x4>(m);
   EXPECT_EQ(f(1, 2), 7.0f);
   EXPECT_EQ(f.GetColumn(3), platform::engine::Vector4(4.0f, 8.0f, 12.0f, 16.0f));
-  EXPECT_EQ(VT_Matrix4(f), m);
   EXPECT_THROW(f(4, 0), std::out_of_range);
 }
 
