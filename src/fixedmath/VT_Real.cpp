@@ -5,38 +5,15 @@
 #include "platform/native/NativeLibrary.h"
 
 namespace VT_MathI {
+namespace detail {
 namespace {
-
-using I64 = std::int64_t;
-
-// The entry points of "common", looked up by name once and kept.
-struct Primitives {
-  I64 (*add)(I64, I64);
-  I64 (*sub)(I64, I64);
-  I64 (*mod)(I64, I64);
-  I64 (*mul)(I64, I64);
-  I64 (*div)(I64, I64);
-  double (*divDouble)(I64, I64);
-  I64 (*divSpecial)(I64, I64);
-  I64 (*mulFloat)(float, I64);
-  I64 (*mulDouble)(double, I64);
-  I64 (*mulPrecision)(I64, I64);
-  I64 (*divPrecision)(I64, I64);
-  bool (*larger)(I64, I64);
-  bool (*smaller)(I64, I64);
-  bool (*largerEqual)(I64, I64);
-  bool (*smallerEqual)(I64, I64);
-  bool (*equal)(I64, I64);
-  bool (*notEqual)(I64, I64);
-  I64 (*degreeAppr)(I64, I64);
-};
 
 template <class Fn>
 void Bind(Fn& fn, std::string_view name) {
   fn = reinterpret_cast<Fn>(platform::native::FindEntry(VT_Real::DLLNAME, name));
 }
 
-const Primitives& P() {
+const Primitives& Load() {
   static const Primitives p = [] {
     Primitives q{};
     Bind(q.add, "RealAddInt64Int64");
@@ -62,6 +39,55 @@ const Primitives& P() {
   return p;
 }
 
+// Until the table is bound, each entry binds it and forwards the call.
+template <auto Entry, class R, class... A>
+R BindAndCall(A... a) {
+  return (BindPrimitives().*Entry)(a...);
+}
+
+using I64 = std::int64_t;
+template <auto Entry>
+constexpr auto kIntBinder = &BindAndCall<Entry, I64, I64, I64>;
+template <auto Entry>
+constexpr auto kTestBinder = &BindAndCall<Entry, bool, I64, I64>;
+
+constexpr Primitives kBinders = {
+    kIntBinder<&Primitives::add>,
+    kIntBinder<&Primitives::sub>,
+    kIntBinder<&Primitives::mod>,
+    kIntBinder<&Primitives::mul>,
+    kIntBinder<&Primitives::div>,
+    &BindAndCall<&Primitives::divDouble, double, I64, I64>,
+    kIntBinder<&Primitives::divSpecial>,
+    &BindAndCall<&Primitives::mulFloat, I64, float, I64>,
+    &BindAndCall<&Primitives::mulDouble, I64, double, I64>,
+    kIntBinder<&Primitives::mulPrecision>,
+    kIntBinder<&Primitives::divPrecision>,
+    kTestBinder<&Primitives::larger>,
+    kTestBinder<&Primitives::smaller>,
+    kTestBinder<&Primitives::largerEqual>,
+    kTestBinder<&Primitives::smallerEqual>,
+    kTestBinder<&Primitives::equal>,
+    kTestBinder<&Primitives::notEqual>,
+    kIntBinder<&Primitives::degreeAppr>,
+};
+
+}  // namespace
+
+constinit std::atomic<const Primitives*> g_primitives{&kBinders};
+
+const Primitives& BindPrimitives() {
+  const Primitives& p = Load();
+  g_primitives.store(&p, std::memory_order_release);
+  return p;
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::P;
+using I64 = std::int64_t;
 constexpr I64 kScale = VT_Real::PrecisionReciprocal;
 
 }  // namespace
@@ -93,37 +119,5 @@ std::string VT_Real::ToString() const {
   auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(*this));
   return std::string(buf, r.ptr);
 }
-
-VT_Real& VT_Real::operator++() {
-  m_v = P().add(m_v, kScale);
-  return *this;
-}
-VT_Real& VT_Real::operator--() {
-  m_v = P().sub(m_v, kScale);
-  return *this;
-}
-VT_Real VT_Real::operator-() const { return VT_Real::FromRaw(P().mul(m_v, -1)); }
-
-VT_Real operator+(VT_Real a, VT_Real b) { return VT_Real::FromRaw(P().add(a.m_v, b.m_v)); }
-VT_Real operator-(VT_Real a, VT_Real b) { return VT_Real::FromRaw(P().sub(a.m_v, b.m_v)); }
-VT_Real operator*(VT_Real a, VT_Real b) { return VT_Real::FromRaw(P().mulPrecision(a.m_v, b.m_v)); }
-// A zero divisor is replaced by the smallest one, never passed on.
-VT_Real operator/(VT_Real a, VT_Real b) { return VT_Real::FromRaw(P().divPrecision(a.m_v, b.m_v == 0 ? 1 : b.m_v)); }
-VT_Real operator%(VT_Real a, VT_Real b) { return VT_Real::FromRaw(P().mod(a.m_v, b.m_v)); }
-VT_Real VT_Real::AddInt(VT_Real a, std::int64_t n) { return VT_Real::FromRaw(P().add(a.m_v, P().mul(n, kScale))); }
-VT_Real VT_Real::SubInt(VT_Real a, std::int64_t n) { return VT_Real::FromRaw(P().sub(a.m_v, P().mul(n, kScale))); }
-VT_Real VT_Real::MulInt(VT_Real a, std::int64_t n) { return VT_Real::FromRaw(P().mul(a.m_v, n)); }
-VT_Real VT_Real::DivInt(VT_Real a, std::int64_t n) { return VT_Real::FromRaw(P().div(a.m_v, n == 0 ? 1 : n)); }
-VT_Real VT_Real::IntAdd(std::int64_t n, VT_Real a) { return VT_Real::FromRaw(P().add(a.m_v, P().mul(n, kScale))); }
-VT_Real VT_Real::IntSub(std::int64_t n, VT_Real a) { return VT_Real::FromRaw(P().sub(P().mul(n, kScale), a.m_v)); }
-VT_Real VT_Real::IntMul(std::int64_t n, VT_Real a) { return VT_Real::FromRaw(P().mul(a.m_v, n)); }
-VT_Real VT_Real::IntDiv(std::int64_t n, VT_Real a) { return VT_Real::FromRaw(P().divSpecial(n, a.m_v == 0 ? 1 : a.m_v)); }
-
-bool VT_Real::EqInt(VT_Real a, std::int64_t n) { return P().equal(a.m_v, n); }
-bool VT_Real::NeInt(VT_Real a, std::int64_t n) { return P().notEqual(a.m_v, n); }
-bool VT_Real::LtInt(VT_Real a, std::int64_t n) { return P().smaller(a.m_v, n); }
-bool VT_Real::GtInt(VT_Real a, std::int64_t n) { return P().larger(a.m_v, n); }
-bool VT_Real::LeInt(VT_Real a, std::int64_t n) { return P().smallerEqual(a.m_v, n); }
-bool VT_Real::GeInt(VT_Real a, std::int64_t n) { return P().largerEqual(a.m_v, n); }
 
 }  // namespace VT_MathI

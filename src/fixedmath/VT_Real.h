@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "fixedmath/detail/Primitives.h"
+
 namespace VT_MathI {
 
 template <class T>
@@ -151,5 +153,52 @@ inline constexpr VT_Real VT_Real::CENTI_10 = VT_Real::MakeByCenti(10);
 inline constexpr VT_Real VT_Real::CENTI_1 = VT_Real::MakeByCenti(1);
 inline constexpr VT_Real VT_Real::Precision = VT_Real::FromRaw(10000 / 10000);
 inline constexpr VT_Real VT_Real::SqrtPrecision = VT_Real::FromRaw(10000 / 100);
+
+// Each operator is one call of its primitive.
+inline VT_Real& VT_Real::operator++() {
+  m_v = detail::P().add(m_v, PrecisionReciprocal);
+  return *this;
+}
+inline VT_Real& VT_Real::operator--() {
+  m_v = detail::P().sub(m_v, PrecisionReciprocal);
+  return *this;
+}
+inline VT_Real VT_Real::operator-() const { return VT_Real::FromRaw(detail::P().mul(m_v, -1)); }
+
+inline VT_Real operator+(VT_Real a, VT_Real b) { return VT_Real::FromRaw(detail::P().add(a.m_v, b.m_v)); }
+inline VT_Real operator-(VT_Real a, VT_Real b) { return VT_Real::FromRaw(detail::P().sub(a.m_v, b.m_v)); }
+inline VT_Real operator*(VT_Real a, VT_Real b) { return VT_Real::FromRaw(detail::P().mulPrecision(a.m_v, b.m_v)); }
+// A zero divisor is replaced by the smallest one, never passed on.
+inline VT_Real operator/(VT_Real a, VT_Real b) {
+  return VT_Real::FromRaw(detail::P().divPrecision(a.m_v, b.m_v == 0 ? 1 : b.m_v));
+}
+inline VT_Real operator%(VT_Real a, VT_Real b) { return VT_Real::FromRaw(detail::P().mod(a.m_v, b.m_v)); }
+inline VT_Real VT_Real::AddInt(VT_Real a, std::int64_t n) {
+  return VT_Real::FromRaw(detail::P().add(a.m_v, detail::P().mul(n, PrecisionReciprocal)));
+}
+inline VT_Real VT_Real::SubInt(VT_Real a, std::int64_t n) {
+  return VT_Real::FromRaw(detail::P().sub(a.m_v, detail::P().mul(n, PrecisionReciprocal)));
+}
+inline VT_Real VT_Real::MulInt(VT_Real a, std::int64_t n) { return VT_Real::FromRaw(detail::P().mul(a.m_v, n)); }
+inline VT_Real VT_Real::DivInt(VT_Real a, std::int64_t n) {
+  return VT_Real::FromRaw(detail::P().div(a.m_v, n == 0 ? 1 : n));
+}
+inline VT_Real VT_Real::IntAdd(std::int64_t n, VT_Real a) {
+  return VT_Real::FromRaw(detail::P().add(a.m_v, detail::P().mul(n, PrecisionReciprocal)));
+}
+inline VT_Real VT_Real::IntSub(std::int64_t n, VT_Real a) {
+  return VT_Real::FromRaw(detail::P().sub(detail::P().mul(n, PrecisionReciprocal), a.m_v));
+}
+inline VT_Real VT_Real::IntMul(std::int64_t n, VT_Real a) { return VT_Real::FromRaw(detail::P().mul(a.m_v, n)); }
+inline VT_Real VT_Real::IntDiv(std::int64_t n, VT_Real a) {
+  return VT_Real::FromRaw(detail::P().divSpecial(n, a.m_v == 0 ? 1 : a.m_v));
+}
+
+inline bool VT_Real::EqInt(VT_Real a, std::int64_t n) { return detail::P().equal(a.m_v, n); }
+inline bool VT_Real::NeInt(VT_Real a, std::int64_t n) { return detail::P().notEqual(a.m_v, n); }
+inline bool VT_Real::LtInt(VT_Real a, std::int64_t n) { return detail::P().smaller(a.m_v, n); }
+inline bool VT_Real::GtInt(VT_Real a, std::int64_t n) { return detail::P().larger(a.m_v, n); }
+inline bool VT_Real::LeInt(VT_Real a, std::int64_t n) { return detail::P().smallerEqual(a.m_v, n); }
+inline bool VT_Real::GeInt(VT_Real a, std::int64_t n) { return detail::P().largerEqual(a.m_v, n); }
 
 }  // namespace VT_MathI

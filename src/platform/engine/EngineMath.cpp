@@ -1,5 +1,8 @@
 #include "platform/engine/EngineMath.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace platform::engine {
 
 namespace {
@@ -7,6 +10,11 @@ namespace {
 Quaternion AboutAxis(float halfAngle, float ax, float ay, float az) {
   const float s = Mathf::Sin(halfAngle);
   return {ax * s, ay * s, az * s, Mathf::Cos(halfAngle)};
+}
+
+int CheckedIndex(int index) {
+  if (index < 0 || index > 3) throw std::out_of_range("Matrix4x4 index out of range: " + std::to_string(index));
+  return index;
 }
 
 // Degrees in [0, 360).
@@ -19,6 +27,38 @@ float Normalize360(float degrees) {
 }
 
 }  // namespace
+
+Matrix4x4::Matrix4x4(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3) {
+  const Vector4 columns[4] = {column0, column1, column2, column3};
+  for (int c = 0; c < 4; ++c) {
+    m_[0][c] = columns[c].x;
+    m_[1][c] = columns[c].y;
+    m_[2][c] = columns[c].z;
+    m_[3][c] = columns[c].w;
+  }
+}
+
+float Matrix4x4::operator()(int row, int column) const { return m_[CheckedIndex(row)][CheckedIndex(column)]; }
+float& Matrix4x4::operator()(int row, int column) { return m_[CheckedIndex(row)][CheckedIndex(column)]; }
+
+Vector4 Matrix4x4::GetColumn(int index) const {
+  const int c = CheckedIndex(index);
+  return {m_[0][c], m_[1][c], m_[2][c], m_[3][c]};
+}
+
+Vector4 Matrix4x4::GetRow(int index) const {
+  const int r = CheckedIndex(index);
+  return {m_[r][0], m_[r][1], m_[r][2], m_[r][3]};
+}
+
+bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      if (a.m_[r][c] != b.m_[r][c]) return false;
+    }
+  }
+  return true;
+}
 
 Quaternion operator*(Quaternion a, Quaternion b) {
   return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,

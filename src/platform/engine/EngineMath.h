@@ -1,5 +1,5 @@
-// The engine's mathematics: 2D, 3D and 4D vectors, axis-aligned boxes and
-// rotations as quaternions, in the engine's conventions (Y up, +Z forward,
+// The engine's mathematics: 2D, 3D and 4D vectors, axis-aligned boxes,
+// rotations as quaternions and 4x4 matrices, in the engine's conventions (Y up, +Z forward,
 // Euler angles in degrees applied Z, then X, then Y).
 // Everything is single precision evaluated in the written order; sin, cos,
 // asin and atan2 are taken in double precision on the widened value and
@@ -75,6 +75,24 @@ struct Vector4 {
   friend constexpr bool operator==(Vector4 a, Vector4 b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
   }
+};
+
+// A 4x4 matrix built from its four columns; entry (row, column). Indices
+// outside 0 to 3 raise std::out_of_range.
+class Matrix4x4 {
+ public:
+  constexpr Matrix4x4() = default;
+  Matrix4x4(Vector4 column0, Vector4 column1, Vector4 column2, Vector4 column3);
+
+  float operator()(int row, int column) const;
+  float& operator()(int row, int column);
+  Vector4 GetColumn(int index) const;
+  Vector4 GetRow(int index) const;
+
+  friend bool operator==(const Matrix4x4& a, const Matrix4x4& b);
+
+ private:
+  float m_[4][4] = {};  // [row][column]
 };
 
 // An axis-aligned box given by its centre and its half sizes.
