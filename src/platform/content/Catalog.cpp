@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +32,49 @@ bool StaysInside(const std::filesystem::path& path) {
   }
   return true;
 }
+
+namespace fs = std::filesystem;
+
+bool Within(const fs::path& path, const fs::path& root) {
+  const fs::path relative = path.lexically_relative(root);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
+// The symbolic links below the content folder, by their path under it. Walked
+// once, so that an address is resolved on the disk only when a link lies on
+// its way: opening stays linear in the number of entries.
+class LinkMap {
+ public:
+  explicit LinkMap(const fs::path& root) : root_(root) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->is_symlink(ec)) links_.insert(it->path().lexically_relative(root).generic_string());
+    }
+  }
+
+  // Whether the address, its links resolved, still names a place inside the folder.
+  bool StaysInside(const std::string& address) const {
+    if (links_.empty() || !PassesALink(address)) return true;
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(root_, ec);
+    const fs::path resolved = fs::weakly_canonical(root_ / address, ec);
+    return !ec && Within(resolved, root);
+  }
+
+ private:
+  bool PassesALink(const std::string& address) const {
+    fs::path prefix;
+    for (const auto& part : fs::path(address).lexically_normal()) {
+      prefix /= part;
+      if (links_.contains(prefix.generic_string())) return true;
+    }
+    return false;
+  }
+
+  fs::path root_;
+  std::unordered_set<std::string> links_;
+};
 
 TextAsset Read(const Source& source) {
   if (source.failure) throw std::runtime_error(*source.failure);
@@ -70,26 +115,27 @@ void Catalog::Open(const std::filesystem::path& root) {
     throw CatalogError(file.string() + ": expected an object with an \"assets\" array");
   }
   std::vector<Entry> entries;
+  std::unordered_map<std::string, size_t> index;
+  const LinkMap links(root);
   const auto& assets = doc["assets"];
+  entries.reserve(assets.size());
   for (size_t i = 0; i < assets.size(); ++i) {
     const auto& item = assets[i];
-    if (!item.is_object() || !item.contains("address") || !item["address"].is_string()) {
+    const auto address = item.is_object() ? item.find("address") : item.end();
+    if (!item.is_object() || address == item.end() || !address->is_string()) {
       throw CatalogError(EntryContext(file, i) + ": expected an object with an \"address\" text");
     }
     Entry entry;
-    entry.address = item["address"].get<std::string>();
-    if (!StaysInside(std::filesystem::path(entry.address))) {
+    entry.address = address->get<std::string>();
+    if (!StaysInside(std::filesystem::path(entry.address)) || !links.StaysInside(entry.address)) {
       throw CatalogError(EntryContext(file, i) + ": address \"" + entry.address + "\" leaves the content folder");
     }
-    for (const auto& other : entries) {
-      if (other.address == entry.address) {
-        throw CatalogError(EntryContext(file, i) + ": address \"" + entry.address + "\" is listed twice");
-      }
+    if (!index.emplace(entry.address, i).second) {
+      throw CatalogError(EntryContext(file, i) + ": address \"" + entry.address + "\" is listed twice");
     }
-    if (item.contains("labels")) {
-      const auto& labels = item["labels"];
-      if (!labels.is_array()) throw CatalogError(EntryContext(file, i) + ": \"labels\" must be an array of texts");
-      for (const auto& label : labels) {
+    if (const auto labels = item.find("labels"); labels != item.end()) {
+      if (!labels->is_array()) throw CatalogError(EntryContext(file, i) + ": \"labels\" must be an array of texts");
+      for (const auto& label : *labels) {
         if (!label.is_string()) throw CatalogError(EntryContext(file, i) + ": \"labels\" must be an array of texts");
         entry.labels.push_back(label.get<std::string>());
       }
@@ -98,6 +144,7 @@ void Catalog::Open(const std::filesystem::path& root) {
   }
   root_ = root;
   entries_ = std::move(entries);
+  index_ = std::move(index);
 }
 
 template <class T>
@@ -131,10 +178,8 @@ size_t Catalog::PendingCount() const {
 }
 
 const Catalog::Entry* Catalog::Find(std::string_view address) const {
-  for (const auto& entry : entries_) {
-    if (entry.address == address) return &entry;
-  }
-  return nullptr;
+  const auto it = index_.find(std::string(address));
+  return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
 AsyncOperationHandle<std::vector<ResourceLocation>> Catalog::LoadResourceLocationsAsync(std::string_view label) {

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/AsyncOperationHandle.h"
@@ -55,8 +56,8 @@ class Catalog {
 
   // Reads <root>/catalog.json and replaces the listed assets. Raises CatalogError
   // naming the file and the entry for a malformed catalog, an address that is
-  // absolute or leaves the folder, or an address listed twice; the catalog is
-  // unchanged then.
+  // absolute or leaves the folder (also by way of a symbolic link below it), or
+  // an address listed twice; the catalog is unchanged then.
   void Open(const std::filesystem::path& root);
 
   // Completes every operation started before this call, in the order they were
@@ -94,6 +95,8 @@ class Catalog {
 
   std::filesystem::path root_;
   std::vector<Entry> entries_;
+  // Position in entries_ by address.
+  std::unordered_map<std::string, size_t> index_;
   std::map<std::string, std::string, std::less<>> failures_;
   std::vector<std::shared_ptr<detail::OperationBase>> pending_;
   std::shared_ptr<detail::LiveCounter> counter_ = std::make_shared<detail::LiveCounter>();
