@@ -43,6 +43,10 @@ struct TextAsset {
   std::string text;
 };
 
+namespace detail {
+class CatalogReader;
+}  // namespace detail
+
 class Catalog {
  public:
   static constexpr std::string_view kCatalogFileName = "catalog.json";
@@ -83,6 +87,7 @@ class Catalog {
   size_t PendingCount() const;
 
  private:
+  friend class detail::CatalogReader;
   struct Entry {
     std::string address;
     std::vector<std::string> labels;
@@ -95,8 +100,8 @@ class Catalog {
 
   std::filesystem::path root_;
   std::vector<Entry> entries_;
-  // Position in entries_ by address.
-  std::unordered_map<std::string, size_t> index_;
+  // Position in entries_ by address; the keys view the entries' addresses.
+  std::unordered_map<std::string_view, size_t> index_;
   std::map<std::string, std::string, std::less<>> failures_;
   std::vector<std::shared_ptr<detail::OperationBase>> pending_;
   std::shared_ptr<detail::LiveCounter> counter_ = std::make_shared<detail::LiveCounter>();
