@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,6 +22,11 @@ std::string Describe(const std::string& what, const std::filesystem::path& path,
 // Closes the descriptor on every path out, so that a failure leaks nothing.
 struct Descriptor {
   int fd = -1;
+  explicit Descriptor(int f) : fd(f) {}
+  Descriptor(Descriptor&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(Descriptor&&) = delete;
   ~Descriptor() {
     if (fd >= 0) ::close(fd);
   }
@@ -33,6 +39,25 @@ void WriteAll(int fd, std::string_view data, const std::filesystem::path& temp) 
     if (n < 0) throw FileWriteError(Describe("cannot write", temp, errno));
     data.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+// Creates a temporary file of a name no one has used yet beside the target.
+// The name is new and the open exclusive and refuses a link, so that nothing
+// planted at a guessable name (a link to a file elsewhere) can take the write.
+Descriptor CreateTemp(const std::filesystem::path& path, std::filesystem::path& temp) {
+  static std::random_device seed;
+  static std::mt19937_64 next(seed());
+  constexpr int kAttempts = 64;
+  int error = 0;
+  for (int i = 0; i < kAttempts; ++i) {
+    temp = path;
+    temp += std::string(AtomicFile::kTempSuffix) + "." + std::to_string(next() % 1000000000);
+    Descriptor file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+    if (file.fd >= 0) return file;
+    error = errno;
+    if (error != EEXIST) break;
+  }
+  throw FileWriteError(Describe("cannot create", temp, error));
 }
 
 // Makes the rename itself durable.
@@ -53,11 +78,9 @@ void AtomicFile::Write(const std::filesystem::path& path, std::string_view data)
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   if (ec) throw FileWriteError("cannot create the folder \"" + folder.string() + "\": " + ec.message());
 
-  std::filesystem::path temp = path;
-  temp += std::string(kTempSuffix);
+  std::filesystem::path temp;
   {
-    Descriptor file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-    if (file.fd < 0) throw FileWriteError(Describe("cannot create", temp, errno));
+    Descriptor file = CreateTemp(path, temp);
     try {
       if (interruption && interruption->stage == Stage::WritingTemp) {
         WriteAll(file.fd, data.substr(0, interruption->bytes), temp);

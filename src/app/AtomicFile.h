@@ -1,5 +1,5 @@
 // Whole-file replacement that never leaves a torn file: the data goes to a
-// temporary file beside the target, is flushed to the disk, and is then renamed
+// temporary file of a fresh name beside the target, is flushed to the disk, and is then renamed
 // over the target, so a reader sees the old content or the new, never a part.
 // Tests can make one write stop at a chosen point, as if the process died there.
 // Main thread.
@@ -34,7 +34,8 @@ struct WriteInterruption {
 
 class AtomicFile {
  public:
-  // The temporary file's name: the target's followed by this.
+  // The temporary file's name: the target's followed by this, a dot and a
+  // number not in use.
   static constexpr std::string_view kTempSuffix = ".tmp";
 
   // Replaces `path` with `data`; creates the folder when missing. Raises FileWriteError.

@@ -73,12 +73,14 @@ bool Report(bool success, const std::string& message) {
 }
 
 bool Fail(const std::string& message) {
-  if (auto* log = fw::Log::Error()) log->Put(message);
+  if (auto* log = fw::Log::Error()) log->Put("{0}", message);
   return Report(false, message);
 }
 
 }  // namespace
 
+// What the patch folder is; the folder itself is built without formatting the
+// data path.
 std::string Bootstrap::RUNTIME_PATCH_PATH_FORMAT() {
   return platform::engine::Application::persistentDataPath() + "/Version_{0}";
 }
@@ -102,17 +104,20 @@ std::string Bootstrap::FindMatchABIPath(const std::string& runtimePatchPath) {
 bool Bootstrap::PreparePatchAndRestart(const std::string& path, const std::string& crc) {
   if (!IsCrcText(crc)) return Fail("invalid crc text: \"" + crc + "\"");
   try {
-    std::string folder = fw::Format(RUNTIME_PATCH_PATH_FORMAT(), crc);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    // The data path is outside text: it is joined, never formatted, so that a
+    // brace in it cannot move the folder that is deleted below.
+    const std::string folder = platform::engine::Application::persistentDataPath() + fw::Format("/Version_{0}", crc);
+    // The archive is checked before anything is deleted: a bad download must
+    // not cost the patch a previous call prepared.
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return Report(false, "path not Exists:" + path);
-
     auto archive = ReadAll(path);
     auto actual = static_cast<std::uint32_t>(crc32(0L, archive.data(), static_cast<uInt>(archive.size())));
     if (!CrcMatches(crc, actual)) {
       return Fail(fw::Format("crc mismatch: the patch archive has {0:X8}, expected {1}", actual, crc));
     }
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     qor::qorUtil::UnZipBytes(archive, folder, "", true);
 
     std::string abiArchive = FindMatchABIPath(folder);

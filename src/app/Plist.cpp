@@ -1,5 +1,6 @@
 #include "app/Plist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -358,6 +359,36 @@ bool IsXmlText(std::string_view text) {
   return true;
 }
 
+namespace {
+
+// The element nesting below `root` (root itself is level 1), walked without
+// recursion so that any depth can be measured; stops once past `limit`.
+size_t NestingDepth(const pugi::xml_node& root, size_t limit) {
+  size_t depth = 1;
+  size_t deepest = 1;
+  pugi::xml_node node = root;
+  auto firstElement = [](pugi::xml_node n) {
+    while (n && n.type() != pugi::node_element) n = n.next_sibling();
+    return n;
+  };
+  while (deepest <= limit) {
+    if (pugi::xml_node child = firstElement(node.first_child())) {
+      node = child;
+      deepest = std::max(deepest, ++depth);
+      continue;
+    }
+    while (node != root && !firstElement(node.next_sibling())) {
+      node = node.parent();
+      --depth;
+    }
+    if (node == root) break;
+    node = firstElement(node.next_sibling());
+  }
+  return deepest;
+}
+
+}  // namespace
+
 PlistReadResult ReadPlist(std::string_view text) {
   PlistReadResult result;
   if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return result;
@@ -375,6 +406,12 @@ PlistReadResult ReadPlist(std::string_view text) {
   while (root && root.type() != pugi::node_element) root = root.next_sibling();
   if (!root || std::strcmp(root.name(), "dict") != 0) {
     result.errors.push_back("the root value is not a \"dict\"");
+    result.damaged = true;
+    return result;
+  }
+  // Values are read by recursion: a file nested past the cap is refused whole.
+  if (NestingDepth(root, kMaxPlistDepth) > kMaxPlistDepth) {
+    result.errors.push_back(fw::Format("the values nest deeper than {0} levels", static_cast<std::int64_t>(kMaxPlistDepth)));
     result.damaged = true;
     return result;
   }

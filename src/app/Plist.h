@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -51,8 +52,13 @@ struct PlistReadResult {
   bool damaged = false;
 };
 
+// The deepest element nesting a file may have, its root "dict" being level 1;
+// real settings files use a handful.
+inline constexpr std::size_t kMaxPlistDepth = 256;
+
 // Reads a property list whose root value is a "dict". Empty text (or white
-// space only) is an empty dict and not damaged. No external resource is fetched.
+// space only) is an empty dict and not damaged; a file nested deeper than
+// kMaxPlistDepth is damaged and read as empty. No external resource is fetched.
 PlistReadResult ReadPlist(std::string_view text);
 
 // The whole document. Raises PlistError for a key or text holding a character

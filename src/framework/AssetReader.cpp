@@ -1,5 +1,6 @@
 #include "framework/AssetReader.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 
@@ -12,7 +13,7 @@ namespace {
 
 struct SharedObject {
   const nlohmann::json* node = nullptr;
-  std::string path;
+  const JsonPath* path = nullptr;
   std::shared_ptr<JsonSerializable> obj;
   bool building = false;
   bool failed = false;
@@ -26,6 +27,11 @@ struct ReadSession {
   bool raise = false;
   std::map<std::string, SharedObject> shared;
   std::vector<std::string> errors;
+  // The paths of the containers the scan met, kept for the shared objects
+  // among them; one node per container, each pointing to its parent's.
+  std::deque<JsonPath> paths;
+  // Objects being made, one inside the other (references included).
+  std::size_t nesting = 0;
 
   void Record(std::string_view message) {
     std::string line = file.empty() ? std::string(message) : Format("{0}: {1}", file, message);
@@ -53,50 +59,76 @@ class SessionScope {
   ReadSession* previous_;
 };
 
-[[noreturn]] void Fail(std::string_view path, std::string_view what) {
-  throw JsonFieldError(Format("{0}: {1}", path, what));
+[[noreturn]] void Fail(const JsonPath& path, std::string_view what) {
+  throw JsonFieldError(Format("{0}: {1}", path.str(), what));
 }
+
+bool IsIdValue(const nlohmann::json& id) { return id.is_string() || id.is_number_integer(); }
 
 std::string IdKey(const nlohmann::json& id) { return id.dump(); }
 
+[[noreturn]] void FailTooDeep(const JsonPath& path) {
+  Fail(path, Format("the value is nested deeper than {0} levels", static_cast<std::int64_t>(kMaxAssetDepth)));
+}
+
+// Counts one object being made inside another for as long as it is made.
+class NestingScope {
+ public:
+  NestingScope(ReadSession& session, const JsonPath& path) : session_(session) {
+    if (++session_.nesting > kMaxAssetDepth) {
+      --session_.nesting;
+      FailTooDeep(path);
+    }
+  }
+  ~NestingScope() { --session_.nesting; }
+  NestingScope(const NestingScope&) = delete;
+  NestingScope& operator=(const NestingScope&) = delete;
+
+ private:
+  ReadSession& session_;
+};
+
 // Finds every "$id" before anything is built, so that a "$ref" may come before
-// the object it names.
-void Scan(ReadSession& session, const nlohmann::json& node, const std::string& path) {
+// the object it names. Values past the depth cap are refused when read, so the
+// scan stops there.
+void Scan(ReadSession& session, const nlohmann::json& node, const JsonPath& path) {
+  if ((!node.is_array() && !node.is_object()) || path.depth() > kMaxAssetDepth) return;
+  const JsonPath& here = session.paths.emplace_back(path);
   if (node.is_array()) {
-    for (size_t i = 0; i < node.size(); ++i) Scan(session, node[i], path + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < node.size(); ++i) Scan(session, node[i], JsonPath(here, i));
     return;
   }
-  if (!node.is_object()) return;
   if (const auto id = node.find("$id"); id != node.end()) {
-    if (!id->is_string() && !id->is_number_integer()) {
-      session.Record(Format("{0}: \"$id\" must be a text or an integer", path));
+    if (!IsIdValue(*id)) {
+      session.Record(Format("{0}: \"$id\" must be a text or an integer", here.str()));
     } else {
       const std::string key = IdKey(*id);
       auto [it, added] = session.shared.try_emplace(key);
       if (added) {
         it->second.node = &node;
-        it->second.path = path;
+        it->second.path = &here;
       } else {
-        session.Record(Format("{0}: \"$id\" {1} is already used at {2}", path, key, it->second.path));
+        session.Record(Format("{0}: \"$id\" {1} is already used at {2}", here.str(), key, it->second.path->str()));
       }
     }
   }
-  for (const auto& [name, value] : node.items()) Scan(session, value, path + "." + name);
+  for (auto it = node.begin(); it != node.end(); ++it) Scan(session, *it, JsonPath(here, it.key()));
 }
 
 // Field names of a class, taken from the JSON form of a fresh object.
-void CheckFieldNames(ReadSession& session, const nlohmann::json& in, std::string_view path,
+void CheckFieldNames(ReadSession& session, const nlohmann::json& in, const JsonPath& path,
                      const ClassRegistry::ClassInfo& info, const JsonSerializable& fresh) {
   if (session.raise || !info.write) return;
   const nlohmann::json known = info.write(fresh);
   for (const auto& [name, value] : in.items()) {
     if (name.starts_with('$') || known.contains(name)) continue;
-    session.Record(Format("{0}.{1}: {2} has no field \"{1}\"", path, name, info.fullName));
+    session.Record(Format("{0}.{1}: {2} has no field \"{1}\"", path.str(), name, info.fullName));
   }
 }
 
-std::shared_ptr<JsonSerializable> Make(ReadSession& session, const nlohmann::json& in, std::string_view path,
+std::shared_ptr<JsonSerializable> Make(ReadSession& session, const nlohmann::json& in, const JsonPath& path,
                                        const ClassRegistry::ClassInfo* expected) {
+  NestingScope nesting(session, path);
   const auto type = in.find("$type");
   if (type == in.end() || !type->is_string()) Fail(path, "the object names no \"$type\"");
   const std::string name = type->get<std::string>();
@@ -112,7 +144,7 @@ std::shared_ptr<JsonSerializable> Make(ReadSession& session, const nlohmann::jso
   return obj;
 }
 
-void CheckShared(const JsonSerializable& obj, std::string_view path, const std::string& key,
+void CheckShared(const JsonSerializable& obj, const JsonPath& path, const std::string& key,
                  const ClassRegistry::ClassInfo* expected) {
   if (expected == nullptr) return;
   const ClassRegistry::ClassInfo* info = ClassRegistry::Find(typeid(obj));
@@ -121,7 +153,7 @@ void CheckShared(const JsonSerializable& obj, std::string_view path, const std::
                     expected->fullName));
 }
 
-std::shared_ptr<JsonSerializable> Shared(ReadSession& session, const std::string& key, std::string_view path,
+std::shared_ptr<JsonSerializable> Shared(ReadSession& session, const std::string& key, const JsonPath& path,
                                          const ClassRegistry::ClassInfo* expected) {
   const auto it = session.shared.find(key);
   if (it == session.shared.end()) Fail(path, Format("no object has \"$id\" {0}", key));
@@ -132,7 +164,7 @@ std::shared_ptr<JsonSerializable> Shared(ReadSession& session, const std::string
   if (!shared.obj) {
     shared.building = true;
     try {
-      shared.obj = Make(session, *shared.node, shared.path, nullptr);
+      shared.obj = Make(session, *shared.node, *shared.path, nullptr);
     } catch (...) {
       shared.building = false;
       shared.failed = true;
@@ -144,9 +176,13 @@ std::shared_ptr<JsonSerializable> Shared(ReadSession& session, const std::string
   return shared.obj;
 }
 
-std::shared_ptr<JsonSerializable> Resolve(ReadSession& session, const nlohmann::json& in, std::string_view path,
+std::shared_ptr<JsonSerializable> Resolve(ReadSession& session, const nlohmann::json& in, const JsonPath& path,
                                           const ClassRegistry::ClassInfo* expected) {
-  if (const auto ref = in.find("$ref"); ref != in.end()) return Shared(session, IdKey(*ref), path, expected);
+  if (path.depth() > kMaxAssetDepth) FailTooDeep(path);
+  if (const auto ref = in.find("$ref"); ref != in.end()) {
+    if (!IsIdValue(*ref)) Fail(path, "\"$ref\" must be a text or an integer");
+    return Shared(session, IdKey(*ref), path, expected);
+  }
   if (const auto id = in.find("$id"); id != in.end()) {
     const auto it = session.shared.find(IdKey(*id));
     // A second object under a used id was reported by the scan; it is not made.
@@ -160,7 +196,7 @@ std::shared_ptr<JsonSerializable> Resolve(ReadSession& session, const nlohmann::
 
 namespace asset_detail {
 
-std::shared_ptr<JsonSerializable> ReadObject(const nlohmann::json& in, std::string_view path,
+std::shared_ptr<JsonSerializable> ReadObject(const nlohmann::json& in, const JsonPath& path,
                                              const ClassRegistry::ClassInfo* expected) {
   if (in.is_null()) return nullptr;
   if (!in.is_object()) json_detail::WrongKind(path, "object");
@@ -170,7 +206,7 @@ std::shared_ptr<JsonSerializable> ReadObject(const nlohmann::json& in, std::stri
     local.emplace();
     local->raise = true;
     scope.emplace(*local);
-    Scan(*local, in, std::string(path));
+    Scan(*local, in, path);
     if (!local->errors.empty()) throw JsonFieldError(local->errors.front());
   }
   ReadSession& session = *g_read;

@@ -4,9 +4,13 @@
 // very same object back. Classes and their fields come from the one ClassRegistry.
 // A field that cannot be read (unknown type, wrong kind, unknown field name) is an
 // error naming the file and the path in it; a polymorphic field that fails stays
-// empty and the rest of the asset still loads. Main thread only.
+// empty and the rest of the asset still loads. Objects are made by recursion,
+// so a value nested deeper than kMaxAssetDepth levels (the root is level 1), or
+// objects naming one another deeper than that, is such a field error too.
+// Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -17,12 +21,14 @@
 
 namespace fw {
 
+inline constexpr std::size_t kMaxAssetDepth = 256;
+
 namespace asset_detail {
 
 // The object an authored value stands for: null for JSON null, the shared
 // object for a "$ref", else a new object of its "$type", which must be
 // `expected` or derive from it (any registered class when `expected` is null).
-std::shared_ptr<JsonSerializable> ReadObject(const nlohmann::json& in, std::string_view path,
+std::shared_ptr<JsonSerializable> ReadObject(const nlohmann::json& in, const JsonPath& path,
                                              const ClassRegistry::ClassInfo* expected);
 nlohmann::json WriteObject(const std::shared_ptr<JsonSerializable>& obj);
 
@@ -57,7 +63,7 @@ class AssetRef {
   friend bool operator==(const AssetRef& a, const AssetRef& b) { return a.obj_ == b.obj_; }
 
   nlohmann::json WriteJson() const { return asset_detail::WriteObject(obj_); }
-  void ReadJson(const nlohmann::json& in, std::string_view path) {
+  void ReadJson(const nlohmann::json& in, const JsonPath& path) {
     obj_ = std::dynamic_pointer_cast<T>(asset_detail::ReadObject(in, path, asset_detail::ExpectedClass<T>()));
   }
 

@@ -9,8 +9,8 @@ namespace fw {
 
 namespace json_detail {
 
-void WrongKind(std::string_view path, std::string_view kind) {
-  throw JsonFieldError(Format("{0}: expected {1}", path.empty() ? std::string_view("$") : path, kind));
+void WrongKind(const JsonPath& path, std::string_view kind) {
+  throw JsonFieldError(Format("{0}: expected {1}", path.str(), kind));
 }
 
 }  // namespace json_detail

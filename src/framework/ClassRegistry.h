@@ -32,6 +32,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "framework/JsonPath.h"
+
 namespace fw {
 
 class JsonSerializable {
@@ -57,7 +59,7 @@ concept FieldRecord = requires(T& t, const T& c, Writer& w, Reader& r) {
 
 // Types with their own JSON form (the config records) provide these two.
 template <class T>
-concept OwnJsonForm = requires(const T& c, T& t, const nlohmann::json& j, std::string_view path) {
+concept OwnJsonForm = requires(const T& c, T& t, const nlohmann::json& j, const JsonPath& path) {
   { c.WriteJson() } -> std::same_as<nlohmann::json>;
   t.ReadJson(j, path);
 };
@@ -67,7 +69,7 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-[[noreturn]] void WrongKind(std::string_view path, std::string_view kind);
+[[noreturn]] void WrongKind(const JsonPath& path, std::string_view kind);
 
 template <class T>
 nlohmann::json ToJson(const T& value);
@@ -102,21 +104,21 @@ nlohmann::json ToJson(const T& value) {
 }
 
 template <class T>
-void FromJson(const nlohmann::json& in, T& value, std::string_view path);
+void FromJson(const nlohmann::json& in, T& value, const JsonPath& path);
 
 struct Reader {
   const nlohmann::json& in;
-  std::string_view path;
+  const JsonPath& path;
   template <class T>
   void operator()(std::string_view name, T& value) {
     const auto it = in.find(name);
     if (it == in.end()) return;
-    FromJson(*it, value, std::string(path) + "." + std::string(name));
+    FromJson(*it, value, JsonPath(path, it.key()));
   }
 };
 
 template <class T>
-void FromIntegral(const nlohmann::json& in, T& value, std::string_view path) {
+void FromIntegral(const nlohmann::json& in, T& value, const JsonPath& path) {
   if (!in.is_number_integer()) WrongKind(path, "integer");
   if (in.is_number_unsigned()) {
     const auto v = in.get<std::uint64_t>();
@@ -130,7 +132,7 @@ void FromIntegral(const nlohmann::json& in, T& value, std::string_view path) {
 }
 
 template <class T>
-void FromJson(const nlohmann::json& in, T& value, std::string_view path) {
+void FromJson(const nlohmann::json& in, T& value, const JsonPath& path) {
   if constexpr (OwnJsonForm<T>) {
     value.ReadJson(in, path);
   } else if constexpr (FieldRecord<T>) {
@@ -143,7 +145,7 @@ void FromJson(const nlohmann::json& in, T& value, std::string_view path) {
     items.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
       typename T::value_type item{};
-      FromJson(in[i], item, std::string(path) + "[" + std::to_string(i) + "]");
+      FromJson(in[i], item, JsonPath(path, i));
       items.push_back(std::move(item));
     }
     value = std::move(items);
@@ -181,7 +183,7 @@ class ClassRegistry {
     bool isAbstract;
     std::function<std::unique_ptr<JsonSerializable>()> create;
     std::function<nlohmann::json(const JsonSerializable&)> write;
-    std::function<void(const nlohmann::json&, JsonSerializable&, std::string_view path)> read;
+    std::function<void(const nlohmann::json&, JsonSerializable&, const JsonPath& path)> read;
 
     // This class, or one derived from it, is `other`.
     bool IsAssignableTo(const ClassInfo& other) const;
@@ -200,7 +202,7 @@ class ClassRegistry {
     }
     if constexpr (json_detail::FieldRecord<T>) {
       info.write = [](const JsonSerializable& obj) { return json_detail::ToJson(static_cast<const T&>(obj)); };
-      info.read = [](const nlohmann::json& in, JsonSerializable& obj, std::string_view path) {
+      info.read = [](const nlohmann::json& in, JsonSerializable& obj, const JsonPath& path) {
         json_detail::FromJson(in, static_cast<T&>(obj), path);
       };
     }

@@ -70,7 +70,7 @@ const ClassRegistry::ClassInfo* JsonConfig::GetJsonType() const {
 
 nlohmann::json JsonConfig::WriteJson() const { return {{"type", type}, {"content", content}}; }
 
-void JsonConfig::ReadJson(const nlohmann::json& in, std::string_view path) {
+void JsonConfig::ReadJson(const nlohmann::json& in, const JsonPath& path) {
   if (!in.is_object()) json_detail::WrongKind(path, "object");
   json_detail::Reader reader{in, path};
   reader("type", type);
@@ -165,7 +165,7 @@ nlohmann::json JsonStruct::WriteJson() const {
           {"listfFiledKeys", json_detail::ToJson(listfFiledKeys)}};
 }
 
-void JsonStruct::ReadJson(const nlohmann::json& in, std::string_view path) {
+void JsonStruct::ReadJson(const nlohmann::json& in, const JsonPath& path) {
   if (!in.is_object()) json_detail::WrongKind(path, "object");
   JsonStruct read;
   json_detail::Reader reader{in, path};

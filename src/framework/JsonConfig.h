@@ -80,7 +80,7 @@ struct JsonConfig {
   const ClassRegistry::ClassInfo* GetJsonType() const;
 
   nlohmann::json WriteJson() const;
-  void ReadJson(const nlohmann::json& in, std::string_view path);
+  void ReadJson(const nlohmann::json& in, const JsonPath& path);
 
  private:
   template <class Base>
@@ -117,7 +117,7 @@ struct JsonStruct {
 
   // Absent lists read as empty.
   nlohmann::json WriteJson() const;
-  void ReadJson(const nlohmann::json& in, std::string_view path);
+  void ReadJson(const nlohmann::json& in, const JsonPath& path);
 
  private:
   using KeyMap = std::map<std::string, std::int32_t, std::less<>>;

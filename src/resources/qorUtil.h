@@ -22,6 +22,11 @@ class qorUtil {
   // streams come from outside, so a forged size or a small bomb must not be
   // able to exhaust memory or disk.
   static constexpr std::uint64_t kMaxInflateSize = 256ull * 1024 * 1024;
+  // The most one archive's entries may inflate to together, and the most
+  // entries it may hold, for the same reason: entries that share one run of
+  // data each stay under the per-entry cap while the archive writes gigabytes.
+  static constexpr std::uint64_t kMaxArchiveInflateSize = 1024ull * 1024 * 1024;
+  static constexpr std::size_t kMaxArchiveEntries = 65535;
 
   // Gzip. The buffer forms read its first `dwBufferSize` bytes.
   // None on any failure (missing file, bad data, a size past the buffer).
@@ -61,9 +66,12 @@ class qorUtil {
   // Extraction to a folder (empty: the current directory). Existing files are
   // kept unless `overWrite`. `password` opens entries sealed with the zip
   // format's traditional encryption (empty: none); plain entries ignore it.
-  // An archive holding any entry whose path would leave the folder, or one
-  // larger than kMaxInflateSize, is refused before anything is written; a file
-  // whose entry turns out corrupt is removed again. The file form prints its
+  // An archive holding any entry whose path would leave the folder, one larger
+  // than kMaxInflateSize, entries that share stored data, more than
+  // kMaxArchiveEntries entries or more than kMaxArchiveInflateSize bytes in
+  // all is refused before anything is written. Files are moved into place only
+  // once every entry has read well: an archive that fails on the way leaves
+  // nothing behind, the folders it made included. The file form prints its
   // failure to standard output and returns; the memory form raises.
   static void UnZip(const std::string& zipedFile, const std::string& strDirectory, const std::string& password,
                     bool overWrite);
@@ -76,8 +84,9 @@ class qorUtil {
 
   // Extracts on a new thread and answers GetZipFileCount of the archive. The
   // target is joined to entry names as it is, so it should end with "/". The
-  // thread owns copies of everything it uses. One extraction at a time: a second
-  // call resets the state below while the first may still report into it.
+  // thread owns copies of everything it uses, follows the rules of UnZip, and
+  // is stopped and joined when the process ends. One extraction at a time: a
+  // second call resets the state below while the first may still report into it.
   static int unzipFileAsync(const std::string& strSrcZipFileFullPath, const std::string& strDesUnZipFolderFullPath);
   // 0 while running (or never started), 1 finished, -1 failed.
   static int getUnzipFinished();

@@ -183,4 +183,30 @@ TEST_F(BootstrapTest, SameVersionTwiceLeavesOnlyTheSecondCallsContent) {
   EXPECT_EQ(Event(2), "true|" + crc);
 }
 
+TEST_F(BootstrapTest, ABadArchiveOnASecondAttemptLeavesThePreparedPatch) {
+  setenv("CLIENT_ARCH_ABI", "arm64-v8a", 1);
+  fs::path patch = MakePatch({{"readme.txt", "x"}}, {"arm64-v8a"});
+  fs::path other = MakePatch({{"readme.txt", "y"}}, {"arm64-v8a"});
+  std::string crc = Crc(patch);
+  ASSERT_TRUE(Bootstrap::PreparePatchAndRestart(patch.string(), crc));
+  for (const fs::path& bad : {other, temp_.path() / "none.zip"}) {
+    SCOPED_TRACE(bad.string());
+    EXPECT_FALSE(Bootstrap::PreparePatchAndRestart(bad.string(), crc));
+    EXPECT_EQ(Read(fs::path(Folder(crc)) / "libgame.so"), "code for arm64-v8a");
+    EXPECT_EQ(Read(fs::path(Folder(crc)) / "readme.txt"), "x");
+  }
+}
+
+TEST_F(BootstrapTest, ADataFolderNamedWithBracesIsPatchedInsideItself) {
+  setenv("CLIENT_ARCH_ABI", "arm64-v8a", 1);
+  const fs::path data = temp_.path() / "da{0}ta";
+  platform::engine::Application::SetPaths({"", data.string(), "", ""});
+  fs::path patch = MakePatch({{"readme.txt", "x"}}, {"arm64-v8a"});
+  std::string crc = Crc(patch);
+  ASSERT_TRUE(Bootstrap::PreparePatchAndRestart(patch.string(), crc));
+  EXPECT_EQ(Read(data / ("Version_" + crc) / "libgame.so"), "code for arm64-v8a");
+  EXPECT_EQ(platform::native::BootstrapDataDir(), (data / ("Version_" + crc)).string());
+  EXPECT_FALSE(fs::exists(temp_.path() / ("da" + crc + "ta")));
+}
+
 }  // namespace

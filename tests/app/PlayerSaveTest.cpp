@@ -197,6 +197,39 @@ TEST_F(PlayerSaveTest, ReaderErrorsSkipTheBadEntryAndKeepACopy) {
   }
 }
 
+// A file nested past the cap is damaged as a whole: kept aside, the store empty.
+TEST_F(PlayerSaveTest, NestingPastTheCapCountsAsDamaged) {
+  // The root "dict" is one level, the innermost value another.
+  auto nested = [](size_t levels) {
+    std::string arrays;
+    for (size_t i = 2; i < levels; ++i) arrays += "<array>";
+    arrays += "<true />";
+    for (size_t i = 2; i < levels; ++i) arrays += "</array>";
+    return std::string(kHeader) + "<dict><key>good</key><integer>5</integer><key>deep</key>" + arrays +
+           "</dict></plist>";
+  };
+  const struct {
+    size_t levels;
+    bool loads;
+  } cases[] = {{kMaxPlistDepth, true}, {kMaxPlistDepth + 1, false}, {20000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    const std::string text = nested(c.levels);
+    WriteText(File(), text);
+    std::filesystem::remove(DamagedCopy());
+    Restart();
+    LogCapture capture;
+    EXPECT_EQ(PlayerSave::GetInt("good", 0), c.loads ? 5 : 0);
+    EXPECT_EQ(PlayerSave::HasKey("deep"), c.loads);
+    EXPECT_EQ(capture.Entries().empty(), c.loads);
+    PlayerSave::Save();
+    EXPECT_EQ(std::filesystem::exists(DamagedCopy()), !c.loads);
+    if (!c.loads) {
+      EXPECT_EQ(ReadText(DamagedCopy()), text);
+    }
+  }
+}
+
 TEST_F(PlayerSaveTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
   PlayerSave::SetString("Language", "en");
   const std::string before = ReadText(File());
@@ -211,14 +244,28 @@ TEST_F(PlayerSaveTest, TextTheFileCannotHoldIsRefusedAndChangesNothing) {
   EXPECT_EQ(PlayerSave::GetString("Language", ""), "日本語");
 }
 
-TEST_F(PlayerSaveTest, FailedWriteRaisesAndLeavesTheFileAsItWas) {
+TEST_F(PlayerSaveTest, FailedWriteRaisesAndLeavesNothingBehind) {
   PlayerSave::SetInt("a", 1);
-  const std::string before = ReadText(File());
-  // A folder where the temporary file should go makes its creation fail.
-  std::filesystem::create_directory(folder.path() / "UserData.dat.tmp");
+  // A folder where the file should go makes its replacement fail.
+  std::filesystem::remove(File());
+  std::filesystem::create_directories(folder.path() / "UserData.dat" / "inside");
   EXPECT_THROW(PlayerSave::SetInt("a", 2), FileWriteError);
   EXPECT_EQ(PlayerSave::GetInt("a", 0), 2);
-  EXPECT_EQ(ReadText(File()), before);
+  std::vector<std::filesystem::path> left(std::filesystem::recursive_directory_iterator(folder.path()), {});
+  EXPECT_EQ(left.size(), 2u) << ::testing::PrintToString(left);
+}
+
+// A link planted at the temporary file's old fixed name cannot take the write.
+TEST_F(PlayerSaveTest, ALinkPlantedAtTheTemporaryNameIsLeftUntouched) {
+  test::TempFolder elsewhere;
+  const auto target = elsewhere.path() / "victim.txt";
+  WriteText(target, "victim");
+  std::filesystem::create_symlink(target, folder.path() / "UserData.dat.tmp");
+  PlayerSave::SetInt("a", 1);
+  EXPECT_EQ(ReadText(target), "victim");
+  EXPECT_EQ(std::filesystem::read_symlink(folder.path() / "UserData.dat.tmp"), target);
+  Restart();
+  EXPECT_EQ(PlayerSave::GetInt("a", 0), 1);
 }
 
 // A write stopped at any point leaves the old file or the complete new one.

@@ -166,6 +166,61 @@ TEST_F(AssetReaderTest, AnAssetThatCannotBeMadeGivesNone) {
   }
 }
 
+// Boxes inside boxes, the innermost at `depth` (the root is level 1, its field
+// "a" level 2).
+std::string NestedBoxes(size_t depth) {
+  std::string text = R"({"$type": "AssetReaderTest.Holder", "count": 1, "a": )";
+  for (size_t level = 2; level < depth; ++level) text += R"({"$type": "AssetReaderTest.Box", "inner": )";
+  text += R"({"$type": "AssetReaderTest.Circle"})";
+  text += std::string(depth - 2, '}');
+  return text + "}";
+}
+
+// Boxes in a list, each naming the next one's "$id", `count` deep.
+std::string ChainedBoxes(size_t count) {
+  std::string text = R"({"$type": "AssetReaderTest.Holder", "count": 1, "a": {"$ref": 0}, "list": [)";
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += R"({"$type": "AssetReaderTest.Box", "$id": )" + std::to_string(i) + R"(, "inner": )";
+    text += i + 1 < count ? R"({"$ref": )" + std::to_string(i + 1) + "}}" : "null}";
+  }
+  return text + "]}";
+}
+
+std::string InnerPath(size_t inners) {
+  std::string path = "$.a";
+  for (size_t i = 0; i < inners; ++i) path += ".inner";
+  return path;
+}
+
+TEST_F(AssetReaderTest, ObjectsNestedPastTheCapAreAFieldErrorNamingThePath) {
+  const std::string tooDeep = ": the value is nested deeper than 256 levels";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string error;  // the first one; empty: none
+  } cases[] = {
+      {"at the cap", NestedBoxes(fw::kMaxAssetDepth), ""},
+      {"one past the cap", NestedBoxes(fw::kMaxAssetDepth + 1), InnerPath(fw::kMaxAssetDepth - 1) + tooDeep},
+      {"far past the cap", NestedBoxes(7000), InnerPath(fw::kMaxAssetDepth - 1) + tooDeep},
+      {"references at the cap", ChainedBoxes(fw::kMaxAssetDepth - 1), ""},
+      {"references past the cap", ChainedBoxes(2000), "$.list[255]" + tooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto holder = Read(c.text);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->count, 1);
+    if (c.error.empty()) {
+      EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+      EXPECT_TRUE(holder->a);
+    } else {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.front(), "content/holder.json: " + c.error);
+    }
+  }
+}
+
 TEST_F(AssetReaderTest, WrittenAssetsReadBackWithTheSameSharing) {
   auto holder = std::make_shared<Holder>();
   auto circle = std::make_shared<Circle>();

@@ -151,6 +151,33 @@ inline void ForgeFirstEntrySize(Bytes& archive, std::uint32_t size) {
   throw std::runtime_error("no central directory");
 }
 
+// Offsets of the central directory records, in archive order.
+inline std::vector<size_t> CentralRecords(const Bytes& archive) {
+  std::vector<size_t> records;
+  for (size_t i = 0; i + 4 <= archive.size(); ++i) {
+    if (archive[i] == 'P' && archive[i + 1] == 'K' && archive[i + 2] == 1 && archive[i + 3] == 2) records.push_back(i);
+  }
+  return records;
+}
+
+// Points every central record at the first entry's local header, so that all
+// entries inflate the one run of data (the entries must have equal content and
+// names of equal length for the headers to agree).
+inline void ShareFirstEntryData(Bytes& archive) {
+  for (size_t record : CentralRecords(archive)) PutLE32(archive, record + 42, 0);
+}
+
+// Rewrites the uncompressed size of every entry, in its local header and in
+// the central directory, leaving the data as it is.
+inline void ForgeAllRecordedSizes(Bytes& archive, std::uint32_t size) {
+  for (size_t record : CentralRecords(archive)) {
+    PutLE32(archive, record + 24, size);
+    const size_t local = archive[record + 42] | archive[record + 43] << 8 | archive[record + 44] << 16 |
+                         static_cast<size_t>(archive[record + 45]) << 24;
+    PutLE32(archive, local + 22, size);
+  }
+}
+
 // An archive of one stored entry sealed with the traditional zip password
 // encryption, its check byte taken from the CRC (sizes in the local header), as
 // writers that know the sizes up front make it. Written raw, since the zip

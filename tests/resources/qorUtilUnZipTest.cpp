@@ -142,15 +142,43 @@ TEST_P(Extraction, RefusesAnEntryLargerThanTheCap) {
   EXPECT_FALSE(fs::exists(dir / "out/big.bin"));
 }
 
-TEST_P(Extraction, RemovesTheFileOfADamagedEntry) {
-  Bytes archive = MakeZipBytes({{"ok.txt", "fine"}, {"bad.txt", Noise(20000)}}, dir / "scratch.zip");
+// Whatever fails, the target holds what it held before: no file of the
+// archive, no folder it made, no file it would have overwritten changed.
+TEST_P(Extraction, AFailedArchiveLeavesNothingBehind) {
+  const std::string same = Noise(3000);
+  Bytes shared = MakeZipBytes({{"a.txt", same}, {"b.txt", same}, {"c.txt", same}}, dir / "scratch.zip");
+  ShareFirstEntryData(shared);
+  std::vector<ZipEntry> many;
+  for (int i = 0; i < 5; ++i) many.push_back({"sub/f" + std::to_string(i) + ".bin", "tiny"});
+  Bytes overTotal = MakeZipBytes(many, dir / "scratch.zip");
+  // Each under the per-entry cap, together over the archive's.
+  ForgeAllRecordedSizes(overTotal, 250u * 1024 * 1024);
+  Bytes damaged = MakeZipBytes({{"ok.txt", "fine"}, {"sub/bad.txt", Noise(20000)}}, dir / "scratch.zip");
   // Well inside the second entry's deflate data.
-  archive[30 + 6 + 4 + 12 + 30 + 7 + 5000] ^= 0x55;
-  WriteBytes(dir / "in.zip", archive);
-  std::string failure = Run(dir / "out");
-  EXPECT_NE(failure.find("bad.txt"), std::string::npos) << failure;
-  EXPECT_EQ(ReadText(dir / "out/ok.txt"), "fine");
-  EXPECT_FALSE(fs::exists(dir / "out/bad.txt"));
+  damaged[30 + 6 + 4 + 12 + 30 + 11 + 5000] ^= 0x55;
+  struct Case {
+    const char* what;
+    const Bytes& archive;
+    const char* failure;
+  } cases[] = {
+      {"entries sharing one run of data", shared, "share their data"},
+      {"entries over the archive's total", overTotal, "inflates to more than 1073741824 bytes"},
+      {"a damaged entry after a good one", damaged, "sub/bad.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(dir / "in.zip", c.archive);
+    fs::remove_all(dir / "out");
+    std::string failure = Run(dir / "out");
+    EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+
+    WriteText(dir / "out/ok.txt", "mine");
+    Run(dir / "out");
+    EXPECT_EQ(ReadText(dir / "out/ok.txt"), "mine");
+    std::vector<fs::path> left(fs::recursive_directory_iterator(dir / "out"), {});
+    EXPECT_EQ(left, std::vector<fs::path>{dir.path() / "out/ok.txt"});
+  }
 }
 
 TEST_P(Extraction, APasswordIsIgnoredForPlainEntries) {
@@ -247,6 +275,13 @@ TEST(qorUtilUnzipAsync, FailsOnAMissingOrHostileArchive) {
   EXPECT_TRUE(WaitForFinished(-1));
   EXPECT_TRUE(fs::is_empty(dir / "out"));
   EXPECT_FALSE(fs::exists(dir / "evil.txt"));
+
+  Bytes shared = MakeZipBytes({{"x/a.txt", "same"}, {"x/b.txt", "same"}}, dir / "scratch.zip");
+  ShareFirstEntryData(shared);
+  WriteBytes(dir / "shared.zip", shared);
+  EXPECT_EQ(qorUtil::unzipFileAsync(dir / "shared.zip", dir / "out/"), 2);
+  EXPECT_TRUE(WaitForFinished(-1));
+  EXPECT_TRUE(fs::is_empty(dir / "out"));
 }
 
 // A second call while the first still runs: the state is shared, but neither

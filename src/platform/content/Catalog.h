@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/content/AsyncOperationHandle.h"
@@ -42,6 +43,10 @@ struct TextAsset {
   std::string text;
 };
 
+namespace detail {
+class CatalogReader;
+}  // namespace detail
+
 class Catalog {
  public:
   static constexpr std::string_view kCatalogFileName = "catalog.json";
@@ -55,8 +60,8 @@ class Catalog {
 
   // Reads <root>/catalog.json and replaces the listed assets. Raises CatalogError
   // naming the file and the entry for a malformed catalog, an address that is
-  // absolute or leaves the folder, or an address listed twice; the catalog is
-  // unchanged then.
+  // absolute or leaves the folder (also by way of a symbolic link below it), or
+  // an address listed twice; the catalog is unchanged then.
   void Open(const std::filesystem::path& root);
 
   // Completes every operation started before this call, in the order they were
@@ -82,6 +87,7 @@ class Catalog {
   size_t PendingCount() const;
 
  private:
+  friend class detail::CatalogReader;
   struct Entry {
     std::string address;
     std::vector<std::string> labels;
@@ -94,6 +100,8 @@ class Catalog {
 
   std::filesystem::path root_;
   std::vector<Entry> entries_;
+  // Position in entries_ by address; the keys view the entries' addresses.
+  std::unordered_map<std::string_view, size_t> index_;
   std::map<std::string, std::string, std::less<>> failures_;
   std::vector<std::shared_ptr<detail::OperationBase>> pending_;
   std::shared_ptr<detail::LiveCounter> counter_ = std::make_shared<detail::LiveCounter>();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -180,6 +184,40 @@ TEST(CatalogFileTest, BadCatalogsAreRefusedAndLeaveTheCatalogUnchanged) {
   auto still = catalog.LoadAssetAsync("Assets/Config/Settings.json");
   EXPECT_EQ(still.WaitForCompletion(), AsyncOperationStatus::Succeeded);
   still.Release();
+}
+
+// Links below the content folder are followed when the address is checked: one
+// that leads outside is refused with its address; one that stays inside loads.
+TEST(CatalogFileTest, ALinkLeadingOutsideTheFolderIsRefused) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("catalog-links-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  const fs::path root = base / "content";
+  fs::create_directories(root / "Assets/Lua");
+  fs::create_directories(base / "outside");
+  std::ofstream(base / "outside" / "secret.lua") << "return 'secret'\n";
+  std::ofstream(root / "Assets/Lua/Inside.lua") << "return 1\n";
+  fs::create_symlink(base / "outside" / "secret.lua", root / "Assets/Lua/Linked.lua");
+  fs::create_symlink(base / "outside", root / "Assets/Shared");
+  fs::create_symlink("Lua", root / "Assets/Alias");
+  auto open = [&](const std::string& address) {
+    std::ofstream(root / "catalog.json") << R"({"assets": [{"address": "Assets/Lua/Inside.lua"}, {"address": ")"
+                                         << address << R"("}]})";
+    Catalog catalog;
+    try {
+      catalog.Open(root);
+      return std::string();
+    } catch (const CatalogError& e) {
+      return std::string(e.what());
+    }
+  };
+  for (const char* address : {"Assets/Lua/Linked.lua", "Assets/Shared/secret.lua", "Assets/./Shared/secret.lua"}) {
+    EXPECT_NE(open(address).find("assets[1]: address \"" + std::string(address) + "\" leaves the content folder"),
+              std::string::npos)
+        << address;
+  }
+  EXPECT_EQ(open("Assets/Alias/Inside.lua"), "");
+  fs::remove_all(base);
 }
 
 }  // namespace
