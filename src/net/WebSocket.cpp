@@ -168,6 +168,7 @@ using TlsStream = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 template <class Ws>
 class Session final : public WebSocket::Transport {
   static constexpr bool kTls = std::is_same_v<Ws, TlsStream>;
+  static constexpr size_t kReadChunk = 256u << 10;
 
  public:
   Session(std::shared_ptr<WebSocket::Shared> shared, WebSocketUrl url, WebSocket::Headers headers,
@@ -254,7 +255,7 @@ class Session final : public WebSocket::Transport {
     ws_->set_option(websocket::stream_base::decorator([headers = headers_](websocket::request_type& request) {
       for (const auto& [name, value] : headers) request.set(name, value);
     }));
-    ws_->read_message_max(options_.maxMessageBytes);
+    ws_->read_message_max(0);  // no limit of the stream's own; see OnRead
     ws_->binary(true);
     ws_->async_handshake(url_.HostHeader(), url_.target, [this](error_code ec) {
       if (ec || closeAsked_) return Fail("handshake: " + ec.message(), WebSocket::kAbnormal);
@@ -272,19 +273,32 @@ class Session final : public WebSocket::Transport {
       if (shared_->readingPaused) return;
     }
     reading_ = true;
-    ws_->async_read(readBuffer_, [this](error_code ec, size_t) { OnRead(ec); });
+    ws_->async_read_some(readBuffer_, kReadChunk, [this](error_code ec, size_t) { OnRead(ec); });
   }
 
   void OnRead(error_code ec) {
     reading_ = false;
     if (ec == websocket::error::closed) return Finish(PeerCode());
-    if (ec == websocket::error::message_too_big) return Fail(ec.message(), WebSocket::kTooBig);
     if (ec) return Fail(ec.message(), closeAsked_ ? closeCode_ : WebSocket::kAbnormal);
+    // The cap is checked here rather than by the stream, so that the peer gets
+    // the close frame 1009 and the owner exactly that code, whatever the peer
+    // still sends meanwhile.
+    if (readBuffer_.size() > options_.maxMessageBytes) return CloseTooBig();
+    if (!ws_->is_message_done()) return StartRead();
     auto data = readBuffer_.cdata();
     const auto* begin = static_cast<const std::uint8_t*>(data.data());
     std::vector<std::uint8_t> bytes(begin, begin + data.size());
     readBuffer_.consume(readBuffer_.size());
     if (!shared_->PushMessage(std::move(bytes))) StartRead();
+  }
+
+  void CloseTooBig() {
+    shared_->Push(Event::Failed("message too big: more than " + std::to_string(options_.maxMessageBytes) + " bytes"));
+    closeAsked_ = true;
+    closeCode_ = WebSocket::kTooBig;
+    tooBig_ = true;
+    writes_.push_back(Write{{}, nullptr, true});
+    PumpWrites();
   }
 
   void PumpWrites() {
@@ -327,6 +341,7 @@ class Session final : public WebSocket::Transport {
 
   // Reports the end once, then settles every operation still waiting.
   void Finish(std::uint16_t code) {
+    if (tooBig_) code = WebSocket::kTooBig;
     if (phase_ != Phase::Closed) {
       phase_ = Phase::Closed;
       shared_->Push(Event::Closed(code));
@@ -353,6 +368,7 @@ class Session final : public WebSocket::Transport {
   bool reading_ = false;
   bool writing_ = false;
   bool closeAsked_ = false;
+  bool tooBig_ = false;
   std::uint16_t closeCode_ = 1000;
 };
 
