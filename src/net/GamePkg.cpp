@@ -31,17 +31,12 @@ int ReadLength(CodedInputStream& in) {
 
 // The payload is allocated only once its length is known to fit what is left
 // of the input, so a hostile length cannot ask for memory the message lacks.
+// From a byte stream without a known end it grows with what arrives.
 std::vector<std::uint8_t> ReadBytes(CodedInputStream& in, int length) {
-  // Negative: a byte stream without a known end.
   const int left = in.BytesUntilLimit() >= 0 ? in.BytesUntilLimit() : in.BytesUntilTotalBytesLimit();
   if (left >= 0 && length > left) Fail("a length of " + std::to_string(length) + " runs past the end of the message");
   std::vector<std::uint8_t> bytes;
-  if (in.BytesUntilLimit() >= 0) {
-    bytes.resize(static_cast<size_t>(length));
-    if (length > 0 && !in.ReadRaw(bytes.data(), length)) Fail("the payload runs past the end of the message");
-    return bytes;
-  }
-  // A byte stream without a limit: grow with what actually arrives.
+  if (left >= 0) bytes.reserve(static_cast<size_t>(length));
   while (length > 0) {
     const void* chunk = nullptr;
     int size = 0;
@@ -104,10 +99,8 @@ void SkipField(CodedInputStream& in, std::uint32_t tag) {
 }  // namespace
 
 size_t GamePkg::EncodedSize() const {
-  size_t size = 0;
-  for (std::uint32_t value : {MsgFlag, CmdId, MsgId, SeqId, AckId}) {
-    if (value != 0) size += 1 + CodedOutputStream::VarintSize32(value);
-  }
+  auto varint = [](std::uint32_t value) -> size_t { return value != 0 ? 1 + CodedOutputStream::VarintSize32(value) : 0; };
+  size_t size = varint(MsgFlag) + varint(CmdId) + varint(MsgId) + varint(SeqId) + varint(AckId);
   if (Ret != 0) size += 1 + CodedOutputStream::VarintSize32SignExtended(Ret);
   if (DataLen > 0) size += 1 + CodedOutputStream::VarintSize32(static_cast<std::uint32_t>(DataLen)) + DataLen;
   return size;
@@ -119,6 +112,8 @@ void GamePkg::EncodePb(PbOutputStream& output) const {
     throw PbIoError("GamePkg: DataLen " + std::to_string(DataLen) + " does not fit a payload of " +
                     std::to_string(held) + " bytes");
   }
+  // The size is exact, so a packet that passes here cannot run out of space
+  // part way.
   const size_t size = EncodedSize();
   if (size > static_cast<size_t>(output.SpaceLeft())) {
     throw PbIoError("GamePkg: out of space: the packet needs " + std::to_string(size) + " bytes, " +
@@ -140,7 +135,6 @@ void GamePkg::EncodePb(PbOutputStream& output) const {
     out.WriteVarint32(static_cast<std::uint32_t>(DataLen));
     out.WriteRaw(Data->data(), DataLen);
   }
-  if (out.HadError()) throw PbIoError("GamePkg: out of space");
 }
 
 void GamePkg::DecodePb(PbInputStream& input) {

@@ -1,6 +1,5 @@
 #include "net/PbPool.h"
 
-#include <deque>
 #include <mutex>
 #include <string>
 
@@ -8,6 +7,8 @@ namespace net {
 
 namespace {
 
+// A first-in-first-out ring of idle streams: unlike a deque, cycling streams
+// through it allocates nothing once it has grown to the number in use.
 template <class T>
 class LockedQueue {
  public:
@@ -15,25 +16,37 @@ class LockedQueue {
   template <class Reinit>
   std::unique_ptr<T> Take(Reinit&& reinit) {
     std::lock_guard guard(lock_);
-    if (queue_.empty()) return nullptr;
-    std::unique_ptr<T> stream = std::move(queue_.front());
-    queue_.pop_front();
+    if (count_ == 0) return nullptr;
+    std::unique_ptr<T> stream = std::move(ring_[head_]);
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
     reinit(*stream);
     return stream;
   }
   void Put(std::unique_ptr<T> stream) {
     if (!stream) return;
     std::lock_guard guard(lock_);
-    queue_.push_back(std::move(stream));
+    if (count_ == ring_.size()) Grow();
+    ring_[(head_ + count_) % ring_.size()] = std::move(stream);
+    ++count_;
   }
   size_t Size() {
     std::lock_guard guard(lock_);
-    return queue_.size();
+    return count_;
   }
 
  private:
+  void Grow() {
+    std::vector<std::unique_ptr<T>> bigger(ring_.empty() ? 8 : ring_.size() * 2);
+    for (size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
+    ring_ = std::move(bigger);
+    head_ = 0;
+  }
+
   std::mutex lock_;
-  std::deque<std::unique_ptr<T>> queue_;
+  std::vector<std::unique_ptr<T>> ring_;
+  size_t head_ = 0;
+  size_t count_ = 0;
 };
 
 // Made before first use and never destroyed, so that streams returned while the
@@ -71,13 +84,13 @@ void PbOutputStream::Reinitialize() {
   coded_.emplace(&*array_);
 }
 
-int PbOutputStream::Position() {
-  coded_->Trim();
-  return static_cast<int>(array_->ByteCount());
-}
+int PbOutputStream::Position() { return coded_->ByteCount(); }
 
 std::span<const std::uint8_t> PbOutputStream::Written() {
-  return {buffer_.get(), static_cast<size_t>(Position())};
+  // Bytes near the end of the buffer may still wait in the coded stream's own
+  // small buffer until trimmed.
+  coded_->Trim();
+  return {buffer_.get(), static_cast<size_t>(array_->ByteCount())};
 }
 
 void PbOutputStream::FlushToStream(std::vector<std::uint8_t>& sink) {
