@@ -15,6 +15,10 @@ enum WireType : std::uint32_t { Varint = 0, Fixed64 = 1, LengthDelimited = 2, St
 
 constexpr std::uint32_t Tag(std::uint32_t field, WireType wire) { return (field << 3) | wire; }
 
+// Fields 1 to 5, by field number less one.
+constexpr std::uint32_t GamePkg::*kVarintFields[] = {&GamePkg::MsgFlag, &GamePkg::CmdId, &GamePkg::MsgId,
+                                                     &GamePkg::SeqId, &GamePkg::AckId};
+
 [[noreturn]] void Fail(const std::string& what) { throw PbIoError("GamePkg: " + what); }
 
 std::uint32_t ReadVarint32(CodedInputStream& in) {
@@ -120,11 +124,11 @@ void GamePkg::EncodePb(PbOutputStream& output) const {
                     std::to_string(output.SpaceLeft()) + " are left");
   }
   CodedOutputStream& out = output.Coded();
-  const std::uint32_t varints[] = {MsgFlag, CmdId, MsgId, SeqId, AckId};
   for (std::uint32_t field = Field::MsgFlag; field <= Field::AckId; ++field) {
-    if (varints[field - 1] == 0) continue;
+    const std::uint32_t value = this->*kVarintFields[field - 1];
+    if (value == 0) continue;
     out.WriteTag(Tag(field, Varint));
-    out.WriteVarint32(varints[field - 1]);
+    out.WriteVarint32(value);
   }
   if (Ret != 0) {
     out.WriteTag(Tag(Field::Ret, Varint));
@@ -150,19 +154,11 @@ void GamePkg::DecodePb(PbInputStream& input) {
       case 0:
         Fail("a tag with field number 0");
       case Field::MsgFlag:
-        MsgFlag = ReadVarint32(in);
-        break;
       case Field::CmdId:
-        CmdId = ReadVarint32(in);
-        break;
       case Field::MsgId:
-        MsgId = ReadVarint32(in);
-        break;
       case Field::SeqId:
-        SeqId = ReadVarint32(in);
-        break;
       case Field::AckId:
-        AckId = ReadVarint32(in);
+        this->*kVarintFields[field - 1] = ReadVarint32(in);
         break;
       case Field::Ret:
         Ret = static_cast<std::int32_t>(ReadVarint32(in));

@@ -25,24 +25,23 @@ NetworkMgr::~NetworkMgr() {
 
 void NetworkMgr::Awake() { KeepOnLoad(gameObject()); }
 
+template <class Visit>
+void NetworkMgr::ForEachHandler(WebSocketClient& client, Visit visit) {
+  visit(client.OnSocketConnecting, &NetworkMgr::OnSocketConnecting);
+  visit(client.OnSocketConnected, &NetworkMgr::OnSocketConnected);
+  visit(client.OnSocketClose, &NetworkMgr::OnSocketClose);
+  visit(client.OnSocketError, &NetworkMgr::OnSocketError);
+  visit(client.OnSocketSentSuccess, &NetworkMgr::OnSocketSentSuccess);
+  visit(client.OnSocketSentFail, &NetworkMgr::OnSocketSentFail);
+  visit(client.OnSocketReceived, &NetworkMgr::OnSocketReceived);
+}
+
 void NetworkMgr::Subscribe(WebSocketClient& client) {
-  client.OnSocketConnecting.Add({this, &NetworkMgr::OnSocketConnecting});
-  client.OnSocketConnected.Add({this, &NetworkMgr::OnSocketConnected});
-  client.OnSocketClose.Add({this, &NetworkMgr::OnSocketClose});
-  client.OnSocketError.Add({this, &NetworkMgr::OnSocketError});
-  client.OnSocketSentSuccess.Add({this, &NetworkMgr::OnSocketSentSuccess});
-  client.OnSocketSentFail.Add({this, &NetworkMgr::OnSocketSentFail});
-  client.OnSocketReceived.Add({this, &NetworkMgr::OnSocketReceived});
+  ForEachHandler(client, [this](auto& event, auto method) { event.Add({this, method}); });
 }
 
 void NetworkMgr::Unsubscribe(WebSocketClient& client) {
-  client.OnSocketConnecting.Remove({this, &NetworkMgr::OnSocketConnecting});
-  client.OnSocketConnected.Remove({this, &NetworkMgr::OnSocketConnected});
-  client.OnSocketClose.Remove({this, &NetworkMgr::OnSocketClose});
-  client.OnSocketError.Remove({this, &NetworkMgr::OnSocketError});
-  client.OnSocketSentSuccess.Remove({this, &NetworkMgr::OnSocketSentSuccess});
-  client.OnSocketSentFail.Remove({this, &NetworkMgr::OnSocketSentFail});
-  client.OnSocketReceived.Remove({this, &NetworkMgr::OnSocketReceived});
+  ForEachHandler(client, [this](auto& event, auto method) { event.Remove({this, method}); });
 }
 
 void NetworkMgr::Connect(const Setting& setting, const NetworkLuaCallBack& callBack) {

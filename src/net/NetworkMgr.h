@@ -65,6 +65,10 @@ class NetworkMgr : public platform::engine::Component, public platform::lua::Scr
   void Awake() override;
 
  private:
+  // Calls visit(event, method) for each of the client's events and this
+  // manager's handler method of it.
+  template <class Visit>
+  void ForEachHandler(WebSocketClient& client, Visit visit);
   void Subscribe(WebSocketClient& client);
   void Unsubscribe(WebSocketClient& client);
 

@@ -197,16 +197,22 @@ TEST_F(ScriptedNetwork, TheScriptsMayDestroyTheManagerWhileItIsConnected) {
   EXPECT_FALSE(Run("mgr:IsValid()")) << "the handle of a destroyed manager raises an error";
 }
 
+// A manager without script callbacks, connected; null when it cannot connect.
+NetworkMgr* ConnectedManager(const LoopbackServer& server, EngineFrames& frames) {
+  auto* mgr = GameObject::Create("NetworkMgr")->AddComponent<NetworkMgr>();
+  Setting setting;
+  setting.Host = server.Url();
+  mgr->Connect(setting, NetworkLuaCallBack{});
+  return frames.RunUntil([&] { return mgr->IsValid(); }) ? mgr : nullptr;
+}
+
 TEST(NetworkMgrLog, EveryEventIsLoggedWithoutCallbacks) {
   LogCapture log;
   LoopbackServer server;
   Engine engine(std::make_unique<VirtualClock>());
   EngineFrames frames(engine);
-  auto* mgr = GameObject::Create("NetworkMgr")->AddComponent<NetworkMgr>();
-  Setting setting;
-  setting.Host = server.Url();
-  mgr->Connect(setting, NetworkLuaCallBack{});
-  ASSERT_TRUE(frames.RunUntil([&] { return mgr->IsValid(); }));
+  NetworkMgr* mgr = ConnectedManager(server, frames);
+  ASSERT_NE(mgr, nullptr);
   const std::vector<std::uint8_t> small{1}, oversize(600000, 1);
   mgr->RpcCall(1, 0, small);
   mgr->RpcCall(2, 0, oversize);
@@ -225,11 +231,8 @@ TEST(NetworkMgrLifetime, ManagerAndEngineGoWithAConnectASendAndMessagesPending) 
   {
     Engine engine(std::make_unique<VirtualClock>());
     EngineFrames frames(engine);
-    auto* mgr = GameObject::Create("NetworkMgr")->AddComponent<NetworkMgr>();
-    Setting setting;
-    setting.Host = server.Url();
-    mgr->Connect(setting, NetworkLuaCallBack{});
-    ASSERT_TRUE(frames.RunUntil([&] { return mgr->IsValid(); }));
+    NetworkMgr* mgr = ConnectedManager(server, frames);
+    ASSERT_NE(mgr, nullptr);
     first = mgr->Socket();
     const std::vector<std::uint8_t> payload{1, 2};
     mgr->RpcCall(1, 0, payload);
@@ -237,6 +240,8 @@ TEST(NetworkMgrLifetime, ManagerAndEngineGoWithAConnectASendAndMessagesPending) 
     server.Push(push);
     ASSERT_TRUE(frames.RunUntil([&] { return server.ReceivedCount() == 1; }));
     // Replaced without Close: the old client is still connected and sending.
+    Setting setting;
+    setting.Host = server.Url();
     mgr->Connect(setting, NetworkLuaCallBack{});
     second = mgr->Socket();
     mgr->RpcCall(2, 0, payload);
