@@ -4,6 +4,7 @@
 #include "app/GameEnvironment.h"
 #include "battle/world/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
+#include "net/NetLua.h"
 
 namespace app {
 
@@ -11,6 +12,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   fw::RegisterScriptInterface(env);
   GameLogic::RegisterGameWorldLua(env);
   RegisterBattleServerLua(env);
+  net::RegisterNetLua(env);
   // The host of the frame loop quits between frames once asked.
   env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
 }

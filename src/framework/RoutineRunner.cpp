@@ -27,9 +27,11 @@ RoutineHandle RoutineRunner::Start(Routine routine) {
   task->id = nextId_++;
   task->routine = std::move(routine);
   Task& raw = *task;
+  const RoutineHandle handle{raw.id};
   tasks_.push_back(std::move(task));
+  // A routine that ends in its first step is freed inside Step.
   Step(raw);
-  return RoutineHandle{raw.id};
+  return handle;
 }
 
 void RoutineRunner::Stop(RoutineHandle handle) {

@@ -54,6 +54,13 @@ TEST_F(EngineRunner, FirstStepAtOnceThenOnePerFrame) {
   EXPECT_EQ(runner_.Count(), 0);
 }
 
+TEST_F(EngineRunner, RoutineEndingInItsFirstStepIsGoneAtOnce) {
+  RoutineHandle handle = runner_.Start(Steps(journal_, "a", 1, nullptr));
+  EXPECT_EQ(journal_, Journal{"a1@0"});
+  EXPECT_TRUE(handle);
+  EXPECT_FALSE(runner_.IsRunning(handle));
+}
+
 TEST_F(EngineRunner, SecondsWaitsFollowScaledOrUnscaledTime) {
   Time::SetTimeScale(0.5f);
   runner_.Start(Steps(journal_, "scaled", 2, WaitForSeconds{0.5f}));

@@ -1,0 +1,13 @@
+// The game-server client's script interface: net.Setting, net.NetworkLuaCallBack,
+// net.NetworkMgr, net.MsgFlag and net.MsgFlagHelper. Payloads cross as script
+// strings, copied into the packet on the way out and into a new string on the
+// way in. Registered into a new interpreter at start-up; main thread.
+#pragma once
+
+#include "platform/lua/LuaEnv.h"
+
+namespace net {
+
+void RegisterNetLua(platform::lua::LuaEnv& env);
+
+}  // namespace net

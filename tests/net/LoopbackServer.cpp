@@ -1,0 +1,423 @@
+#include "LoopbackServer.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+namespace net::test {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using error_code = beast::error_code;
+
+namespace {
+
+void Require(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string("test certificates: ") + what);
+}
+
+struct Issued {
+  EVP_PKEY* key;
+  X509* cert;
+};
+
+void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
+  X509V3_CTX ctx;
+  X509V3_set_ctx_nodb(&ctx);
+  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
+  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+  Require(ext != nullptr, "extension");
+  X509_add_ext(cert, ext, -1);
+  X509_EXTENSION_free(ext);
+}
+
+// A certificate for `cn`, signed by `issuer` (self-signed when there is none).
+Issued Issue(const char* cn, const Issued* issuer, long serial) {
+  Issued out{EVP_EC_gen("P-256"), X509_new()};
+  Require(out.key && out.cert, "key");
+  X509_set_version(out.cert, 2);
+  ASN1_INTEGER_set(X509_get_serialNumber(out.cert), serial);
+  X509_gmtime_adj(X509_getm_notBefore(out.cert), -3600);
+  X509_gmtime_adj(X509_getm_notAfter(out.cert), 7 * 24 * 3600);
+  X509_set_pubkey(out.cert, out.key);
+  X509_NAME_add_entry_by_txt(X509_get_subject_name(out.cert), "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
+  X509* signer = issuer ? issuer->cert : out.cert;
+  X509_set_issuer_name(out.cert, X509_get_subject_name(signer));
+  if (issuer) {
+    AddExtension(out.cert, signer, NID_basic_constraints, "critical,CA:FALSE");
+    AddExtension(out.cert, signer, NID_subject_alt_name, "DNS:localhost");
+    AddExtension(out.cert, signer, NID_ext_key_usage, "serverAuth");
+  } else {
+    AddExtension(out.cert, signer, NID_basic_constraints, "critical,CA:TRUE");
+    AddExtension(out.cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+  }
+  AddExtension(out.cert, signer, NID_subject_key_identifier, "hash");
+  Require(X509_sign(out.cert, issuer ? issuer->key : out.key, EVP_sha256()) > 0, "sign");
+  return out;
+}
+
+template <class Write>
+std::string Pem(Write write) {
+  BIO* bio = BIO_new(BIO_s_mem());
+  write(bio);
+  char* data = nullptr;
+  long size = BIO_get_mem_data(bio, &data);
+  std::string text(data, static_cast<size_t>(size));
+  BIO_free(bio);
+  return text;
+}
+
+void Free(Issued& issued) {
+  X509_free(issued.cert);
+  EVP_PKEY_free(issued.key);
+}
+
+}  // namespace
+
+Certificates Certificates::Make() {
+  static std::atomic<long> serial{1};
+  Issued ca = Issue("loopback test CA", nullptr, serial++);
+  Issued leaf = Issue("localhost", &ca, serial++);
+  Certificates out;
+  out.caPem = Pem([&](BIO* b) { PEM_write_bio_X509(b, ca.cert); });
+  out.certPem = Pem([&](BIO* b) { PEM_write_bio_X509(b, leaf.cert); });
+  out.keyPem = Pem([&](BIO* b) { PEM_write_bio_PrivateKey(b, leaf.key, nullptr, nullptr, 0, nullptr, nullptr); });
+  Free(leaf);
+  Free(ca);
+  return out;
+}
+
+const Certificates& Certificates::Trusted() {
+  // The CA file lives as long as the process and names this process, so that
+  // parallel test processes each trust their own CA.
+  struct TrustedFile {
+    Certificates certificates = Make();
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("loopback-ca-" + std::to_string(::getpid()) + ".pem");
+    TrustedFile() {
+      std::ofstream(path, std::ios::binary) << certificates.caPem;
+      ::setenv("SSL_CERT_FILE", path.c_str(), 1);
+    }
+    ~TrustedFile() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  };
+  static TrustedFile trusted;
+  return trusted.certificates;
+}
+
+class ServerSession {
+ public:
+  virtual ~ServerSession() = default;
+  virtual void Start() = 0;
+  virtual void Release() = 0;
+  virtual void Send(std::vector<std::uint8_t> bytes) = 0;
+  virtual void CloseWith(std::uint16_t code) = 0;
+  virtual void DropTcp() = 0;
+};
+
+struct LoopbackServer::State {
+  asio::io_context ioc;
+  asio::ssl::context tls{asio::ssl::context::tls_server};
+  tcp::acceptor acceptor{ioc};
+  Transport transport = Transport::Tls;
+  std::thread thread;
+
+  mutable std::mutex lock;
+  mutable std::condition_variable changed;
+  std::vector<GamePkg> received;
+  std::vector<std::pair<std::string, std::string>> headers;
+  int connections = 0;
+  std::int32_t answerRet = 0;
+  bool answerCalls = true;
+  bool holdHandshake = false;
+  std::uint32_t seqId = 0;  // io thread
+  std::vector<std::shared_ptr<ServerSession>> sessions;  // io thread
+
+  void Accept();
+  void OnMessage(ServerSession& session, const std::vector<std::uint8_t>& bytes);
+  void OnHandshake(const http::request<http::string_body>& request) {
+    std::lock_guard guard(lock);
+    headers.clear();
+    for (const auto& field : request) headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    ++connections;
+    changed.notify_all();
+  }
+  template <class F>
+  void OnNewest(F f) {
+    asio::post(ioc, [this, f] {
+      if (!sessions.empty()) f(*sessions.back());
+    });
+  }
+};
+
+namespace {
+
+std::vector<std::uint8_t> Encode(const GamePkg& pkg) {
+  auto stream = PbPool::GetOutputStream();
+  pkg.EncodePb(*stream);
+  std::vector<std::uint8_t> bytes;
+  stream->FlushToStream(bytes);
+  PbPool::PutBackOutputStream(std::move(stream));
+  return bytes;
+}
+
+template <class Ws>
+class Session final : public ServerSession {
+  static constexpr bool kTls = !std::is_same_v<Ws, websocket::stream<beast::tcp_stream>>;
+
+ public:
+  Session(LoopbackServer::State& server, tcp::socket socket) : server_(server), ws_(MakeStream(std::move(socket))) {}
+
+  void Start() override {
+    if constexpr (kTls) {
+      ws_.next_layer().async_handshake(asio::ssl::stream_base::server, [this](error_code ec) {
+        if (!ec) ReadRequest();
+      });
+    } else {
+      ReadRequest();
+    }
+  }
+  void Release() override {
+    if (!held_) return;
+    held_ = false;
+    Accept();
+  }
+  void Send(std::vector<std::uint8_t> bytes) override {
+    writes_.push_back(std::move(bytes));
+    Pump();
+  }
+  void CloseWith(std::uint16_t code) override {
+    ws_.async_close(websocket::close_reason(code), [](error_code) {});
+  }
+  void DropTcp() override {
+    error_code ignored;
+    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws_).socket().close(ignored);
+  }
+
+ private:
+  Ws MakeStream(tcp::socket socket) {
+    if constexpr (kTls) {
+      return Ws(std::move(socket), server_.tls);
+    } else {
+      return Ws(std::move(socket));
+    }
+  }
+
+  void ReadRequest() {
+    http::async_read(ws_.next_layer(), buffer_, request_, [this](error_code ec, size_t) {
+      if (ec) return;
+      server_.OnHandshake(request_);
+      bool hold = false;
+      {
+        std::lock_guard guard(server_.lock);
+        hold = server_.holdHandshake;
+      }
+      if (hold) {
+        held_ = true;
+        return;
+      }
+      Accept();
+    });
+  }
+  void Accept() {
+    ws_.read_message_max(64u << 20);
+    ws_.binary(true);
+    ws_.async_accept(request_, [this](error_code ec) {
+      if (!ec) Read();
+    });
+  }
+  void Read() {
+    ws_.async_read(buffer_, [this](error_code ec, size_t) {
+      if (ec) return;
+      auto data = buffer_.cdata();
+      const auto* begin = static_cast<const std::uint8_t*>(data.data());
+      std::vector<std::uint8_t> bytes(begin, begin + data.size());
+      buffer_.consume(buffer_.size());
+      server_.OnMessage(*this, bytes);
+      Read();
+    });
+  }
+  void Pump() {
+    if (writing_ || writes_.empty()) return;
+    writing_ = true;
+    ws_.async_write(asio::buffer(writes_.front()), [this](error_code ec, size_t) {
+      writing_ = false;
+      writes_.pop_front();
+      if (!ec) Pump();
+    });
+  }
+
+  LoopbackServer::State& server_;
+  Ws ws_;
+  beast::flat_buffer buffer_;
+  http::request<http::string_body> request_;
+  std::deque<std::vector<std::uint8_t>> writes_;
+  bool writing_ = false;
+  bool held_ = false;
+};
+
+}  // namespace
+
+void LoopbackServer::State::Accept() {
+  acceptor.async_accept([this](error_code ec, tcp::socket socket) {
+    if (ec) return;
+    std::shared_ptr<ServerSession> session;
+    if (transport == Transport::Tls) {
+      session = std::make_shared<Session<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>>(*this, std::move(socket));
+    } else {
+      session = std::make_shared<Session<websocket::stream<beast::tcp_stream>>>(*this, std::move(socket));
+    }
+    sessions.push_back(session);
+    session->Start();
+    Accept();
+  });
+}
+
+void LoopbackServer::State::OnMessage(ServerSession& session, const std::vector<std::uint8_t>& bytes) {
+  GamePkg pkg;
+  try {
+    auto stream = PbPool::GetBuffedInputStream(bytes, 0, static_cast<int>(bytes.size()));
+    pkg.DecodePb(*stream);
+    PbPool::PutBackBuffedInputStram(std::move(stream));
+  } catch (const std::exception&) {
+    pkg.Reset();
+  }
+  bool answer = false;
+  std::int32_t ret = 0;
+  {
+    std::lock_guard guard(lock);
+    received.push_back(pkg);
+    answer = answerCalls && pkg.MsgId != 0;
+    ret = answerRet;
+    changed.notify_all();
+  }
+  if (!answer) return;
+  GamePkg reply = pkg;
+  reply.SeqId = ++seqId;
+  reply.AckId = pkg.SeqId;
+  reply.Ret = ret;
+  session.Send(Encode(reply));
+}
+
+LoopbackServer::LoopbackServer(Transport transport, const Certificates& certificates)
+    : state_(std::make_shared<State>()) {
+  state_->transport = transport;
+  if (transport == Transport::Tls) {
+    state_->tls.use_certificate_chain(asio::buffer(certificates.certPem));
+    state_->tls.use_private_key(asio::buffer(certificates.keyPem), asio::ssl::context::pem);
+  }
+  tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+  state_->acceptor.open(endpoint.protocol());
+  state_->acceptor.bind(endpoint);
+  state_->acceptor.listen();
+  state_->Accept();
+  state_->thread = std::thread([state = state_.get()] { state->ioc.run(); });
+}
+
+LoopbackServer::~LoopbackServer() {
+  state_->ioc.stop();
+  state_->thread.join();
+  state_->sessions.clear();
+}
+
+std::uint16_t LoopbackServer::Port() const { return state_->acceptor.local_endpoint().port(); }
+
+std::string LoopbackServer::Url(const std::string& host) const {
+  const char* scheme = state_->transport == Transport::Tls ? "wss://" : "ws://";
+  return scheme + host + ":" + std::to_string(Port()) + "/game";
+}
+
+void LoopbackServer::SetAnswerRet(std::int32_t ret) {
+  std::lock_guard guard(state_->lock);
+  state_->answerRet = ret;
+}
+
+void LoopbackServer::SetAnswerCalls(bool answer) {
+  std::lock_guard guard(state_->lock);
+  state_->answerCalls = answer;
+}
+
+void LoopbackServer::SetHoldHandshake(bool hold) {
+  std::lock_guard guard(state_->lock);
+  state_->holdHandshake = hold;
+}
+
+void LoopbackServer::ReleaseHandshakes() {
+  SetHoldHandshake(false);
+  asio::post(state_->ioc, [state = state_.get()] {
+    for (auto& session : state->sessions) session->Release();
+  });
+}
+
+void LoopbackServer::Push(const GamePkg& pkg) { SendRaw(Encode(pkg)); }
+
+void LoopbackServer::SendRaw(std::vector<std::uint8_t> bytes) {
+  state_->OnNewest([bytes = std::move(bytes)](ServerSession& s) { s.Send(bytes); });
+}
+
+void LoopbackServer::CloseWith(std::uint16_t code) {
+  state_->OnNewest([code](ServerSession& s) { s.CloseWith(code); });
+}
+
+void LoopbackServer::DropTcp() {
+  state_->OnNewest([](ServerSession& s) { s.DropTcp(); });
+}
+
+std::vector<GamePkg> LoopbackServer::Received() const {
+  std::lock_guard guard(state_->lock);
+  return state_->received;
+}
+
+size_t LoopbackServer::ReceivedCount() const {
+  std::lock_guard guard(state_->lock);
+  return state_->received.size();
+}
+
+bool LoopbackServer::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock guard(state_->lock);
+  return state_->changed.wait_for(guard, timeout, [&] { return state_->received.size() >= count; });
+}
+
+std::vector<std::pair<std::string, std::string>> LoopbackServer::HandshakeHeaders() const {
+  std::lock_guard guard(state_->lock);
+  return state_->headers;
+}
+
+int LoopbackServer::Connections() const {
+  std::lock_guard guard(state_->lock);
+  return state_->connections;
+}
+
+bool LoopbackServer::WaitForConnections(int count, std::chrono::milliseconds timeout) const {
+  std::unique_lock guard(state_->lock);
+  return state_->changed.wait_for(guard, timeout, [&] { return state_->connections >= count; });
+}
+
+}  // namespace net::test
