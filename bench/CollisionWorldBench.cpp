@@ -1,10 +1,16 @@
 // The collision world under a battle's load: 500 entities with solid bodies and
 // a sensor on every tenth, of which 50 move each tick, with 200 region queries
-// (circles, boxes and sectors in turn) per tick, and the push and step alone.
+// (circles, boxes and sectors in turn) per tick, and the push and step alone;
+// and 300 agents on a random walk, each with a body and a sensor, whose warm
+// ticks (push, step, enter and exit events) should allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
@@ -113,6 +119,121 @@ void BM_RegionQueries200Over500Bodies(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_RegionQueries200Over500Bodies)->Unit(benchmark::kMicrosecond);
+
+constexpr int kAgents = 300;
+constexpr float kFieldWidth = 60.0f;
+constexpr float kFieldHeight = 20.0f;
+
+// Counts what the battle's own contact handling allocates, apart from the
+// physics engine's step around it.
+class CountingListener : public PhysicalWorld::ContactListener {
+ public:
+  using PhysicalWorld::ContactListener::ContactListener;
+  void BeginContact(physics::Contact* contact) override {
+    const long long before = bench::t_allocations;
+    PhysicalWorld::ContactListener::BeginContact(contact);
+    allocations += bench::t_allocations - before;
+  }
+  void EndContact(physics::Contact* contact) override {
+    const long long before = bench::t_allocations;
+    PhysicalWorld::ContactListener::EndContact(contact);
+    allocations += bench::t_allocations - before;
+  }
+  long long allocations = 0;
+};
+
+// 300 agents, each a solid circle of radius 0.5 and a sensor circle of radius 2,
+// walking at random (seeded) in a 60 x 20 field, moved by position every tick.
+class RandomWalk {
+ public:
+  RandomWalk() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+    GameScene::activedScene = &scene;
+    CreateWorldArg arg;
+    arg.randomSeed = 1;
+    arg.noRepresent = true;
+    world = GameWorld::CreateAndActiveWorld(arg);
+    world->StartWorld();
+    auto callback = std::make_shared<PhysicalWorld::CollisionCallbak>();
+    callback->enterEvent = [this](GameEntity*, GameEntity*) { ++enters; };
+    callback->exitEvent = [this](GameEntity*, GameEntity*) { ++exits; };
+    for (int i = 0; i < kAgents; ++i) {
+      GameEntity* e = world->entityManager()->CreateEntity("agent");
+      e->SetPosition({Next() * kFieldWidth, Next() * kFieldHeight});
+      CollisionBehavior* collision = e->GetCollisionBehavior();
+      collision->SetBody({Shape{Shape::ShapeType::Circle, {0.5f, 0.0f}, 0.0f}, CollisionLayer::Agent,
+                          CollisionLayer::Agent, false});
+      // A callback each, as every agent's trigger has its own.
+      auto own = std::make_shared<PhysicalWorld::CollisionCallbak>(*callback);
+      collision->AddCollisionTrigger(Shape{Shape::ShapeType::Circle, {2.0f, 0.0f}, 0.0f}, {0, 0}, false,
+                                     CollisionLayer::Agent, own);
+      agents.push_back({e, Next() * 6.2831853f});
+    }
+    listener = std::make_unique<CountingListener>(*world->physicalWorld());
+    world->physicalWorld()->pWorld()->SetContactListener(listener.get());
+    dt = world->gameTime().tickInterval;
+    world->OnFrame(dt);
+  }
+  ~RandomWalk() {
+    GameWorld::DestroyCurrentWorld();
+    GameScene::activedScene = nullptr;
+  }
+
+  // Each agent turns a little at random and walks 0.1 (3 per second), turning
+  // back at the field's edges.
+  void Tick() {
+    for (Agent& a : agents) {
+      a.heading += (Next() - 0.5f) * 0.8f;
+      float2 p = a.entity->position();
+      p.x += 0.1f * std::cos(a.heading);
+      p.y += 0.1f * std::sin(a.heading);
+      if (p.x < 0.0f || p.x > kFieldWidth || p.y < 0.0f || p.y > kFieldHeight) {
+        a.heading += 3.1415927f;
+        p = a.entity->position();
+      }
+      a.entity->SetPosition(p);
+    }
+    world->OnFrame(dt);
+  }
+
+  struct Agent {
+    GameEntity* entity;
+    float heading;
+  };
+
+  // A xorshift generator: the same walk on every run.
+  float Next() {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<float>(seed >> 40) / static_cast<float>(1 << 24);
+  }
+
+  platform::engine::Engine engine;
+  NoScene scene;
+  GameWorld* world = nullptr;
+  std::unique_ptr<CountingListener> listener;
+  std::vector<Agent> agents;
+  std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+  float dt = 0.0f;
+  std::int64_t enters = 0;
+  std::int64_t exits = 0;
+};
+
+// One world tick of the walk; before it is timed, 600 ticks bring every list
+// and every sensor's set of entities inside to its size.
+void BM_CollisionTick300AgentsRandomWalk(benchmark::State& state) {
+  RandomWalk walk;
+  for (int i = 0; i < 600; ++i) walk.Tick();
+  const long long before = bench::t_allocations;
+  const long long listenerBefore = walk.listener->allocations;
+  const std::int64_t events = walk.enters + walk.exits;
+  for (auto _ : state) walk.Tick();
+  const auto perTick = [&](double n) { return benchmark::Counter(n, benchmark::Counter::kAvgIterations); };
+  state.counters["allocs/tick"] = perTick(static_cast<double>(bench::t_allocations - before));
+  state.counters["sensor allocs/tick"] = perTick(static_cast<double>(walk.listener->allocations - listenerBefore));
+  state.counters["events/tick"] = perTick(static_cast<double>(walk.enters + walk.exits - events));
+}
+BENCHMARK(BM_CollisionTick300AgentsRandomWalk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
