@@ -219,11 +219,11 @@ class RandomWalk {
   std::int64_t exits = 0;
 };
 
-// One world tick of the walk; before it is timed, 600 ticks bring every list
+// One world tick of the walk; before it is timed, 3,000 ticks bring every list
 // and every sensor's set of entities inside to its size.
 void BM_CollisionTick300AgentsRandomWalk(benchmark::State& state) {
   RandomWalk walk;
-  for (int i = 0; i < 600; ++i) walk.Tick();
+  for (int i = 0; i < 3000; ++i) walk.Tick();
   const long long before = bench::t_allocations;
   const long long listenerBefore = walk.listener->allocations;
   const std::int64_t events = walk.enters + walk.exits;
