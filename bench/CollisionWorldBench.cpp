@@ -32,37 +32,57 @@ constexpr int kBodies = 500;
 constexpr int kMoving = 50;
 constexpr int kQueries = 200;
 
-class Battlefield {
- public:
-  Battlefield() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+// A started world without a view on a virtual clock, the active one while it lives.
+struct BenchWorld {
+  BenchWorld() : engine(std::make_unique<platform::engine::VirtualClock>()) {
     GameScene::activedScene = &scene;
     CreateWorldArg arg;
     arg.randomSeed = 1;
     arg.noRepresent = true;
     world = GameWorld::CreateAndActiveWorld(arg);
     world->StartWorld();
+    dt = world->gameTime().tickInterval;
+  }
+  ~BenchWorld() {
+    GameWorld::DestroyCurrentWorld();
+    GameScene::activedScene = nullptr;
+  }
+  // A sensor callback that counts what it reports.
+  static std::shared_ptr<PhysicalWorld::CollisionCallbak> Counting(std::int64_t& enters, std::int64_t& exits) {
     auto callback = std::make_shared<PhysicalWorld::CollisionCallbak>();
-    callback->enterEvent = [this](GameEntity*, GameEntity*) { ++reports; };
-    callback->exitEvent = [this](GameEntity*, GameEntity*) { ++reports; };
+    callback->enterEvent = [&enters](GameEntity*, GameEntity*) { ++enters; };
+    callback->exitEvent = [&exits](GameEntity*, GameEntity*) { ++exits; };
+    return callback;
+  }
+  // A solid agent circle and, with a callback, a sensor circle around it.
+  static void Circles(GameEntity* e, float solidRadius, float sensorRadius,
+                      const std::shared_ptr<PhysicalWorld::CollisionCallbak>& callback) {
+    CollisionBehavior* collision = e->GetCollisionBehavior();
+    collision->SetBody({Shape{Shape::ShapeType::Circle, {solidRadius, 0.0f}, 0.0f}, CollisionLayer::Agent,
+                        CollisionLayer::Agent, false});
+    if (!callback) return;
+    collision->AddCollisionTrigger(Shape{Shape::ShapeType::Circle, {sensorRadius, 0.0f}, 0.0f}, {0, 0}, false,
+                                   CollisionLayer::Agent, callback);
+  }
+
+  platform::engine::Engine engine;
+  NoScene scene;
+  GameWorld* world = nullptr;
+  float dt = 0.0f;
+};
+
+class Battlefield : public BenchWorld {
+ public:
+  Battlefield() {
+    const auto callback = Counting(reports, reports);
     for (int i = 0; i < kBodies; ++i) {
       GameEntity* e = world->entityManager()->CreateEntity("e");
       e->SetPosition({static_cast<float>(i % 25) * 2.0f, static_cast<float>(i / 25) * 2.0f});
-      CollisionBehavior* collision = e->GetCollisionBehavior();
-      collision->SetBody({Shape{Shape::ShapeType::Circle, {0.4f, 0.0f}, 0.0f}, CollisionLayer::Agent,
-                          CollisionLayer::Agent, false});
-      if (i % 10 == 0) {
-        collision->AddCollisionTrigger(Shape{Shape::ShapeType::Circle, {1.5f, 0.0f}, 0.0f}, {0, 0}, false,
-                                       CollisionLayer::Agent, callback);
-      }
+      Circles(e, 0.4f, 1.5f, i % 10 == 0 ? callback : nullptr);
       entities.push_back(e);
     }
     world->entityManager()->LateUpdate();
-    dt = world->gameTime().tickInterval;
     world->OnFrame(dt);
-  }
-  ~Battlefield() {
-    GameWorld::DestroyCurrentWorld();
-    GameScene::activedScene = nullptr;
   }
 
   // Every fifth entity walks back and forth along x.
@@ -88,11 +108,7 @@ class Battlefield {
     }
   }
 
-  platform::engine::Engine engine;
-  NoScene scene;
-  GameWorld* world = nullptr;
   std::vector<GameEntity*> entities;
-  float dt = 0.0f;
   int step = 0;
   std::int64_t reports = 0;
   std::int64_t found = 0;
@@ -144,39 +160,22 @@ class CountingListener : public PhysicalWorld::ContactListener {
 
 // 300 agents, each a solid circle of radius 0.5 and a sensor circle of radius 2,
 // walking at random (seeded) in a 60 x 20 field, moved by position every tick.
-class RandomWalk {
+class RandomWalk : public BenchWorld {
  public:
-  RandomWalk() : engine(std::make_unique<platform::engine::VirtualClock>()) {
-    GameScene::activedScene = &scene;
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    world = GameWorld::CreateAndActiveWorld(arg);
-    world->StartWorld();
-    auto callback = std::make_shared<PhysicalWorld::CollisionCallbak>();
-    callback->enterEvent = [this](GameEntity*, GameEntity*) { ++enters; };
-    callback->exitEvent = [this](GameEntity*, GameEntity*) { ++exits; };
+  RandomWalk() {
     for (int i = 0; i < kAgents; ++i) {
       GameEntity* e = world->entityManager()->CreateEntity("agent");
       e->SetPosition({Next() * kFieldWidth, Next() * kFieldHeight});
-      CollisionBehavior* collision = e->GetCollisionBehavior();
-      collision->SetBody({Shape{Shape::ShapeType::Circle, {0.5f, 0.0f}, 0.0f}, CollisionLayer::Agent,
-                          CollisionLayer::Agent, false});
       // A callback each, as every agent's trigger has its own.
-      auto own = std::make_shared<PhysicalWorld::CollisionCallbak>(*callback);
-      collision->AddCollisionTrigger(Shape{Shape::ShapeType::Circle, {2.0f, 0.0f}, 0.0f}, {0, 0}, false,
-                                     CollisionLayer::Agent, own);
+      Circles(e, 0.5f, 2.0f, Counting(enters, exits));
       agents.push_back({e, Next() * 6.2831853f});
     }
     listener = std::make_unique<CountingListener>(*world->physicalWorld());
     world->physicalWorld()->pWorld()->SetContactListener(listener.get());
-    dt = world->gameTime().tickInterval;
     world->OnFrame(dt);
   }
-  ~RandomWalk() {
-    GameWorld::DestroyCurrentWorld();
-    GameScene::activedScene = nullptr;
-  }
+  // The world goes first: its teardown still reports to the listener.
+  ~RandomWalk() { GameWorld::DestroyCurrentWorld(); }
 
   // Each agent turns a little at random and walks 0.1 (3 per second), turning
   // back at the field's edges.
@@ -208,13 +207,9 @@ class RandomWalk {
     return static_cast<float>(seed >> 40) / static_cast<float>(1 << 24);
   }
 
-  platform::engine::Engine engine;
-  NoScene scene;
-  GameWorld* world = nullptr;
   std::unique_ptr<CountingListener> listener;
   std::vector<Agent> agents;
   std::uint64_t seed = 0x9E3779B97F4A7C15ull;
-  float dt = 0.0f;
   std::int64_t enters = 0;
   std::int64_t exits = 0;
 };

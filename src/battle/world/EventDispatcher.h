@@ -266,7 +266,7 @@ class EventDispatcher {
   // in this flush too, those queued after that wait for the next one.
   void UpdateEvent() {
     // A flush started by a handler of this flush would walk the batch in hand.
-    if (m_flushing) return;
+    if (m_flushing || (m_afterInvokeActions.empty() && m_delayAfterInvokeActions.empty())) return;
     m_flushing = true;
     m_UpdatingLateEvent = true;
     RunBatch(m_afterInvokeActions);

@@ -129,13 +129,7 @@ void GameEntity::RemoveUserUpdater(ISelfUpdate* selfUpdate) {
   if (std::erase(m_userUpdaters, selfUpdate) > 0) m_passListsStale = true;
 }
 
-bool GameEntity::PassListsChanged() const {
-  const platform::engine::GameObject* object = gameObject();
-  return m_passListsStale || (object ? object->componentsVersion() : 0) != m_passListsVersion;
-}
-
-void GameEntity::RefreshPassLists() {
-  if (!PassListsChanged()) return;
+void GameEntity::FindPassLists() {
   const platform::engine::GameObject* object = gameObject();
   m_passListsStale = false;
   m_passListsVersion = object ? object->componentsVersion() : 0;

@@ -170,8 +170,14 @@ class GameEntity : public platform::engine::Component {
     // The same object as a behaviour, for the ended test; null for others.
     EntityBehavior* behavior;
   };
-  void RefreshPassLists();
-  bool PassListsChanged() const;
+  void RefreshPassLists() {
+    if (PassListsChanged()) FindPassLists();
+  }
+  void FindPassLists();
+  bool PassListsChanged() const {
+    const platform::engine::GameObject* object = gameObject();
+    return m_passListsStale || (object ? object->componentsVersion() : 0) != m_passListsVersion;
+  }
   // A behaviour on the entity's object has ended: the lists leave it out from
   // the next pass on, and the pass in progress tests each entry from now on.
   void BehaviorEnded() { m_passListsStale = true; }

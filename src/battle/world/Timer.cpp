@@ -334,15 +334,19 @@ void Timer::Renumber() {
 }
 
 void Timer::HeapPush(const Entry& entry) {
-  std::size_t i = m_heap.size();
   m_heap.push_back(entry);
-  while (i > 0) {
-    const std::size_t parent = (i - 1) / 2;
+  HeapClimb(m_heap.size() - 1, entry);
+}
+
+// Puts the entry at the hole or above it, moving later parents down.
+void Timer::HeapClimb(std::size_t hole, const Entry& entry) {
+  while (hole > 0) {
+    const std::size_t parent = (hole - 1) / 2;
     if (!Earlier(entry, m_heap[parent])) break;
-    m_heap[i] = m_heap[parent];
-    i = parent;
+    m_heap[hole] = m_heap[parent];
+    hole = parent;
   }
-  m_heap[i] = entry;
+  m_heap[hole] = entry;
 }
 
 // The hole left at the top goes down the earlier child all the way, and the
@@ -365,13 +369,7 @@ void Timer::HeapPopTop() {
     m_heap[hole] = m_heap[child];
     hole = child;
   }
-  while (hole > 0) {
-    const std::size_t parent = (hole - 1) / 2;
-    if (!Earlier(last, m_heap[parent])) break;
-    m_heap[hole] = m_heap[parent];
-    hole = parent;
-  }
-  m_heap[hole] = last;
+  HeapClimb(hole, last);
 }
 
 void Timer::Unschedule(std::uint32_t slot) {

@@ -128,6 +128,7 @@ class Timer {
   }
 
   void HeapPush(const Entry& entry);
+  void HeapClimb(std::size_t hole, const Entry& entry);
   void HeapPopTop();
   void Renumber();
   void RunDue();
