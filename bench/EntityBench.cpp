@@ -1,6 +1,6 @@
 // Hot paths of the battle's entities and events: one tick of 1,000 entities with
-// six idle components each (zero allocations in steady state), and a dispatch
-// with no listener, with one immediate listener, and a queued one with its flush.
+// six idle components each, and a dispatch with no listener, with one immediate
+// listener, and a queued one with its flush; none allocates once warm.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -88,18 +88,22 @@ void BM_DispatchOneSynListener(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchOneSynListener);
 
-// A queued delivery costs its one pending action; reported, not refused.
+// A queued delivery and its flush, once the first few have made the pooled
+// delivery and grown the three queues, whose buffers take turns.
 void BM_DispatchAsynListenerAndFlush(benchmark::State& state) {
   EventDispatcher<AgentEvent> dispatcher;
   Sink sink;
   dispatcher.RegsiterLitsener<HpChangeEvent>(AgentEvent::HpChagne, {&sink, &Sink::On});
+  for (int i = 0; i < 3; ++i) {
+    dispatcher.DispatchEvent(AgentEvent::HpChagne, HpChangeEvent{1, 2});
+    dispatcher.UpdateEvent();
+  }
   const long long before = bench::t_allocations;
   for (auto _ : state) {
     dispatcher.DispatchEvent(AgentEvent::HpChagne, HpChangeEvent{1, 2});
     dispatcher.UpdateEvent();
   }
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::t_allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
+  ReportAllocations(state, before);
 }
 BENCHMARK(BM_DispatchAsynListenerAndFlush);
 

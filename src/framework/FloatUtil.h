@@ -46,8 +46,8 @@ class FloatUtil {
   static Vector2 Normalize(Vector2 value, std::int32_t d = DigitsDefult);
   static float Sqrt(float value, std::int32_t d = DigitsDefult);
 
- private:
-  // The rounded value before it is narrowed to single precision.
+  // The rounded value before it is narrowed to single precision: a key that
+  // orders exactly as the comparisons above do.
   static double RoundToDouble(float x, std::int32_t d);
 };
 

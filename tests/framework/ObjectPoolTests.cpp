@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -167,6 +168,35 @@ TEST_F(VT_ObjectPoolTest, ManyThreadsShareTheRegistry) {
   // An object is made only while every existing one is out: at most two shared
   // ones and one own one per thread.
   EXPECT_LE(g_created.load(), 4 * 3);
+}
+
+// A thread keeps its own idle objects; they pass to the shared stack when the
+// thread ends, and a Clear on another thread drops them at their thread's next use.
+TEST_F(VT_ObjectPoolTest, AnEndedThreadsIdleObjectsServeOthersAndClearReachesEveryThread) {
+  Pooled* returned = nullptr;
+  std::thread([&] {
+    auto obj = VT_ObjectPool::New<Pooled>();
+    returned = obj.get();
+    VT_ObjectPool::Delete(std::move(obj));
+    EXPECT_EQ(VT_ObjectPool::Count(TypeKey::Of<Pooled>()), 1);
+  }).join();
+  EXPECT_TRUE(VT_ObjectPool::Contains(returned, TypeKey::Of<Pooled>()));
+  auto reused = VT_ObjectPool::New<Pooled>();
+  EXPECT_EQ(reused.get(), returned);
+  EXPECT_EQ(reused->events, "CNDN");
+
+  std::promise<void> idle, cleared;
+  std::thread other([&] {
+    VT_ObjectPool::Delete(VT_ObjectPool::New<Pooled>());
+    idle.set_value();
+    cleared.get_future().wait();
+    EXPECT_EQ(VT_ObjectPool::Count(TypeKey::Of<Pooled>()), 0);
+    EXPECT_EQ(VT_ObjectPool::New<Pooled>()->events, "CN") << "made afresh after the Clear";
+  });
+  idle.get_future().wait();
+  VT_ObjectPool::Clear();
+  cleared.set_value();
+  other.join();
 }
 
 TEST(ObjectPool, StackWithSpawnAndDespawnCallbacks) {

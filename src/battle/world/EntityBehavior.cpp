@@ -19,6 +19,11 @@ void EntityBehavior::OnCreated() {
 void EntityBehavior::DestroyBahevior(bool remain) {
   if (m_destroied) return;
   m_destroied = true;
+  // The entity on this object lists it for its passes.
+  platform::engine::GameObject* object = gameObject();
+  GameEntity* owner = m_hostEntity && m_hostEntity->gameObject() == object ? m_hostEntity : nullptr;
+  if (!owner && object) owner = object->GetComponent<GameEntity>();
+  if (owner) owner->BehaviorEnded();
   OnDestroyEvent.Invoke();
   DisposeBahevior();
   if (!remain) platform::engine::Object::Destroy(this);

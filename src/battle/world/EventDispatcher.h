@@ -7,15 +7,19 @@
 // listener's queued list when it runs. Handlers are fw::Delegate, equal when they
 // call the same method on the same target. A host handed to the two-parameter
 // form is kept by weak reference in queued deliveries: one disposed before the
-// flush reaches the handlers as null. Main thread only; no failure of a handler
-// leaves the dispatcher.
+// flush reaches the handlers as null. A queued delivery is taken from its
+// listener's spares and goes back there once it has run or been dropped, so a
+// warm dispatcher queues without allocating. Main thread only; no failure of a
+// handler leaves the dispatcher.
 #pragma once
 
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -87,6 +91,20 @@ class EventDispatcher {
   using EventAction = fw::Delegate<void(EventHost*..., const EventData&)>;
   using UntypedAction = EventAction<std::any>;
 
+  // One queued delivery; back to its listener's spares when released.
+  class PendingBase {
+   public:
+    virtual ~PendingBase() = default;
+    virtual void Invoke() = 0;
+    // Drops the record copy and the listener reference, and keeps the object
+    // for the listener's next queued delivery.
+    virtual void Recycle() noexcept = 0;
+  };
+  struct Recycler {
+    void operator()(PendingBase* pending) const noexcept { pending->Recycle(); }
+  };
+  using Pending = std::unique_ptr<PendingBase, Recycler>;
+
   class ListenerBase {
    public:
     virtual ~ListenerBase() = default;
@@ -119,7 +137,50 @@ class EventDispatcher {
     std::shared_ptr<const List> SynEvent;
     std::shared_ptr<const List> AsynEvent;
 
+    // A delivery of `eventData` (and the host) to this listener's queued list,
+    // which keeps the listener alive until it has run or been dropped.
+    static Pending Queued(std::shared_ptr<EventLitsener> self, EventHost*... host, const EventData& eventData) {
+      std::vector<std::unique_ptr<Delivery>>& spare = self->m_spare;
+      std::unique_ptr<Delivery> delivery;
+      if (spare.empty()) {
+        delivery = std::make_unique<Delivery>();
+      } else {
+        delivery = std::move(spare.back());
+        spare.pop_back();
+      }
+      delivery->hosts = {typename event_detail::HostKeep<EventHost>::Ref(host)...};
+      delivery->eventData.emplace(eventData);
+      delivery->listener = std::move(self);
+      return Pending(delivery.release());
+    }
+
    private:
+    struct Delivery final : PendingBase {
+      void Invoke() override {
+        std::apply(
+            [&](const auto&... kept) {
+              listener->DistachAsynEvent(event_detail::HostKeep<EventHost>::Get(kept)..., *eventData);
+            },
+            hosts);
+      }
+      void Recycle() noexcept override {
+        // Last: the listener may go with this reference, and the spare with it.
+        const std::shared_ptr<EventLitsener> owner = std::move(listener);
+        eventData.reset();
+        try {
+          owner->m_spare.emplace_back(this);
+        } catch (...) {
+          delete this;
+        }
+      }
+
+      std::shared_ptr<EventLitsener> listener;
+      std::tuple<typename event_detail::HostKeep<EventHost>::Ref...> hosts;
+      std::optional<EventData> eventData;
+    };
+
+    std::vector<std::unique_ptr<Delivery>> m_spare;
+
     static void Add(std::shared_ptr<const List>& list, const Handler& h) {
       if (!h) return;
       auto next = list ? std::make_shared<List>(*list) : std::make_shared<List>();
@@ -205,7 +266,7 @@ class EventDispatcher {
   // in this flush too, those queued after that wait for the next one.
   void UpdateEvent() {
     // A flush started by a handler of this flush would walk the batch in hand.
-    if (m_flushing) return;
+    if (m_flushing || (m_afterInvokeActions.empty() && m_delayAfterInvokeActions.empty())) return;
     m_flushing = true;
     m_UpdatingLateEvent = true;
     RunBatch(m_afterInvokeActions);
@@ -227,7 +288,6 @@ class EventDispatcher {
   std::size_t PendingCount() const { return m_afterInvokeActions.size() + m_delayAfterInvokeActions.size(); }
 
  private:
-  using Pending = std::function<void()>;
 
   template <class EventData>
   EventLitsener<EventData>* TypedListener(const EventID& eventId) {
@@ -261,10 +321,7 @@ class EventDispatcher {
   void Queue(std::shared_ptr<EventLitsener<EventData>> listener, EventHost*... eventHost,
              const EventData& eventData) {
     auto& queue = m_UpdatingLateEvent ? m_delayAfterInvokeActions : m_afterInvokeActions;
-    queue.emplace_back([listener = std::move(listener),
-                        ... host = typename event_detail::HostKeep<EventHost>::Ref(eventHost), eventData] {
-      listener->DistachAsynEvent(event_detail::HostKeep<EventHost>::Get(host)..., eventData);
-    });
+    queue.push_back(EventLitsener<EventData>::Queued(std::move(listener), eventHost..., eventData));
   }
 
   // Takes the batch out first, so that deliveries queued while it runs, or a
@@ -272,7 +329,7 @@ class EventDispatcher {
   void RunBatch(std::vector<Pending>& queue) {
     m_running.swap(queue);
     const std::uint64_t clears = m_clearCount;
-    for (size_t i = 0; i < m_running.size() && clears == m_clearCount; ++i) m_running[i]();
+    for (size_t i = 0; i < m_running.size() && clears == m_clearCount; ++i) m_running[i]->Invoke();
     m_running.clear();
   }
 

@@ -16,8 +16,6 @@
 
 namespace GameLogic {
 
-std::vector<ISelfUpdate*> GameEntity::m_updateBehaviors;
-
 namespace {
 
 bool Finite(float2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -122,38 +120,54 @@ void GameEntity::OnDestroy() {
 }
 
 void GameEntity::AddUserUpdater(ISelfUpdate* selfUpdate) {
-  if (selfUpdate) m_userUpdaters.push_back(selfUpdate);
+  if (!selfUpdate) return;
+  m_userUpdaters.push_back(selfUpdate);
+  m_passListsStale = true;
 }
 
-void GameEntity::RemoveUserUpdater(ISelfUpdate* selfUpdate) { std::erase(m_userUpdaters, selfUpdate); }
+void GameEntity::RemoveUserUpdater(ISelfUpdate* selfUpdate) {
+  if (std::erase(m_userUpdaters, selfUpdate) > 0) m_passListsStale = true;
+}
+
+void GameEntity::FindPassLists() {
+  const platform::engine::GameObject* object = gameObject();
+  m_passListsStale = false;
+  m_passListsVersion = object ? object->componentsVersion() : 0;
+  static std::vector<ISelfUpdate*> found;
+  found.clear();
+  if (object) object->GetComponents(found);
+  m_updateBehaviors.clear();
+  for (ISelfUpdate* entry : found) {
+    auto* behavior = dynamic_cast<EntityBehavior*>(entry);
+    if (!behavior || !behavior->destroied()) m_updateBehaviors.push_back({entry, behavior});
+  }
+  m_componentUpdaterCount = m_updateBehaviors.size();
+  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.push_back({entry, dynamic_cast<EntityBehavior*>(entry)});
+  m_lateUpdateBehaviors.clear();
+  if (object) object->GetComponents(m_lateUpdateBehaviors);
+}
 
 void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
   if (!stopedUpdate && m_timer && world && !world->isPausedTime()) m_timer->Update();
-  std::vector<ISelfUpdate*>& list = m_updateBehaviors;
-  if (gameObject()) {
-    gameObject()->GetComponents(list);
-  } else {
-    list.clear();
-  }
-  list.insert(list.end(), m_userUpdaters.begin(), m_userUpdaters.end());
-  // The list was taken at the start: a behaviour ended earlier in this walk is
-  // skipped; its memory stays until the frame ends.
-  for (size_t i = 0; i < list.size(); ++i) {
-    ISelfUpdate* entry = list[i];
-    if (auto* behavior = dynamic_cast<EntityBehavior*>(entry); behavior && (behavior->destroied() || behavior->IsDestroyed())) {
+  RefreshPassLists();
+  // By index, each entry read before its call: the list stays as found at the
+  // start, so a behaviour added during the walk waits for the next pass, and
+  // one ended during it is skipped (its memory stays until the frame ends).
+  // The object's own behaviours need the test only once one of them has ended
+  // or gone during this walk; user updaters may belong to anyone and always do.
+  for (size_t i = 0; i < m_updateBehaviors.size(); ++i) {
+    const UpdateEntry entry = m_updateBehaviors[i];
+    if (entry.behavior && (i >= m_componentUpdaterCount || PassListsChanged()) &&
+        (entry.behavior->destroied() || entry.behavior->IsDestroyed())) {
       continue;
     }
-    entry->OnUpdate();
+    entry.update->OnUpdate();
   }
 }
 
 void GameEntity::LateUpdateBehaviors() {
-  if (gameObject()) {
-    gameObject()->GetComponents(m_lateUpdateBehaviors);
-  } else {
-    m_lateUpdateBehaviors.clear();
-  }
+  RefreshPassLists();
   for (size_t i = 0; i < m_lateUpdateBehaviors.size(); ++i) m_lateUpdateBehaviors[i]->OnLateUpdate();
   m_userEvents.UpdateEvent();
 }

@@ -144,6 +144,7 @@ class GameEntity : public platform::engine::Component {
 
  private:
   friend class EntityManager;
+  friend class EntityBehavior;
   template <class T>
   static bool Ended(T* component) {
     const auto* behavior = dynamic_cast<const EntityBehavior*>(component);
@@ -162,11 +163,33 @@ class GameEntity : public platform::engine::Component {
   GameEntityState* m_entityState = nullptr;
   float2 m_position;
   rotation2 m_rotation;
+  // What the two passes call, found once per change of the object's components
+  // (or of the user updaters) rather than every tick.
+  struct UpdateEntry {
+    ISelfUpdate* update;
+    // The same object as a behaviour, for the ended test; null for others.
+    EntityBehavior* behavior;
+  };
+  void RefreshPassLists() {
+    if (PassListsChanged()) FindPassLists();
+  }
+  void FindPassLists();
+  bool PassListsChanged() const {
+    const platform::engine::GameObject* object = gameObject();
+    return m_passListsStale || (object ? object->componentsVersion() : 0) != m_passListsVersion;
+  }
+  // A behaviour on the entity's object has ended: the lists leave it out from
+  // the next pass on, and the pass in progress tests each entry from now on.
+  void BehaviorEnded() { m_passListsStale = true; }
+  // The object's live components first, then the user updaters.
+  std::vector<UpdateEntry> m_updateBehaviors;
+  std::size_t m_componentUpdaterCount = 0;
   std::vector<ISelfLateUpdate*> m_lateUpdateBehaviors;
+  // The object's components version the lists were found at.
+  std::uint64_t m_passListsVersion = 0;
+  bool m_passListsStale = true;
   // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
-
-  static std::vector<ISelfUpdate*> m_updateBehaviors;
 };
 
 }  // namespace GameLogic

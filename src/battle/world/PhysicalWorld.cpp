@@ -1,5 +1,6 @@
 #include "battle/world/PhysicalWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -58,6 +59,22 @@ float MinMoveStep() {
 }
 
 }  // namespace
+
+bool EntityIdSet::contains(std::uint32_t id) const { return std::binary_search(m_ids.begin(), m_ids.end(), id); }
+
+bool EntityIdSet::insert(std::uint32_t id) {
+  const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+  if (at != m_ids.end() && *at == id) return false;
+  m_ids.insert(at, id);
+  return true;
+}
+
+bool EntityIdSet::erase(std::uint32_t id) {
+  const auto at = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+  if (at == m_ids.end() || *at != id) return false;
+  m_ids.erase(at);
+  return true;
+}
 
 PhysicalWorld::PhysicalWorld(GameWorld& world) : PhysicalWorld(world, MinMoveStep()) {}
 
@@ -240,7 +257,7 @@ void PhysicalWorld::OnEndContact(physics::Fixture* sensor, physics::Fixture* oth
   GameEntity* self = EntityOf(sensor->GetBody());
   GameEntity* left = EntityOf(other->GetBody());
   if (!callback || !self || !left || !callback->inReginEntitys) return;
-  if (callback->inReginEntitys->erase(left->entityId()) == 0) return;
+  if (!callback->inReginEntitys->erase(left->entityId())) return;
   try {
     callback->OnExit(self, left);
   } catch (...) {
@@ -252,7 +269,7 @@ void PhysicalWorld::OnFixtureGoodbye(physics::Fixture* fixture) {
   CollisionCallbak* callback = SensorCallback(fixture);
   if (!callback || !callback->inReginEntitys) return;
   // Taken out first: an exit handler may reach this region again.
-  const std::set<std::uint32_t> inside = std::move(*callback->inReginEntitys);
+  const EntityIdSet inside = std::move(*callback->inReginEntitys);
   callback->inReginEntitys.reset();
   GameEntity* self = EntityOf(fixture->GetBody());
   EntityManager* entities = gameWorld->entityManager();

@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "battle/world/GameManager.h"
@@ -27,6 +26,27 @@
 namespace GameLogic {
 
 class GameEntity;
+
+// The ids of the entities inside a sensor region, kept sorted in one buffer
+// that is reused: once it has grown to the most entities the region has held,
+// an enter or an exit allocates nothing.
+class EntityIdSet {
+ public:
+  using const_iterator = std::vector<std::uint32_t>::const_iterator;
+
+  bool contains(std::uint32_t id) const;
+  // False when the id is already in.
+  bool insert(std::uint32_t id);
+  // False when the id was not in.
+  bool erase(std::uint32_t id);
+  bool empty() const { return m_ids.empty(); }
+  std::size_t size() const { return m_ids.size(); }
+  const_iterator begin() const { return m_ids.begin(); }
+  const_iterator end() const { return m_ids.end(); }
+
+ private:
+  std::vector<std::uint32_t> m_ids;
+};
 
 class PhysicalWorld : public GameManager {
  public:
@@ -43,7 +63,7 @@ class PhysicalWorld : public GameManager {
     // Empty admits everything.
     Filter filter;
     // Ids of the entities inside, in id order; made at the first entry.
-    std::optional<std::set<std::uint32_t>> inReginEntitys;
+    std::optional<EntityIdSet> inReginEntitys;
 
     void OnEnter(GameEntity* self, GameEntity* other) {
       if (enterEvent) enterEvent(self, other);

@@ -1,6 +1,9 @@
 #include "battle/world/Timer.h"
 
+#include <algorithm>
+#include <bit>
 #include <exception>
+#include <utility>
 
 #include "battle/world/GameDebug.h"
 #include "framework/FloatUtil.h"
@@ -10,7 +13,88 @@ namespace GameLogic {
 namespace {
 using fw::FloatUtil;
 constexpr std::int32_t kPrecision = Timer::Time_Precision;
+constexpr std::uint64_t kLastSequence = 0xFFFFFFFFu;
+
+// The due time as every comparison of the schedule sees it.
+double DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
 }  // namespace
+
+namespace timer_detail {
+
+struct Record {
+  Record() : task(0.0f, nullptr) {}
+  Timer::Task task;
+  double dueKey = 0.0;
+  // Insertion number of the record's current place in the schedule.
+  std::uint64_t sequence = 0;
+  // Handles naming the record, and the update running its callback.
+  std::uint32_t refs = 0;
+  // Counts re-timings, so that an update sees a callback re-time its own task.
+  std::uint32_t timeResets = 0;
+  std::uint32_t ranInUpdate = 0;
+  bool scheduled = false;
+};
+
+// The records of one timer, shared with its handles: it goes when the timer and
+// the last handle have gone. Chunks never move, so a record stays where it is
+// while its callback runs, even when that callback schedules more tasks.
+struct TaskStore {
+  static constexpr std::uint32_t kChunkBits = 8;
+  static constexpr std::uint32_t kChunkSize = 1u << kChunkBits;
+
+  TaskStore(Timer* owner, std::shared_ptr<GameTime> gameTime) : timer(owner), clock(std::move(gameTime)) {}
+
+  Record& at(std::uint32_t slot) { return chunks[slot >> kChunkBits][slot & (kChunkSize - 1)]; }
+
+  // The lowest free record, so that a schedule that shrinks and grows again
+  // keeps to the front of the pool.
+  std::uint32_t Allocate() {
+    for (std::size_t s = 0; s < freeSummary.size(); ++s) {
+      if (freeSummary[s] == 0) continue;
+      const std::size_t word = s * 64 + static_cast<std::size_t>(std::countr_zero(freeSummary[s]));
+      const auto bit = static_cast<std::uint32_t>(std::countr_zero(freeBits[word]));
+      const auto slot = static_cast<std::uint32_t>(word * 64 + bit);
+      freeBits[word] &= freeBits[word] - 1;
+      if (freeBits[word] == 0) freeSummary[s] &= ~(std::uint64_t{1} << (word % 64));
+      return slot;
+    }
+    if (made == chunks.size() * kChunkSize) chunks.push_back(std::make_unique<Record[]>(kChunkSize));
+    if (made % 64 == 0) freeBits.push_back(0);
+    if (made % (64 * 64) == 0) freeSummary.push_back(0);
+    return made++;
+  }
+  // The callback goes last, once the record is free: its captures may reach the timer.
+  void Free(std::uint32_t slot) {
+    Record& r = at(slot);
+    const Timer::Action drop = std::move(r.task.action);
+    r.task.action = nullptr;
+    freeBits[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    freeSummary[slot / (64 * 64)] |= std::uint64_t{1} << ((slot / 64) % 64);
+  }
+  void ReleaseRecord(std::uint32_t slot) {
+    Record& r = at(slot);
+    if (--r.refs == 0 && !r.scheduled) Free(slot);
+  }
+  void Unref() {
+    if (--refs == 0) delete this;
+  }
+
+  // Null once the timer is gone.
+  Timer* timer;
+  std::shared_ptr<GameTime> clock;
+  std::vector<std::unique_ptr<Record[]>> chunks;
+  std::uint32_t made = 0;
+  // A bit per record made, set while it is free; a bit per word of those, set
+  // while the word has a free record.
+  std::vector<std::uint64_t> freeBits;
+  std::vector<std::uint64_t> freeSummary;
+  // The timer's and each handle's.
+  std::uint32_t refs = 1;
+};
+
+}  // namespace timer_detail
+
+using timer_detail::Record;
 
 Timer::Task::Task(float actionTime_, Action action_)
     : actionTime(FloatUtil::Round(actionTime_, kPrecision)), action(std::move(action_)) {}
@@ -37,128 +121,294 @@ void Timer::Task::Invoke() {
   CheckCountLimit();
 }
 
-float Timer::TaskHandle::GetLeftTime() const {
-  if (!node) return 0.0f;
-  return node->task.actionTime - node->clock->currentTime;
+Timer::TaskHandle::TaskHandle(timer_detail::TaskStore* store, std::uint32_t slot) : m_store(store), m_slot(slot) {
+  ++m_store->refs;
+  ++m_store->at(m_slot).refs;
 }
 
+Timer::TaskHandle::TaskHandle(const TaskHandle& other) : m_store(other.m_store), m_slot(other.m_slot) {
+  if (!m_store) return;
+  ++m_store->refs;
+  ++m_store->at(m_slot).refs;
+}
+
+Timer::TaskHandle::TaskHandle(TaskHandle&& other) noexcept
+    : m_store(std::exchange(other.m_store, nullptr)), m_slot(other.m_slot) {}
+
+Timer::TaskHandle& Timer::TaskHandle::operator=(TaskHandle other) noexcept {
+  std::swap(m_store, other.m_store);
+  std::swap(m_slot, other.m_slot);
+  return *this;
+}
+
+Timer::TaskHandle::~TaskHandle() { Release(); }
+
+void Timer::TaskHandle::Release() noexcept {
+  timer_detail::TaskStore* store = std::exchange(m_store, nullptr);
+  if (!store) return;
+  store->ReleaseRecord(m_slot);
+  store->Unref();
+}
+
+Timer::Task* Timer::TaskHandle::Get() const { return m_store ? &m_store->at(m_slot).task : nullptr; }
+
+const Timer::Task* Timer::TaskHandle::task() const { return Get(); }
+
+bool Timer::TaskHandle::IsValid() const { return m_store && m_store->at(m_slot).scheduled; }
+
+float Timer::TaskHandle::GetLeftTime() const {
+  if (!m_store) return 0.0f;
+  return Get()->actionTime - m_store->clock->currentTime;
+}
+
+float Timer::TaskHandle::GetActionTime() const { return m_store ? Get()->actionTime : 0.0f; }
+
 void Timer::TaskHandle::Cancel() {
-  if (!node) return;
-  node->task.Cancel();
-  node.reset();
+  if (!m_store) return;
+  Get()->Cancel();
+  Release();
 }
 
 void Timer::TaskHandle::SetCircleTime(float c) {
-  if (node) node->task.SetCircleTime(c);
+  if (Task* t = Get()) t->SetCircleTime(c);
 }
 
 void Timer::TaskHandle::ResetTime(float delayTime) {
-  if (!node || !node->owner) return;
-  node->owner->ResetTime(*node, node->clock->currentTime + delayTime);
+  if (!m_store || !m_store->timer) return;
+  m_store->timer->ResetTime(m_slot, m_store->clock->currentTime + delayTime);
 }
 
 void Timer::TaskHandle::SetCountLimit(std::int32_t limit) {
-  if (node) node->task.SetCountLimit(limit);
+  if (Task* t = Get()) t->SetCountLimit(limit);
 }
 
-Timer::Timer(std::shared_ptr<GameTime> gameTime) : m_gameTime(std::move(gameTime)) {}
 
-Timer::~Timer() { Clear(); }
+Timer::Timer(std::shared_ptr<GameTime> gameTime)
+    : m_gameTime(std::move(gameTime)), m_store(new timer_detail::TaskStore(this, m_gameTime)) {}
+
+Timer::~Timer() {
+  Clear();
+  m_store->timer = nullptr;
+  m_store->Unref();
+}
 
 Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Action action) {
   if (!action) return {};
   if (delayTime < 0.0f) GameDebug::ErrorLog("Timer: Add a action with nagetive delayTime");
   Task task(m_gameTime->currentTime + delayTime, std::move(action));
   task.SetCircleTime(circleTime);
-  auto node = std::make_shared<Node>(std::move(task));
-  node->clock = m_gameTime;
-  node->self = node;
-  Insert(*node);
-  return TaskHandle(std::move(node));
+  const std::uint32_t slot = m_store->Allocate();
+  Record& r = m_store->at(slot);
+  r.task = std::move(task);
+  r.dueKey = DueKey(r.task.actionTime);
+  r.timeResets = 0;
+  r.ranInUpdate = 0;
+  r.scheduled = true;
+  ++m_scheduled;
+  Insert(slot);
+  return TaskHandle(m_store, slot);
 }
 
-void Timer::Update() {
+void Timer::RunDue() {
+  // Tasks an enclosing update set aside may run again in this one.
+  RestoreDeferred();
   const float now = m_gameTime->currentTime;
   const std::uint32_t serial = ++m_updateSerial;
-  while (Node* first = FirstRunnable()) {
-    std::shared_ptr<Node> keep = first->self;
-    Node& node = *keep;
-    if (node.task.toDestroy) {
-      Unlink(node);
+  for (std::uint32_t slot; (slot = FirstRunnable()) != kNone;) {
+    Record& r = m_store->at(slot);
+    if (r.task.toDestroy) {
+      Unschedule(slot);
       continue;
     }
-    const std::uint32_t resets = node.timeResets;
-    node.ranInUpdate = serial;
-    node.task.Invoke();
-    // The callback may have cleared the timer, cancelled the task or re-timed it.
-    if (node.owner != this) continue;
-    if (node.task.toDestroy) {
-      Unlink(node);
-    } else if (node.timeResets != resets) {
+    const std::uint32_t resets = r.timeResets;
+    r.ranInUpdate = serial;
+    // Held while the callback runs, which may clear the timer, cancel the task
+    // or re-time it.
+    ++r.refs;
+    r.task.Invoke();
+    if (r.scheduled) {
+      if (r.task.toDestroy) {
+        Unschedule(slot);
+      } else if (r.timeResets != resets) {
+        // Re-timed by its own callback: stays where that put it.
+      } else if (r.task.circleTime > 0.0f) {
+        // Re-timed from this update, not from the old due time.
+        ResetTime(slot, now + r.task.circleTime);
+      } else {
+        Unschedule(slot);
+      }
+    }
+    m_store->ReleaseRecord(slot);
+  }
+  RestoreDeferred();
+}
+
+bool Timer::Current(const Entry& entry) const {
+  const Record& r = m_store->at(entry.slot());
+  return r.scheduled && r.sequence == entry.sequence();
+}
+
+std::uint32_t Timer::FirstRunnable() {
+  const float current = m_gameTime->currentTime;
+  if (!(current == m_keyedTime)) {
+    m_keyedTime = current;
+    m_keyedNow = DueKey(current);
+  }
+  const double now = m_keyedNow;
+  const Entry* top = nullptr;
+  while (!m_heap.empty()) {
+    const Entry& front = m_heap.front();
+    if (!Current(front)) {
+      HeapPopTop();
       continue;
-    } else if (node.task.circleTime > 0.0f) {
-      // Re-timed from this update, not from the old due time.
-      ResetTime(node, now + node.task.circleTime);
-    } else {
-      Unlink(node);
+    }
+    if (front.dueKey > now) break;
+    const Record& r = m_store->at(front.slot());
+    if (r.ranInUpdate == m_updateSerial && !r.task.toDestroy) {
+      m_deferred.push_back(front);
+      HeapPopTop();
+      continue;
+    }
+    top = &front;
+    // The next task to run is one of the top's two children: its record is
+    // fetched while this one runs.
+    for (std::size_t child = 1; child <= 2 && child < m_heap.size(); ++child) {
+      __builtin_prefetch(&m_store->at(m_heap[child].slot()));
+    }
+    break;
+  }
+  // A task set aside and cancelled since is dropped in its turn.
+  const Entry* dropped = nullptr;
+  for (const Entry& e : m_deferred) {
+    if (!Current(e) || !m_store->at(e.slot()).task.toDestroy || e.dueKey > now) continue;
+    if (!dropped || Earlier(e, *dropped)) dropped = &e;
+  }
+  if (dropped && (!top || Earlier(*dropped, *top))) return dropped->slot();
+  return top ? top->slot() : kNone;
+}
+
+void Timer::RestoreDeferred() {
+  if (m_deferred.empty()) return;
+  for (const Entry& e : m_deferred) {
+    if (!Current(e)) continue;
+    HeapPush(e);
+  }
+  m_deferred.clear();
+}
+
+void Timer::ResetTime(const TaskHandle& handle, float time) {
+  if (handle.m_store == m_store) ResetTime(handle.m_slot, time);
+}
+
+void Timer::ResetTime(std::uint32_t slot, float time) {
+  Record& r = m_store->at(slot);
+  if (!r.scheduled) return;
+  // The old entry goes stale with the new insertion number.
+  r.task.actionTime = time;
+  r.dueKey = DueKey(time);
+  r.timeResets += 1;
+  Insert(slot);
+}
+
+void Timer::Insert(std::uint32_t slot) {
+  Record& r = m_store->at(slot);
+  if (m_nextSequence > kLastSequence) Renumber();
+  r.sequence = m_nextSequence++;
+  HeapPush(Entry{r.dueKey, (r.sequence << 32) | slot});
+}
+
+// Insertion numbers are 32 bits in an entry; once they run out, the scheduled
+// tasks are numbered again from 0 in schedule order, which keeps every order.
+void Timer::Renumber() {
+  const auto stale = [this](const Entry& e) { return !Current(e); };
+  std::erase_if(m_heap, stale);
+  std::erase_if(m_deferred, stale);
+  std::uint64_t next = 0;
+  for (const Entry& e : ScheduleInOrder()) m_store->at(e.slot()).sequence = next++;
+  m_nextSequence = next;
+  for (auto* list : {&m_heap, &m_deferred}) {
+    for (Entry& e : *list) e.order = (m_store->at(e.slot()).sequence << 32) | e.slot();
+  }
+  // A sorted array is a heap.
+  std::sort(m_heap.begin(), m_heap.end(), Earlier);
+}
+
+void Timer::HeapPush(const Entry& entry) {
+  m_heap.push_back(entry);
+  HeapClimb(m_heap.size() - 1, entry);
+}
+
+// Puts the entry at the hole or above it, moving later parents down.
+void Timer::HeapClimb(std::size_t hole, const Entry& entry) {
+  while (hole > 0) {
+    const std::size_t parent = (hole - 1) / 2;
+    if (!Earlier(entry, m_heap[parent])) break;
+    m_heap[hole] = m_heap[parent];
+    hole = parent;
+  }
+  m_heap[hole] = entry;
+}
+
+// The hole left at the top goes down the earlier child all the way, and the
+// last entry climbs back from there: fewer comparisons than stopping early, as
+// the last entry nearly always belongs near the bottom.
+void Timer::HeapPopTop() {
+  const Entry last = m_heap.back();
+  m_heap.pop_back();
+  const std::size_t n = m_heap.size();
+  if (n == 0) return;
+  std::size_t hole = 0;
+  for (std::size_t child = 1; child < n; child = 2 * hole + 1) {
+    // Bound by memory in a large schedule: both children's children are
+    // fetched before this level is decided.
+    if (2 * child + 3 < n) {
+      __builtin_prefetch(&m_heap[2 * child + 1]);
+      __builtin_prefetch(&m_heap[2 * child + 3]);
+    }
+    if (child + 1 < n) child += static_cast<std::size_t>(Earlier(m_heap[child + 1], m_heap[child]));
+    m_heap[hole] = m_heap[child];
+    hole = child;
+  }
+  HeapClimb(hole, last);
+}
+
+void Timer::Unschedule(std::uint32_t slot) {
+  Record& r = m_store->at(slot);
+  if (!r.scheduled) return;
+  r.scheduled = false;
+  --m_scheduled;
+  if (r.refs == 0) m_store->Free(slot);
+}
+
+std::vector<Timer::Entry> Timer::ScheduleInOrder() const {
+  std::vector<Entry> entries;
+  for (const auto* list : {&m_heap, &m_deferred}) {
+    for (const Entry& e : *list) {
+      if (Current(e)) entries.push_back(e);
     }
   }
-}
-
-Timer::Node* Timer::FirstRunnable() const {
-  const float now = m_gameTime->currentTime;
-  for (const Entry& entry : sortedList) {
-    Node* n = entry.node;
-    if (FloatUtil::LargerThan(n->task.actionTime, now, kPrecision)) return nullptr;
-    if (n->ranInUpdate != m_updateSerial || n->task.toDestroy) return n;
-  }
-  return nullptr;
-}
-
-void Timer::ResetTime(Node& node, float time) {
-  if (node.owner != this) return;
-  std::shared_ptr<Node> keep = node.self;
-  Unlink(node);
-  node.task.actionTime = time;
-  node.timeResets += 1;
-  node.self = keep;
-  Insert(node);
+  std::sort(entries.begin(), entries.end(), Earlier);
+  return entries;
 }
 
 void Timer::Clear() {
-  while (!sortedList.empty()) Unlink(*sortedList.begin()->node);
+  // In schedule order, each callback dropped as its task leaves.
+  const std::vector<Entry> entries = ScheduleInOrder();
+  m_heap.clear();
+  m_deferred.clear();
+  for (const Entry& e : entries) Unschedule(e.slot());
 }
 
 void Timer::Check() const {
   float previous = 0.0f;
-  for (const Entry& entry : sortedList) {
-    const Node* n = entry.node;
-    if (FloatUtil::LessThan(n->task.actionTime, previous, kPrecision)) {
+  for (const Entry& entry : ScheduleInOrder()) {
+    const float t = m_store->at(entry.slot()).task.actionTime;
+    if (FloatUtil::LessThan(t, previous, kPrecision)) {
       GameDebug::ErrorLog("Check Faild");
       return;
     }
-    previous = n->task.actionTime;
+    previous = t;
   }
-}
-
-bool Timer::DueOrder::operator()(const Entry& a, const Entry& b) const {
-  if (FloatUtil::LessThan(a.actionTime, b.actionTime, kPrecision)) return true;
-  if (FloatUtil::LessThan(b.actionTime, a.actionTime, kPrecision)) return false;
-  return a.sequence < b.sequence;
-}
-
-void Timer::Insert(Node& node) {
-  node.sequence = m_nextSequence++;
-  node.owner = this;
-  sortedList.insert(Entry{node.task.actionTime, node.sequence, &node});
-}
-
-void Timer::Unlink(Node& node) {
-  if (node.owner != this) return;
-  sortedList.erase(Entry{node.task.actionTime, node.sequence, &node});
-  node.owner = nullptr;
-  // Last, as this may free the node.
-  std::shared_ptr<Node> drop = std::move(node.self);
 }
 
 }  // namespace GameLogic

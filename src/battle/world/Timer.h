@@ -1,25 +1,31 @@
 // The battle timer: delayed and repeating callbacks on a battle clock (a world's
 // game time or no-pause time, or an entity's). It never reads the wall clock: its
 // owner calls Update() after advancing the clock, so everything it runs is
-// deterministic. Tasks sit in one schedule ordered by due time rounded to 5
-// decimals, equal times in insertion order (each insertion, re-timing included,
-// goes after every task of the same rounded time). The schedule is an ordered
-// index, so an insertion costs log n wherever its time falls. A node is in at
-// most one timer's schedule, and `owner` names that timer exactly while it is.
-// Handles share their task's node, so a handle never dangles: once the task has
-// left the schedule (run out, cancelled and dropped, cleared, or its timer destroyed)
-// the handle reads as invalid and its operations do nothing.
-// Main thread only; a timer must outlive each of its own Update() calls.
+// deterministic. Tasks run in order of due time rounded to 5 decimals, equal
+// times in insertion order (each insertion, re-timing included, goes after every
+// task of the same rounded time). Task records live in a pool of fixed chunks
+// that the timer and its handles share; the schedule is a binary heap of
+// (rounded due time, insertion number, record) entries over it, and an entry
+// whose record was re-timed or unscheduled since is dropped when it reaches the
+// top. A record is reused only once its task has left the schedule and no
+// handle names it, so a handle never dangles: once its task has left (run out,
+// cancelled and dropped, cleared, or its timer destroyed) it reads as invalid
+// and its operations do nothing. Main thread only; a timer must outlive each of
+// its own Update() calls.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
+#include <vector>
 
 #include "battle/world/GameTime.h"
 
 namespace GameLogic {
+
+namespace timer_detail {
+struct TaskStore;
+}
 
 class Timer {
  public:
@@ -47,34 +53,35 @@ class Timer {
     void Invoke();
   };
 
-  struct Node {
-    explicit Node(Task t) : task(std::move(t)) {}
-    Task task;
-    Timer* owner = nullptr;
-    // Insertion order among tasks of the same rounded due time.
-    std::uint64_t sequence = 0;
-    std::shared_ptr<GameTime> clock;
-    // The schedule's own reference while scheduled; dropped when the node leaves.
-    std::shared_ptr<Node> self;
-    // Counts re-timings, so that Update sees a callback re-time its own task.
-    std::uint32_t timeResets = 0;
-    std::uint32_t ranInUpdate = 0;
-  };
-
+  // Names one task record; copies name the same one.
   class TaskHandle {
    public:
     TaskHandle() = default;
-    explicit TaskHandle(std::shared_ptr<Node> n) : node(std::move(n)) {}
+    TaskHandle(const TaskHandle& other);
+    TaskHandle(TaskHandle&& other) noexcept;
+    TaskHandle& operator=(TaskHandle other) noexcept;
+    ~TaskHandle();
 
-    bool IsValid() const { return node && node->owner != nullptr; }
+    bool IsValid() const;
     float GetLeftTime() const;
-    float GetActionTime() const { return node ? node->task.actionTime : 0.0f; }
+    float GetActionTime() const;
+    // Marks the task to be dropped when due and forgets it.
     void Cancel();
     void SetCircleTime(float c);
     void ResetTime(float delayTime);
     void SetCountLimit(std::int32_t limit);
+    // The task, or null for an empty or cancelled handle. Good until this
+    // handle changes.
+    const Task* task() const;
 
-    std::shared_ptr<Node> node;
+   private:
+    friend class Timer;
+    TaskHandle(timer_detail::TaskStore* store, std::uint32_t slot);
+    Task* Get() const;
+    void Release() noexcept;
+
+    timer_detail::TaskStore* m_store = nullptr;
+    std::uint32_t m_slot = 0;
   };
 
   explicit Timer(std::shared_ptr<GameTime> gameTime);
@@ -89,39 +96,62 @@ class Timer {
   // update: one whose next due time does not move past now (a repeat interval
   // below the clock's float resolution, or a callback re-timing its own task into
   // the past) waits for the next update instead of running again at once.
-  void Update();
-  // Takes the node out, sets its due time to `time` as given, inserts it again.
-  // Nothing for a node of another timer or of none.
-  void ResetTime(Node& node, float time);
+  void Update() {
+    if (m_scheduled != 0) RunDue();
+  }
+  // Takes the handle's task out, sets its due time to `time` as given, inserts
+  // it again. Nothing for a task of another timer or of none.
+  void ResetTime(const TaskHandle& handle, float time);
   // Removes every task; every handle becomes invalid.
   void Clear();
   // Debug walk: logs "Check Faild" at the first task due before its predecessor.
   void Check() const;
 
   GameTime& gameTime() const { return *m_gameTime; }
-  std::size_t Count() const { return sortedList.size(); }
+  std::size_t Count() const { return m_scheduled; }
 
  private:
-  // The due time and sequence are copied into the entry so that ordering the
-  // schedule never has to reach into the nodes.
+  // 16 bytes, so that a large schedule's heap walks touch few cache lines.
   struct Entry {
-    float actionTime;
-    std::uint64_t sequence;
-    Node* node;
+    double dueKey;
+    // The insertion number above the record's slot: ordering by it orders by
+    // insertion, as insertion numbers are unique.
+    std::uint64_t order;
+    std::uint32_t slot() const { return static_cast<std::uint32_t>(order); }
+    std::uint64_t sequence() const { return order >> 32; }
   };
-  struct DueOrder {
-    bool operator()(const Entry& a, const Entry& b) const;
-  };
+  static constexpr std::uint32_t kNone = ~0u;
+  // Schedule order: the earliest rounded due time first, then the earliest
+  // insertion. Branch-free, as the heap's walks meet it at random.
+  static bool Earlier(const Entry& a, const Entry& b) {
+    return (a.dueKey < b.dueKey) | (!(b.dueKey < a.dueKey) & (a.order < b.order));
+  }
 
-  void Insert(Node& node);
-  void Unlink(Node& node);
-  Node* FirstRunnable() const;
+  void HeapPush(const Entry& entry);
+  void HeapClimb(std::size_t hole, const Entry& entry);
+  void HeapPopTop();
+  void Renumber();
+  void RunDue();
+  void Insert(std::uint32_t slot);
+  void ResetTime(std::uint32_t slot, float time);
+  void Unschedule(std::uint32_t slot);
+  bool Current(const Entry& entry) const;
+  std::uint32_t FirstRunnable();
+  void RestoreDeferred();
+  std::vector<Entry> ScheduleInOrder() const;
 
   std::shared_ptr<GameTime> m_gameTime;
-  // A node's due time and sequence never change while it is in here.
-  std::set<Entry, DueOrder> sortedList;
+  timer_detail::TaskStore* m_store;
+  std::vector<Entry> m_heap;
+  // Due entries whose task already ran in the update in progress, out of the
+  // heap until it ends so that they never hide the tasks due after them.
+  std::vector<Entry> m_deferred;
+  std::size_t m_scheduled = 0;
   std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
+  // The clock's last time read and its due key, found once per clock step.
+  float m_keyedTime = 0.0f;
+  double m_keyedNow = 0.0;
 };
 
 }  // namespace GameLogic

@@ -185,6 +185,7 @@ void Engine::AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
   Component* raw = component.get();
   raw->gameObject_ = &owner;
   owner.components_.push_back(std::move(component));
+  ++owner.componentsVersion_;
   components_.push_back(raw);
   byId_[raw->GetInstanceID()] = raw;
   SyncComponent(*raw);
@@ -216,16 +217,20 @@ void Engine::SyncTree(GameObject& object) {
 
 void Engine::MarkDestroyed(GameObject& object) {
   object.destroyed_ = true;
+  ++object.componentsVersion_;
   for (auto& c : object.components_) c->destroyed_ = true;
   for (GameObject* child : object.children_) MarkDestroyed(*child);
 }
 
 void Engine::Destroy(Object* obj) {
   if (!obj || obj->IsDestroyed()) return;
-  if (auto* object = dynamic_cast<GameObject*>(obj))
+  if (auto* object = dynamic_cast<GameObject*>(obj)) {
     MarkDestroyed(*object);
-  else
+  } else {
     obj->destroyed_ = true;
+    if (auto* component = dynamic_cast<Component*>(obj); component && component->gameObject_)
+      ++component->gameObject_->componentsVersion_;
+  }
   destroyPending_ = true;
 }
 

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class GameObject final : public Object {
   // per-tick walks reuse one list instead of allocating.
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
+  // Changes whenever a component is attached or destroyed (the object's own
+  // destruction included): what was found among the components stays right
+  // while it is unchanged.
+  std::uint64_t componentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Engine;
@@ -77,6 +82,7 @@ class GameObject final : public Object {
   Scene* scene_ = nullptr;  // set on roots only
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint64_t componentsVersion_ = 0;
 };
 
 template <class T, class... Args>

@@ -220,6 +220,39 @@ TEST_F(EventDispatcherTest, ClearFromAQueuedHandlerEndsTheFlushSafely) {
   EXPECT_EQ(dispatcher.PendingCount(), 0u);
 }
 
+// Queued deliveries are reused: each must carry its own record, and give it up
+// once it has run or been dropped.
+TEST(EventDispatcherPoolTest, AQueuedRecordIsHeldUntilDeliveredOrDroppedAndNeverReused) {
+  struct Payload {
+    std::shared_ptr<int> value;
+  };
+  Dispatcher dispatcher;
+  std::vector<int> seen;
+  struct Sink {
+    std::vector<int>& seen;
+    void On(const Payload& p) { seen.push_back(*p.value); }
+  } sink{seen};
+  dispatcher.RegsiterLitsener<Payload>(kHp, {&sink, &Sink::On});
+  auto first = std::make_shared<int>(1);
+  dispatcher.DispatchEvent(kHp, Payload{first});
+  EXPECT_EQ(first.use_count(), 2) << "the queued copy holds it";
+  dispatcher.UpdateEvent();
+  EXPECT_EQ(first.use_count(), 1) << "delivered, the copy is gone";
+
+  auto second = std::make_shared<int>(2);
+  auto third = std::make_shared<int>(3);
+  dispatcher.DispatchEvent(kHp, Payload{second});
+  dispatcher.DispatchEvent(kHp, Payload{third});
+  dispatcher.UpdateEvent();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+
+  dispatcher.DispatchEvent(kHp, Payload{second});
+  dispatcher.Clear();
+  EXPECT_EQ(second.use_count(), 1) << "dropped by Clear, the copy is gone";
+  dispatcher.UpdateEvent();
+  EXPECT_EQ(seen.size(), 3u);
+}
+
 // A host in a queued delivery is held weakly: one destroyed before the flush
 // reaches the handlers as null, never as freed memory.
 struct Host : platform::engine::Component {};

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/Md5.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic {
@@ -13,6 +15,8 @@ namespace {
 
 using platform::engine::LogCapture;
 using platform::engine::LogType;
+
+constexpr const char* kPinnedMixDigest = "C3BC38C309CCE12D759D2505D93D7F57";
 
 // A timer on a 30 Hz clock, ticked the way the world ticks it.
 class TimerTest : public ::testing::Test {
@@ -192,7 +196,7 @@ TEST_F(TimerTest, MissingCallbackGivesAnEmptyHandleAndLogsNothing) {
   LogCapture capture;
   Timer::TaskHandle handle = timer.AddDelayAction(-1.0f, 0, nullptr);
   EXPECT_FALSE(handle.IsValid());
-  EXPECT_EQ(handle.node, nullptr);
+  EXPECT_EQ(handle.task(), nullptr);
   EXPECT_EQ(handle.GetLeftTime(), 0.0f);
   EXPECT_EQ(handle.GetActionTime(), 0.0f);
   handle.Cancel();
@@ -204,8 +208,50 @@ TEST_F(TimerTest, MissingCallbackGivesAnEmptyHandleAndLogsNothing) {
 TEST_F(TimerTest, DueTimesAreRoundedToFiveDecimals) {
   Timer::TaskHandle handle = timer.AddDelayAction(0.1234567f, 0.0000149f, Record("x"));
   EXPECT_EQ(handle.GetActionTime(), 0.12346f);
-  EXPECT_EQ(handle.node->task.circleTime, 0.00001f);
+  EXPECT_EQ(handle.task()->circleTime, 0.00001f);
   EXPECT_FLOAT_EQ(handle.GetLeftTime(), 0.12346f);
+}
+
+// Many tasks scheduled, re-timed, cancelled and limited from outside and from
+// inside callbacks, on a seeded walk: every run (tick, task), each handle's
+// validity and the task count after each update go into one log, pinned as it
+// came out of the plain ordered list the schedule was first kept in.
+TEST_F(TimerTest, SeededMixOfOperationsKeepsItsPinnedOrder) {
+  std::uint64_t seed = 12345;
+  auto next = [&](std::uint32_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(seed >> 33) % bound;
+  };
+  std::vector<Timer::TaskHandle> handles;
+  std::string log;
+  std::function<void(int)> schedule = [&](int id) {
+    // Delays on the tick grid, between ticks and off the 5-decimal grid.
+    const float delays[] = {0.0f, 0.1f, 0.0333f, 0.03333f, 0.033334f, 0.5f, 0.2f, -0.1f, 0.066666f};
+    // 0.00001 falls below the clock's resolution once it reads 100000.
+    const float circles[] = {0.0f, 0.0f, 0.05f, 0.03333f, 0.1f, -1.0f, 0.00001f};
+    handles.push_back(timer.AddDelayAction(delays[next(9)], circles[next(7)], [&, id] {
+      log += std::to_string(clock->tick) + ":" + std::to_string(id) + " ";
+      const std::uint32_t roll = next(10);
+      Timer::TaskHandle& other = handles[next(static_cast<std::uint32_t>(handles.size()))];
+      if (roll == 0 && handles.size() < 400) schedule(static_cast<int>(handles.size()));
+      if (roll == 1) other.Cancel();
+      if (roll == 2) other.ResetTime(static_cast<float>(next(7)) * 0.02f - 0.04f);
+      if (roll == 3) other.SetCountLimit(static_cast<std::int32_t>(next(3)));
+      if (roll == 4) other.SetCircleTime(0.0f);
+    }));
+  };
+  handles.reserve(400);
+  for (int i = 0; i < 120; ++i) schedule(i);
+  for (int tick = 0; tick < 90; ++tick) {
+    clock->AddTick();
+    if (tick == 45) clock->currentTime = 100000.0f;
+    timer.Update();
+    if (tick % 7 == 0) handles[next(static_cast<std::uint32_t>(handles.size()))].ResetTime(0.05f);
+    log += "| " + std::to_string(timer.Count()) + " ";
+    for (const Timer::TaskHandle& h : handles) log += h.IsValid() ? '1' : '0';
+    log += "\n";
+  }
+  EXPECT_EQ(fw::Md5::GetMD5(log), kPinnedMixDigest) << log;
 }
 
 TEST_F(TimerTest, HandleOutlivesItsTimer) {
