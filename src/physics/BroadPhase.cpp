@@ -4,7 +4,18 @@ namespace physics {
 
 BroadPhase::BroadPhase() {
   m_moveBuffer.reserve(16);
+  m_earlierMoveEntry.reserve(16);
   m_pairBuffer.reserve(16);
+}
+
+void BroadPhase::BufferMove(int proxyId) {
+  // Sized with the tree's pool, which only grows: no allocation once warm.
+  if (m_lastMoveEntry.size() < static_cast<std::size_t>(m_tree.Capacity())) {
+    m_lastMoveEntry.resize(static_cast<std::size_t>(m_tree.Capacity()), -1);
+  }
+  m_earlierMoveEntry.push_back(m_lastMoveEntry[proxyId]);
+  m_lastMoveEntry[proxyId] = static_cast<int>(m_moveBuffer.size());
+  m_moveBuffer.push_back(proxyId);
 }
 
 int BroadPhase::CreateProxy(const AABB& aabb, void* userData) {
@@ -15,9 +26,10 @@ int BroadPhase::CreateProxy(const AABB& aabb, void* userData) {
 }
 
 void BroadPhase::DestroyProxy(int proxyId) {
-  for (int& entry : m_moveBuffer) {
-    if (entry == proxyId) entry = DynamicTree::ProxyFree;
+  for (int entry = m_lastMoveEntry[proxyId]; entry != -1; entry = m_earlierMoveEntry[entry]) {
+    m_moveBuffer[entry] = DynamicTree::ProxyFree;
   }
+  m_lastMoveEntry[proxyId] = -1;
   --m_proxyCount;
   m_tree.DestroyProxy(proxyId);
 }

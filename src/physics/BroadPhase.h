@@ -50,11 +50,15 @@ class BroadPhase {
   const DynamicTree& GetTree() const { return m_tree; }
 
  private:
-  void BufferMove(int proxyId) { m_moveBuffer.push_back(proxyId); }
+  void BufferMove(int proxyId);
   bool QueryCallback(int proxyId);
 
   DynamicTree m_tree;
   std::vector<int> m_moveBuffer;  // -1 marks an entry removed since it was buffered
+  // A destroyed proxy's entries are found without scanning the buffer: per proxy
+  // id, its latest entry; per entry, the same proxy's entry before it (-1 ends).
+  std::vector<int> m_lastMoveEntry;
+  std::vector<int> m_earlierMoveEntry;
   std::vector<Pair> m_pairBuffer;
   int m_proxyCount = 0;
   int m_queryProxyId = -1;
@@ -72,9 +76,12 @@ void BroadPhase::UpdatePairs(AddPair&& addPair) {
     addPair(m_tree.GetUserData(pair.proxyIdA), m_tree.GetUserData(pair.proxyIdB));
   }
   for (const int moved : m_moveBuffer) {
-    if (moved != DynamicTree::ProxyFree) m_tree.ClearMoved(moved);
+    if (moved == DynamicTree::ProxyFree) continue;
+    m_tree.ClearMoved(moved);
+    m_lastMoveEntry[moved] = -1;
   }
   m_moveBuffer.clear();
+  m_earlierMoveEntry.clear();
 }
 
 }  // namespace physics

@@ -102,13 +102,16 @@ void DynamicTree::Query(Callback&& callback, const AABB& aabb) const {
   std::array<int, 256> buffer;
   GrowableStack<int> stack(buffer);
   stack.Push(_root);
+  // Read again after each callback, which may grow the pool (and move it).
+  const Node* nodes = _nodes.data();
   while (stack.Count() > 0) {
     const int nodeId = stack.Pop();
     if (nodeId == ProxyFree) continue;
-    const Node& node = _nodes[nodeId];
+    const Node& node = nodes[nodeId];
     if (!node.Aabb.Intersects(aabb)) continue;
     if (node.IsLeaf()) {
       if (!callback(nodeId)) return;
+      nodes = _nodes.data();
     } else {
       stack.Push(node.Child1);
       stack.Push(node.Child2);
