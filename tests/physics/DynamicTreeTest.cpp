@@ -286,6 +286,34 @@ TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
   EXPECT_TRUE(bp.TestOverlap(idA, idB));
 }
 
+TEST(BroadPhaseTest, ADestroyedProxyLeavesNoMoveEntryForTheNextOwnerOfItsId) {
+  BroadPhase bp;
+  int a = 0, b = 0, c = 0;
+  const int idB = bp.CreateProxy(Box(0, 0, 1, 1), &b);
+  const int idA = bp.CreateProxy(Box(0.5f, 0, 1, 1), &a);
+  std::vector<std::pair<void*, void*>> pairs;
+  auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
+  bp.UpdatePairs(collect);
+  pairs.clear();
+
+  // A is buffered three times, then destroyed; C takes its id.
+  bp.TouchProxy(idA);
+  bp.MoveProxy(idA, Box(0.5f, 0.5f, 1, 1), {0, 0.5f});
+  bp.TouchProxy(idA);
+  bp.DestroyProxy(idA);
+  const int idC = bp.CreateProxy(Box(0.2f, 0, 1, 1), &c);
+  ASSERT_EQ(idC, idA) << "the freed leaf is reused first";
+  bp.UpdatePairs(collect);
+  EXPECT_EQ(pairs, (std::vector<std::pair<void*, void*>>{{&b, &c}})) << "C's own entry only, once";
+
+  pairs.clear();
+  bp.TouchProxy(idC);
+  bp.DestroyProxy(idC);
+  bp.UpdatePairs(collect);
+  EXPECT_TRUE(pairs.empty());
+  EXPECT_EQ(bp.GetProxyCount(), 1);
+}
+
 TEST(CollisionTest, TouchingBoxesOverlap) {
   EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 0, 1, 1)));
   EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 1, 1, 1)));
