@@ -289,7 +289,7 @@ TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
 TEST(BroadPhaseTest, ADestroyedProxyLeavesNoMoveEntryForTheNextOwnerOfItsId) {
   BroadPhase bp;
   int a = 0, b = 0, c = 0;
-  const int idB = bp.CreateProxy(Box(0, 0, 1, 1), &b);
+  bp.CreateProxy(Box(0, 0, 1, 1), &b);
   const int idA = bp.CreateProxy(Box(0.5f, 0, 1, 1), &a);
   std::vector<std::pair<void*, void*>> pairs;
   auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
