@@ -41,16 +41,26 @@ void BroadPhase::MoveProxy(int proxyId, const AABB& aabb, Vector2 displacement) 
   if (m_tree.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
 }
 
+int BroadPhase::CopyChild(int treeNode, int parentSlot) {
+  const DynamicTree::Node& node = m_tree.GetNode(treeNode);
+  if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
+  // An internal child is copied later; its parent's slot is patched then.
+  m_copyStack.emplace_back(treeNode, parentSlot);
+  return 0;
+}
+
 void BroadPhase::CopyTreeForSearch() {
   m_searchCopy.clear();
-  if (m_tree.Root() == DynamicTree::ProxyFree) return;
+  const int root = m_tree.Root();
+  if (root == DynamicTree::ProxyFree) return;
   // Popping a node of depth d leaves at most d pending siblings, and its two
   // children go on top: the height + 2 slots always suffice.
   const std::size_t stackSize = static_cast<std::size_t>(m_tree.Height()) + 2;
   if (m_searchStack.size() < stackSize) m_searchStack.resize(stackSize);
-  // A slot is 2 x the copy's index of the parent, + 1 for its second child.
+  m_searchRootBox = m_tree.GetNode(root).Aabb;
   m_copyStack.clear();
-  m_copyStack.emplace_back(m_tree.Root(), -1);
+  m_searchRoot = CopyChild(root, -1);
+  // A slot is 2 x the copy's index of the parent, + 1 for its second child.
   while (!m_copyStack.empty()) {
     const auto [nodeId, slot] = m_copyStack.back();
     m_copyStack.pop_back();
@@ -60,38 +70,40 @@ void BroadPhase::CopyTreeForSearch() {
       (slot % 2 == 0 ? parent.child1 : parent.child2) = index;
     }
     const DynamicTree::Node& node = m_tree.GetNode(nodeId);
-    if (node.IsLeaf()) {
-      m_searchCopy.push_back({node.Aabb, nodeId, node.Moved ? kMovedLeaf : kStillLeaf});
-      continue;
-    }
-    m_searchCopy.push_back({node.Aabb, -1, -1});
-    m_copyStack.emplace_back(node.Child1, 2 * index);
-    m_copyStack.emplace_back(node.Child2, 2 * index + 1);
+    m_searchCopy.push_back({m_tree.GetNode(node.Child1).Aabb, m_tree.GetNode(node.Child2).Aabb, 0, 0});
+    // The second child is pushed last, so it is copied next: the search visits
+    // it first.
+    const int child1 = CopyChild(node.Child1, 2 * index);
+    const int child2 = CopyChild(node.Child2, 2 * index + 1);
+    SearchNode& copied = m_searchCopy[static_cast<std::size_t>(index)];
+    if (child1 < 0) copied.child1 = child1;
+    if (child2 < 0) copied.child2 = child2;
   }
 }
 
 void BroadPhase::SearchCopy(const AABB& aabb) {
-  if (m_searchCopy.empty() || !m_searchCopy[0].box.Intersects(aabb)) return;
+  if (m_tree.Root() == DynamicTree::ProxyFree || !m_searchRootBox.Intersects(aabb)) return;
   const SearchNode* nodes = m_searchCopy.data();
   int* stack = m_searchStack.data();
   int count = 0;
-  stack[count++] = 0;
+  stack[count++] = m_searchRoot;
   while (count > 0) {
-    const SearchNode& node = nodes[stack[--count]];
-    if (node.child2 < 0) {
-      CollectPair(node.child1, node.child2 == kMovedLeaf);
+    const int entry = stack[--count];
+    if (entry < 0) {
+      const int code = -entry - 1;
+      CollectPair(code >> 1, (code & 1) != 0);
       continue;
     }
     // Both children are written and kept only when their boxes meet the query
     // box: whether they do is a coin toss the branch predictor keeps losing.
     // A child that misses would be popped and dropped, so the order of the
     // others is the tree query's.
+    const SearchNode& node = nodes[entry];
     stack[count] = node.child1;
-    count += nodes[node.child1].box.Intersects(aabb) ? 1 : 0;
+    count += node.box1.Intersects(aabb) ? 1 : 0;
     stack[count] = node.child2;
-    count += nodes[node.child2].box.Intersects(aabb) ? 1 : 0;
+    count += node.box2.Intersects(aabb) ? 1 : 0;
   }
 }
-
 
 }  // namespace physics

@@ -54,15 +54,18 @@ class BroadPhase {
   const DynamicTree& GetTree() const { return m_tree; }
 
  private:
-  // A node of the search copy. A leaf has child2 kStillLeaf or kMovedLeaf
-  // and its proxy id in child1.
+  // An internal node of the search copy, carrying its children's boxes so that
+  // both are tested from one record. A child is the copy's index of an
+  // internal node, or a leaf's code (negative, see `LeafCode`).
   struct SearchNode {
-    AABB box;
+    AABB box1;
+    AABB box2;
     int child1 = -1;
     int child2 = -1;
   };
-  static constexpr int kStillLeaf = -1;
-  static constexpr int kMovedLeaf = -2;
+  // Proxy ids stay far below 2^30 (a pool that large would not fit in memory).
+  static int LeafCode(int proxyId, bool moved) { return -(2 * proxyId + (moved ? 1 : 0)) - 1; }
+  int CopyChild(int treeNode, int parentSlot);
   // The copy pays for itself once the moved proxies are this many times fewer
   // than the tree's nodes: it costs about one node visit per node, and saves
   // about half the visits of every query.
@@ -89,6 +92,8 @@ class BroadPhase {
   // Laid out in the order the search visits it: a node's second child (visited
   // first) follows it directly.
   std::vector<SearchNode> m_searchCopy;
+  AABB m_searchRootBox;
+  int m_searchRoot = 0;
   std::vector<std::pair<int, int>> m_copyStack;  // (tree node, parent slot to patch)
   std::vector<int> m_searchStack;
   std::vector<Pair> m_pairBuffer;
