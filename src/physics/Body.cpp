@@ -1,7 +1,7 @@
 #include "physics/Body.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/Contact.h"
 #include "physics/ContactManager.h"

@@ -1,7 +1,9 @@
-// `ContactManager`: finds new proxy pairs, updates every contact once per step,
-// destroys contacts whose proxies separate or whose filter refuses them, and
-// keeps destroyed contacts in a pool per contact kind for reuse. Owned by the
-// `World`; owns the broad phase, the live contacts and the pooled ones.
+// `ContactManager`: finds new proxy pairs, updates every contact once per step
+// (a contact whose two bodies kept still keeps its state), destroys contacts
+// whose proxies separate or whose filter refuses them, and keeps destroyed
+// contacts in a pool per contact kind for reuse. Owned by the `World`; owns the
+// broad phase, the live contacts, the set of their (fixture, child) pairs and
+// the pooled contacts.
 #pragma once
 
 #include <array>
