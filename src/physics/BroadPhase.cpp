@@ -90,17 +90,21 @@ void BroadPhase::SearchCopy(const AABB& aabb) {
   while (count > 0) {
     const int entry = stack[--count];
     if (entry < 0) {
-      const int code = -entry - 1;
-      CollectPair(code >> 1, (code & 1) != 0);
+      CollectLeaf(entry);
       continue;
     }
-    // Both children are written and kept only when their boxes meet the query
-    // box: whether they do is a coin toss the branch predictor keeps losing.
-    // A child that misses would be popped and dropped, so the order of the
-    // others is the tree query's.
+    // The tree query's order: a child whose box misses would be popped and
+    // dropped, so it is never kept; a leaf second child would be popped at
+    // once, so it is taken at once. Children are written always and kept by the
+    // box test: whether a box meets the query box is a coin toss the branch
+    // predictor keeps losing.
     const SearchNode& node = nodes[entry];
     stack[count] = node.child1;
     count += node.box1.Intersects(aabb) ? 1 : 0;
+    if (node.child2 < 0) {
+      if (node.box2.Intersects(aabb)) CollectLeaf(node.child2);
+      continue;
+    }
     stack[count] = node.child2;
     count += node.box2.Intersects(aabb) ? 1 : 0;
   }

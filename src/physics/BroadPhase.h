@@ -65,6 +65,10 @@ class BroadPhase {
   };
   // Proxy ids stay far below 2^30 (a pool that large would not fit in memory).
   static int LeafCode(int proxyId, bool moved) { return -(2 * proxyId + (moved ? 1 : 0)) - 1; }
+  void CollectLeaf(int code) {
+    const int leaf = -code - 1;
+    CollectPair(leaf >> 1, (leaf & 1) != 0);
+  }
   int CopyChild(int treeNode, int parentSlot);
   // The copy pays for itself once the moved proxies are this many times fewer
   // than the tree's nodes: it costs about one node visit per node, and saves
