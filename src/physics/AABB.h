@@ -43,9 +43,11 @@ struct AABB {
   AABB Enlarged(float amount) const {
     return {lowerBound - Vector2(amount, amount), upperBound + Vector2(amount, amount)};
   }
+  // All four sides are compared without short-circuit: tree walks call this
+  // in their innermost loop, where a branch per side mispredicts often.
   bool Intersects(const AABB& other) const {
-    return other.lowerBound.y <= upperBound.y && lowerBound.y <= other.upperBound.y &&
-           lowerBound.x <= other.upperBound.x && other.lowerBound.x <= upperBound.x;
+    return (other.lowerBound.y <= upperBound.y) & (lowerBound.y <= other.upperBound.y) &
+           (lowerBound.x <= other.upperBound.x) & (other.lowerBound.x <= upperBound.x);
   }
   bool Contains(const AABB& aabb) const {
     return lowerBound.x <= aabb.lowerBound.x && lowerBound.y <= aabb.lowerBound.y &&

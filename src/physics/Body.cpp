@@ -1,13 +1,14 @@
 #include "physics/Body.h"
 
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "physics/Contact.h"
 #include "physics/ContactManager.h"
 #include "physics/Fixture.h"
 #include "physics/Joint.h"
 #include "physics/Math.h"
+#include "physics/OwnedList.h"
 #include "physics/PhysicsException.h"
 #include "physics/World.h"
 #include "platform/engine/Debug.h"
@@ -43,8 +44,7 @@ Fixture* Body::CreateFixture(const FixtureDef& def) {
   if (m_destroyed) throw PhysicsException("Body.CreateFixture: the body was destroyed");
   auto owned = std::make_unique<Fixture>();
   owned->Create(this, def);
-  Fixture* fixture = owned.get();
-  m_ownedFixtures.push_back(std::move(owned));
+  Fixture* fixture = AddOwned(m_ownedFixtures, std::move(owned));
   if (m_world->IsLocked()) {
     m_world->m_toCreateFixture.push_back(fixture);
   } else {
@@ -69,15 +69,6 @@ void Body::ToCreateFixture(Fixture* fixture) {
   m_world->m_newContacts = true;
 }
 
-std::unique_ptr<Fixture> Body::ReleaseFixture(Fixture* fixture) {
-  auto it = std::find_if(m_ownedFixtures.begin(), m_ownedFixtures.end(),
-                         [fixture](const std::unique_ptr<Fixture>& f) { return f.get() == fixture; });
-  if (it == m_ownedFixtures.end()) return nullptr;
-  std::unique_ptr<Fixture> released = std::move(*it);
-  m_ownedFixtures.erase(it);
-  return released;
-}
-
 void Body::DestroyFixture(Fixture* fixture) {
   if (fixture == nullptr) return;
   if (m_world->IsLocked()) {
@@ -90,21 +81,26 @@ void Body::DestroyFixture(Fixture* fixture) {
   *node = fixture->m_next;
 
   ContactManager& manager = m_world->GetContactManager();
-  // Each destroy may call a listener that changes this list: start over each time.
-  for (;;) {
-    ContactEdge* edge = m_contactList;
-    while (edge != nullptr && edge->contact->GetFixtureA() != fixture && edge->contact->GetFixtureB() != fixture) {
-      edge = edge->next;
+  ContactEdge* edge = m_contactList;
+  while (edge != nullptr) {
+    Contact* contact = edge->contact;
+    ContactEdge* next = edge->next;
+    if (contact->GetFixtureA() != fixture && contact->GetFixtureB() != fixture) {
+      edge = next;
+      continue;
     }
-    if (edge == nullptr) break;
-    manager.Destroy(edge->contact);
+    const std::uint64_t destroyedBefore = manager.DestroyedCount();
+    manager.Destroy(contact);
+    // A listener that destroyed other contacts may have taken `next` with
+    // them: then the walk starts over from the head of the list.
+    edge = manager.DestroyedCount() == destroyedBefore + 1 ? next : m_contactList;
   }
   if (IsEnabled()) fixture->DestroyProxies(manager.m_broadPhase);
   fixture->m_body = nullptr;
   fixture->m_next = nullptr;
   --m_fixtureCount;
   if (fixture->m_density > 0.0f) ResetMassData();
-  if (auto released = ReleaseFixture(fixture)) m_world->Retire(std::move(released));
+  if (auto released = ReleaseOwned(m_ownedFixtures, fixture)) m_world->Retire(std::move(released));
 }
 
 void Body::SetTransform(Vector2 position, float angle) {
@@ -122,6 +118,7 @@ void Body::SetTransform(Vector2 position, float angle) {
   m_sweep.c0 = m_sweep.c;
   m_sweep.a = angle;
   m_sweep.a0 = angle;
+  ++m_transformRevision;
   BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
   for (Fixture* f = m_fixtureList; f != nullptr; f = f->m_next) f->Synchronize(broadPhase, m_xf, m_xf);
   m_world->m_newContacts = true;
@@ -349,6 +346,7 @@ Vector2 Body::GetLinearVelocityFromLocalPoint(Vector2 localPoint) const {
 }
 
 void Body::SynchronizeFixtures() {
+  ++m_transformRevision;
   BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
   if (IsAwake()) {
     Transform xf1;
@@ -361,6 +359,7 @@ void Body::SynchronizeFixtures() {
 }
 
 void Body::SynchronizeTransform() {
+  ++m_transformRevision;
   m_xf.q = Matrex::CreateRotation(m_sweep.a);
   m_xf.p = m_sweep.c - Math::Mul(m_xf.q, m_sweep.localCenter);
 }

@@ -167,14 +167,18 @@ class Body {
   BodyType m_type = BodyType::Static;
   Transform m_xf;
   void* UserData = nullptr;
+  // Engine-internal: this body's slot among the world's owned bodies.
+  std::size_t m_ownerIndex = 0;
+  // Engine-internal: changes whenever `m_xf` or the fixtures' broad-phase
+  // boxes may have changed, so that a contact whose two bodies kept theirs
+  // knows its fat boxes still overlap and its touching state stands.
+  std::uint64_t m_transformRevision = 1;
 
  private:
   friend class World;
   void ApplyEnabled(bool flag);
-  std::unique_ptr<Fixture> ReleaseFixture(Fixture* fixture);
 
   std::vector<std::unique_ptr<Fixture>> m_ownedFixtures;
-  std::size_t m_ownerIndex = 0;
   bool m_destroyed = false;
 };
 

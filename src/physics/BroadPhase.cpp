@@ -4,7 +4,21 @@ namespace physics {
 
 BroadPhase::BroadPhase() {
   m_moveBuffer.reserve(16);
+  m_earlierMoveEntry.reserve(16);
   m_pairBuffer.reserve(16);
+  // Deeper than any tree of a battle's size: the search stacks never grow there.
+  m_copyStack.reserve(64);
+  m_searchStack.resize(64);
+}
+
+void BroadPhase::BufferMove(int proxyId) {
+  // Sized with the tree's pool, which only grows: no allocation once warm.
+  if (m_lastMoveEntry.size() < static_cast<std::size_t>(m_tree.Capacity())) {
+    m_lastMoveEntry.resize(static_cast<std::size_t>(m_tree.Capacity()), -1);
+  }
+  m_earlierMoveEntry.push_back(m_lastMoveEntry[proxyId]);
+  m_lastMoveEntry[proxyId] = static_cast<int>(m_moveBuffer.size());
+  m_moveBuffer.push_back(proxyId);
 }
 
 int BroadPhase::CreateProxy(const AABB& aabb, void* userData) {
@@ -15,9 +29,10 @@ int BroadPhase::CreateProxy(const AABB& aabb, void* userData) {
 }
 
 void BroadPhase::DestroyProxy(int proxyId) {
-  for (int& entry : m_moveBuffer) {
-    if (entry == proxyId) entry = DynamicTree::ProxyFree;
+  for (int entry = m_lastMoveEntry[proxyId]; entry != -1; entry = m_earlierMoveEntry[entry]) {
+    m_moveBuffer[entry] = DynamicTree::ProxyFree;
   }
+  m_lastMoveEntry[proxyId] = -1;
   --m_proxyCount;
   m_tree.DestroyProxy(proxyId);
 }
@@ -26,13 +41,73 @@ void BroadPhase::MoveProxy(int proxyId, const AABB& aabb, Vector2 displacement) 
   if (m_tree.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
 }
 
-bool BroadPhase::QueryCallback(int proxyId) {
-  if (proxyId == m_queryProxyId) return true;
-  // The pair of two moved proxies is collected by the query of the larger one.
-  if (proxyId > m_queryProxyId && m_tree.WasMoved(proxyId)) return true;
-  const Pair pair = proxyId < m_queryProxyId ? Pair{proxyId, m_queryProxyId} : Pair{m_queryProxyId, proxyId};
-  m_pairBuffer.push_back(pair);
-  return true;
+int BroadPhase::CopyChild(int treeNode, int parentSlot) {
+  const DynamicTree::Node& node = m_tree.GetNode(treeNode);
+  if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
+  // An internal child is copied later; its parent's slot is patched then.
+  m_copyStack.emplace_back(treeNode, parentSlot);
+  return 0;
+}
+
+void BroadPhase::CopyTreeForSearch() {
+  m_searchCopy.clear();
+  const int root = m_tree.Root();
+  if (root == DynamicTree::ProxyFree) return;
+  // Popping a node of depth d leaves at most d pending siblings, and its two
+  // children go on top: the height + 2 slots always suffice.
+  const std::size_t stackSize = static_cast<std::size_t>(m_tree.Height()) + 2;
+  if (m_searchStack.size() < stackSize) m_searchStack.resize(stackSize);
+  m_searchRootBox = m_tree.GetNode(root).Aabb;
+  m_copyStack.clear();
+  m_searchRoot = CopyChild(root, -1);
+  // A slot is 2 x the copy's index of the parent, + 1 for its second child.
+  while (!m_copyStack.empty()) {
+    const auto [nodeId, slot] = m_copyStack.back();
+    m_copyStack.pop_back();
+    const int index = static_cast<int>(m_searchCopy.size());
+    if (slot >= 0) {
+      SearchNode& parent = m_searchCopy[static_cast<std::size_t>(slot / 2)];
+      (slot % 2 == 0 ? parent.child1 : parent.child2) = index;
+    }
+    const DynamicTree::Node& node = m_tree.GetNode(nodeId);
+    m_searchCopy.push_back({m_tree.GetNode(node.Child1).Aabb, m_tree.GetNode(node.Child2).Aabb, 0, 0});
+    // The second child is pushed last, so it is copied next: the search visits
+    // it first.
+    const int child1 = CopyChild(node.Child1, 2 * index);
+    const int child2 = CopyChild(node.Child2, 2 * index + 1);
+    SearchNode& copied = m_searchCopy[static_cast<std::size_t>(index)];
+    if (child1 < 0) copied.child1 = child1;
+    if (child2 < 0) copied.child2 = child2;
+  }
+}
+
+void BroadPhase::SearchCopy(const AABB& aabb) {
+  if (m_tree.Root() == DynamicTree::ProxyFree || !m_searchRootBox.Intersects(aabb)) return;
+  const SearchNode* nodes = m_searchCopy.data();
+  int* stack = m_searchStack.data();
+  int count = 0;
+  stack[count++] = m_searchRoot;
+  while (count > 0) {
+    const int entry = stack[--count];
+    if (entry < 0) {
+      CollectLeaf(entry);
+      continue;
+    }
+    // The tree query's order: a child whose box misses would be popped and
+    // dropped, so it is never kept; a leaf second child would be popped at
+    // once, so it is taken at once. Children are written always and kept by the
+    // box test: whether a box meets the query box is a coin toss the branch
+    // predictor keeps losing.
+    const SearchNode& node = nodes[entry];
+    stack[count] = node.child1;
+    count += node.box1.Intersects(aabb) ? 1 : 0;
+    if (node.child2 < 0) {
+      if (node.box2.Intersects(aabb)) CollectLeaf(node.child2);
+      continue;
+    }
+    stack[count] = node.child2;
+    count += node.box2.Intersects(aabb) ? 1 : 0;
+  }
 }
 
 }  // namespace physics

@@ -10,6 +10,7 @@
 #include "physics/Collision.h"
 #include "physics/ContactListener.h"
 #include "physics/Fixture.h"
+#include "physics/Math.h"
 #include "physics/PolygonShape.h"
 #include "physics/Settings.h"
 
@@ -27,6 +28,21 @@ PolygonAndPolygonCollider& PolygonCollider() {
 EdgeAndPolygonCollider& EdgePolygonCollider() {
   static EdgeAndPolygonCollider collider;
   return collider;
+}
+
+// The distance query's answer for two circles, without the query: from the
+// circles' cache-less start it takes the two centres as witness points, finds
+// no better vertex and stops, so its distance is the centres' distance, reduced
+// by the radii when it exceeds them and 0 otherwise. The same operations in the
+// same order give the same boolean at every distance.
+bool CirclesOverlap(const CircleShape& circleA, const Transform& xfA, const CircleShape& circleB,
+                    const Transform& xfB) {
+  const Vector2 pointA = Math::Mul(xfA, circleA.m_p);
+  const Vector2 pointB = Math::Mul(xfB, circleB.m_p);
+  const float distance = (pointA - pointB).Length();
+  const float radii = circleA.m_radius + circleB.m_radius;
+  if (!(distance > radii && distance > Settings::FltEpsilon)) return true;
+  return distance - radii < kTouchingDistance;
 }
 
 }  // namespace
@@ -56,6 +72,8 @@ void Contact::Clear() {
   m_fixtureA = nullptr;
   m_fixtureB = nullptr;
   m_tangentSpeed = 0.0f;
+  m_revisionA = 0;
+  m_revisionB = 0;
 }
 
 void Contact::ResetFriction() {
@@ -76,6 +94,9 @@ void Contact::GetWorldManifold(WorldManifold& worldManifold) const {
 
 bool Contact::TestOverlap(const Shape& shapeA, int indexA, const Shape& shapeB, int indexB, const Transform& xfA,
                           const Transform& xfB) {
+  if (shapeA.ContactMatch() == Shape::Circle && shapeB.ContactMatch() == Shape::Circle) {
+    return CirclesOverlap(static_cast<const CircleShape&>(shapeA), xfA, static_cast<const CircleShape&>(shapeB), xfB);
+  }
   DistanceInput input;
   input.proxyA.Set(shapeA, indexA);
   input.proxyB.Set(shapeB, indexB);
@@ -90,15 +111,19 @@ bool Contact::TestOverlap(const Shape& shapeA, int indexA, const Shape& shapeB, 
 }
 
 void Contact::Update(ContactListener* listener) {
+  AABB boxA, boxB;
+  m_fixtureA->GetShape()->ComputeAABB(boxA, m_fixtureA->GetBody()->GetTransform(), m_indexA);
+  m_fixtureB->GetShape()->ComputeAABB(boxB, m_fixtureB->GetBody()->GetTransform(), m_indexB);
+  Update(listener, boxA, boxB);
+}
+
+void Contact::Update(ContactListener* listener, const AABB& boxA, const AABB& boxB) {
   const bool wasTouching = IsTouching();
   SetFlag(CollisionFlags::Enabled);
   const Transform& xfA = m_fixtureA->GetBody()->GetTransform();
   const Transform& xfB = m_fixtureB->GetBody()->GetTransform();
   const Shape& shapeA = *m_fixtureA->GetShape();
   const Shape& shapeB = *m_fixtureB->GetShape();
-  AABB boxA, boxB;
-  shapeA.ComputeAABB(boxA, xfA, m_indexA);
-  shapeB.ComputeAABB(boxB, xfB, m_indexB);
   const bool touching =
       Collision::TestOverlap(boxA, boxB) && TestOverlap(shapeA, m_indexA, shapeB, m_indexB, xfA, xfB);
   touching ? SetFlag(CollisionFlags::Touching) : UnsetFlag(CollisionFlags::Touching);

@@ -50,6 +50,8 @@ class Contact {
 
   // Re-decides touching from the exact overlap and reports the change.
   void Update(ContactListener* listener);
+  // The same, given the two children's current tight boxes.
+  void Update(ContactListener* listener, const AABB& boxA, const AABB& boxB);
   // Rebuilds the manifold for the dynamics, carrying impulses over by feature
   // id. The collision step never needs it.
   void RefreshManifold();
@@ -110,6 +112,10 @@ class Contact {
   float m_tangentSpeed = 0.0f;
   float m_toi = 0.0f;
   int m_toiCount = 0;
+  // The bodies' transform revisions at this contact's last update by the
+  // contact manager; 0 before the first.
+  std::uint64_t m_revisionA = 0;
+  std::uint64_t m_revisionB = 0;
 
  protected:
   Contact() = default;

@@ -116,15 +116,7 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   Body* bodyB = fixtureB->GetBody();
   if (bodyA == bodyB) return;
 
-  for (ContactEdge* edge = bodyB->GetContactList(); edge != nullptr; edge = edge->next) {
-    if (edge->other != bodyA) continue;
-    const Fixture* fA = edge->contact->GetFixtureA();
-    const Fixture* fB = edge->contact->GetFixtureB();
-    const int iA = edge->contact->GetChildIndexA();
-    const int iB = edge->contact->GetChildIndexB();
-    if (fA == fixtureA && fB == fixtureB && iA == indexA && iB == indexB) return;
-    if (fA == fixtureB && fB == fixtureA && iA == indexB && iB == indexA) return;
-  }
+  if (m_pairs.Contains(proxyA, proxyB)) return;
   if (!bodyB->ShouldCollide(bodyA)) return;
   if (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB)) return;
 
@@ -152,10 +144,27 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   if (bodyB->m_contactList != nullptr) bodyB->m_contactList->prev = &c->m_nodeB;
   bodyB->m_contactList = &c->m_nodeB;
 
+  m_pairs.Insert(proxyA, proxyB);
   ++m_contactCount;
 }
 
+namespace {
+
+// Each child's tight box is computed once per contact pass, however many
+// contacts it has; within a pass no transform changes (the world is locked).
+const AABB& StepBox(FixtureProxy& proxy, std::uint64_t pass) {
+  if (proxy.stepBoxPass != pass) {
+    const Fixture& fixture = *proxy.fixture;
+    fixture.GetShape()->ComputeAABB(proxy.stepBox, fixture.GetBody()->GetTransform(), proxy.childIndex);
+    proxy.stepBoxPass = pass;
+  }
+  return proxy.stepBox;
+}
+
+}  // namespace
+
 void ContactManager::Collide() {
+  ++m_collidePass;
   Contact* c = m_contactList;
   while (c != nullptr) {
     Contact* next = c->GetNext();
@@ -176,14 +185,23 @@ void ContactManager::Collide() {
       c = next;
       continue;
     }
-    const int proxyIdA = fixtureA->m_proxies[c->GetChildIndexA()].proxyId;
-    const int proxyIdB = fixtureB->m_proxies[c->GetChildIndexB()].proxyId;
-    if (!m_broadPhase.TestOverlap(proxyIdA, proxyIdB)) {
+    if (c->m_revisionA == bodyA->m_transformRevision && c->m_revisionB == bodyB->m_transformRevision) {
+      // Neither body moved since this contact's last update: its fat boxes
+      // still overlap and the exact test would give the same answer.
+      c->SetFlag(CollisionFlags::Enabled);
+      c = next;
+      continue;
+    }
+    FixtureProxy& proxyA = fixtureA->m_proxies[c->GetChildIndexA()];
+    FixtureProxy& proxyB = fixtureB->m_proxies[c->GetChildIndexB()];
+    if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
       Destroy(c);
       c = next;
       continue;
     }
-    c->Update(m_contactListener);
+    c->m_revisionA = bodyA->m_transformRevision;
+    c->m_revisionB = bodyB->m_transformRevision;
+    c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
     c = next;
   }
 }
@@ -206,7 +224,9 @@ void ContactManager::Destroy(Contact* c) {
   if (c->m_nodeB.next != nullptr) c->m_nodeB.next->prev = c->m_nodeB.prev;
   if (&c->m_nodeB == bodyB->m_contactList) bodyB->m_contactList = c->m_nodeB.next;
 
+  m_pairs.Erase(&c->GetFixtureA()->GetProxy(c->GetChildIndexA()), &c->GetFixtureB()->GetProxy(c->GetChildIndexB()));
   --m_contactCount;
+  ++m_destroyedCount;
 
   // Pooled even when the listener throws, so the contact is never lost.
   struct PoolOnExit {

@@ -1,16 +1,20 @@
-// `ContactManager`: finds new proxy pairs, updates every contact once per step,
-// destroys contacts whose proxies separate or whose filter refuses them, and
-// keeps destroyed contacts in a pool per contact kind for reuse. Owned by the
-// `World`; owns the broad phase, the live contacts and the pooled ones.
+// `ContactManager`: finds new proxy pairs, updates every contact once per step
+// (a contact whose two bodies kept still keeps its state), destroys contacts
+// whose proxies separate or whose filter refuses them, and keeps destroyed
+// contacts in a pool per contact kind for reuse. Owned by the `World`; owns the
+// broad phase, the live contacts, the set of their (fixture, child) pairs and
+// the pooled contacts.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "physics/BroadPhase.h"
 #include "physics/Contact.h"
 #include "physics/ContactListener.h"
+#include "physics/ContactPairSet.h"
 
 namespace physics {
 
@@ -42,6 +46,8 @@ class ContactManager {
   ContactListener* m_contactListener = nullptr;
 
   std::size_t PooledCount(int key) const { return m_contactPool[key].size(); }
+  // Contacts destroyed over the manager's life.
+  std::uint64_t DestroyedCount() const { return m_destroyedCount; }
   void SetContactFilter(ContactFilter* filter) { m_contactFilter = filter != nullptr ? filter : &m_defaultFilter; }
 
  private:
@@ -49,6 +55,11 @@ class ContactManager {
   void PoolContact(Contact* c);
 
   ContactFilter m_defaultFilter;
+  // The (fixture, child) pairs of the live contacts.
+  ContactPairSet m_pairs;
+  std::uint64_t m_destroyedCount = 0;
+  // Numbers the `Collide` passes, for the children's once-per-pass boxes.
+  std::uint64_t m_collidePass = 0;
   std::array<std::vector<std::unique_ptr<Contact>>, 16> m_contactPool;
 };
 

@@ -99,20 +99,26 @@ class DynamicTree {
 
 template <typename Callback>
 void DynamicTree::Query(Callback&& callback, const AABB& aabb) const {
+  if (_root == ProxyFree || !_nodes[_root].Aabb.Intersects(aabb)) return;
   std::array<int, 256> buffer;
   GrowableStack<int> stack(buffer);
   stack.Push(_root);
+  // Read again after each callback, which may grow the pool (and move it).
+  const Node* nodes = _nodes.data();
   while (stack.Count() > 0) {
     const int nodeId = stack.Pop();
-    if (nodeId == ProxyFree) continue;
-    const Node& node = _nodes[nodeId];
-    if (!node.Aabb.Intersects(aabb)) continue;
+    const Node& node = nodes[nodeId];
     if (node.IsLeaf()) {
       if (!callback(nodeId)) return;
-    } else {
-      stack.Push(node.Child1);
-      stack.Push(node.Child2);
+      nodes = _nodes.data();
+      continue;
     }
+    // A child whose box misses would be popped and dropped: testing it before
+    // the push visits the others in the same order, with half the stack work.
+    const int child1 = node.Child1;
+    const int child2 = node.Child2;
+    if (nodes[child1].Aabb.Intersects(aabb)) stack.Push(child1);
+    if (nodes[child2].Aabb.Intersects(aabb)) stack.Push(child2);
   }
 }
 

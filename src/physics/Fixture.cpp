@@ -49,7 +49,13 @@ void Fixture::Synchronize(BroadPhase& broadPhase, const Transform& transform1, c
     FixtureProxy& proxy = m_proxies[i];
     AABB aabb1, aabb2;
     m_shape->ComputeAABB(aabb1, transform1, proxy.childIndex);
-    m_shape->ComputeAABB(aabb2, transform2, proxy.childIndex);
+    // A body placed by position passes its transform twice: the second box
+    // would be the first again.
+    if (&transform2 == &transform1) {
+      aabb2 = aabb1;
+    } else {
+      m_shape->ComputeAABB(aabb2, transform2, proxy.childIndex);
+    }
     proxy.aabb = AABB::Combine(aabb1, aabb2);
     const Vector2 displacement = aabb2.GetCenter() - aabb1.GetCenter();
     broadPhase.MoveProxy(proxy.proxyId, proxy.aabb, displacement);

@@ -40,6 +40,10 @@ struct FixtureProxy {
   int childIndex = 0;
   Fixture* fixture = nullptr;
   int proxyId = -1;
+  // Engine-internal: the child's tight box in its body's current transform,
+  // as computed by the contact pass numbered `stepBoxPass` (0: never).
+  AABB stepBox;
+  std::uint64_t stepBoxPass = 0;
 };
 
 class Fixture {
@@ -90,6 +94,8 @@ class Fixture {
   std::vector<FixtureProxy> m_proxies;
   int m_proxyCount = 0;
   float m_restitution = 0.0f;
+  // Engine-internal: this fixture's slot among its body's owned fixtures.
+  std::size_t m_ownerIndex = 0;
 
  private:
   std::unique_ptr<Shape> m_shape;

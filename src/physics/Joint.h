@@ -86,6 +86,8 @@ class Joint {
   Joint* m_prev = nullptr;
   // Set by the world when it destroys the joint; a second destroy is ignored.
   bool m_destroyed = false;
+  // Engine-internal: this joint's slot among the world's owned joints.
+  std::size_t m_ownerIndex = 0;
 
  protected:
   explicit Joint(const JointDef& def);

@@ -8,6 +8,7 @@
 #include "physics/CircleShape.h"
 #include "physics/EdgeShape.h"
 #include "physics/Math.h"
+#include "physics/OwnedList.h"
 #include "physics/PhysicsException.h"
 #include "physics/PolygonShape.h"
 
@@ -32,12 +33,8 @@ void DrainQueue(std::vector<T>& queue, Apply&& apply) {
 }
 
 template <typename T>
-void RemoveOwned(std::vector<std::unique_ptr<T>>& owners, T* item, std::vector<std::unique_ptr<T>>& retired) {
-  auto it = std::find_if(owners.begin(), owners.end(), [item](const std::unique_ptr<T>& p) { return p.get() == item; });
-  if (it == owners.end()) return;
-  retired.push_back(std::move(*it));
-  *it = std::move(owners.back());
-  owners.pop_back();
+void RetireOwned(std::vector<std::unique_ptr<T>>& owners, T* item, std::vector<std::unique_ptr<T>>& retired) {
+  if (std::unique_ptr<T> released = ReleaseOwned(owners, item)) retired.push_back(std::move(released));
 }
 
 }  // namespace
@@ -89,8 +86,7 @@ Body* World::CreateBody(const BodyDef& def) {
   if (!Vectex::IsValid(def.position) || !std::isfinite(def.angle)) {
     throw PhysicsException("World.CreateBody: position and angle must be finite");
   }
-  m_bodies.push_back(std::make_unique<Body>(def, this));
-  Body* body = m_bodies.back().get();
+  Body* body = AddOwned(m_bodies, std::make_unique<Body>(def, this));
   if (m_locked) {
     m_toCreateBody.push_back(body);
   } else {
@@ -135,7 +131,7 @@ void World::DestroyBodyNow(Body* body) {
   if (body->m_next != nullptr) body->m_next->m_prev = body->m_prev;
   if (body == m_bodyList) m_bodyList = body->m_next;
   --m_bodyCount;
-  RemoveOwned(m_bodies, body, m_retired.bodies);
+  RetireOwned(m_bodies, body, m_retired.bodies);
 }
 
 void World::DestroyJoint(Joint* joint) {
@@ -172,7 +168,7 @@ void World::DestroyJoint(Joint* joint) {
       if (edge->other == bodyA) edge->contact->FlagForFiltering();
     }
   }
-  RemoveOwned(m_joints, joint, m_retired.joints);
+  RetireOwned(m_joints, joint, m_retired.joints);
 }
 
 int World::QueryAABB(std::vector<Fixture*>& fixtures, const AABB& aabb, int maxFixtures) {

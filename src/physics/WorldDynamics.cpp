@@ -4,6 +4,7 @@
 
 #include "physics/Island.h"
 #include "physics/Math.h"
+#include "physics/OwnedList.h"
 #include "physics/PhysicsException.h"
 #include "physics/Settings.h"
 #include "physics/TimeOfImpact.h"
@@ -17,9 +18,7 @@ Joint* World::CreateJoint(JointDef& def) {
         "Cannot create joints in the middle of Step. Has this been spawned from an event such as a "
         "ContactListener callback?");
   }
-  std::unique_ptr<Joint> owned = Joint::Create(def);
-  Joint* j = owned.get();
-  m_joints.push_back(std::move(owned));
+  Joint* j = AddOwned(m_joints, Joint::Create(def));
 
   j->m_prev = nullptr;
   j->m_next = m_jointList;

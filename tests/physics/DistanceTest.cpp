@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "physics/CircleShape.h"
+#include "physics/Contact.h"
 #include "physics/Distance.h"
 #include "physics/EdgeShape.h"
+#include "physics/Math.h"
 #include "physics/PolygonShape.h"
 #include "physics/TimeOfImpact.h"
 
@@ -111,6 +116,50 @@ TEST(DistanceTest, NearTouchingShapesStopWithinTheIterationCap) {
   const DistanceOutput out = Query(octagon, At(0, 0), octagon, At(2.0f, 0.0001f, 0.3926991f), false);
   EXPECT_LE(out.iterations, kMaxDistanceIterations);
   EXPECT_GT(out.distance, 0.0f);
+}
+
+// Two circles are tested for overlap without the general query; it must give
+// the query's answer at every distance, so the pairs are placed at the sum of
+// their radii and then nudged by a few units in the last place, in frames of
+// every rotation and at every scale the battle might reach.
+TEST(DistanceTest, CircleOverlapTestAgreesWithTheDistanceQueryAtTheBoundary) {
+  std::mt19937 random(35u);
+  auto unit = [&] { return static_cast<float>(random() >> 8) / 16777216.0f; };
+  auto nudge = [&](float v) {
+    const int steps = static_cast<int>(random() % 17u) - 8;
+    for (int i = 0; i < steps; ++i) v = std::nextafter(v, HUGE_VALF);
+    for (int i = 0; i > steps; --i) v = std::nextafter(v, -HUGE_VALF);
+    return v;
+  };
+  // Radii down to denormal sizes, where the squares of the distance underflow;
+  // frames at the origin keep such small distances representable.
+  const float radii[] = {0.0f, 1e-44f, 1e-38f, 1e-30f, 0.001f, 0.5f, 2.0f, 3.75f, 1000.0f};
+  const float scales[] = {0.0f, 1.0f, 60.0f, 5000.0f};
+  const float kTouching = std::bit_cast<float>(std::uint32_t{0x0000000A});
+  int touching = 0;
+  int apart = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const float scale = scales[random() % 4u];
+    const float offset = scale == 0.0f ? 0.0f : 1.0f;
+    const CircleShape a({offset * (unit() - 0.5f), offset * (unit() - 0.5f)}, radii[random() % 9u]);
+    const CircleShape b({offset * (unit() - 0.5f), offset * (unit() - 0.5f)}, radii[random() % 9u]);
+    const Transform xfA = At(scale * (unit() - 0.5f), scale * (unit() - 0.5f), 7.0f * (unit() - 0.5f));
+    Transform xfB = At(0, 0, 7.0f * (unit() - 0.5f));
+    // B's centre at the sum of the radii from A's, along a random direction.
+    const float direction = 7.0f * unit();
+    const Vector2 centreA = Math::Mul(xfA, a.m_p);
+    const float reach = a.m_radius + b.m_radius;
+    const Vector2 centreB = centreA + Vector2(reach * std::cos(direction), reach * std::sin(direction));
+    const Vector2 offsetB = Math::Mul(xfB, b.m_p) - xfB.p;
+    xfB.p = {nudge(centreB.x - offsetB.x), nudge(centreB.y - offsetB.y)};
+
+    const bool expected = Query(a, xfA, b, xfB, true).distance < kTouching;
+    ASSERT_EQ(Contact::TestOverlap(a, 0, b, 0, xfA, xfB), expected)
+        << "case " << i << ": radii " << a.m_radius << ", " << b.m_radius << ", B at " << xfB.p.x << ", " << xfB.p.y;
+    (expected ? touching : apart) += 1;
+  }
+  EXPECT_GT(touching, 50000) << "the cases straddle the boundary";
+  EXPECT_GT(apart, 50000);
 }
 
 TEST(ShapeCastTest, FindsTheFirstContactAlongTheTranslation) {

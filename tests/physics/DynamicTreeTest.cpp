@@ -286,6 +286,89 @@ TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
   EXPECT_TRUE(bp.TestOverlap(idA, idB));
 }
 
+TEST(BroadPhaseTest, ADestroyedProxyLeavesNoMoveEntryForTheNextOwnerOfItsId) {
+  BroadPhase bp;
+  int a = 0, b = 0, c = 0;
+  bp.CreateProxy(Box(0, 0, 1, 1), &b);
+  const int idA = bp.CreateProxy(Box(0.5f, 0, 1, 1), &a);
+  std::vector<std::pair<void*, void*>> pairs;
+  auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
+  bp.UpdatePairs(collect);
+  pairs.clear();
+
+  // A is buffered three times, then destroyed; C takes its id.
+  bp.TouchProxy(idA);
+  bp.MoveProxy(idA, Box(0.5f, 0.5f, 1, 1), {0, 0.5f});
+  bp.TouchProxy(idA);
+  bp.DestroyProxy(idA);
+  const int idC = bp.CreateProxy(Box(0.2f, 0, 1, 1), &c);
+  ASSERT_EQ(idC, idA) << "the freed leaf is reused first";
+  bp.UpdatePairs(collect);
+  EXPECT_EQ(pairs, (std::vector<std::pair<void*, void*>>{{&b, &c}})) << "C's own entry only, once";
+
+  pairs.clear();
+  bp.TouchProxy(idC);
+  bp.DestroyProxy(idC);
+  bp.UpdatePairs(collect);
+  EXPECT_TRUE(pairs.empty());
+  EXPECT_EQ(bp.GetProxyCount(), 1);
+}
+
+// The pair search walks either the tree or a compact copy of it, depending on
+// how many proxies moved; both must give the pairs of the plain algorithm (a
+// tree query per buffered proxy, in buffer order) in the same order.
+TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved) {
+  BroadPhase bp;
+  std::mt19937 rng(2024u);
+  auto unit = [&] { return static_cast<float>(rng() >> 8) / 16777216.0f; };
+  constexpr int kProxies = 200;
+  std::vector<int> owners(kProxies);
+  std::vector<int> ids;
+  std::vector<AABB> boxes;
+  for (int i = 0; i < kProxies; ++i) {
+    boxes.push_back(Box(60.0f * unit(), 20.0f * unit(), 0.5f + 3.5f * unit(), 0.5f + 3.5f * unit()));
+    ids.push_back(bp.CreateProxy(boxes.back(), &owners[i]));
+  }
+  std::vector<std::pair<void*, void*>> pairs;
+  auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
+  bp.UpdatePairs(collect);
+
+  const DynamicTree& tree = bp.GetTree();
+  for (const int moving : {1, 3, 12, 13, 40, 200}) {
+    SCOPED_TRACE(fw::Format("{0} moving", moving));
+    std::vector<int> buffered;
+    for (int m = 0; m < moving; ++m) {
+      const int i = static_cast<int>(rng() % kProxies);
+      if (m % 5 == 4) {
+        bp.TouchProxy(ids[i]);
+        buffered.push_back(ids[i]);
+        continue;
+      }
+      const Vector2 d(unit() - 0.5f, unit() - 0.5f);
+      boxes[i] = AABB(boxes[i].lowerBound + d, boxes[i].upperBound + d);
+      const AABB before = tree.GetFatAABB(ids[i]);
+      bp.MoveProxy(ids[i], boxes[i], d);
+      const AABB& after = tree.GetFatAABB(ids[i]);
+      // A reinsertion always stores a different fat box.
+      if (!(after.lowerBound == before.lowerBound && after.upperBound == before.upperBound)) buffered.push_back(ids[i]);
+    }
+    std::vector<std::pair<void*, void*>> expected;
+    for (const int query : buffered) {
+      tree.Query(
+          [&](int proxy) {
+            if (proxy == query || (proxy > query && tree.WasMoved(proxy))) return true;
+            expected.emplace_back(tree.GetUserData(std::min(proxy, query)), tree.GetUserData(std::max(proxy, query)));
+            return true;
+          },
+          tree.GetFatAABB(query));
+    }
+    pairs.clear();
+    bp.UpdatePairs(collect);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(pairs, expected);
+  }
+}
+
 TEST(CollisionTest, TouchingBoxesOverlap) {
   EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 0, 1, 1)));
   EXPECT_TRUE(Collision::TestOverlap(Box(0, 0, 1, 1), Box(1, 1, 1, 1)));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -71,6 +72,53 @@ TEST_F(WorldTest, SeparationEndsAndDestructionWhileTouchingEndsOnce) {
   world.DestroyBody(b);
   EXPECT_EQ(listener.events, (Events{"begin a b", "end a b", "begin a b", "end a b"}));
   EXPECT_EQ(world.GetContactCount(), 0);
+}
+
+TEST_F(WorldTest, ContactsOfBodiesThatKeepStillKeepTheirStateUntilEitherMoves) {
+  Body* a = AddCircle(world, "a", {0, 0});
+  Body* b = AddCircle(world, "b", {0.8f, 0});
+  Step();
+  Contact* contact = world.GetContactList();
+  ASSERT_NE(contact, nullptr);
+  contact->SetEnabled(false);
+  Step();
+  EXPECT_TRUE(contact->IsTouching());
+  EXPECT_TRUE(contact->IsEnabled()) << "every step enables its contacts, moved or not";
+  b->SetTransform({1.01f, 0}, 0.0f);
+  Step();
+  a->SetTransform({0.2f, 0}, 0.0f);  // only A moves: the pair is looked at again
+  Step();
+  Step();
+  EXPECT_EQ(listener.events, (Events{"begin a b", "end a b", "begin a b"}));
+}
+
+TEST_F(WorldTest, DestroyingAFixtureWhoseEndContactDestroysTheNextBodyEndsEachContactOnce) {
+  Body* x = AddCircle(world, "x", {0, 0}, 1.0f);
+  AddCircle(world, "p", {1.2f, 0});
+  AddCircle(world, "q", {-1.2f, 0});
+  AddCircle(world, "r", {0, 1.2f});
+  Step();
+  ASSERT_EQ(listener.events.size(), 3u);
+  listener.events.clear();
+  bool destroyed = false;
+  // The contact being ended is already off X's list: its head is the contact
+  // the walk would visit next.
+  listener.onEnd = [&](Contact*) {
+    if (destroyed || x->GetContactList() == nullptr) return;
+    destroyed = true;
+    world.DestroyBody(x->GetContactList()->other);
+  };
+  x->DestroyFixture(x->GetFixtureList());
+  EXPECT_TRUE(destroyed);
+  ASSERT_EQ(listener.events.size(), 3u);
+  for (const char* name : {"p", "q", "r"}) {
+    EXPECT_EQ(std::count_if(listener.events.begin(), listener.events.end(),
+                            [&](const std::string& e) { return e.find(name) != std::string::npos; }),
+              1)
+        << name;
+  }
+  EXPECT_EQ(world.GetContactCount(), 0);
+  EXPECT_EQ(x->GetContactList(), nullptr);
 }
 
 TEST_F(WorldTest, EventsFollowTheContactListFromItsHead) {
