@@ -67,6 +67,14 @@ void Fixture::SetFilterData(std::shared_ptr<Filter> filter) {
   Refilter();
 }
 
+void Fixture::SetSensor(bool sensor) {
+  if (m_isSensor == sensor) return;
+  m_isSensor = sensor;
+  // A sensor's touching rule differs: its contacts must be updated again even
+  // when the body keeps still.
+  if (m_body != nullptr) ++m_body->m_transformRevision;
+}
+
 void Fixture::Refilter() {
   if (m_body == nullptr) return;
   for (ContactEdge* edge = m_body->GetContactList(); edge != nullptr; edge = edge->next) {

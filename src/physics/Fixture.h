@@ -65,7 +65,7 @@ class Fixture {
   void Refilter();
 
   bool IsSensor() const { return m_isSensor; }
-  void SetSensor(bool sensor) { m_isSensor = sensor; }
+  void SetSensor(bool sensor);
   const Shape* GetShape() const { return m_shape.get(); }
   Shape* GetShape() { return m_shape.get(); }
   Body* GetBody() const { return m_body; }
