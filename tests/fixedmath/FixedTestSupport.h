@@ -31,6 +31,10 @@ inline VT_MathI::VT_Vector3 V3(std::int64_t x, std::int64_t y, std::int64_t z) {
   return {VT_Real(x), VT_Real(y), VT_Real(z)};
 }
 
+inline VT_MathI::VT_Vector4 V4(std::int64_t x, std::int64_t y, std::int64_t z, std::int64_t w) {
+  return {VT_Real(x), VT_Real(y), VT_Real(z), VT_Real(w)};
+}
+
 using Raws3 = std::array<std::int64_t, 3>;
 using Raws4 = std::array<std::int64_t, 4>;
 

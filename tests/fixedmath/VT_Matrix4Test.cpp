@@ -17,6 +17,7 @@ using fixedtest::Raws3;
 using fixedtest::Raws4;
 using fixedtest::RawsOf;
 using fixedtest::V3;
+using fixedtest::V4;
 using VT_MathI::VT_Matrix4;
 using VT_MathI::VT_Quaternion;
 using VT_MathI::VT_Real;
@@ -24,9 +25,6 @@ using VT_MathI::VT_Vector3;
 using VT_MathI::VT_Vector4;
 using L = VT_MathI::VT_MathLib;
 
-VT_Vector4 V4(std::int64_t x, std::int64_t y, std::int64_t z, std::int64_t w) {
-  return {VT_Real(x), VT_Real(y), VT_Real(z), VT_Real(w)};
-}
 
 // m[r][c] = 4r + c + 1.
 VT_Matrix4 Counting() { return {V4(1, 2, 3, 4), V4(5, 6, 7, 8), V4(9, 10, 11, 12), V4(13, 14, 15, 16)}; }

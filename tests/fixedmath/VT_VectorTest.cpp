@@ -15,15 +15,13 @@ using fixedtest::Raws3;
 using fixedtest::Raws4;
 using fixedtest::RawsOf;
 using fixedtest::V3;
+using fixedtest::V4;
 using VT_MathI::VT_Real;
 using VT_MathI::VT_Vector2;
 using VT_MathI::VT_Vector3;
 using VT_MathI::VT_Vector4;
 using D = VT_MathI::VT_MathDef;
 
-VT_Vector4 V4(std::int64_t x, std::int64_t y, std::int64_t z, std::int64_t w) {
-  return {VT_Real(x), VT_Real(y), VT_Real(z), VT_Real(w)};
-}
 
 template <class V>
 concept CanEditInPlace = requires(V& v) { v.Normalize(); };
