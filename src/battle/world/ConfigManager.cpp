@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/world/GameConfigAsset.h"
+#include "battle/config/GameConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"

@@ -6,7 +6,7 @@
 
 #include "body/BodyConfigAsset.h"
 #include "framework/AssetReader.h"
-#include "presentation/RepresentConfig.h"
+#include "presentation/config/RepresentConfig.h"
 
 namespace GameLogic {
 
