@@ -125,7 +125,7 @@ class ArmConfigMap : public platform::engine::SerializableDictionary<ArmCategory
 };
 
 // Authored: the character of each arm category.
-class ArmCategoryConfigAssets : public GameConfigAsset {
+class ArmCategoryConfigAssets : public GameConfigAsset, public platform::lua::ScriptObject {
  public:
   ArmConfigMap armConfigs;
 

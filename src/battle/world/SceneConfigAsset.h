@@ -9,6 +9,7 @@
 
 #include "battle/config/GameConfigAsset.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
@@ -26,7 +27,7 @@ struct SceneBoundary {
   }
 };
 
-class SceneConfigAsset : public GameConfigAsset {
+class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
  public:
   std::string sceneAsset;
   // Full width (x) and height (y) of the scene rectangle.
