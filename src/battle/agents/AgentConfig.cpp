@@ -1,30 +1,18 @@
 #include "battle/agents/AgentConfig.h"
 
-#include <string>
+#include "battle/world/MemberName.h"
 
 namespace GameLogic {
 
-std::string_view WeaponTypeName(WeaponType type) {
-  switch (type) {
-    case WeaponType::None:
-      return "None";
-    case WeaponType::Sword:
-      return "Sword";
-    case WeaponType::Claymore:
-      return "Claymore";
-    case WeaponType::Axe:
-      return "Axe";
-    case WeaponType::Arrow:
-      return "Arrow";
-    case WeaponType::Wand:
-      return "Wand";
-    case WeaponType::Rifle:
-      return "Rifle";
-  }
-  thread_local std::string number;
-  number = std::to_string(static_cast<std::int32_t>(type));
-  return number;
+const std::vector<std::pair<std::string_view, WeaponType>>& WeaponTypeMembers() {
+  using W = WeaponType;
+  static const std::vector<std::pair<std::string_view, WeaponType>> kMembers{
+      {"None", W::None},   {"Sword", W::Sword}, {"Claymore", W::Claymore}, {"Axe", W::Axe},
+      {"Arrow", W::Arrow}, {"Wand", W::Wand},   {"Rifle", W::Rifle}};
+  return kMembers;
 }
+
+std::string_view WeaponTypeName(WeaponType type) { return MemberName(WeaponTypeMembers(), type); }
 
 bool ArmCategoryUtil::IsMelee(ArmCategory category) {
   const WeaponType w = category.weaponType;

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/config/GameConfigAsset.h"
@@ -29,6 +31,7 @@ class GameEntity;
 enum class WeaponType : std::int16_t { None = 0, Sword = 1, Claymore = 2, Axe = 3, Arrow = 4, Wand = 5, Rifle = 6 };
 
 std::string_view WeaponTypeName(WeaponType type);
+const std::vector<std::pair<std::string_view, WeaponType>>& WeaponTypeMembers();
 
 enum class ElementAttribute : std::int16_t { None = 0, Fire = 1, Flash = 2, Water = 3, Light = 4, Dark = 5, Chaos = 6 };
 

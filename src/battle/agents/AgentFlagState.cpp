@@ -1,6 +1,6 @@
 #include "battle/agents/AgentFlagState.h"
 
-#include <string>
+#include "battle/world/MemberName.h"
 
 namespace GameLogic {
 
@@ -36,13 +36,6 @@ const std::vector<std::pair<std::string_view, AgentFlagState>>& FlagStateMembers
   return kMembers;
 }
 
-std::string_view FlagStateName(AgentFlagState flag) {
-  for (const auto& [name, value] : FlagStateMembers()) {
-    if (value == flag) return name;
-  }
-  thread_local std::string number;
-  number = std::to_string(static_cast<std::int32_t>(flag));
-  return number;
-}
+std::string_view FlagStateName(AgentFlagState flag) { return MemberName(FlagStateMembers(), flag); }
 
 }  // namespace GameLogic

@@ -107,13 +107,7 @@ AgentManager* ActiveAgentManager() {
 }
 
 void BindConfigs(platform::lua::LuaEnv& env) {
-  env.Enum<WeaponType>("GameLogic.WeaponType", {{"None", WeaponType::None},
-                                                 {"Sword", WeaponType::Sword},
-                                                 {"Claymore", WeaponType::Claymore},
-                                                 {"Axe", WeaponType::Axe},
-                                                 {"Arrow", WeaponType::Arrow},
-                                                 {"Wand", WeaponType::Wand},
-                                                 {"Rifle", WeaponType::Rifle}});
+  for (const auto& [name, value] : WeaponTypeMembers()) env.Enum<WeaponType>("GameLogic.WeaponType", {{name, value}});
   env.Class<ArmCategory>("GameLogic.ArmCategory")
       .Property("weaponType", &ArmCategory::weaponType)
       .Method("ToString", [](const ArmCategory& c) { return c.ToString(); });

@@ -1,6 +1,6 @@
 #include "battle/agents/FightPropertyBehavior.h"
 
-#include <string>
+#include "battle/world/MemberName.h"
 
 #include "framework/FloatUtil.h"
 
@@ -48,14 +48,7 @@ const std::vector<std::pair<std::string_view, AgentPropertyType>>& PropertyTypeM
   return kMembers;
 }
 
-std::string_view PropertyTypeName(AgentPropertyType type) {
-  for (const auto& [name, value] : PropertyTypeMembers()) {
-    if (value == type) return name;
-  }
-  thread_local std::string number;
-  number = std::to_string(static_cast<std::int32_t>(type));
-  return number;
-}
+std::string_view PropertyTypeName(AgentPropertyType type) { return MemberName(PropertyTypeMembers(), type); }
 
 void AgentProperty::SetBaseValue(float v) { baseValue = fw::FloatUtil::Round(v, 2); }
 
