@@ -1,12 +1,23 @@
-# One static library per source folder; its sources are every .cpp in it.
-# client_library(<target> <folder> [DEPS <targets>...])
+# One static library per source folder; its sources are every .cpp in it but
+# those of the subfolders named in EXCLUDE (libraries of their own). A folder
+# of headers alone gives an interface library.
+# client_library(<target> <folder> [DEPS <targets>...] [EXCLUDE <subfolders>...])
 function(client_library target folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/src/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/src/${folder}/*.c)
-  add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  foreach(sub ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/src/${folder}/${sub}/")
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${target} ${scope} ${ARG_DEPS})
   set_property(GLOBAL APPEND PROPERTY CLIENT_LIBRARIES ${target})
 endfunction()
 

@@ -2,6 +2,7 @@
 
 #include "app/BattleServer.h"
 #include "app/GameEnvironment.h"
+#include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
@@ -11,6 +12,7 @@ namespace app {
 void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   fw::RegisterScriptInterface(env);
   GameLogic::RegisterGameWorldLua(env);
+  GameLogic::RegisterAgentsLua(env);
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);
   // The host of the frame loop quits between frames once asked.

@@ -26,13 +26,13 @@ BattleServer* BattleServer::Instance() {
 void BattleServer::Start() {
   m_IsInBattle = false;
   m_IsInited = false;
-  if (!GameLogic::GameScene::activedScene) GameLogic::GameScene::activedScene = &m_scene;
+  // The host's battles are fought in a scene of its own, which goes with it.
+  if (!GameLogic::GameScene::activedScene) gameObject()->AddComponent<GameLogic::GameScene>();
   if (auto* engine = platform::engine::Engine::Current()) engine->KeepOnLoad(gameObject());
 }
 
 void BattleServer::OnDestroy() {
   if (_instance == this) _instance = nullptr;
-  if (GameLogic::GameScene::activedScene == &m_scene) GameLogic::GameScene::activedScene = nullptr;
 }
 
 void BattleServer::Poll() {

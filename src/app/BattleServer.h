@@ -45,13 +45,7 @@ class BattleServer : public platform::engine::Component, public platform::lua::S
   void OnDestroy() override;
 
  private:
-  // The host's battles run without presentation: their scene has no effects.
-  struct HeadlessScene : GameLogic::GameScene {
-    void StartSceneEffect() override {}
-  };
-
   static inline BattleServer* _instance = nullptr;
-  HeadlessScene m_scene;
   bool m_IsInBattle = false;
   bool m_IsInited = false;
 };

@@ -5,6 +5,8 @@
 #include "app/ProcedureFunction.h"
 #include "app/ProcedureManager.h"
 #include "app/StartupSteps.h"
+#include "battle/world/ConfigManager.h"
+#include "platform/engine/GameObject.h"
 #include "framework/CoroutinePoolAlloc.h"
 #include "framework/Log.h"
 
@@ -32,7 +34,22 @@ void Preload4Server::InitGame() {
   boot->AddStep<LuaManagerInitStep>(1, 0);
   if (auto* over = boot->AddStep<ProcedureFunction>(0, 0)) over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
 
+  LoadGlobalConfig();
+
   if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Finish");
+}
+
+void Preload4Server::LoadGlobalConfig() {
+  GameLogic::RegisterBattleConfigClasses();
+  GameLogic::ConfigManager::LoadConfig<GameLogic::GlobalGameConfig>(
+      kGlobalConfig, [](const GameLogic::GlobalGameConfig& config) {
+        // Woken only once it holds the config, which it reads when it wakes.
+        auto* object = platform::engine::GameObject::Create("ConfigManager");
+        object->SetActive(false);
+        auto* manager = object->AddComponent<GameLogic::ConfigManager>();
+        manager->globalGameConfig = std::make_shared<GameLogic::GlobalGameConfig>(config);
+        object->SetActive(true);
+      });
 }
 
 void Preload4Server::InitIsOver() {

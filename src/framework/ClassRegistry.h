@@ -16,7 +16,8 @@
 //   ClassRegistry::Register<Damage, Effect>("GameLogic.Damage");
 //
 // Fields may be bool, integers, enumerations (as their codes), float, double,
-// std::string, std::vector of fields and other field records. Reading a JSON
+// std::string, std::vector of fields, 2D vectors (as {"x", "y"}) and other
+// field records. Reading a JSON
 // object overwrites the fields it names and leaves the others as they are; a
 // value of the wrong kind raises JsonFieldError naming the field's path.
 #pragma once
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include "framework/JsonPath.h"
+#include "platform/engine/EngineMath.h"
 
 namespace fw {
 
@@ -97,6 +99,8 @@ nlohmann::json ToJson(const T& value) {
     return out;
   } else if constexpr (std::is_enum_v<T>) {
     return static_cast<std::underlying_type_t<T>>(value);
+  } else if constexpr (std::is_same_v<T, platform::engine::Vector2>) {
+    return nlohmann::json{{"x", value.x}, {"y", value.y}};
   } else {
     static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>, "no JSON form for this field type");
     return value;
@@ -158,6 +162,12 @@ void FromJson(const nlohmann::json& in, T& value, const JsonPath& path) {
     value = static_cast<T>(code);
   } else if constexpr (std::is_integral_v<T>) {
     FromIntegral(in, value, path);
+  } else if constexpr (std::is_same_v<T, platform::engine::Vector2>) {
+    // A missing component keeps its value, as a missing field does.
+    if (!in.is_object()) WrongKind(path, "object");
+    Reader reader{in, path};
+    reader("x", value.x);
+    reader("y", value.y);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!in.is_number()) WrongKind(path, "number");
     value = in.get<T>();

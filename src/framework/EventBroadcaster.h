@@ -185,7 +185,9 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   // The immediate add or removal; `pending` (an add list or a removal list) says which.
   void Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash, ListenerEntry entry);
   void Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash, CallbackEntry entry);
-  bool Enter(std::int32_t hash, std::string_view typeName);
+  // The type's name is only looked up for the refusal warning: every
+  // broadcast passes through here.
+  bool Enter(std::int32_t hash, TypeKey type);
   void Leave();
   void DropGone();
 
@@ -206,7 +208,7 @@ template <class E>
 void BroadcasterCore<Extra...>::BroadcastWith(const E& eventInstance, Extra... arg) {
   const TypeKey type = TypeKey::Of<E>();
   const std::int32_t hash = type.Key();
-  if (!Enter(hash, type.ShortName())) return;
+  if (!Enter(hash, type)) return;
   try {
     if (auto found = _eventListeners.find(hash); found != _eventListeners.end()) {
       for (const ListenerEntry& entry : found->second) {
@@ -271,9 +273,9 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
 }
 
 template <class... Extra>
-bool BroadcasterCore<Extra...>::Enter(std::int32_t hash, std::string_view typeName) {
+bool BroadcasterCore<Extra...>::Enter(std::int32_t hash, TypeKey type) {
   if (std::find(m_broadcasting.begin(), m_broadcasting.end(), hash) != m_broadcasting.end()) {
-    platform::engine::Debug::LogWarning(Format(m_refusedFormat, typeName));
+    platform::engine::Debug::LogWarning(Format(m_refusedFormat, type.ShortName()));
     return false;
   }
   m_broadcasting.push_back(hash);

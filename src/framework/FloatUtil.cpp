@@ -1,6 +1,7 @@
 #include "framework/FloatUtil.h"
 
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "framework/Format.h"
@@ -81,5 +82,13 @@ Vector2 FloatUtil::Normalize(Vector2 value, std::int32_t d) {
 }
 
 float FloatUtil::Sqrt(float value, std::int32_t d) { return Round(std::sqrt(value), d); }
+
+std::int32_t FloatUtil::TruncateToInt(float x) {
+  // 2^31 is exact in single precision, and no float lies between -2^31 and
+  // the next one down, so this range is exactly the one that truncates into int.
+  constexpr float kLimit = 2147483648.0f;
+  if (!(x >= -kLimit && x < kLimit)) return INT32_MIN;
+  return static_cast<std::int32_t>(std::trunc(x));
+}
 
 }  // namespace fw

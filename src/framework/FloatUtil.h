@@ -46,6 +46,11 @@ class FloatUtil {
   static Vector2 Normalize(Vector2 value, std::int32_t d = DigitsDefult);
   static float Sqrt(float value, std::int32_t d = DigitsDefult);
 
+  // x with its fraction dropped (toward zero) as an int. NaN and values
+  // outside the int range (the infinities too) give the smallest int, as the
+  // battle's property and HP readers have always read them.
+  static std::int32_t TruncateToInt(float x);
+
   // The rounded value before it is narrowed to single precision: a key that
   // orders exactly as the comparisons above do.
   static double RoundToDouble(float x, std::int32_t d);

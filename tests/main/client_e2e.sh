@@ -27,6 +27,8 @@ expect "$data/client.txt" "client: the scripts quit after"
 "$client" --scene Preload4Server --content "$content" --data "$data/server" >"$data/server.txt" 2>&1
 expect "$data/server.txt" "BattleServer Preload InitGame Finish"
 expect "$data/server.txt" "[lua] BattleServer.Main started"
+expect "$data/server.txt" "[lua] agent 2position:float2(-3f, -1f),rotation:rotation2(0,1),camp:1,hp:180"
+expect "$data/server.txt" "[lua] camp 1 has 3 agents, camp 2 has 3"
 expect "$data/server.txt" "BattleStart= seed=7"
 expect "$data/server.txt" "BattleOver= True seed=7 ticks=90"
 expect "$data/server.txt" "BattleOver= True seed=11 ticks=90"
@@ -34,7 +36,7 @@ expect "$data/server.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
-results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over" "$1" | sed 's/^.*>//'; }
+results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent" "$1" | sed 's/^.*>//'; }
 if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then
   echo "two runs of the same battles differ"; exit 1
 fi

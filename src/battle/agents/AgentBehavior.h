@@ -1,5 +1,7 @@
-// Base of the parts of an agent: an entity component that also binds its host
-// as an agent when it is attached. Main thread only.
+// Base of the parts of an agent: an entity component that binds its host as an
+// agent when it is attached. Attached to anything else it refuses: it logs the
+// error and destroys itself, and hostAgent() stays null, so a subclass's
+// creation hook returns early when it finds no agent. Main thread only.
 #pragma once
 
 #include "battle/world/EntityBehavior.h"

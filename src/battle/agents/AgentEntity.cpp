@@ -1,18 +1,215 @@
 #include "battle/agents/AgentEntity.h"
 
+#include <algorithm>
+#include <cxxabi.h>
+#include <typeinfo>
+
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/DamageBahavior.h"
 #include "battle/world/AgentEventBehavior.h"
+#include "battle/world/CharactorRepresent.h"
+#include "battle/world/CollisionBehavior.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/RepresentWorld.h"
+#include "framework/FloatUtil.h"
+#include "framework/Format.h"
 
 namespace GameLogic {
 
+namespace {
+
+// "GameLogic.AgentStateBehavior" for GameLogic::AgentStateBehavior.
+std::string FullTypeName(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  const std::string_view cpp = status == 0 && demangled ? demangled : type.name();
+  std::string name;
+  for (std::size_t i = 0; i < cpp.size(); ++i) {
+    if (cpp.compare(i, 2, "::") == 0) {
+      name += '.';
+      ++i;
+    } else {
+      name += cpp[i];
+    }
+  }
+  std::free(demangled);
+  return name;
+}
+
+}  // namespace
+
 void AgentBehavior::OnCreated() {
   EntityBehavior::OnCreated();
-  m_hostAgent = dynamic_cast<AgentEntity*>(hostEntity());
+  m_hostAgent = hostEntity() ? hostEntity()->AsAgent() : nullptr;
+  if (m_hostAgent) return;
+  GameDebug::ErrorLog("Add a AgentBehavior to a not agent {0} {1}", hostEntity() ? hostEntity()->entityId() : 0u,
+                      FullTypeName(typeid(*this)));
+  DestroyBahevior();
+}
+
+AgentEntity::AgentEntity() = default;
+AgentEntity::~AgentEntity() = default;
+
+std::shared_ptr<const void> ScriptLife(const AgentEntity& agent) {
+  if (agent.isDestried()) return std::make_shared<char>();
+  if (!agent.m_scriptLife) agent.m_scriptLife = std::make_shared<char>();
+  return agent.m_scriptLife;
 }
 
 void AgentEntity::Awake() {
   GameEntity::Awake();
   entityTag = GameEntityTag::Agent;
   m_agentEvent = AddBehavior<AgentEventBehavior>();
+  // Handles held by scripts go dead with the disposal, not at the end of the frame.
+  DestroyEvent.Add(fw::Delegate<void(GameEntity*)>::Keyed({this, 0}, [this](GameEntity*) { m_scriptLife.reset(); }));
+}
+
+void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config) {
+  if (!config || !config->characterConfig) {
+    GameDebug::ErrorLog("AgentEntity.InitAgent {0}: the config has no characterConfig", entityId());
+    return;
+  }
+  m_agentConfig = std::move(config);
+  SetBodySizeScale(m_agentConfig->bodySizeScale > 0.0f ? m_agentConfig->bodySizeScale : 1.0f);
+  SetLimitiedRotaion(true);
+  m_agentContext = InvokeContext(this);
+  // The event dispatcher came first, when the entity woke.
+  m_agentState = AddBehavior<AgentStateBehavior>();
+  m_damageBahavior = AddBehavior<DamageBahavior>();
+  for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);
+  if (m_damageBahavior) m_damageBahavior->hp = GetMaxHp(false);
+  if (m_agentState) m_agentState->mp = static_cast<float>(GetMaxMp());
+  m_fightProperty.OnPropertyUpdateEvent.Add(FightPropertyBehavior::UpdateHandler(this, &AgentEntity::OnPropertyUpdate));
+  CreateAgentCleint(arg);
+}
+
+void AgentEntity::CreateAgentCleint(const CreateAgentArg& arg) {
+  GameWorld* world = GameWorld::activedWorld();
+  RepresentWorld* view = RepresentWorld::Instance();
+  if (arg.noRepresent || !world || world->noRepresent() || !view) return;
+  m_represent = view->CreateAgentCleint(*this);
+  if (!m_represent) return;
+  m_represent->disableHpBar = arg.disableHpBar;
+  m_represent->CreateRepresentObject(GetRepresentConfig());
+}
+
+std::int32_t AgentEntity::GetMaxHp(bool fix) const {
+  const std::int32_t max = fw::FloatUtil::TruncateToInt(m_fightProperty.GetProperty(AgentPropertyType::MaxHp, 0.0f));
+  return fix ? std::max(max, 1) : max;
+}
+
+std::int32_t AgentEntity::GetMaxMp() const {
+  return fw::FloatUtil::TruncateToInt(m_fightProperty.GetProperty(AgentPropertyType::MaxMp, 0.0f));
+}
+
+float AgentEntity::GetAttackInterval() const {
+  const float interval = m_fightProperty.GetProperty(AgentPropertyType::AttackInterval, 0.0f);
+  const float speed = m_fightProperty.GetProperty(AgentPropertyType::AttackSpeed, 0.0f);
+  return std::max(interval * (1.0f - speed), 0.0f);
+}
+
+ArmCategory AgentEntity::GetArmCategory() const {
+  return m_agentConfig && m_agentConfig->characterConfig ? m_agentConfig->characterConfig->armCategory
+                                                         : ArmCategory::None;
+}
+
+ElementAttribute AgentEntity::GetElementAttribute() const {
+  return m_agentConfig ? m_agentConfig->elementAttribute : ElementAttribute::None;
+}
+
+float AgentEntity::viewDistance() const { return m_agentConfig ? m_agentConfig->viewDistance : 0.0f; }
+
+view::AgentRepresentConfig* AgentEntity::GetRepresentConfig() const {
+  if (currentRepresentConfig) return currentRepresentConfig.get();
+  if (m_agentConfig && m_agentConfig->characterConfig) return m_agentConfig->characterConfig->agentRepresentConfig.get();
+  return nullptr;
+}
+
+void AgentEntity::SetBodySizeScale(float scale) {
+  bodySizeScale = scale;
+  const float bodyRadius =
+      m_agentConfig && m_agentConfig->characterConfig ? m_agentConfig->characterConfig->bodyRadius : 0.0f;
+  radius = bodyRadius * scale;
+  CollisionReginConfig body;
+  body.shape.type = Shape::ShapeType::Circle;
+  body.shape.size = {radius, 0.0f};
+  body.layer = CollisionLayer::Agent;
+  body.mask = CollisionLayer::All;
+  body.isStatic = false;
+  // A body without extent would be a point no query can meet.
+  if (body.Valid()) {
+    if (CollisionBehavior* collision = GetCollisionBehavior()) {
+      if (collision->body()) {
+        collision->SetBodyData(body);
+      } else {
+        collision->SetBody(body);
+      }
+    }
+  }
+  if (m_represent) m_represent->UpdateBodySize();
+}
+
+void AgentEntity::OnPropertyUpdate(AgentPropertyType type, AgentProperty& property, float oldValue) {
+  if (type != AgentPropertyType::MaxHp || !m_damageBahavior) return;
+  const float v = property.Value();
+  if (!(v > 0.0f)) {
+    m_damageBahavior->SetHp(0);
+    return;
+  }
+  const float fraction = fw::FloatUtil::Divide(static_cast<float>(m_damageBahavior->hp), oldValue, 6);
+  m_damageBahavior->SetHp(fw::FloatUtil::TruncateToInt(v * fraction));
+}
+
+std::string AgentEntity::DebugLogProperty() const {
+  std::string text = "AgentFightProperty:";
+  for (const auto& [type, record] : m_fightProperty.property()) {
+    fw::FormatTo(text, "\n{0}:{1}({2}+{3})",
+                 std::array<fw::FormatArg, 4>{PropertyTypeName(type), record.Value(), record.baseValue,
+                                              record.additionValue});
+  }
+  GameDebug::DebugLog(text);
+  return text;
+}
+
+std::string AgentEntity::GetAgentDebugState() const {
+  std::string text = std::to_string(entityId());
+  const std::int32_t camp = entityState() ? entityState()->camp : 0;
+  const std::int32_t hp = m_damageBahavior ? m_damageBahavior->GetHp() : 0;
+  fw::FormatTo(text,
+               "position:{0},rotation:{1},camp:{2},hp:{3},albilityCount:{4},PassiveAbility{5},buffEffectManager{6} "
+               "occupation :{7} toDestroy {8}\n",
+               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp, 0, 0, 0,
+                                            GetArmCategory().ToString(), isDestried()});
+  if (m_agentState) {
+    for (const auto& [flag, count] : m_agentState->flagStates) {
+      const auto value = static_cast<std::int32_t>(flag);
+      if (value < 1 || value > 15) continue;
+      fw::FormatTo(text, " {0}:{1},", std::array<fw::FormatArg, 2>{FlagStateName(flag), count});
+    }
+  }
+  text += "\n";
+  return text;
+}
+
+bool AgentEntity::IsDead() const { return isDestried() || !m_agentState || m_agentState->isDead; }
+
+bool AgentEntity::CheackFlagState(AgentFlagState flag) const {
+  return m_agentState && m_agentState->CheackFlagState(flag);
+}
+
+void AgentEntity::Die(AgentEntity* killer) {
+  if (IsDead() || CheackFlagState(AgentFlagState::DieImmune)) return;
+  m_agentState->SetDead();
+  if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world) return;
+  AgentDieEvent died;
+  died.killer = killer;
+  world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
+  if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
 }
 
 }  // namespace GameLogic

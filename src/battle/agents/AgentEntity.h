@@ -1,27 +1,118 @@
-// A battle agent: an entity with its own event dispatcher (its AgentEventBehavior,
-// attached first after the camp state, so it exists before any other part can
-// register) and its own typed event bus. The fighting parts of an agent join it
-// with the agents. Made by the entity manager; main thread only.
+// A battle agent: an entity that fights. It owns its fight properties, its
+// invoke context and its typed event bus; its parts that are components (its
+// event dispatcher, state and flags, HP) live on its scene object. The event
+// dispatcher is attached first, when the entity wakes, so that it exists
+// before any other part can register; InitAgent then builds the other parts
+// in a fixed order from an AgentConfig. The parts that abilities, timelines,
+// attack, armour and the AI bring stay empty until those features exist.
+// Made by the AgentManager through the entity manager; others keep it by
+// ObjectRef or id. Script handles to it raise an error once it is disposed.
+// Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "battle/agents/AgentConfig.h"
+#include "battle/agents/AgentFlagState.h"
+#include "battle/agents/FightPropertyBehavior.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/EventRecords.h"
 #include "battle/world/GameEntity.h"
 #include "framework/EventBroadcaster.h"
 
 namespace GameLogic {
 
 class AgentEventBehavior;
+class AgentStateBehavior;
+class CharactorRepresent;
+class DamageBahavior;
 
 class AgentEntity : public GameEntity {
  public:
+  AgentEntity();
+  ~AgentEntity() override;
+
+  AgentEntity* AsAgent() override { return this; }
+
+  // Builds the agent; refused, with an error entry, without a config holding a
+  // character config (its radius is read first).
+  void InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config);
+
+  const std::shared_ptr<AgentConfig>& agentConfig() const { return m_agentConfig; }
+  FightPropertyBehavior& fightProperty() { return m_fightProperty; }
+  const FightPropertyBehavior& fightProperty() const { return m_fightProperty; }
+  AgentStateBehavior* agentState() const { return m_agentState; }
   AgentEventBehavior* agentEvent() const { return m_agentEvent; }
+  DamageBahavior* damageBahavior() const { return m_damageBahavior; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
+  const InvokeContext& agentContext() const { return m_agentContext; }
+  InvokeContext& agentContext() { return m_agentContext; }
+
+  float bodySizeScale = 1.0f;
+  platform::engine::ObjectRef<GameEntity> parent;
+  // Above 0: the agent sees every agent in the scene.
+  std::int32_t infiniteViewDistance = 0;
+  // The view configuration while the agent is transformed; empty by default.
+  std::shared_ptr<view::AgentRepresentConfig> currentRepresentConfig;
+
+  // MaxHp truncated toward zero (NaN, infinities and out-of-range give the
+  // smallest int); with `fix`, at least 1.
+  std::int32_t GetMaxHp(bool fix) const;
+  std::int32_t GetMaxMp() const;
+  float GetAttackInterval() const;
+  ArmCategory GetArmCategory() const;
+  ElementAttribute GetElementAttribute() const;
+  float viewDistance() const;
+  float degree() const { return rotation().GetDegree(); }
+  // The locked attack target; none until the attack component exists.
+  AgentEntity* GetAttackAgent() const { return nullptr; }
+
+  void SetBodySizeScale(float scale);
+  // "AgentFightProperty:" and one line per stored property, also written to the debug log.
+  std::string DebugLogProperty() const;
+  // The agent's state line of the battle log.
+  std::string GetAgentDebugState() const;
+  bool IsDead() const;
+  bool CheackFlagState(AgentFlagState flag) const;
+  // Death: the dead mark, the killer (the damage component's when none is
+  // given), AgentDieEvent on this agent and KillAgentEvent on the killer.
+  void Die(AgentEntity* killer);
+
+  // The view component; null without presentation.
+  CharactorRepresent* GetAgentRepresent() const { return m_represent; }
+  // The transformed view config when set, else the character's.
+  view::AgentRepresentConfig* GetRepresentConfig() const;
+
+  // Keeps HP's fraction of MaxHp when MaxHp changes.
+  void OnPropertyUpdate(AgentPropertyType type, AgentProperty& property, float oldValue);
+
+  // The token of script handles, dropped when the agent is disposed.
+  friend std::shared_ptr<const void> ScriptLife(const AgentEntity& agent);
 
  protected:
   void Awake() override;
 
  private:
+  void CreateAgentCleint(const CreateAgentArg& arg);
+
+  std::shared_ptr<AgentConfig> m_agentConfig;
+  FightPropertyBehavior m_fightProperty;
+  AgentStateBehavior* m_agentState = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
+  DamageBahavior* m_damageBahavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
+  InvokeContext m_agentContext;
+  CharactorRepresent* m_represent = nullptr;
+  mutable std::shared_ptr<const void> m_scriptLife;
+};
+
+// The agent whose death the record tells of is its host; `killer` may be absent.
+struct AgentDieEvent : platform::lua::ScriptObject {
+  AgentRef killer;
 };
 
 }  // namespace GameLogic
+
+FW_TYPE_KEY(GameLogic::AgentDieEvent, "GameLogic.AgentDieEvent");

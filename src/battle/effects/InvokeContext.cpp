@@ -25,6 +25,11 @@ GameEntity* InvokeContext::hostEntity() const {
   return host && !host->isDestried() ? host : nullptr;
 }
 
+AgentEntity* InvokeContext::hostAgent() const {
+  GameEntity* host = hostEntity();
+  return host ? host->AsAgent() : nullptr;
+}
+
 GameEntity* InvokeContext::currentDerivative() const {
   GameEntity* derivative = m_currentDerivative.Get();
   return derivative && !derivative->isDestried() ? derivative : hostEntity();

@@ -24,6 +24,7 @@
 
 namespace GameLogic {
 
+class AgentEntity;
 class EffectHandle;
 struct InvokeContextParent;
 
@@ -42,6 +43,8 @@ class InvokeContext {
 
   // The host while it exists and is not disposed; null otherwise.
   GameEntity* hostEntity() const;
+  // The host when it is a live agent; null otherwise.
+  AgentEntity* hostAgent() const;
   std::uint32_t hostEntityId = GameEntity::Empty;
   std::string displayName;
   std::int32_t contextState = 0;

@@ -1,25 +1,11 @@
 #include "battle/world/AgentEvent.h"
 
 #include <array>
-#include <string>
 #include <utility>
 
+#include "battle/world/MemberName.h"
+
 namespace GameLogic {
-
-namespace {
-
-template <class Id, size_t N>
-std::string_view NameOf(const std::array<std::pair<Id, std::string_view>, N>& names, Id id) {
-  for (const auto& [value, name] : names) {
-    if (value == id) return name;
-  }
-  // Unnamed values are rare and only reach error lines; one text per value is kept.
-  thread_local std::string number;
-  number = std::to_string(static_cast<std::int32_t>(id));
-  return number;
-}
-
-}  // namespace
 
 std::string_view EventIdName(AgentEvent id) {
   using E = AgentEvent;
@@ -47,7 +33,7 @@ std::string_view EventIdName(AgentEvent id) {
       {E::AddBuff, "AddBuff"},
       {E::RemoveBuff, "RemoveBuff"},
   }};
-  return NameOf(kNames, id);
+  return MemberName(kNames, id);
 }
 
 std::string_view EventIdName(GameWorldEvent id) {
@@ -57,7 +43,7 @@ std::string_view EventIdName(GameWorldEvent id) {
       {E::GameOver, "GameOver"},
       {E::AfterCreateAgent, "AfterCreateAgent"},
   }};
-  return NameOf(kNames, id);
+  return MemberName(kNames, id);
 }
 
 }  // namespace GameLogic

@@ -10,10 +10,11 @@
 #include "battle/world/AgentEvent.h"
 #include "battle/world/EventDispatcher.h"
 #include "battle/world/SelfUpdate.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
-class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate {
+class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate, public platform::lua::ScriptObject {
  public:
   using Dispatcher = EventDispatcher<AgentEvent>;
 

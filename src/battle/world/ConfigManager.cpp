@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "battle/world/GameConfigAsset.h"
+#include "battle/config/GameConfigAsset.h"
+#include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -16,6 +17,11 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<GameConfigAsset>("GameLogic.GameConfigAsset");
     fw::ClassRegistry::Register<GlobalGameConfig>("GameLogic.GlobalGameConfig");
     fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
+    fw::ClassRegistry::Register<view::AgentRepresentConfig, GameConfigAsset>("GameLogic.AgentRepresentConfig");
+    fw::ClassRegistry::Register<CharacterConfig, GameConfigAsset>("GameLogic.CharacterConfig");
+    fw::ClassRegistry::Register<AgentCommonConfig>("GameLogic.AgentCommonConfig");
+    fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
+    fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     return true;
   }();
@@ -24,6 +30,14 @@ void RegisterBattleConfigClasses() {
 
 view::RepresentConfig* ConfigManager::representConfig() const {
   return globalGameConfig ? globalGameConfig->representConfig.get() : nullptr;
+}
+
+AgentCommonConfig* ConfigManager::agentCommonConfig() const {
+  return globalGameConfig ? globalGameConfig->agentCommonConfig.get() : nullptr;
+}
+
+ArmCategoryConfigAssets* ConfigManager::armCategoryConfig() const {
+  return globalGameConfig ? globalGameConfig->armCategoryConfig.get() : nullptr;
 }
 
 body::BodyConfigAsset* ConfigManager::bodyElemConfig() const {

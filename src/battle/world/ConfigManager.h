@@ -27,6 +27,8 @@ class ConfigManager : public platform::engine::Component {
   bool openBattleLog = false;
 
   view::RepresentConfig* representConfig() const;
+  AgentCommonConfig* agentCommonConfig() const;
+  ArmCategoryConfigAssets* armCategoryConfig() const;
   view::RepresentConfig* GetRepresentConfig() const { return representConfig(); }
   body::BodyConfigAsset* bodyElemConfig() const;
 

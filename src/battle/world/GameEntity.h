@@ -29,6 +29,7 @@
 
 namespace GameLogic {
 
+class AgentEntity;
 class CollisionBehavior;
 class EntityManager;
 class GameEntityState;
@@ -42,6 +43,9 @@ class GameEntity : public platform::engine::Component {
   ~GameEntity() override;
 
   void Init(std::uint32_t entityId) { m_entityId = entityId; }
+  // This entity as an agent, or null: a cheap test for walks over every entity.
+  virtual AgentEntity* AsAgent() { return nullptr; }
+  const AgentEntity* AsAgent() const { return const_cast<GameEntity*>(this)->AsAgent(); }
 
   std::uint32_t entityId() const { return m_entityId; }
   GameEntityTag entityTag = static_cast<GameEntityTag>(0);

@@ -1,7 +1,89 @@
 #include "battle/world/GameScene.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/RepresentWorld.h"
+
 namespace GameLogic {
 
+namespace {
+constexpr float kDownwind = 0.70710677f;
+constexpr float kHeadwind = -0.6018151f;
+
+float Clamp(float p, float low, float high) {
+  const float v = (p > high || std::isnan(p)) ? high : p;
+  return v < low ? low : v;
+}
+}  // namespace
+
 GameScene* GameScene::activedScene = nullptr;
+
+void GameScene::Awake() {
+  if (activedScene && activedScene != this) {
+    GameDebug::ErrorLog("GameScene.Awake:activedScene != null");
+    platform::engine::Object::Destroy(activedScene);
+  }
+  activedScene = this;
+}
+
+void GameScene::OnDestroy() {
+  if (activedScene == this) activedScene = nullptr;
+}
+
+bool GameScene::PositionInScene(platform::engine::Vector2 p) const {
+  if (!sceneConfig) return false;
+  const platform::engine::Vector2 half = sceneConfig->size * 0.5f;
+  return m_center.x - half.x <= p.x && p.x <= m_center.x + half.x && m_center.y - half.y <= p.y &&
+         p.y <= m_center.y + half.y;
+}
+
+platform::engine::Vector2 GameScene::FixPositionInScene(platform::engine::Vector2 p, float distance) const {
+  if (!sceneConfig) {
+    GameDebug::ErrorLog("GameScene.FixPositionInScene {0}: the scene has no sceneConfig", name());
+    return p;
+  }
+  const platform::engine::Vector2 half = sceneConfig->size * 0.5f;
+  return {Clamp(p.x, m_center.x - half.x + distance, m_center.x + half.x - distance),
+          Clamp(p.y, m_center.y - half.y + distance, m_center.y + half.y - distance)};
+}
+
+float GameScene::WindDot(platform::engine::Vector2 direction) const {
+  float wind = 0.0f;
+  if (windDirectionType == SceneDirection::Left) wind = -1.0f;
+  if (windDirectionType == SceneDirection::Right) wind = 1.0f;
+  const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+  if (wind == 0.0f || !(length > 0.0f)) return 0.0f;
+  return wind * (direction.x / length);
+}
+
+bool GameScene::IsDownwind(platform::engine::Vector2 direction) const {
+  return WindDot(direction) >= kDownwind;
+}
+
+bool GameScene::IsHeadwind(platform::engine::Vector2 direction) const { return WindDot(direction) <= kHeadwind; }
+
+void GameScene::EnableDarkLayer(bool enable) {
+  platform::engine::GameObject* mask = darkMask.Get();
+  if (enable) {
+    m_darkLayerCount += 1;
+    const ConfigManager* configs = ConfigManager::Instance();
+    const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
+    RepresentWorld* view = RepresentWorld::Instance();
+    if (!mask && view && represent && !represent->darkLayer.empty()) {
+      mask = view->InstantiateObject(represent->darkLayer);
+      darkMask = mask;
+    }
+    if (mask) mask->SetActive(true);
+    return;
+  }
+  const std::int32_t before = m_darkLayerCount;
+  m_darkLayerCount = std::max(m_darkLayerCount - 1, 0);
+  if (before >= 2) return;
+  if (mask) mask->SetActive(false);
+}
 
 }  // namespace GameLogic

@@ -1,18 +1,56 @@
-// The battle scene as the world sees it: the active one, whose scene effects the
-// world starts when it starts. The scene with its bounds, born points and effects
-// derives from this. Whoever loads a scene makes it active and clears it again
-// before the scene goes.
+// The loaded battle scene: an engine component, of which exactly one is active
+// (activedScene) from the moment it wakes (a newer one replaces and destroys the
+// older) until it goes. It carries the scene's configuration, centre and wind,
+// and the shared dark mask, which the presentation makes on first use; without
+// presentation only the mask's user count is kept. The battle reads it as the
+// geometry of the battlefield. Main thread only.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "battle/world/SceneConfigAsset.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
-class GameScene {
+class GameScene : public platform::engine::Component, public platform::lua::ScriptObject {
  public:
-  virtual ~GameScene() = default;
-
   static GameScene* activedScene;
 
-  virtual void StartSceneEffect() = 0;
+  std::shared_ptr<SceneConfigAsset> sceneConfig;
+  SceneDirection windDirectionType = SceneDirection::None;
+  platform::engine::ObjectRef<platform::engine::GameObject> darkMask;
+
+  platform::engine::Vector2 GetSceneCenter() const { return m_center; }
+  void SetSceneCenter(platform::engine::Vector2 center) { m_center = center; }
+  // Edges included; false for every position while there is no configuration.
+  bool PositionInScene(platform::engine::Vector2 position) const;
+  // Clamped per axis `distance` inside the edges (a NaN coordinate goes to the
+  // upper bound first; crossed bounds give the lower). Without a configuration
+  // the position comes back unchanged, with an error entry.
+  platform::engine::Vector2 FixPositionInScene(platform::engine::Vector2 position, float distance) const;
+  bool IsDownwind(platform::engine::Vector2 direction) const;
+  bool IsHeadwind(platform::engine::Vector2 direction) const;
+  void EnableDarkLayer(bool enable);
+  std::int32_t darkLayerCount() const { return m_darkLayerCount; }
+  // Called by the world's start; the scene's effects start here with the
+  // effects of levels.
+  virtual void StartSceneEffect() {}
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  // The wind's dot product with the normalised direction; 0 without wind or direction.
+  float WindDot(platform::engine::Vector2 direction) const;
+
+  platform::engine::Vector2 m_center;
+  std::int32_t m_darkLayerCount = 0;
 };
 
 }  // namespace GameLogic

@@ -91,6 +91,7 @@ void GameWorld::Init(const CreateWorldArg& arg) {
   m_noPauseTimer = std::make_unique<Timer>(m_noPauseGameTime);
 
   m_worldEventManager = std::make_unique<GameWorldEventManager>();
+  if (auto* log = LocalBattleLog::Instance()) log->StartLog(*this);
   m_entityManager = std::make_unique<EntityManager>(*this);
   m_agentManager = std::make_unique<AgentManager>(*this, *m_entityManager);
   m_inputCmdProcessor = std::make_unique<InputCmdProcessor>(*this);
@@ -128,6 +129,7 @@ void GameWorld::StartWorld() {
     GameDebug::ErrorLog("GameWorld.StartWorld {0}", "no active scene: scene effects not started");
   }
   m_worldEventManager->DispatchWorldEvent(GameWorldEvent::GameStart, GameStartEvent{0});
+  if (auto* log = LocalBattleLog::Instance()) log->LogAgentsFightProperty();
 }
 
 void GameWorld::PauseWorld(bool isPause) {

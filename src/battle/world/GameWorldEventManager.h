@@ -13,10 +13,11 @@
 #include "battle/world/EventDispatcher.h"
 #include "battle/world/EventRecords.h"
 #include "framework/EventBroadcaster.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
-class GameWorldEventManager {
+class GameWorldEventManager : public platform::lua::ScriptObject {
  public:
   GameWorldEventManager() = default;
   GameWorldEventManager(const GameWorldEventManager&) = delete;

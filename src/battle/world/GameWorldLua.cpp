@@ -1,11 +1,40 @@
 #include "battle/world/GameWorldLua.h"
 
 #include "battle/world/CreateWorldArg.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
 
 namespace GameLogic {
 
+namespace {
+
+void BindGameScene(platform::lua::LuaEnv& env) {
+  env.Enum<SceneDirection>("GameLogic.SceneDirection", {{"None", SceneDirection::None},
+                                                         {"Left", SceneDirection::Left},
+                                                         {"Right", SceneDirection::Right},
+                                                         {"Up", SceneDirection::Up},
+                                                         {"Down", SceneDirection::Down}});
+  env.Class<SceneConfigAsset>("GameLogic.SceneConfigAsset")
+      .Property("sceneAsset", [](const SceneConfigAsset& c) { return c.sceneAsset; })
+      .Property("size", [](const SceneConfigAsset& c) { return c.size; });
+  env.Class<GameScene>("GameLogic.GameScene")
+      .StaticProperty("activedScene", [] { return GameScene::activedScene; })
+      .Property("sceneConfig", [](const GameScene& s) { return s.sceneConfig.get(); })
+      .Property("windDirectionType", &GameScene::windDirectionType)
+      .Method("GetSceneCenter", &GameScene::GetSceneCenter)
+      .Method("SetSceneCenter", &GameScene::SetSceneCenter)
+      .Method("FixPositionInScene", &GameScene::FixPositionInScene)
+      .Method("PositionInScene", &GameScene::PositionInScene)
+      .Method("StartSceneEffect", [](GameScene& s) { s.StartSceneEffect(); })
+      .Method("IsDownwind", &GameScene::IsDownwind)
+      .Method("IsHeadwind", &GameScene::IsHeadwind)
+      .Method("EnableDarkLayer", &GameScene::EnableDarkLayer);
+}
+
+}  // namespace
+
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
+  BindGameScene(env);
   env.Class<CreateWorldArg>("GameLogic.CreateWorldArg")
       .Constructor<>()
       .Property("randomSeed", &CreateWorldArg::randomSeed)

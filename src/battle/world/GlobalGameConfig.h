@@ -1,12 +1,14 @@
-// The one global battle configuration: presentation settings, the physics
-// minimum move step and the body-element config. Authored content, read through
-// ConfigManager; nothing writes it at run time except the derived view rotation.
-// The agent, arm-category and buff catalogues join it with the agents and buffs.
+// The one global battle configuration: presentation settings, the common agent
+// tuning, the arm-category table, the physics minimum move step and the
+// body-element config. Authored content, read through ConfigManager; nothing
+// writes it at run time except the derived view rotation. The buff catalogue
+// joins it with the buffs.
 #pragma once
 
+#include "battle/agents/AgentConfig.h"
 #include "body/BodyConfigAsset.h"
 #include "framework/AssetReader.h"
-#include "presentation/RepresentConfig.h"
+#include "presentation/config/RepresentConfig.h"
 
 namespace GameLogic {
 
@@ -14,6 +16,8 @@ class GlobalGameConfig : public fw::JsonSerializable {
  public:
   bool localAbilityConfigMode = false;
   fw::AssetRef<view::RepresentConfig> representConfig;
+  fw::AssetRef<AgentCommonConfig> agentCommonConfig;
+  fw::AssetRef<ArmCategoryConfigAssets> armCategoryConfig;
   float minPhysicalMoveStep = 0.0f;
   fw::AssetRef<body::BodyConfigAsset> bodyElemConfig;
 
@@ -21,6 +25,8 @@ class GlobalGameConfig : public fw::JsonSerializable {
   static void JsonFields(Self& self, V& v) {
     v("localAbilityConfigMode", self.localAbilityConfigMode);
     v("representConfig", self.representConfig);
+    v("agentCommonConfig", self.agentCommonConfig);
+    v("armCategoryConfig", self.armCategoryConfig);
     v("minPhysicalMoveStep", self.minPhysicalMoveStep);
     v("bodyElemConfig", self.bodyElemConfig);
   }

@@ -2,7 +2,10 @@
 
 #include <system_error>
 
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
+#include "battle/world/GameWorldEventManager.h"
 #include "battle/world/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "framework/Format.h"
@@ -81,6 +84,38 @@ void LocalBattleLog::OnUpdate() {
     stringBuilder += kLineEnd;
   }
   WriteLog();
+}
+
+void LocalBattleLog::StartLog(GameWorld& world) {
+  // A free function rather than this component: the world's dispatcher may
+  // outlive the log, and a handler must never reach a log that has gone.
+  static constexpr void (*kOnDie)(AgentEntity*, const AgentDieEvent&) = [](AgentEntity* host,
+                                                                            const AgentDieEvent& died) {
+    if (LocalBattleLog* log = Instance()) log->OnDie(host, died);
+  };
+  world.worldEventManager().agentEvent.RegsiterLitsener<AgentDieEvent>(AgentEvent::Die, kOnDie,
+                                                                       EventDispatcheType::Syn);
+}
+
+void LocalBattleLog::LogAgentsFightProperty() {
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world || !world->agentManager()) return;
+  // A copy: the dump writes to the debug log, whose hooks may query agents again.
+  const std::vector<AgentEntity*> agents = world->agentManager()->GetAllAgentsList();
+  for (const AgentEntity* agent : agents) PushLog(agent->DebugLogProperty());
+  WriteLog();
+}
+
+void LocalBattleLog::LogAgentsState(const AgentEntity* agent) {
+  if (agent) PushLog(agent->GetAgentDebugState());
+}
+
+void LocalBattleLog::OnDie(AgentEntity* host, const AgentDieEvent&) {
+  GameWorld* world = GameWorld::activedWorld();
+  fw::FormatTo(stringBuilder, "OnDie {0}: {1} ",
+               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+  if (host) stringBuilder += host->GetAgentDebugState();
+  stringBuilder += kLineEnd;
 }
 
 void LocalBattleLog::PushFormatted(const std::string& message) {

@@ -20,6 +20,10 @@
 
 namespace GameLogic {
 
+class AgentEntity;
+class GameWorld;
+struct AgentDieEvent;
+
 class LocalBattleLog : public platform::engine::Component {
  public:
   static LocalBattleLog* Instance() { return s_instance; }
@@ -39,6 +43,15 @@ class LocalBattleLog : public platform::engine::Component {
 
   // The per-tick dump, first thing in every tick.
   virtual void OnUpdate();
+
+  // Registers the agent lines on the world's agent events; the world calls it
+  // while it initialises. The handlers write to whichever log is live.
+  void StartLog(GameWorld& world);
+  // One property dump line per live agent, then the buffer to the file.
+  void LogAgentsFightProperty();
+  // The agent's debug state as a line; nothing for no agent.
+  void LogAgentsState(const AgentEntity* agent);
+  void OnDie(AgentEntity* host, const AgentDieEvent& died);
 
   // Formats the message, echoes it to the debug log as plain text and buffers
   // "tick : <world tick>  <message>" as one line.

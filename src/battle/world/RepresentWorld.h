@@ -3,8 +3,16 @@
 // registered (headless battles, tests) every call from the world is skipped.
 #pragma once
 
+#include <string>
+
+namespace platform::engine {
+class GameObject;
+}
+
 namespace GameLogic {
 
+class AgentEntity;
+class CharactorRepresent;
 struct CreateWorldArg;
 
 class RepresentWorld {
@@ -21,6 +29,13 @@ class RepresentWorld {
   // Clears the effects of the current scene and destroys the presentation
   // world's scene object.
   virtual void DestroyWorld() = 0;
+
+  // The agent's view component, made on the agent's object; null when the
+  // view makes none.
+  virtual CharactorRepresent* CreateAgentCleint(AgentEntity& /*agent*/) { return nullptr; }
+  // An instance of an object template, owned by the engine scene; null when
+  // the template names nothing.
+  virtual platform::engine::GameObject* InstantiateObject(const std::string& /*objectTemplate*/) { return nullptr; }
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

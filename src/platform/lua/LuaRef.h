@@ -48,6 +48,11 @@ class LuaFunction {
   template <class R = void, class... A>
   LuaResult<R> Call(const A&... args) const;
 
+  // What makes two references equal: the function and its interpreter, for
+  // handler lists that must find a script handler again.
+  const void* identity() const { return identity_; }
+  const void* interpreter() const { return Owner(); }
+
  private:
   friend struct detail::Stack<LuaFunction>;
   const detail::Core* Owner() const { return ref_ ? ref_->core.get() : nullptr; }

@@ -13,15 +13,15 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/SelfUpdate.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 
 namespace GameLogic::test {
 
 using Recorder = std::vector<std::string>;
 
 struct RecordingScene : GameScene {
-  explicit RecordingScene(Recorder& r) : rec(r) {}
-  void StartSceneEffect() override { rec.push_back("scene.StartSceneEffect"); }
-  Recorder& rec;
+  void StartSceneEffect() override { rec->push_back("scene.StartSceneEffect"); }
+  Recorder* rec = nullptr;
 };
 
 struct RecordingLevel : GameLevel {
@@ -42,7 +42,10 @@ struct RecordingUpdater : ISelfUpdate {
 
 class WorldFixture : public ::testing::Test {
  protected:
-  WorldFixture() : engine(std::make_unique<platform::engine::VirtualClock>()) { GameScene::activedScene = &scene; }
+  WorldFixture() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+    scene = platform::engine::GameObject::Create("Scene")->AddComponent<RecordingScene>();
+    scene->rec = &rec;
+  }
   ~WorldFixture() override {
     GameWorld::DestroyCurrentWorld();
     GameScene::activedScene = nullptr;
@@ -62,7 +65,7 @@ class WorldFixture : public ::testing::Test {
 
   platform::engine::Engine engine;
   Recorder rec;
-  RecordingScene scene{rec};
+  RecordingScene* scene = nullptr;
 };
 
 }  // namespace GameLogic::test

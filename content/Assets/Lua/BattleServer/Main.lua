@@ -1,5 +1,6 @@
 -- The sample battle host: offers two battles, runs each as a headless battle
--- world for a fixed number of ticks, reports its result and quits after the last.
+-- world of two camps of agents for a fixed number of ticks, reports its result
+-- and quits after the last.
 local Util = require("Framework.Util")
 
 local kTicksPerBattle = 90
@@ -18,6 +19,65 @@ end
 
 function GameMain.OnApplicationQuit() end
 
+-- The two camps of every battle: three swordsmen against three archers, the
+-- characters taken from the sample global configuration by weapon type.
+local camps = {
+  { camp = 1, weapon = GameLogic.WeaponType.Sword, x = -3, maxHp = 120, attack = 30 },
+  { camp = 2, weapon = GameLogic.WeaponType.Arrow, x = 3, maxHp = 90, attack = 40 },
+}
+
+local function MakeCamp(manager, side, characters)
+  local made = {}
+  for i = 1, 3 do
+    local config = GameLogic.AgentConfig.New()
+    config.characterConfig = characters[side.weapon]
+    config.properties = {
+      [GameLogic.AgentPropertyType.MaxHp] = side.maxHp,
+      [GameLogic.AgentPropertyType.Attack] = side.attack + i,
+      [GameLogic.AgentPropertyType.HpRecover] = 2.5,
+    }
+    local arg = GameLogic.CreateAgentArg.New()
+    arg.camp = side.camp
+    arg.position = platform.engine.Vector2.New(side.x, i - 2)
+    made[#made + 1] = manager:CreateAgent(arg, config)
+  end
+  return made
+end
+
+-- Makes the camps, raises one agent's MaxHp, toggles flags and prints every
+-- agent's debug state, in creation order.
+local function SetUpAgents()
+  local table = GameLogic.ConfigManager.armCategoryConfig
+  if not table then
+    Util.Say("no arm category table: the battle has no agents")
+    return
+  end
+  local characters = table.armConfigs
+  local manager = GameLogic.GameWorld.agentManager
+  local agents = {}
+  for _, side in ipairs(camps) do
+    for _, agent in ipairs(MakeCamp(manager, side, characters)) do
+      agents[#agents + 1] = agent
+    end
+  end
+  local leader = agents[1]
+  leader.fightProperty:AddPropertyValue(GameLogic.AgentPropertyType.MaxHp, 60)
+  leader.agentState:AddFlagState(GameLogic.AgentFlagState.HitDownImmune)
+  leader.agentState:AddFlagState(GameLogic.AgentFlagState.HitDownImmune)
+  agents[4].agentState:AddFlagState(GameLogic.AgentFlagState.DamageImmune)
+  agents[4].agentState:RemoveFlagState(GameLogic.AgentFlagState.DamageImmune)
+  agents[5].agentState:AddFlagState(GameLogic.AgentFlagState.DieImmune)
+  for _, agent in ipairs(agents) do
+    Util.Say("agent " .. agent:GetAgentDebugState():gsub("\n", " "))
+  end
+end
+
+-- Agents made before the start join the battle when it starts.
+local function SayCamps()
+  local manager = GameLogic.GameWorld.agentManager
+  Util.Say("camp 1 has " .. #manager:GetAgentsWithCamp(1) .. " agents, camp 2 has " .. #manager:GetAgentsWithCamp(2))
+end
+
 local function StartBattle(seed)
   local arg = GameLogic.CreateWorldArg.New()
   arg.randomSeed = seed
@@ -25,7 +85,9 @@ local function StartBattle(seed)
   if not GameLogic.GameWorld.CreateAndActiveWorld(arg) then
     return nil
   end
+  SetUpAgents()
   GameLogic.GameWorld.StartWorld()
+  SayCamps()
   return "seed=" .. seed
 end
 

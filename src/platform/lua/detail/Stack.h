@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,6 +218,40 @@ struct Stack<std::vector<T>> {
     for (const T& item : list) {
       Stack<T>::Push(L, item);
       lua_rawseti(L, -2, key++);
+    }
+  }
+};
+
+// Maps are tables read into key order, so the table's own traversal order
+// (which differs from run to run) never reaches the program.
+template <class K, class V>
+struct Stack<std::map<K, V>> {
+  static std::map<K, V> Get(lua_State* L, int index) {
+    if (!lua_istable(L, index)) throw ConversionError(Expected(L, index, "table"));
+    index = lua_absindex(L, index);
+    std::map<K, V> map;
+    lua_pushnil(L);
+    while (lua_next(L, index) != 0) {
+      // The key is read from a copy: reading a number as text would change
+      // the key itself and lose the traversal.
+      lua_pushvalue(L, -2);
+      try {
+        K key = Stack<K>::Get(L, -1);
+        map.insert_or_assign(std::move(key), Stack<V>::Get(L, -2));
+      } catch (const ConversionError& e) {
+        lua_pop(L, 3);
+        throw ConversionError(std::string("map entry: ") + e.what());
+      }
+      lua_pop(L, 2);
+    }
+    return map;
+  }
+  static void Push(lua_State* L, const std::map<K, V>& map) {
+    lua_createtable(L, 0, static_cast<int>(map.size()));
+    for (const auto& [key, value] : map) {
+      Stack<K>::Push(L, key);
+      Stack<V>::Push(L, value);
+      lua_rawset(L, -3);
     }
   }
 };

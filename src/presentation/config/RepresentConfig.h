@@ -1,7 +1,10 @@
 // The global presentation settings that the battle's config registry reads: the
 // view's height per logic depth and the oblique view rotation derived from it at
-// start-up. The object templates of the presentation join it with the view.
+// start-up, and the object template of the battle scene's dark mask. The other
+// object templates of the presentation join it with the view.
 #pragma once
+
+#include <string>
 
 #include "framework/ClassRegistry.h"
 #include "platform/engine/EngineMath.h"
@@ -13,10 +16,13 @@ class RepresentConfig : public fw::JsonSerializable {
   float sceneYZratio = 0.0f;
   // Derived at start-up, never authored.
   platform::engine::Quaternion SceneYZratioR;
+  // The template of the dark mask; empty when the scene has none.
+  std::string darkLayer;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("sceneYZratio", self.sceneYZratio);
+    v("darkLayer", self.darkLayer);
   }
 };
 

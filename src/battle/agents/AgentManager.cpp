@@ -1,0 +1,97 @@
+#include "battle/agents/AgentManager.h"
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+
+namespace GameLogic {
+
+std::vector<AgentEntity*> AgentManager::s_tempAgents;
+
+AgentManager::AgentManager(GameWorld& world, EntityManager& entities) : GameManager(world), entityManager(&entities) {}
+
+AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::int32_t npcId) {
+  if (!GetAgentConfigWithNpcIdDelegate) return nullptr;
+  std::shared_ptr<AgentConfig> config = GetAgentConfigWithNpcIdDelegate(npcId);
+  if (!config) return nullptr;
+  return CreateAgent(arg, std::move(config));
+}
+
+AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config) {
+  GameWorld* world = GameWorld::activedWorld();
+  // The character config is read first of all (the body radius), so a config
+  // without one is turned away before any entity exists.
+  if (!world || !config || !config->characterConfig || !entityManager) {
+    GameDebug::ErrorLog("CreateAgent Arg Error {0} {1} {2}", world ? "GameWorld" : "null",
+                        entityManager ? "EntityManager" : "null",
+                        !config ? "null" : "AgentConfig without characterConfig");
+    return nullptr;
+  }
+  AgentEntity* agent = entityManager->CreateEntity<AgentEntity>(arg.position, arg.rotation, arg.camp);
+  if (!agent) return nullptr;
+  agent->entityTag = GameEntityTag::Agent;
+  agent->parent = arg.parent;
+  agent->InitAgent(arg, std::move(config));
+  CreateAgentEvent created;
+  created.agent = agent;
+  gameWorld->worldEventManager().DispatchWorldEvent(GameWorldEvent::AfterCreateAgent, created);
+  return agent;
+}
+
+AgentEntity* AgentManager::GetAgent(std::uint32_t entityId) const {
+  GameEntity* entity = entityManager ? entityManager->GetEntity(entityId) : nullptr;
+  AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+  return agent && !agent->isDestried() ? agent : nullptr;
+}
+
+void AgentManager::GetAllAgents(std::vector<AgentEntity*>* result) const {
+  if (!result || !entityManager) return;
+  for (GameEntity* entity : entityManager->Entites()) {
+    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+    if (agent && !agent->isDestried()) result->push_back(agent);
+  }
+}
+
+void AgentManager::ReportRefillInWalk() {
+  GameDebug::ErrorLog("AgentManager.tempAgents refilled while it is walked: copy it before calling out");
+}
+
+template <class Keep>
+const std::vector<AgentEntity*>& AgentManager::Refill(Keep keep) const {
+#ifndef NDEBUG
+  if (s_walks > 0) ReportRefillInWalk();
+#endif
+  s_tempAgents.clear();
+  if (!entityManager) return s_tempAgents;
+  for (GameEntity* entity : entityManager->Entites()) {
+    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+    if (agent && !agent->isDestried() && keep(*agent)) s_tempAgents.push_back(agent);
+  }
+  return s_tempAgents;
+}
+
+const std::vector<AgentEntity*>& AgentManager::GetAllAgentsList() const {
+  return Refill([](const AgentEntity&) { return true; });
+}
+
+const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene() const {
+  const GameScene* scene = GameScene::activedScene;
+  if (!scene) {
+    s_tempAgents.clear();
+    return s_tempAgents;
+  }
+  return Refill([scene](const AgentEntity& agent) { return scene->PositionInScene(agent.position()); });
+}
+
+const std::vector<AgentEntity*>& AgentManager::GetAgentsWithCamp(std::int32_t camp) const {
+  return Refill([camp](const AgentEntity& agent) {
+    const GameEntityState* state = agent.entityState();
+    return !agent.IsDead() && state && state->IsSelfCamp(camp);
+  });
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,72 @@
+// The per-world registry and factory of agents: creates them from a
+// CreateAgentArg and an AgentConfig (or an npc id the scripts turn into one),
+// finds them by entity id and lists them in entity order. It owns nothing but
+// references; agents belong to the entity manager.
+// The list queries share one result list across all managers and return it
+// cleared and refilled: a result is valid until the next list query of any
+// manager. A caller that walks it while calling out copies it first; a debug
+// build reports a refill while a TempAgentsWalk is open. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "battle/agents/AgentConfig.h"
+#include "battle/world/GameManager.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+class AgentEntity;
+class EntityManager;
+
+class AgentManager : public GameManager, public platform::lua::ScriptObject {
+ public:
+  // Set by the scripts: a new config for an npc id, or null.
+  std::function<std::shared_ptr<AgentConfig>(std::int32_t npcId)> GetAgentConfigWithNpcIdDelegate;
+  // Set by the scripts: fills a config for an npc id and tells whether it could.
+  std::function<bool(AgentConfig& config, std::int32_t npcId)> FillAgentConfigWithNpcIdDelegate;
+  EntityManager* entityManager;
+
+  // Marks a walk over the shared list, so that a debug build can report a
+  // refill under it.
+  class TempAgentsWalk {
+   public:
+    TempAgentsWalk() { ++s_walks; }
+    ~TempAgentsWalk() { --s_walks; }
+    TempAgentsWalk(const TempAgentsWalk&) = delete;
+    TempAgentsWalk& operator=(const TempAgentsWalk&) = delete;
+  };
+
+  AgentManager(GameWorld& world, EntityManager& entities);
+  void Start() override {}
+  void DisposeManager() override {}
+
+  AgentEntity* CreateAgent(const CreateAgentArg& arg, std::int32_t npcId);
+  // Null, with "CreateAgent Arg Error", without an active world, entity
+  // manager, config or character config; nothing is made then.
+  AgentEntity* CreateAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config);
+  // The live agent of that id, or null.
+  AgentEntity* GetAgent(std::uint32_t entityId) const;
+  // Appends every live agent; `result` is not cleared.
+  void GetAllAgents(std::vector<AgentEntity*>* result) const;
+  const std::vector<AgentEntity*>& GetAllAgentsList() const;
+  // The live agents inside the active scene; none without a scene.
+  const std::vector<AgentEntity*>& GetAllAgentsInScene() const;
+  // The live agents of that camp that are not dead.
+  const std::vector<AgentEntity*>& GetAgentsWithCamp(std::int32_t camp) const;
+
+  static const std::vector<AgentEntity*>& tempAgents() { return s_tempAgents; }
+
+ private:
+  template <class Keep>
+  const std::vector<AgentEntity*>& Refill(Keep keep) const;
+  static void ReportRefillInWalk();
+
+  static std::vector<AgentEntity*> s_tempAgents;
+  static inline int s_walks = 0;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,153 @@
+#include "battle/agents/AgentStateBehavior.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/DamageBahavior.h"
+#include "battle/world/CharactorRepresent.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/LocalBattleLog.h"
+#include "framework/FloatUtil.h"
+
+namespace GameLogic {
+
+void AgentStateBehavior::OnCreated() {
+  AgentBehavior::OnCreated();
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || agent->timer() == nullptr) return;
+  m_updateState = agent->timer()->AddDelayAction(0.0f, 1.0f, [this] { UpdateState(); });
+}
+
+void AgentStateBehavior::UpdateState() {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return;
+  if (mp < static_cast<float>(agent->GetMaxMp())) AddMp(agent->fightProperty().GetProperty(AgentPropertyType::MpRecover));
+  const float recover = agent->fightProperty().GetProperty(AgentPropertyType::HpRecover);
+  const std::int32_t max = agent->GetMaxHp(true);
+  DamageBahavior* damage = agent->damageBahavior();
+  if (damage == nullptr || GetHp() >= max || !(recover > 0.0f)) return;
+  const std::int64_t raised = static_cast<std::int64_t>(GetHp()) + fw::FloatUtil::TruncateToInt(std::ceil(recover));
+  damage->SetHp(static_cast<std::int32_t>(std::min<std::int64_t>(raised, max)));
+}
+
+void AgentStateBehavior::OnLateUpdate() { DeathCheck(); }
+
+void AgentStateBehavior::DeathCheck() {
+  AgentEntity* agent = hostAgent();
+  if (agent && agent->GetMaxHp(false) > 0 && GetHp() <= 0) agent->Die(nullptr);
+}
+
+std::int32_t AgentStateBehavior::GetHp() const {
+  const AgentEntity* agent = hostAgent();
+  const DamageBahavior* damage = agent ? agent->damageBahavior() : nullptr;
+  return damage ? damage->GetHp() : 0;
+}
+
+float AgentStateBehavior::GetHpPercent() const {
+  const AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return 0.0f;
+  return fw::FloatUtil::Divide(static_cast<float>(GetHp()), static_cast<float>(agent->GetMaxHp(true)), 6);
+}
+
+float AgentStateBehavior::GetMpPercent() const {
+  const AgentEntity* agent = hostAgent();
+  const std::int32_t max = agent ? agent->GetMaxMp() : 0;
+  if (max == 0) return 0.0f;
+  return fw::FloatUtil::Divide(mp, static_cast<float>(max), 6);
+}
+
+void AgentStateBehavior::SetMp(float value) {
+  if (value == mp) return;
+  const float old = mp;
+  mp = value;
+  if (AgentEntity* agent = hostAgent()) agent->agentEventBroadcaster().Broadcast(ManaChangeEvent{old, value});
+}
+
+void AgentStateBehavior::AddMp(float v) {
+  if (!(v > 0.0f)) return;
+  const AgentEntity* agent = hostAgent();
+  const float max = agent ? static_cast<float>(agent->GetMaxMp()) : 0.0f;
+  SetMp(std::min(mp + v, max));
+}
+
+void AgentStateBehavior::ReduceMp(float v) {
+  if (!(v > 0.0f)) return;
+  const float left = mp - v;
+  SetMp(left <= 0.0f ? 0.0f : left);
+}
+
+bool AgentStateBehavior::IsDead() const {
+  const AgentEntity* agent = hostAgent();
+  return isDead || agent == nullptr || agent->isDestried();
+}
+
+void AgentStateBehavior::SetDead() {
+  isDead = true;
+  m_updateState.Cancel();
+}
+
+bool AgentStateBehavior::CheackFlagState(AgentFlagState flag) const {
+  const auto it = flagStates.find(flag);
+  return it != flagStates.end() && it->second > 0;
+}
+
+bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
+  AgentEntity* agent = hostAgent();
+  if (auto* log = LocalBattleLog::Instance()) {
+    log->PushLogFormat("PushLogFormat.AddFlagState {0} {1}", agent ? agent->entityId() : 0u, FlagStateName(flag));
+  }
+  std::int32_t& count = flagStates[flag];
+  const std::int32_t old = count;
+  count = old + 1;
+  if (old != 0) return false;
+  GameWorld* world = GameWorld::activedWorld();
+  if (world) world->worldEventManager().DispatchAgentEvent(agent, ActiveAgentFlagStateEvent{flag});
+  return true;
+}
+
+bool AgentStateBehavior::RemoveFlagState(AgentFlagState flag) {
+  AgentEntity* agent = hostAgent();
+  if (auto* log = LocalBattleLog::Instance()) {
+    log->PushLogFormat("PushLogFormat.RemoveFlagState {0} {1}", agent ? agent->entityId() : 0u, FlagStateName(flag));
+  }
+  const auto it = flagStates.find(flag);
+  if (it == flagStates.end()) return false;
+  const std::int32_t old = it->second;
+  it->second = old - 1;
+  if (old != 1) return false;
+  GameWorld* world = GameWorld::activedWorld();
+  if (world) world->worldEventManager().DispatchAgentEvent(agent, DisactiveAgentFlagState{flag});
+  return true;
+}
+
+void AgentStateBehavior::Disappear(bool disappear) {
+  if (disappear) {
+    AddFlagState(AgentFlagState::Disappeared);
+  } else {
+    RemoveFlagState(AgentFlagState::Disappeared);
+  }
+  DisappearCleint();
+}
+
+void AgentStateBehavior::DisappearCleint() {
+  AgentEntity* agent = hostAgent();
+  CharactorRepresent* view = agent ? agent->GetAgentRepresent() : nullptr;
+  if (view) view->SetVisiable(!IsDisappeared());
+}
+
+void AgentStateBehavior::AddCounter(const std::string& id, std::int32_t add, std::int32_t max) {
+  const auto it = userCounter.find(id);
+  std::int64_t v = static_cast<std::int64_t>(it == userCounter.end() ? 0 : it->second) + add;
+  if (max > 0 && v >= max) v = max;
+  if (v < 0) v = 0;
+  userCounter[id] = static_cast<std::int32_t>(std::min<std::int64_t>(v, INT32_MAX));
+}
+
+std::int32_t AgentStateBehavior::GetCounter(const std::string& id) const {
+  const auto it = userCounter.find(id);
+  return it == userCounter.end() ? 0 : it->second;
+}
+
+}  // namespace GameLogic

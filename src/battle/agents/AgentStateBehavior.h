@@ -1,0 +1,76 @@
+// An agent's living state: MP, the dead and summoned marks, the counted flag
+// states, named counters for authored logic and the cached count of nearby
+// enemies. It regains MP and HP once per second of the agent's game time until
+// death, and checks for death in the agent's late pass after every tick.
+// A component of the agent; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "battle/agents/AgentBehavior.h"
+#include "battle/agents/AgentFlagState.h"
+#include "battle/world/SelfUpdate.h"
+#include "battle/world/Timer.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public platform::lua::ScriptObject {
+ public:
+  bool isSummoned = false;
+  float mp = 0.0f;
+  bool isDead = false;
+  Timer::TaskHandle m_updateState;
+  platform::engine::Vector2 nearbyEmptyDirection;
+  // Flags by value, so that walks over them come in value order.
+  std::map<AgentFlagState, std::int32_t> flagStates;
+  std::map<std::string, std::int32_t> userCounter;
+
+  void OnCreated() override;
+  // The death check.
+  void OnLateUpdate() override;
+
+  std::int32_t GetHp() const;
+  float GetHpPercent() const;
+  float GetMp() const { return mp; }
+  float GetMpPercent() const;
+  // Nothing when equal to the current value; else ManaChangeEvent on the agent's own bus.
+  void SetMp(float value);
+  void AddMp(float v);
+  void ReduceMp(float v);
+
+  bool IsDead() const;
+  void SetDead();
+
+  bool CheackFlagState(AgentFlagState flag) const;
+  // True when the flag became active.
+  bool AddFlagState(AgentFlagState flag);
+  // True when the flag became inactive. The count may go below 0: a flag
+  // removed once more than added needs one add more to come back to 0.
+  bool RemoveFlagState(AgentFlagState flag);
+  void DisableFreeMove() { AddFlagState(AgentFlagState::DisableFreeMove); }
+  void EnableFreeMove() { RemoveFlagState(AgentFlagState::DisableFreeMove); }
+  bool IsDisappeared() const { return CheackFlagState(AgentFlagState::Disappeared); }
+  void Disappear(bool disappear);
+  void DisappearCleint();
+
+  // Clamped to 0 below and, when max > 0, to max above.
+  void AddCounter(const std::string& id, std::int32_t add, std::int32_t max);
+  std::int32_t GetCounter(const std::string& id) const;
+  void SetCounter(const std::string& id, std::int32_t count) { userCounter[id] = count; }
+
+  // The cached count; it is refreshed with the agent searches.
+  std::int32_t nearbyEnemyCount() const { return m_nearbyEnemyCount; }
+
+ private:
+  void UpdateState();
+  void DeathCheck();
+
+  float m_lastnearbyEnemyCounTime = 0.0f;
+  std::int32_t m_nearbyEnemyCount = 0;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,139 @@
+// The fight properties of one agent: for each property type a base value (set
+// from the agent's configuration), an addition (changed by effects, buffs,
+// actions and scripts) and an optional lock at a fixed value. Every battle
+// formula reads a property through GetProperty. The table keeps the order in
+// which types were first stored, so its dump reads the same in every run. The
+// one listener is told after each base or addition change. A plain object
+// owned by its agent; main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/Delegate.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+// 11 is not used.
+enum class AgentPropertyType : std::int32_t {
+  None = 0,
+  MaxHp = 1,
+  Attack = 2,
+  Defense = 3,
+  DefensePenetration = 4,
+  DefensePenetrationResist = 5,
+  CritRate = 6,
+  CritDefRate = 7,
+  CritDamage = 8,
+  Bloodsucking = 9,
+  HpRecover = 10,
+  HitRate = 12,
+  DodgeRate = 13,
+  CritDamageDef = 14,
+  MaxMp = 15,
+  MpRecover = 16,
+  CoolDownSpeed = 17,
+  RuduceManaCostRate = 18,
+  FinalDamageRate = 19,
+  FinalReduceDamageRate = 20,
+  AttackSpeed = 21,
+  MoveSpeed = 22,
+  StiffRate = 23,
+  ResisStiffRate = 24,
+  ResisRepel = 25,
+  GetTreatmentAdditionRate = 26,
+  RapidlyRate = 27,
+  AttackInterval = 28,
+  AngerRecovery = 29,
+  TreatmentAdditionRate = 30,
+  DamageCoefficientRate = 31,
+  NormalAttackDamageRate = 32,
+  NormalAttackRangeRate = 33,
+  ArmorDamageRate = 100,
+  RangeDamageRate = 101,
+};
+
+// The member name; the number as text for a value that names no member.
+std::string_view PropertyTypeName(AgentPropertyType type);
+// Every member in value order, for the script table.
+const std::vector<std::pair<std::string_view, AgentPropertyType>>& PropertyTypeMembers();
+
+enum class PropertyCalcType : std::int32_t {
+  // The value is an amount.
+  Absolute = 0,
+  // The value is a factor of the property's base value.
+  Percentage = 1,
+};
+
+struct AgentProperty {
+  float baseValue = 0.0f;
+  float additionValue = 0.0f;
+  bool lockedValue = false;
+  float lockValue = 0.0f;
+
+  AgentProperty() = default;
+  explicit AgentProperty(float base) : baseValue(base) {}
+
+  float Value() const { return lockedValue ? lockValue : baseValue + additionValue; }
+  // Both round to 2 decimals; the table's own operations store values unrounded.
+  void SetBaseValue(float v);
+  void AddAdditioneValue(float v);
+};
+
+// One change of one property, as effects and scripts describe it.
+struct AddPropertyArg : platform::lua::ScriptObject {
+  PropertyCalcType calcType = PropertyCalcType::Absolute;
+  AgentPropertyType propertyType = AgentPropertyType::None;
+  float value = 0.0f;
+
+  static std::vector<AddPropertyArg> CreateList() { return {}; }
+  static void AddPropertyToList(std::vector<AddPropertyArg>& list, PropertyCalcType calcType,
+                                AgentPropertyType propertyType, float value);
+};
+
+struct FightPropertyItem {
+  AgentPropertyType type = AgentPropertyType::None;
+  float value = 0.0f;
+};
+
+class FightPropertyBehavior : public platform::lua::ScriptObject {
+ public:
+  using Entry = std::pair<AgentPropertyType, AgentProperty>;
+  // (type, the stored record, the value before the change). A handler may change
+  // the table; the record it got then stays valid only until the next new type.
+  using UpdateHandler = fw::Delegate<void(AgentPropertyType, AgentProperty&, float)>;
+
+  fw::MulticastDelegate<void(AgentPropertyType, AgentProperty&, float)> OnPropertyUpdateEvent;
+
+  float GetProperty(AgentPropertyType type, float defultValue = 0.0f) const;
+  // The value truncated toward zero (NaN and out-of-range values give the
+  // smallest int); `defultValue` when missing.
+  std::int32_t GetPropertyInt(AgentPropertyType type, std::int32_t defultValue = 0) const;
+  float GetBaseProperty(AgentPropertyType type, float defultValue = 0.0f) const;
+  bool HasProperty(AgentPropertyType type) const { return Find(type) != nullptr; }
+
+  void SetProperty(AgentPropertyType type, float baseValue);
+  void AddPropertyValue(AgentPropertyType type, float value);
+  // Adds the resolved amount and returns it.
+  float AddPropertyValue(const AddPropertyArg& arg);
+  FightPropertyItem GetFightProperty(const AddPropertyArg& arg) const;
+  void LockValue(AgentPropertyType type, float value);
+  void UnLockValue(AgentPropertyType type);
+
+  // The stored properties in the order their types were first stored.
+  const std::vector<Entry>& property() const { return m_property; }
+  void SetPropertyTable(std::vector<Entry> table) { m_property = std::move(table); }
+
+ private:
+  const AgentProperty* Find(AgentPropertyType type) const;
+  // The stored record, made as a zero record at the end when missing.
+  AgentProperty& Obtain(AgentPropertyType type);
+  float Amount(const AddPropertyArg& arg) const;
+
+  std::vector<Entry> m_property;
+};
+
+}  // namespace GameLogic

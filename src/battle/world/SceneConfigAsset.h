@@ -1,0 +1,71 @@
+// The authored configuration of a battle scene: the size of its rectangle on
+// the logic plane, its camera values and the rule of each of its four sides.
+// A side left out of the asset is a default side (an air wall). Plain data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/config/GameConfigAsset.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+enum class SceneDirection : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3, Down = 4 };
+
+enum class SceneBoundaryType : std::int32_t { AirWall = 0, Cliff = 1 };
+
+// The rule of one side of the scene rectangle.
+struct SceneBoundary {
+  SceneBoundaryType boundaryType = SceneBoundaryType::AirWall;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("boundaryType", self.boundaryType);
+  }
+};
+
+class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
+ public:
+  std::string sceneAsset;
+  // Full width (x) and height (y) of the scene rectangle.
+  platform::engine::Vector2 size;
+  platform::engine::Vector2 cameraPosition;
+  float cameraSize = 0.0f;
+  float cameraSizeInFight = 0.0f;
+  SceneBoundary leftSceneBoundary;
+  SceneBoundary rightSceneBoundary;
+  SceneBoundary topSceneBoundary;
+  SceneBoundary downSceneBoundary;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("sceneAsset", self.sceneAsset);
+    v("size", self.size);
+    v("cameraPosition", self.cameraPosition);
+    v("cameraSize", self.cameraSize);
+    v("cameraSizeInFight", self.cameraSizeInFight);
+    v("leftSceneBoundary", self.leftSceneBoundary);
+    v("rightSceneBoundary", self.rightSceneBoundary);
+    v("topSceneBoundary", self.topSceneBoundary);
+    v("downSceneBoundary", self.downSceneBoundary);
+  }
+};
+
+// Authored born points of a scene; no battle step reads them.
+struct CharacterBornPointConfig {
+  std::vector<platform::engine::Vector2> frontPositions;
+  std::vector<platform::engine::Vector2> middlePositions;
+  std::vector<platform::engine::Vector2> backPositions;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("frontPositions", self.frontPositions);
+    v("middlePositions", self.middlePositions);
+    v("backPositions", self.backPositions);
+  }
+};
+
+}  // namespace GameLogic
