@@ -30,7 +30,7 @@ nlohmann::json ArmConfigMap::WriteJson() const {
   return nlohmann::json{{"keys", fw::json_detail::ToJson(copy.keys)}, {"values", fw::json_detail::ToJson(copy.values)}};
 }
 
-void ArmConfigMap::ReadJson(const nlohmann::json& in, std::string_view path) {
+void ArmConfigMap::ReadJson(const nlohmann::json& in, const fw::JsonPath& path) {
   if (!in.is_object()) fw::json_detail::WrongKind(path, "object");
   fw::json_detail::Reader reader{in, path};
   reader("keys", keys);

@@ -124,7 +124,7 @@ class AgentCommonConfig : public fw::JsonSerializable {
 class ArmConfigMap : public platform::engine::SerializableDictionary<ArmCategory, fw::AssetRef<CharacterConfig>> {
  public:
   nlohmann::json WriteJson() const;
-  void ReadJson(const nlohmann::json& in, std::string_view path);
+  void ReadJson(const nlohmann::json& in, const fw::JsonPath& path);
 };
 
 // Authored: the character of each arm category.
