@@ -316,5 +316,21 @@ TEST_F(SelectorDrawTest, NothingDrawsWithoutARandomAsk) {
   platform::engine::Object::Destroy(battleLog->gameObject());
 }
 
+TEST(RegionForm, RegionsReadWithTheirFieldsInOrderAndAHeading) {
+  RegisterTestActions();
+  const std::string text =
+      R"({"position": {"x": 1, "y": 2}, "rotation": {"s": 1, "c": 0}, "shape": {"type": 2, "size": {"x": 3}, "degree": 30}})";
+  Region region;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(fw::AssetReader::ReadRecord("region.json", text, region, &errors));
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(region.rotation, fw::rotation2(1.0f, 0.0f));
+  EXPECT_EQ(region.shape.type, Shape::ShapeType::Sector);
+  EXPECT_EQ(region.shape.degree, 30.0f);
+  const nlohmann::json written = fw::json_detail::ToJson(region);
+  EXPECT_EQ(written["rotation"], (nlohmann::json{{"s", 1.0f}, {"c", 0.0f}}));
+  EXPECT_FALSE(fw::AssetReader::ReadRecord("bad.json", R"({"rotation": 1})", region, &errors) && errors.empty());
+}
+
 }  // namespace
 }  // namespace GameLogic::test
