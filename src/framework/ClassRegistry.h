@@ -16,8 +16,8 @@
 //   ClassRegistry::Register<Damage, Effect>("GameLogic.Damage");
 //
 // Fields may be bool, integers, enumerations (as their codes), float, double,
-// std::string, std::vector of fields, 2D vectors (as {"x", "y"}) and other
-// field records. Reading a JSON
+// std::string, std::vector of fields, 2D vectors (as {"x", "y"}), headings
+// (as {"s", "c"}) and other field records. Reading a JSON
 // object overwrites the fields it names and leaves the others as they are; a
 // value of the wrong kind raises JsonFieldError naming the field's path.
 #pragma once
@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "framework/JsonPath.h"
+#include "framework/rotation2.h"
 #include "platform/engine/EngineMath.h"
 
 namespace fw {
@@ -101,6 +102,8 @@ nlohmann::json ToJson(const T& value) {
     return static_cast<std::underlying_type_t<T>>(value);
   } else if constexpr (std::is_same_v<T, platform::engine::Vector2>) {
     return nlohmann::json{{"x", value.x}, {"y", value.y}};
+  } else if constexpr (std::is_same_v<T, rotation2>) {
+    return nlohmann::json{{"s", value.s}, {"c", value.c}};
   } else {
     static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, std::string>, "no JSON form for this field type");
     return value;
@@ -168,6 +171,11 @@ void FromJson(const nlohmann::json& in, T& value, const JsonPath& path) {
     Reader reader{in, path};
     reader("x", value.x);
     reader("y", value.y);
+  } else if constexpr (std::is_same_v<T, rotation2>) {
+    if (!in.is_object()) WrongKind(path, "object");
+    Reader reader{in, path};
+    reader("s", value.s);
+    reader("c", value.c);
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!in.is_number()) WrongKind(path, "number");
     value = in.get<T>();

@@ -106,6 +106,14 @@ void FightPropertyBehavior::AddPropertyValue(AgentPropertyType type, float value
   OnPropertyUpdateEvent.Invoke(type, record, old);
 }
 
+AddPropertyArg AddPropertyConfig::ToArg(const InvokeContext& context) const {
+  AddPropertyArg arg;
+  arg.calcType = calcType;
+  arg.propertyType = propertyType;
+  arg.value = value.GetFloat(context);
+  return arg;
+}
+
 float FightPropertyBehavior::Amount(const AddPropertyArg& arg) const {
   if (arg.calcType == PropertyCalcType::Percentage) return arg.value * GetBaseProperty(arg.propertyType, 0.0f);
   return arg.value;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/actions/FloatValueSelector.h"
 #include "framework/Delegate.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -94,6 +95,24 @@ struct AddPropertyArg : platform::lua::ScriptObject {
                                 AgentPropertyType propertyType, float value);
 };
 
+// The authored form of a property change: its amount is a number evaluated in
+// the context the change is made in.
+struct AddPropertyConfig {
+  PropertyCalcType calcType = PropertyCalcType::Absolute;
+  AgentPropertyType propertyType = AgentPropertyType::None;
+  FloatValueSelector value;
+
+  // The change with its amount evaluated in `context`.
+  AddPropertyArg ToArg(const InvokeContext& context) const;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("calcType", self.calcType);
+    v("propertyType", self.propertyType);
+    v("value", self.value);
+  }
+};
+
 struct FightPropertyItem {
   AgentPropertyType type = AgentPropertyType::None;
   float value = 0.0f;
@@ -120,6 +139,12 @@ class FightPropertyBehavior : public platform::lua::ScriptObject {
   // Adds the resolved amount and returns it.
   float AddPropertyValue(const AddPropertyArg& arg);
   FightPropertyItem GetFightProperty(const AddPropertyArg& arg) const;
+  float AddPropertyValue(const AddPropertyConfig& config, const InvokeContext& context) {
+    return AddPropertyValue(config.ToArg(context));
+  }
+  FightPropertyItem GetFightProperty(const AddPropertyConfig& config, const InvokeContext& context) const {
+    return GetFightProperty(config.ToArg(context));
+  }
   void LockValue(AgentPropertyType type, float value);
   void UnLockValue(AgentPropertyType type);
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/world/Blackboard.h"
+#include "battle/world/ConfigAssetVariable.h"
 #include "battle/world/FloatVariable.h"
 #include "battle/world/GameDataValue.h"
 #include "battle/world/GameEntity.h"
@@ -112,17 +113,6 @@ bool InvokeContext::GetData(T& record) const {
   return false;
 }
 
-// One configuration asset given to an ability and everything run on its behalf.
-struct ConfigAssetVariable {
-  std::shared_ptr<fw::JsonSerializable> config;
-
-  // The asset when it is a T, else null.
-  template <class T>
-  std::shared_ptr<T> GetConfig() const {
-    return std::dynamic_pointer_cast<T>(config);
-  }
-};
-
 // The configuration assets that authored references with a positive index take
 // their asset from at run time.
 struct VariableConfigContext {
@@ -132,7 +122,7 @@ struct VariableConfigContext {
   template <class T>
   std::shared_ptr<T> GetConfig() const {
     for (const ConfigAssetVariable& v : variables) {
-      if (auto config = v.GetConfig<T>()) return config;
+      if (auto config = std::dynamic_pointer_cast<T>(v.config.shared())) return config;
     }
     return nullptr;
   }
@@ -140,7 +130,7 @@ struct VariableConfigContext {
   template <class T>
   std::shared_ptr<T> GetConfig(std::int32_t index) const {
     if (index <= 0 || static_cast<std::size_t>(index) > variables.size()) return nullptr;
-    return variables[static_cast<std::size_t>(index) - 1].GetConfig<T>();
+    return std::dynamic_pointer_cast<T>(variables[static_cast<std::size_t>(index) - 1].config.shared());
   }
 };
 

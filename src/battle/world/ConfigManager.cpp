@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/actions/ActionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -23,6 +24,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
+    RegisterActionClasses();
     return true;
   }();
   (void)registered;

@@ -7,6 +7,8 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
+#include "framework/CoordinateSystem2D.h"
+#include "framework/DelayCall.h"
 
 namespace GameLogic {
 
@@ -84,6 +86,40 @@ void GameScene::EnableDarkLayer(bool enable) {
   m_darkLayerCount = std::max(m_darkLayerCount - 1, 0);
   if (before >= 2) return;
   if (mask) mask->SetActive(false);
+}
+
+namespace {
+platform::engine::GameObject* MakeMarker(bool box) {
+  if (!box) return platform::engine::GameObject::CreatePrimitive(platform::engine::PrimitiveType::Sphere);
+  const ConfigManager* configs = ConfigManager::Instance();
+  const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
+  RepresentWorld* view = RepresentWorld::Instance();
+  if (!view || !represent || represent->greenCube.empty()) return nullptr;
+  return view->InstantiateObject(represent->greenCube);
+}
+}  // namespace
+
+platform::engine::GameObject* GameScene::DrawRegion(const Region& region, const std::string& name,
+                                                    platform::engine::Color, float duration) {
+  const bool box = region.shape.type == Shape::ShapeType::Box;
+  platform::engine::GameObject* marker = MakeMarker(box);
+  if (marker == nullptr) return nullptr;
+  marker->SetName(name);
+  platform::engine::Transform& transform = marker->transform();
+  transform.localPosition = fw::CoordinateSystem2D::ToVector3(region.position, 0.0f);
+  // The box template and the sphere turn opposite ways about the vertical axis.
+  const float degree = region.rotation.GetDegree();
+  transform.localRotation = platform::engine::Quaternion::Euler(0.0f, box ? -degree : degree, 0.0f);
+  const platform::engine::Vector2 size = region.shape.size;
+  transform.localScale = box ? platform::engine::Vector3(2.0f * size.x, 0.2f, 2.0f * size.y)
+                             : platform::engine::Vector3(2.0f * size.x, 0.2f, 2.0f * size.x);
+  if (duration > 0.0f) {
+    platform::engine::ObjectRef<platform::engine::GameObject> ref(marker);
+    fw::DelayCall::Call(duration, [ref] {
+      if (platform::engine::GameObject* object = ref.Get()) platform::engine::Object::Destroy(object);
+    }, marker);
+  }
+  return marker;
 }
 
 }  // namespace GameLogic

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/world/Region.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
@@ -37,6 +38,11 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   bool IsHeadwind(platform::engine::Vector2 direction) const;
   void EnableDarkLayer(bool enable);
   std::int32_t darkLayerCount() const { return m_darkLayerCount; }
+  // A debug marker of the region: the represent config's "greenCube" for a box
+  // (none without a view or template), a flat sphere otherwise; destroyed after
+  // `duration` seconds of scaled time when above 0. The colour is not applied.
+  static platform::engine::GameObject* DrawRegion(const Region& region, const std::string& name,
+                                                  platform::engine::Color color, float duration);
   // Called by the world's start; the scene's effects start here with the
   // effects of levels.
   virtual void StartSceneEffect() {}

@@ -2,6 +2,7 @@
 // a box of half-extents or a sector of half-angle; `Region` stands one at a
 // position with a heading. Plain values shared by area queries, selectors,
 // region effects, scene bounds and debug drawing; they have no behaviour.
+// Authored forms list their fields in declaration order.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,13 @@ struct Shape {
   platform::engine::Vector2 size;
   // Sector: the half-angle in degrees.
   float degree = 0.0f;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("type", self.type);
+    v("size", self.size);
+    v("degree", self.degree);
+  }
 };
 
 struct Region {
@@ -27,6 +35,13 @@ struct Region {
   // The heading; the shape faces (c, s).
   fw::rotation2 rotation;
   Shape shape;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("position", self.position);
+    v("rotation", self.rotation);
+    v("shape", self.shape);
+  }
 };
 
 }  // namespace GameLogic

@@ -101,6 +101,16 @@ struct Bounds {
   Vector3 extents;
 };
 
+// An RGBA colour, each channel 0 to 1.
+struct Color {
+  float r = 0.0f;
+  float g = 0.0f;
+  float b = 0.0f;
+  float a = 1.0f;
+
+  static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+};
+
 struct Quaternion {
   float x = 0.0f;
   float y = 0.0f;

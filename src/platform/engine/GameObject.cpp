@@ -14,6 +14,12 @@ GameObject* GameObject::Create(std::string name) {
   return engine ? engine->CreateGameObject(std::move(name)) : nullptr;
 }
 
+GameObject* GameObject::CreatePrimitive(PrimitiveType type) {
+  GameObject* object = Create(type == PrimitiveType::Sphere ? "Sphere" : "GameObject");
+  if (object) object->primitiveType_ = type;
+  return object;
+}
+
 GameObject* GameObject::Find(std::string_view name) {
   Engine* engine = Engine::Current();
   return engine ? engine->Find(name) : nullptr;

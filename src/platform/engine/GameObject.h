@@ -20,10 +20,17 @@ namespace platform::engine {
 
 class Scene;
 
+// The built-in shapes an object can be made as; nothing is drawn headless, the
+// object only records what it is.
+enum class PrimitiveType : std::int32_t { None = 0, Sphere = 1 };
+
 class GameObject final : public Object {
  public:
   // A new active root object in the current engine's active scene.
   static GameObject* Create(std::string name);
+  // A new root object of the built-in shape, named after it ("Sphere").
+  static GameObject* CreatePrimitive(PrimitiveType type);
+  PrimitiveType primitiveType() const { return primitiveType_; }
   // The first active, not destroyed object of that name, in creation order.
   static GameObject* Find(std::string_view name);
 
@@ -76,6 +83,7 @@ class GameObject final : public Object {
 
   Engine& engine_;
   std::string tag_;
+  PrimitiveType primitiveType_ = PrimitiveType::None;
   bool activeSelf_ = true;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

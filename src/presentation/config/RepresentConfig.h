@@ -1,6 +1,7 @@
 // The global presentation settings that the battle's config registry reads: the
 // view's height per logic depth and the oblique view rotation derived from it at
-// start-up, and the object template of the battle scene's dark mask. The other
+// start-up, and the object templates of the battle scene's dark mask and of
+// box regions drawn for debugging. The other
 // object templates of the presentation join it with the view.
 #pragma once
 
@@ -18,11 +19,14 @@ class RepresentConfig : public fw::JsonSerializable {
   platform::engine::Quaternion SceneYZratioR;
   // The template of the dark mask; empty when the scene has none.
   std::string darkLayer;
+  // The template that draws box regions for debugging.
+  std::string greenCube;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("sceneYZratio", self.sceneYZratio);
     v("darkLayer", self.darkLayer);
+    v("greenCube", self.greenCube);
   }
 };
 
