@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/config/GameConfigAsset.h"
+#include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
@@ -23,6 +24,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
+    RegisterLevelConfigClasses();
     return true;
   }();
   (void)registered;
