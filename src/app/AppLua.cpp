@@ -4,6 +4,7 @@
 #include "app/GameEnvironment.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldLua.h"
+#include "battle/world/LevelLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
 
@@ -13,6 +14,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   fw::RegisterScriptInterface(env);
   GameLogic::RegisterGameWorldLua(env);
   GameLogic::RegisterAgentsLua(env);
+  GameLogic::RegisterLevelLua(env);
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);
   // The host of the frame loop quits between frames once asked.

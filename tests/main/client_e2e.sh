@@ -32,11 +32,16 @@ expect "$data/server.txt" "[lua] camp 1 has 3 agents, camp 2 has 3"
 expect "$data/server.txt" "BattleStart= seed=7"
 expect "$data/server.txt" "BattleOver= True seed=7 ticks=90"
 expect "$data/server.txt" "BattleOver= True seed=11 ticks=90"
+expect "$data/server.txt" "[lua] level started: limit 10.0 s, two camps"
+expect "$data/server.txt" "[lua] level enemyTeamDeadEvent 0 at tick 30"
+expect "$data/server.txt" "[lua] level gameOverEvent true"
+expect "$data/server.txt" "[lua] level result isWin=true players=2 enemies=0"
+expect "$data/server.txt" "[lua] level agent hero makeDamage:0,getDamage:0,makeTreatment0,"
 expect "$data/server.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
-results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent" "$1" | sed 's/^.*>//'; }
+results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level" "$1" | sed 's/^.*>//'; }
 if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then
   echo "two runs of the same battles differ"; exit 1
 fi

@@ -4,6 +4,7 @@
 
 #include "battle/actions/ActionClasses.h"
 #include "battle/config/GameConfigAsset.h"
+#include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
@@ -25,6 +26,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
+    RegisterLevelConfigClasses();
     return true;
   }();
   (void)registered;

@@ -1,22 +1,170 @@
-// Base of the level a battle runs (PVE and multi-camp levels derive from it): the
-// world starts it first when the world starts, runs UpdateLevel after the entity
-// update and LateUpdateLevel after the event flush of every tick, and disposes it
-// first when the world is disposed. The world owns its level.
+// The rules of one battle: its level configuration, the time limit, the camps
+// met so far with their camp effects, the scene abilities installed on the
+// world, and the game-over sequence that freezes the battle and hands the result
+// on. The world owns its one level, starts it first when the world starts, runs
+// UpdateLevel after the entity update and LateUpdateLevel after the event flush
+// of every tick, and disposes it first. The level owns its camp effects; its
+// scene abilities live on the world's scene object and go with it. Its events
+// are called in the order joined and stop being called when the level goes.
+// Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "battle/config/GameConfigAsset.h"
+#include "battle/world/EntityObjectConfig.h"
+#include "battle/world/EventRecords.h"
 #include "battle/world/GameManager.h"
+#include "framework/Delegate.h"
+#include "framework/rotation2.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
-class GameLevel : public GameManager {
- public:
-  using GameManager::GameManager;
+class CampEffect;
+class GameEntity;
+class GameScene;
+class InvokeContext;
+class SceneBoundaryAbility;
+using float2 = platform::engine::Vector2;
+using fw::rotation2;
 
-  virtual void UpdateLevel() = 0;
-  virtual void LateUpdateLevel() = 0;
+// A level event that scripts can join: a handler list with a script face.
+template <class Sig>
+class LevelEvent : public fw::MulticastDelegate<Sig>, public platform::lua::ScriptObject {};
 
-  // Set when a level rule has ended the battle.
-  bool gameOver = false;
+// The rules record of a level kind, filled by the scripts.
+struct GameLevelConfig : public platform::lua::ScriptObject {
+  virtual ~GameLevelConfig() = default;
+  // Seconds; 0 or less means no limit.
+  float timeLimitation = 0.0f;
 };
+
+// The authored level asset. The effects of the whole battle start through the
+// world's effect activation, which comes with the effects.
+class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
+ public:
+  template <class Self, class V>
+  static void JsonFields(Self&, V&) {}
+};
+
+// Base of the abilities a level installs on the world's scene object.
+class GameSceneAbility : public platform::engine::Component {
+ public:
+  GameScene* gameScene = nullptr;
+};
+
+// Through it, actions create plain entities in the scene.
+class CreateEntitySceneAbility : public GameSceneAbility {
+ public:
+  // On the active world; null without one. The context's current derivative
+  // becomes the new entity.
+  GameEntity* CreateEntityInScene(float2 position, rotation2 rotation, const EntityObjectConfig& objectConfig,
+                                  float duration, InvokeContext& context);
+  void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
+};
+
+// The crowd movement's slot: installed and stepped here, its step comes with
+// the crowd movement.
+class EntityGroupMovmentSceneAbility : public GameSceneAbility {
+ public:
+  void OnUpdate() {}
+};
+
+class GameLevel : public GameManager, public platform::lua::ScriptObject {
+ public:
+  // Both configuration objects are required: the level kinds refuse to make a
+  // level without them.
+  GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelConfig,
+            std::shared_ptr<LevelConfigAsset> levelConfigAsset);
+  ~GameLevel() override;
+
+  void Start() override;
+  void DisposeManager() override {}
+  virtual void UpdateLevel();
+  virtual void LateUpdateLevel() {}
+  virtual void OnGameOver() {}
+
+  // Ends the battle once; later calls do nothing.
+  void GameOver();
+  // Makes every live agent invincible.
+  void StopGameFunc();
+
+  // Null for an unknown camp. The level keeps the camp effect.
+  CampEffect* GetCampEffect(std::int32_t campId) const;
+  // Null, keeping the existing entry, for a known camp.
+  CampEffect* AddCamp(std::int32_t campId);
+  // The camps in the order met.
+  const std::vector<std::pair<std::int32_t, std::unique_ptr<CampEffect>>>& campEffects() const {
+    return m_campEffects;
+  }
+
+  // A new T on the world's scene object, working on the scene active now (or none).
+  template <class T>
+  T* AddSceneAbility();
+
+  const std::shared_ptr<GameLevelConfig>& levelConfigBase() const { return m_levelConfig; }
+  const std::shared_ptr<LevelConfigAsset>& levelConfigAsset() const { return m_levelConfigAsset; }
+
+  // Raised in every tick in which the limit has run out and the game is not
+  // over; a failing handler is logged and the tick goes on.
+  LevelEvent<void()> TimeOutEvent;
+  CreateEntitySceneAbility* createEntity = nullptr;
+  EntityGroupMovmentSceneAbility* entityGroupMovment = nullptr;
+  // A slot the level itself never fills.
+  SceneBoundaryAbility* sceneBoundary = nullptr;
+  bool gameOver = false;
+  float timeRemaining = 0.0f;
+  float timeLimitation = 0.0f;
+
+ protected:
+  // The world is still the running one (not disposed).
+  bool WorldAlive() const;
+  // Calls every handler of the event, each failure logged on its own terms:
+  // the tick must go on past a failing script handler.
+  template <class Event, class... A>
+  static void GuardedInvoke(const Event& event, const A&... args);
+
+ private:
+  void UpdateRemainTime();
+  void OnAfterCreateAgent(const CreateAgentEvent& created);
+  void PushStatistics() const;
+  void PauseWorldLater(float delay);
+
+  std::shared_ptr<GameLevelConfig> m_levelConfig;
+  std::shared_ptr<LevelConfigAsset> m_levelConfigAsset;
+  std::vector<std::pair<std::int32_t, std::unique_ptr<CampEffect>>> m_campEffects;
+};
+
+namespace level_detail {
+platform::engine::GameObject* WorldObject(GameWorld* world);
+GameScene* ActiveScene();
+void LogHandlerFailure();
+}  // namespace level_detail
+
+template <class T>
+T* GameLevel::AddSceneAbility() {
+  static_assert(std::is_base_of_v<GameSceneAbility, T>);
+  platform::engine::GameObject* object = level_detail::WorldObject(gameWorld);
+  if (object == nullptr) return nullptr;
+  T* ability = object->AddComponent<T>();
+  ability->gameScene = level_detail::ActiveScene();
+  return ability;
+}
+
+template <class Event, class... A>
+void GameLevel::GuardedInvoke(const Event& event, const A&... args) {
+  try {
+    event.Invoke(args...);
+  } catch (...) {
+    level_detail::LogHandlerFailure();
+  }
+}
 
 }  // namespace GameLogic

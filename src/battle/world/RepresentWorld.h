@@ -13,7 +13,9 @@ namespace GameLogic {
 
 class AgentEntity;
 class CharactorRepresent;
+class GameEntity;
 struct CreateWorldArg;
+struct EntityObjectConfig;
 
 class RepresentWorld {
  public:
@@ -36,6 +38,8 @@ class RepresentWorld {
   // An instance of an object template, owned by the engine scene; null when
   // the template names nothing.
   virtual platform::engine::GameObject* InstantiateObject(const std::string& /*objectTemplate*/) { return nullptr; }
+  // The view of a created non-agent entity, from the recipe's look.
+  virtual void MakeEntityRepresent(GameEntity& /*entity*/, const EntityObjectConfig& /*config*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

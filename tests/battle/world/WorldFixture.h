@@ -25,7 +25,8 @@ struct RecordingScene : GameScene {
 };
 
 struct RecordingLevel : GameLevel {
-  RecordingLevel(GameWorld& world, Recorder& r) : GameLevel(world), rec(r) {}
+  RecordingLevel(GameWorld& world, Recorder& r)
+      : GameLevel(world, std::make_shared<GameLevelConfig>(), std::make_shared<LevelConfigAsset>()), rec(r) {}
   void Start() override { rec.push_back("level.Start"); }
   void DisposeManager() override { rec.push_back("level.DisposeManager"); }
   void UpdateLevel() override { rec.push_back("level.UpdateLevel"); }

@@ -2,6 +2,7 @@
 -- world of two camps of agents for a fixed number of ticks, reports its result
 -- and quits after the last.
 local Util = require("Framework.Util")
+local LevelDemo = require("BattleServer.LevelDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -108,11 +109,12 @@ end
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
   if nextBattle > #battles then
-    app.GameEnvironment.Quit()
+    LevelDemo.Start(app.GameEnvironment.Quit)
   end
 end
 
 function Update()
+  LevelDemo.Update()
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil

@@ -1,0 +1,178 @@
+#include "battle/world/GameLevel.h"
+
+#include <exception>
+#include <vector>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/effects/CampEffect.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/EntityClient.h"
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/LevelStatistics.h"
+#include "battle/world/LocalBattleLog.h"
+
+namespace GameLogic {
+
+namespace level_detail {
+
+platform::engine::GameObject* WorldObject(GameWorld* world) { return world ? world->gameObject() : nullptr; }
+
+GameScene* ActiveScene() { return GameScene::activedScene; }
+
+void LogHandlerFailure() {
+  std::string text;
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+    text = "unknown failure";
+  }
+  GameDebug::ErrorLog("Error in DistachSynEvent {0} ", text);
+}
+
+}  // namespace level_detail
+
+GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelConfig,
+                     std::shared_ptr<LevelConfigAsset> levelConfigAsset)
+    : GameManager(world), m_levelConfig(std::move(levelConfig)), m_levelConfigAsset(std::move(levelConfigAsset)) {
+  timeLimitation = m_levelConfig ? m_levelConfig->timeLimitation : 0.0f;
+  timeRemaining = timeLimitation;
+  world.worldEventManager().worldEvent.RegsiterLitsener<CreateAgentEvent>(
+      GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent}, EventDispatcheType::Syn);
+  createEntity = AddSceneAbility<CreateEntitySceneAbility>();
+  entityGroupMovment = AddSceneAbility<EntityGroupMovmentSceneAbility>();
+}
+
+GameLevel::~GameLevel() {
+  // The world's dispatcher may outlive the level by the end of a frame.
+  if (WorldAlive()) {
+    gameWorld->worldEventManager().worldEvent.RemoveLitsener<CreateAgentEvent>(
+        GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent});
+  }
+}
+
+bool GameLevel::WorldAlive() const { return gameWorld != nullptr && GameWorld::activedWorld() == gameWorld; }
+
+void GameLevel::Start() {}
+
+void GameLevel::UpdateLevel() {
+  if (entityGroupMovment) entityGroupMovment->OnUpdate();
+  if (!gameOver) UpdateRemainTime();
+}
+
+void GameLevel::UpdateRemainTime() {
+  if (!(timeLimitation > 0.0f)) return;
+  timeRemaining = timeLimitation - gameWorld->gameTime().currentTime;
+  if (timeRemaining <= 0.0f) GuardedInvoke(TimeOutEvent);
+}
+
+void GameLevel::OnAfterCreateAgent(const CreateAgentEvent& created) {
+  const AgentEntity* agent = created.agent.Get();
+  const GameEntityState* state = agent ? agent->entityState() : nullptr;
+  if (state == nullptr) return;
+  if (GetCampEffect(state->camp) == nullptr) AddCamp(state->camp);
+}
+
+CampEffect* GameLevel::GetCampEffect(std::int32_t campId) const {
+  for (const auto& [camp, effect] : m_campEffects) {
+    if (camp == campId) return effect.get();
+  }
+  return nullptr;
+}
+
+CampEffect* GameLevel::AddCamp(std::int32_t campId) {
+  if (GetCampEffect(campId)) return nullptr;
+  m_campEffects.emplace_back(campId, std::make_unique<CampEffect>(campId));
+  return m_campEffects.back().second.get();
+}
+
+void GameLevel::StopGameFunc() {
+  AgentManager* agents = gameWorld->agentManager();
+  if (agents == nullptr) return;
+  std::vector<AgentEntity*> all;
+  agents->GetAllAgents(&all);
+  for (AgentEntity* agent : all) {
+    if (AgentStateBehavior* state = agent->agentState()) state->AddFlagState(AgentFlagState::Invincible);
+  }
+}
+
+void GameLevel::PushStatistics() const {
+  LocalBattleLog* log = LocalBattleLog::Instance();
+  const LevelStatistics* statistics = gameWorld->levelStatistics();
+  if (log == nullptr || statistics == nullptr) return;
+  for (const auto& [camp, record] : statistics->campStatistics()) {
+    log->PushLogFormat("PushLogFormat levelStatistics  {0} {1}", camp, record);
+  }
+  for (const auto& [key, record] : statistics->agentStatistics()) {
+    log->PushLogFormat("PushLogFormat agentStatistics  {0} {1}", key, record);
+  }
+}
+
+void GameLevel::PauseWorldLater(float delay) {
+  GameWorld* world = gameWorld;
+  world->timer().AddDelayAction(delay, 0.0f, [world] {
+    if (GameWorld::activedWorld() == world) world->PauseWorld(true);
+  });
+}
+
+void GameLevel::GameOver() {
+  if (gameOver) return;
+  gameOver = true;
+  if (!WorldAlive()) return;
+  StopGameFunc();
+  PushStatistics();
+  gameWorld->worldEventManager().DispatchWorldEvent(GameWorldEvent::GameOver, GameOverEvent{});
+  gameWorld->updateStepCount = 1;
+  // Takes effect only when the world was resumed after the pause below and ran
+  // on for the remaining time.
+  PauseWorldLater(12.0f);
+  PushStatistics();
+  PauseWorldLater(3.0f);
+  OnGameOver();
+}
+
+GameEntity* CreateEntitySceneAbility::CreateEntityInScene(float2 position, rotation2 rotation,
+                                                          const EntityObjectConfig& objectConfig, float duration,
+                                                          InvokeContext& context) {
+  GameWorld* world = GameWorld::activedWorld();
+  EntityManager* entities = world ? world->entityManager() : nullptr;
+  if (entities == nullptr) return nullptr;
+  GameEntity* host = context.hostEntity();
+  const GameEntityState* hostState = host ? host->entityState() : nullptr;
+  const std::int32_t camp = hostState ? hostState->camp : -1;
+  GameEntity* entity = entities->CreateEntity<GameEntity>(position, rotation, camp);
+  if (entity == nullptr) return nullptr;
+  entity->entityTag = objectConfig.tag;
+  context.SetCurrentDerivative(entity);
+  if (host) {
+    const std::int32_t layer = entities->GetSpecialUpdateLayer(host);
+    if (layer > 0) entities->AddSpecialUpdateEntity(entity, layer);
+  }
+  CreateEntityInSceneClient(entity, objectConfig);
+  for (const auto& config : objectConfig.configs) {
+    if (config) config->OnInit(entity, context);
+  }
+  if (duration > 0.0f && entity->timer()) {
+    platform::engine::ObjectRef<GameEntity> made = entity;
+    entity->timer()->AddDelayAction(duration, 0.0f, [made] {
+      if (GameEntity* e = made.Get()) e->Destroy();
+    });
+  }
+  return entity;
+}
+
+void CreateEntitySceneAbility::CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig) {
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr || world->noRepresent()) return;
+  EntityClient::MakeEntityRepresent(entity, objectConfig);
+}
+
+}  // namespace GameLogic

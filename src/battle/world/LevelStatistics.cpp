@@ -1,0 +1,100 @@
+#include "battle/world/LevelStatistics.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+
+namespace GameLogic {
+
+namespace {
+template <class Records, class Key>
+auto* FindRecord(Records& records, const Key& key) {
+  auto it = std::find_if(records.begin(), records.end(), [&](const auto& entry) { return entry.first == key; });
+  return it == records.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+std::string LevelStatistics::StatisticsData::ToString() const {
+  return GameDebug::Compose(
+      "makeDamage:{0},getDamage:{1},makeTreatment{2},releasableLittleAbilityCount:{3},"
+      "releasableUltimateAbilityCount:{4}",
+      makeDamage, getDamage, makeTreatment, releasableLittleAbilityCount, releasableUltimateAbilityCount);
+}
+
+LevelStatistics::LevelStatistics(GameWorld& world) : GameManager(world) {}
+
+std::int32_t LevelStatistics::SaturatingAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+void LevelStatistics::Start() {
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr) return;
+  world->worldEventManager().agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>(
+      {this, &LevelStatistics::OnTreatment}, m_life);
+}
+
+void LevelStatistics::DisposeManager() {
+  m_agents.clear();
+  m_campStatistics.clear();
+}
+
+void LevelStatistics::AddCampMonitor(std::int32_t camp) {
+  if (CampRecordOf(camp)) {
+    GameDebug::ErrorLog("LevelStatistics.AddCampMonitor ContainsKey {0}", camp);
+    return;
+  }
+  m_campStatistics.emplace_back(camp, StatisticsData{});
+}
+
+void LevelStatistics::AddAgentMonitor(const std::string& key, const AgentEntity* agent) {
+  if (agent == nullptr) {
+    GameDebug::ErrorLog("LevelStatistics.AddAgentMonitor agent is nil {0}", key);
+    return;
+  }
+  const std::uint32_t id = agent->entityId();
+  if (FindRecord(m_agentStatistics, key) || FindRecord(m_agents, id)) {
+    GameDebug::ErrorLog("LevelStatistics.AddAgentMonitor ContainsKey {0} {1}", key, id);
+    return;
+  }
+  m_agentStatistics.emplace_back(key, StatisticsData{});
+  m_agents.emplace_back(id, key);
+}
+
+LevelStatistics::StatisticsData LevelStatistics::GetAgentStatistic(const std::string& key) const {
+  const StatisticsData* record = FindRecord(m_agentStatistics, key);
+  return record ? *record : StatisticsData{};
+}
+
+LevelStatistics::StatisticsData LevelStatistics::GetCampStatistic(std::int32_t camp) const {
+  const StatisticsData* record = FindRecord(m_campStatistics, camp);
+  return record ? *record : StatisticsData{};
+}
+
+LevelStatistics::StatisticsData* LevelStatistics::AgentRecordOf(std::uint32_t entityId) {
+  const std::string* key = FindRecord(m_agents, entityId);
+  return key ? FindRecord(m_agentStatistics, *key) : nullptr;
+}
+
+LevelStatistics::StatisticsData* LevelStatistics::CampRecordOf(std::int32_t camp) {
+  return FindRecord(m_campStatistics, camp);
+}
+
+void LevelStatistics::OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent) {
+  if (StatisticsData* record = AgentRecordOf(agent.entityId())) {
+    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
+  }
+  const GameEntityState* state = agent.entityState();
+  if (StatisticsData* record = state ? CampRecordOf(state->camp) : nullptr) {
+    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
+  }
+}
+
+}  // namespace GameLogic
