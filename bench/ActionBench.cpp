@@ -23,13 +23,6 @@ namespace {
 
 using namespace GameLogic;
 
-void ReportAllocations(benchmark::State& state, long long before, bool mustBeZero) {
-  const long long allocations = bench::t_allocations - before;
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (mustBeZero && allocations != 0) state.SkipWithError("the steady path allocated");
-}
-
 struct CountAction : IRunableAction {
   long long runs = 0;
   void Run(InvokeContext&) override { ++runs; }
@@ -78,7 +71,7 @@ void BM_FloatValueSelector5Steps(benchmark::State& state) {
   const InvokeContext context;
   const long long before = bench::t_allocations;
   for (auto _ : state) benchmark::DoNotOptimize(number.GetFloat(context));
-  ReportAllocations(state, before, true);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_FloatValueSelector5Steps);
 
@@ -94,7 +87,7 @@ void BM_ThreeSetsOfFiveActions(benchmark::State& state) {
   InvokeContext context(battle.host, "bench");
   const long long before = bench::t_allocations;
   for (auto _ : state) list.RunActions(context);
-  ReportAllocations(state, before, true);
+  bench::ReportAllocations(state, before, true);
   benchmark::DoNotOptimize(action->runs);
 }
 BENCHMARK(BM_ThreeSetsOfFiveActions);
@@ -119,7 +112,7 @@ void BM_PositionAndDirectionWithOffsets(benchmark::State& state) {
     benchmark::DoNotOptimize(position.GetPosition(context, p));
     benchmark::DoNotOptimize(direction.GetDirection(context, d));
   }
-  ReportAllocations(state, before, true);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_PositionAndDirectionWithOffsets);
 

@@ -21,13 +21,6 @@ namespace {
 
 using namespace GameLogic;
 
-void ReportAllocations(benchmark::State& state, long long before, bool mustBeZero) {
-  const long long allocations = bench::t_allocations - before;
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (mustBeZero && allocations != 0) state.SkipWithError("the steady path allocated");
-}
-
 // An engine, an active scene and a started world without presentation.
 struct Battle {
   Battle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
@@ -89,7 +82,7 @@ void BM_Tick100IdleAgents(benchmark::State& state) {
   for (int i = 0; i < 70; ++i) battle.Tick();
   const long long before = bench::t_allocations;
   for (auto _ : state) battle.Tick();
-  ReportAllocations(state, before, false);
+  bench::ReportAllocations(state, before, false);
 }
 BENCHMARK(BM_Tick100IdleAgents)->Unit(benchmark::kMicrosecond);
 
@@ -102,7 +95,7 @@ void BM_GetAgentsWithCamp200(benchmark::State& state) {
   agents.GetAgentsWithCamp(1);
   const long long before = bench::t_allocations;
   for (auto _ : state) benchmark::DoNotOptimize(agents.GetAgentsWithCamp(1).size());
-  ReportAllocations(state, before, true);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_GetAgentsWithCamp200);
 
@@ -117,7 +110,7 @@ void BM_FlagAddRemovePair(benchmark::State& state) {
     flags.AddFlagState(AgentFlagState::Invincible);
     flags.RemoveFlagState(AgentFlagState::Invincible);
   }
-  ReportAllocations(state, before, true);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_FlagAddRemovePair);
 

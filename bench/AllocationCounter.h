@@ -3,12 +3,23 @@
 // shows). Include in exactly one benchmark source per executable.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <new>
 
 namespace bench {
 inline thread_local long long t_allocations = 0;
+
+// Reports the allocations since `before` per iteration; where the path must not
+// allocate once warm, an allocation fails the benchmark rather than a figure.
+inline void ReportAllocations(benchmark::State& state, long long before, bool mustBeZero = false) {
+  const long long allocations = t_allocations - before;
+  state.counters["allocs/iter"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  if (mustBeZero && allocations != 0) state.SkipWithError("the steady path allocated");
 }
+}  // namespace bench
 
 void* operator new(std::size_t size) {
   ++bench::t_allocations;

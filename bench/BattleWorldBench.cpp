@@ -17,11 +17,6 @@ namespace {
 using GameLogic::GameTime;
 using GameLogic::Timer;
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::t_allocations - before), benchmark::Counter::kAvgIterations);
-}
-
 // 100,000 tasks with spread due times, then every one of them fired, on one
 // timer whose clock starts again at 0 for each round.
 void BM_TimerInsertAndFire100k(benchmark::State& state) {
@@ -42,7 +37,7 @@ void BM_TimerInsertAndFire100k(benchmark::State& state) {
   round();
   const long long before = bench::t_allocations;
   for (auto _ : state) round();
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(fired);
   state.SetItemsProcessed(state.iterations() * kTasks);
 }
@@ -55,7 +50,7 @@ void BM_TimerIdleUpdate(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) timer.AddDelayAction(1000.0f + static_cast<float>(i), 0.0f, [] {});
   const long long before = bench::t_allocations;
   for (auto _ : state) timer.Update();
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_TimerIdleUpdate);
 
@@ -75,7 +70,7 @@ void BM_TimerRepeatingAndOneShotPerTick(benchmark::State& state) {
     clock->AddTick();
     timer.Update();
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(fired);
 }
 BENCHMARK(BM_TimerRepeatingAndOneShotPerTick);

@@ -29,13 +29,6 @@ struct NoScene : GameScene {
   void StartSceneEffect() override {}
 };
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  const long long allocations = bench::t_allocations - before;
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  if (allocations != 0) state.SkipWithError("the steady tick allocated");
-}
-
 void BM_Tick1000EntitiesSixIdleComponents(benchmark::State& state) {
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
   NoScene scene;
@@ -59,7 +52,7 @@ void BM_Tick1000EntitiesSixIdleComponents(benchmark::State& state) {
   for (int i = 0; i < 4; ++i) world->OnFrame(dt);
   const long long before = bench::t_allocations;
   for (auto _ : state) world->OnFrame(dt);
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, true);
   state.SetItemsProcessed(state.iterations() * 1000);
   GameWorld::DestroyCurrentWorld();
   GameScene::activedScene = nullptr;
@@ -74,7 +67,7 @@ void BM_DispatchNoListener(benchmark::State& state) {
   EventDispatcher<AgentEvent> dispatcher;
   const long long before = bench::t_allocations;
   for (auto _ : state) dispatcher.DispatchEvent(AgentEvent::HpChagne, HpChangeEvent{1, 2});
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_DispatchNoListener);
 
@@ -84,7 +77,7 @@ void BM_DispatchOneSynListener(benchmark::State& state) {
   dispatcher.RegsiterLitsener<HpChangeEvent>(AgentEvent::HpChagne, {&sink, &Sink::On}, EventDispatcheType::Syn);
   const long long before = bench::t_allocations;
   for (auto _ : state) dispatcher.DispatchEvent(AgentEvent::HpChagne, HpChangeEvent{1, 2});
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_DispatchOneSynListener);
 
@@ -103,7 +96,7 @@ void BM_DispatchAsynListenerAndFlush(benchmark::State& state) {
     dispatcher.DispatchEvent(AgentEvent::HpChagne, HpChangeEvent{1, 2});
     dispatcher.UpdateEvent();
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_DispatchAsynListenerAndFlush);
 

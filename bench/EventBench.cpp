@@ -30,11 +30,6 @@ struct Sink : fw::EventBroadcaster::EventListener<AttackEvent> {
   void OnAttack(const AttackEvent& e) { total += e.damage; }
 };
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::t_allocations - before), benchmark::Counter::kAvgIterations);
-}
-
 void BM_BusBroadcast_OneListenerThreeCallbacks(benchmark::State& state) {
   fw::EventBroadcaster bus;
   Sink listener, a, b, c;
@@ -49,7 +44,7 @@ void BM_BusBroadcast_OneListenerThreeCallbacks(benchmark::State& state) {
     bus.Broadcast(event);
     benchmark::DoNotOptimize(listener.total);
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_BusBroadcast_OneListenerThreeCallbacks);
 
@@ -106,7 +101,7 @@ void BM_HubDispatch_Binding(benchmark::State& state) {
   for (auto _ : state) {
     hub.Dispatcher(5, path, 0.5f);
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_HubDispatch_Binding);
 

@@ -35,11 +35,6 @@ std::vector<VT_Real> Values(std::int64_t bound) {
   return values;
 }
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::t_allocations - before), benchmark::Counter::kAvgIterations);
-}
-
 void BM_RealProduct(benchmark::State& state) {
   const std::vector<VT_Real> a = Values(1000000000), b = Values(100000000);
   const long long before = bench::t_allocations;
@@ -48,7 +43,7 @@ void BM_RealProduct(benchmark::State& state) {
     benchmark::DoNotOptimize(a[i] * b[i]);
     i = (i + 1) % kCount;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_RealProduct);
 
@@ -60,7 +55,7 @@ void BM_RealQuotient(benchmark::State& state) {
     benchmark::DoNotOptimize(a[i] / b[i]);
     i = (i + 1) % kCount;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_RealQuotient);
 
@@ -72,7 +67,7 @@ void BM_Sin(benchmark::State& state) {
     benchmark::DoNotOptimize(VT_MathI::VT_MathLib::Sin(x[i]));
     i = (i + 1) % kCount;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_Sin);
 
@@ -90,7 +85,7 @@ void BM_RotateVec3(benchmark::State& state) {
     benchmark::DoNotOptimize(rotations[i].RotateVec3(points[i]));
     i = (i + 1) % kCount;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_RotateVec3);
 
@@ -108,7 +103,7 @@ void BM_Matrix4Product(benchmark::State& state) {
     benchmark::DoNotOptimize(matrices[i] * matrices[(i + 1) % matrices.size()]);
     i = (i + 1) % matrices.size();
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_Matrix4Product);
 

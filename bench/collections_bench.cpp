@@ -16,11 +16,6 @@ struct Handler {
   void OnTick(float) {}
 };
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::t_allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 void BM_LessGCListAddRemove(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   fw::LessGCList<int> list(n);
@@ -30,7 +25,7 @@ void BM_LessGCListAddRemove(benchmark::State& state) {
     for (auto e = list.GetEnumerator(); e.MoveNext();) benchmark::DoNotOptimize(e.Current());
     while (list.Count() > 0) list.RemoveFirst();
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_LessGCListAddRemove)->Arg(8)->Arg(64);
 
@@ -43,7 +38,7 @@ void BM_LessGCListDelegateRemove(benchmark::State& state) {
     for (Handler& h : handlers) list.Add(fw::Delegate<void(float)>(&h, &Handler::OnTick));
     for (Handler& h : handlers) list.Remove(fw::Delegate<void(float)>(&h, &Handler::OnTick));
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_LessGCListDelegateRemove);
 
@@ -60,7 +55,7 @@ void BM_OrderDictionaryAddLookupRemove(benchmark::State& state) {
     for (std::uint32_t i = 0; i < n; ++i) dict.Remove(base + i);
     base += n;
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_OrderDictionaryAddLookupRemove)->Arg(16)->Arg(256);
 

@@ -19,11 +19,6 @@ using platform::engine::VirtualClock;
 
 constexpr float kFrame = 1.0f / 60;
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] =
-      benchmark::Counter(static_cast<double>(bench::t_allocations - before), benchmark::Counter::kAvgIterations);
-}
-
 struct Handler {
   float total = 0;
   void OnTick(float dt) { total += dt; }
@@ -37,7 +32,7 @@ void BM_UpdatePass1000Handlers(benchmark::State& state) {
   engine.RunFrame(kFrame);
   long long before = bench::t_allocations;
   for (auto _ : state) engine.RunFrame(kFrame);
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(handlers.front().total);
 }
 BENCHMARK(BM_UpdatePass1000Handlers);
@@ -51,7 +46,7 @@ void BM_TimerPass10000Timers(benchmark::State& state) {
   engine.RunFrame(kFrame);
   long long before = bench::t_allocations;
   for (auto _ : state) engine.RunFrame(kFrame);
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
   fw::TimerManager::StopAllTimers();
 }
 BENCHMARK(BM_TimerPass10000Timers);
@@ -73,7 +68,7 @@ void BM_Tasks1000YieldEveryFrame(benchmark::State& state) {
   engine.RunFrame(kFrame);
   long long before = bench::t_allocations;
   for (auto _ : state) engine.RunFrame(kFrame);
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
   benchmark::DoNotOptimize(steps);
 }
 BENCHMARK(BM_Tasks1000YieldEveryFrame);

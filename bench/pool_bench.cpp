@@ -24,11 +24,6 @@ FW_TYPE_KEY(PooledTask, "Bench.PooledTask");
 
 namespace {
 
-void ReportAllocations(benchmark::State& state, long long before) {
-  state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(bench::t_allocations - before),
-                                                     benchmark::Counter::kAvgIterations);
-}
-
 // Threads share the one stack of the type, so the locks are in the measurement.
 void BM_VT_ObjectPoolNewDelete(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -40,7 +35,7 @@ void BM_VT_ObjectPoolNewDelete(benchmark::State& state) {
     for (auto& p : out) p = fw::VT_ObjectPool::New<PooledTask>();
     for (auto& p : out) fw::VT_ObjectPool::Delete(std::move(p));
   }
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_VT_ObjectPoolNewDelete)->Arg(1)->Arg(16);
 BENCHMARK(BM_VT_ObjectPoolNewDelete)->Arg(1)->Threads(4);
@@ -50,7 +45,7 @@ void BM_ObjectPoolNewStore(benchmark::State& state) {
   pool.Store(pool.New());
   long long before = bench::t_allocations;
   for (auto _ : state) pool.Store(pool.New());
-  ReportAllocations(state, before);
+  bench::ReportAllocations(state, before);
 }
 BENCHMARK(BM_ObjectPoolNewStore);
 
