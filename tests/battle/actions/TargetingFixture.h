@@ -88,8 +88,11 @@ class TargetingFixture : public ActionFixture {
     Tick();
   }
   void StartLog() {
+    // One capture at a time: the engine log has a single sink.
+    capture.reset();
     capture = std::make_unique<platform::engine::LogCapture>();
-    battleLog = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
+    m_drawsSeen = 0;
+    if (!battleLog) battleLog = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
   }
   void StopLog() {
     if (battleLog) platform::engine::Object::Destroy(battleLog->gameObject());
@@ -103,9 +106,12 @@ class TargetingFixture : public ActionFixture {
     m_drawsSeen = n;
     return counted;
   }
+  // The battle log's entries since StartLog.
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
-    for (const auto& e : capture->Entries()) lines.push_back(e.message);
+    for (const auto& e : capture->Entries()) {
+      if (e.message.find("PushLogFormat") != std::string::npos) lines.push_back(e.message);
+    }
     return lines;
   }
   static std::shared_ptr<AgentTargetFilter> Filter(CampRalation relation) {
