@@ -3,6 +3,7 @@
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
+#include "battle/actions/TargetingClasses.h"
 #include "battle/config/GameConfigAsset.h"
 
 namespace GameLogic {
@@ -75,6 +76,7 @@ void RegisterActionClasses() {
   Add<RunableActionReference, GameConfigAsset>("RunableActionReference");
   RegisterFloatGetters();
   RegisterSelectors();
+  RegisterTargetingClasses();
 }
 
 }  // namespace GameLogic

@@ -5,6 +5,7 @@
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/GameWorld.h"
@@ -88,6 +89,14 @@ float AgentCounterFloatGetter::GetFloat(const InvokeContext& context) {
   AgentEntity* target = agent.GetAgent(context);
   AgentStateBehavior* state = target ? target->agentState() : nullptr;
   return state ? static_cast<float>(state->GetCounter(counterId)) : 0.0f;
+}
+
+float AgentCountFloatGetter::GetFloat(const InvokeContext& context) {
+  GameWorld* world = GameWorld::activedWorld();
+  AgentManager* manager = world ? world->agentManager() : nullptr;
+  if (manager == nullptr || !agentFilter) return 0.0f;
+  const float n = static_cast<float>(manager->GetAllAgentsInScene(agentFilter.get(), context).size());
+  return static_cast<float>(fw::FloatUtil::TruncateToInt(div > 0.0f ? n / div : n));
 }
 
 float GetFloatValueFromDistance::GetFloat(const InvokeContext& context) {

@@ -1,6 +1,6 @@
 // The number sources of the action language: constants, arithmetic over two
 // numbers, values stored in the invoke context, the ability release's data,
-// agents' properties, hp and counters, distances and the world time. Each
+// agents' properties, hp and counters, agent counts, distances and the world time. Each
 // implements IFloatGetter::GetFloat and keeps no state; missing data gives 0.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/Selectors.h"
+#include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/FightPropertyBehavior.h"
 
 namespace GameLogic {
@@ -142,6 +143,19 @@ struct AgentCounterFloatGetter : IFloatGetter {
   static void JsonFields(Self& self, V& v) {
     v("agent", self.agent);
     v("counterId", self.counterId);
+  }
+};
+
+// The agents inside the scene that pass `agentFilter`, divided by `div` when it
+// is above 0, then truncated toward zero.
+struct AgentCountFloatGetter : IFloatGetter {
+  fw::AssetRef<AgentTargetFilter> agentFilter;
+  float div = 0.0f;
+  float GetFloat(const InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("agentFilter", self.agentFilter);
+    v("div", self.div);
   }
 };
 

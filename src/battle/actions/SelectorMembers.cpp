@@ -1,7 +1,12 @@
 #include "battle/actions/SelectorMembers.h"
 
 #include "battle/actions/ActionContextData.h"
+#include "battle/actions/AgentUtil.h"
+#include "battle/actions/LocationUtil.h"
+#include "battle/actions/RegionUtil.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
@@ -37,6 +42,14 @@ GameEntity* VariableEntitySelector::GetEntity(const InvokeContext& context) {
   return value.IsNull() ? nullptr : value.GetEntity();
 }
 
+GameEntity* TargetSelectorEntitySelector::GetEntity(const InvokeContext& context) {
+  if (!targetSelector) {
+    GameDebug::ErrorLog("TargetSelectorEntitySelector SingleAgentSelector is nil");
+    return nullptr;
+  }
+  return targetSelector->GetAgent(context);
+}
+
 bool VariablePositionSelector::GetPosition(const InvokeContext& context, Vector2& position) {
   const GameDataValue value = context.GetValue(variable);
   if (value.IsNull()) return Fail(position, Vector2());
@@ -64,6 +77,13 @@ bool FormationPositionSelector::GetPosition(const InvokeContext& context, Vector
   float x = enemy ? offset.x : -offset.x;
   if (camp != 0) x = -x;
   position = Vector2(x, offset.y);
+  return true;
+}
+
+bool RandomInReginPositionSelector::GetPosition(const InvokeContext& context, Vector2& position) {
+  Region area;
+  if (!region.GetRegion(context, area)) return Fail(position, Vector2());
+  position = RegionUtil::GetRandomPositionInRegion(area);
   return true;
 }
 
@@ -187,6 +207,30 @@ bool ReleseArgRegionSelector::GetRegion(const InvokeContext& context, Region& re
   region.position = release.arg.position;
   region.rotation = fw::CoordinateSystem2D::ToRotation(ReleaseDirection(release.arg.direction));
   region.shape = Shape{Shape::ShapeType::Circle, Vector2(release.arg.radis, 0.0f), 0.0f};
+  return true;
+}
+
+bool MaxOverlapRegionSelector::GetRegion(const InvokeContext& context, Region& region) {
+  region = ZeroRegion();
+  GameWorld* world = GameWorld::activedWorld();
+  AgentManager* manager = world ? world->agentManager() : nullptr;
+  if (manager == nullptr || !agentFilter) return false;
+  // A list of its own: the radius below may run a selector that nests another
+  // search of this kind.
+  std::vector<Vector2> positions;
+  AgentEntity* host = context.hostAgent();
+  const bool limited = maxDistance > 0.0f && host;
+  for (AgentEntity* agent : manager->GetAllAgentsList()) {
+    if (!agentFilter->FilterAgent(agent, context)) continue;
+    if (limited && AgentUtil::DistanceSq(agent->position(), host->position()) > maxDistance * maxDistance) continue;
+    positions.push_back(agent->position());
+  }
+  if (positions.empty()) return false;
+  const float r = radius.GetFloat(context);
+  if (r <= 0.0f) return false;
+  region.position = LocationUtil::GetMaxOverlapLocation(r, positions);
+  region.rotation = fw::rotation2::Identity;
+  region.shape = Shape{Shape::ShapeType::Circle, Vector2(r, 0.0f), 0.0f};
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The members of the selector interfaces that this layer defines: context
-// values, entity positions and forwards, the scene, the formation side, the
-// ability release's argument and the circle shape. Each implements one
+// values, the single-agent selector, entity positions and forwards, the scene,
+// the formation side, random points of a region, the ability release's
+// argument, the circle covering most agents and the circle shape. Each implements one
 // operation and keeps no state; a failing member writes the default of its kind.
 #pragma once
 
@@ -8,6 +9,8 @@
 
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/Selectors.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AgentTargetFilter.h"
 
 namespace GameLogic {
 
@@ -17,6 +20,16 @@ struct VariableEntitySelector : IEntitySelector {
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("variable", self.variable);
+  }
+};
+
+// The agent the single-agent selector picks, with no extra conditions.
+struct TargetSelectorEntitySelector : IEntitySelector {
+  fw::AssetRef<SingleAgentSelector> targetSelector;
+  GameEntity* GetEntity(const InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("targetSelector", self.targetSelector);
   }
 };
 
@@ -59,6 +72,16 @@ struct FormationPositionSelector : IPositionSelector {
   static void JsonFields(Self& self, V& v) {
     v("enemy", self.enemy);
     v("offset", self.offset);
+  }
+};
+
+// A random point of the region; fails when the region fails.
+struct RandomInReginPositionSelector : IPositionSelector {
+  RegionSelector region;
+  bool GetPosition(const InvokeContext& context, platform::engine::Vector2& position) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("region", self.region);
   }
 };
 
@@ -187,6 +210,22 @@ struct ReleseArgRegionSelector : IRegionSelector {
   bool GetRegion(const InvokeContext& context, Region& region) override;
   template <class Self, class V>
   static void JsonFields(Self&, V&) {}
+};
+
+// A circle of `radius` where it covers the most agents that pass `agentFilter`
+// (and, with `maxDistance` above 0 and a host agent, lie within it of the host).
+// `radius` is evaluated only when there are candidates.
+struct MaxOverlapRegionSelector : IRegionSelector {
+  fw::AssetRef<AgentTargetFilter> agentFilter;
+  FloatValueSelector radius;
+  float maxDistance = 0.0f;
+  bool GetRegion(const InvokeContext& context, Region& region) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("agentFilter", self.agentFilter);
+    v("radius", self.radius);
+    v("maxDistance", self.maxDistance);
+  }
 };
 
 struct CircleShapeSelector : ShapeSelector {

@@ -2,6 +2,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/AgentTargetFilter.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameScene.h"
@@ -75,20 +76,27 @@ const std::vector<AgentEntity*>& AgentManager::Refill(Keep keep) const {
 }
 
 const std::vector<AgentEntity*>& AgentManager::GetAllAgentsList() const {
-  return Refill([](const AgentEntity&) { return true; });
+  return Refill([](AgentEntity&) { return true; });
 }
 
 const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene() const {
+  return GetAllAgentsInScene(nullptr, InvokeContext());
+}
+
+const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene(const AgentTargetFilter* filter,
+                                                                   const InvokeContext& context) const {
   const GameScene* scene = GameScene::activedScene;
   if (!scene) {
     s_tempAgents.clear();
     return s_tempAgents;
   }
-  return Refill([scene](const AgentEntity& agent) { return scene->PositionInScene(agent.position()); });
+  return Refill([scene, filter, &context](AgentEntity& agent) {
+    return scene->PositionInScene(agent.position()) && (!filter || filter->FilterAgent(&agent, context));
+  });
 }
 
 const std::vector<AgentEntity*>& AgentManager::GetAgentsWithCamp(std::int32_t camp) const {
-  return Refill([camp](const AgentEntity& agent) {
+  return Refill([camp](AgentEntity& agent) {
     const GameEntityState* state = agent.entityState();
     return !agent.IsDead() && state && state->IsSelfCamp(camp);
   });

@@ -20,7 +20,9 @@
 namespace GameLogic {
 
 class AgentEntity;
+class AgentTargetFilter;
 class EntityManager;
+class InvokeContext;
 
 class AgentManager : public GameManager, public platform::lua::ScriptObject {
  public:
@@ -55,6 +57,9 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   const std::vector<AgentEntity*>& GetAllAgentsList() const;
   // The live agents inside the active scene; none without a scene.
   const std::vector<AgentEntity*>& GetAllAgentsInScene() const;
+  // Those of them that `filter` accepts in `context`; all of them without a filter.
+  const std::vector<AgentEntity*>& GetAllAgentsInScene(const AgentTargetFilter* filter,
+                                                       const InvokeContext& context) const;
   // The live agents of that camp that are not dead.
   const std::vector<AgentEntity*>& GetAgentsWithCamp(std::int32_t camp) const;
 

@@ -4,12 +4,17 @@
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/actions/RegionUtil.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameTime.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
+#include "framework/CoordinateSystem2D.h"
 #include "framework/FloatUtil.h"
+#include "framework/VTMath.h"
 
 namespace GameLogic {
 
@@ -37,6 +42,43 @@ void AgentStateBehavior::OnLateUpdate() { DeathCheck(); }
 void AgentStateBehavior::DeathCheck() {
   AgentEntity* agent = hostAgent();
   if (agent && agent->GetMaxHp(false) > 0 && GetHp() <= 0) agent->Die(nullptr);
+}
+
+const AgentTargetFilter AgentStateBehavior::getEnemyFilter{CampRalation::Hostile};
+
+namespace {
+constexpr float kNearbyRecountSeconds = 3.0f;
+}
+
+std::int32_t AgentStateBehavior::nearbyEnemyCount() {
+  if (GameTime::currentWorldTime() - m_lastnearbyEnemyCounTime > kNearbyRecountSeconds) UpdateNearBy();
+  return m_nearbyEnemyCount;
+}
+
+void AgentStateBehavior::UpdateNearBy() {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return;
+  m_lastnearbyEnemyCounTime = GameTime::currentWorldTime();
+  ConfigManager* configs = ConfigManager::Instance();
+  const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+  const float radius = (common ? common->maxNearByCountRadius : 0.0f) + agent->radius;
+  agentsInView.clear();
+  const Region around{agent->position(), agent->rotation(), Shape{Shape::ShapeType::Circle, {radius, 0.0f}, 0.0f}};
+  RegionUtil::OverlapAgents(around, &getEnemyFilter, agent->agentContext(), agentsInView);
+  m_nearbyEnemyCount = static_cast<std::int32_t>(agentsInView.size());
+  nearbyEmptyDirection = platform::engine::Vector2();
+  if (agentsInView.empty()) return;
+  float s = 0.0f;
+  for (const AgentEntity* other : agentsInView) {
+    if (fw::VTMath::Equal(other->position(), agent->position(), 0.00001f)) continue;
+    const platform::engine::Vector2 d = other->position() - agent->position();
+    s += d.x / std::sqrt(d.x * d.x + d.y * d.y);
+  }
+  // The mean of the x components taken as an angle in radians, as the count
+  // has always turned it; the direction is the opposite of that heading.
+  const float m = s / static_cast<float>(agentsInView.size());
+  const platform::engine::Vector2 turned = fw::CoordinateSystem2D::rotate(fw::rotation2(m), {1.0f, 0.0f});
+  nearbyEmptyDirection = platform::engine::Vector2(-turned.x, -turned.y);
 }
 
 std::int32_t AgentStateBehavior::GetHp() const {

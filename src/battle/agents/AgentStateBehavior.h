@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/AgentTargetFilter.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
 #include "platform/engine/EngineMath.h"
@@ -62,12 +64,20 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   std::int32_t GetCounter(const std::string& id) const;
   void SetCounter(const std::string& id, std::int32_t count) { userCounter[id] = count; }
 
-  // The cached count; it is refreshed with the agent searches.
-  std::int32_t nearbyEnemyCount() const { return m_nearbyEnemyCount; }
+  // The cached count, recounted first when the last count is more than 3 s of
+  // world time old.
+  std::int32_t nearbyEnemyCount();
+  // Counts the hostile agents within the common nearby radius (plus the agent's
+  // own) and the direction away from them.
+  void UpdateNearBy();
 
  private:
   void UpdateState();
   void DeathCheck();
+
+  // Shared by every agent's count; valid during one UpdateNearBy.
+  static inline std::vector<AgentEntity*> agentsInView;
+  static const AgentTargetFilter getEnemyFilter;
 
   float m_lastnearbyEnemyCounTime = 0.0f;
   std::int32_t m_nearbyEnemyCount = 0;

@@ -202,7 +202,7 @@ void BindParts(platform::lua::LuaEnv& env) {
           "isSummoned", [](const AgentStateBehavior& s) { return s.isSummoned; },
           [](AgentStateBehavior& s, bool summoned) { s.isSummoned = summoned; })
       .Property("nearbyEmptyDirection", [](const AgentStateBehavior& s) { return s.nearbyEmptyDirection; })
-      .Property("nearbyEnemyCount", [](const AgentStateBehavior& s) { return s.nearbyEnemyCount(); })
+      .Property("nearbyEnemyCount", [](AgentStateBehavior& s) { return s.nearbyEnemyCount(); })
       .Property("userCounter", [](const AgentStateBehavior& s) { return s.userCounter; })
       .Method("AddCounter", &AgentStateBehavior::AddCounter)
       .Method("AddFlagState", &AgentStateBehavior::AddFlagState)

@@ -1,0 +1,58 @@
+#include "battle/actions/RegionUtil.h"
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentTargetFilter.h"
+#include "battle/world/GameWorld.h"
+#include "platform/engine/GameObject.h"
+
+namespace GameLogic {
+
+using platform::engine::Mathf;
+using platform::engine::Vector2;
+
+namespace {
+constexpr float kFullTurn = 6.2831855f;
+}
+
+bool RegionUtil::OverlapCallback::Callback(GameEntity* entity) {
+  AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+  if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
+    return true;
+  }
+  if (fileter && !fileter->FilterAgent(agent, *invokeContext)) return true;
+  targets->push_back(agent);
+  return true;
+}
+
+Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region) {
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr) return region.position;
+  switch (region.shape.type) {
+    case Shape::ShapeType::Circle:
+    case Shape::ShapeType::Sector: {
+      const float angle = world->GetRandom(0.0f, kFullTurn);
+      const float r = world->GetRandom(0.0f, region.shape.size.x);
+      return region.position + Vector2(r * Mathf::Sin(angle), r * Mathf::Cos(angle));
+    }
+    case Shape::ShapeType::Box: {
+      const float dx = world->GetRandom(-region.shape.size.x, region.shape.size.x);
+      const float dy = world->GetRandom(-region.shape.size.y, region.shape.size.y);
+      return region.position + Vector2(dx, dy);
+    }
+  }
+  return region.position;
+}
+
+void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                               const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets) {
+  GameWorld* world = GameWorld::activedWorld();
+  PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
+  if (physical == nullptr) return;
+  OverlapCallback callback;
+  callback.fileter = fileter;
+  callback.invokeContext = &invokeContext;
+  callback.targets = &targets;
+  physical->Overlap(getRegion, &callback);
+}
+
+}  // namespace GameLogic

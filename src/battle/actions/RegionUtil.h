@@ -1,0 +1,41 @@
+// Area questions of the battle over a Region: which agents overlap it (through
+// the active world's collision world) and a random point inside it (from the
+// active world's generator, each draw written to the battle log). Static
+// operations; without an active world nothing is found and nothing is drawn.
+// Main thread only, inside a world tick.
+#pragma once
+
+#include <vector>
+
+#include "battle/world/PhysicalWorld.h"
+#include "battle/world/Region.h"
+
+namespace GameLogic {
+
+class AgentEntity;
+class AgentTargetFilter;
+class InvokeContext;
+
+class RegionUtil {
+ public:
+  // Collects what the query reports and starts no query of its own, so no
+  // query nests inside another.
+  struct OverlapCallback : PhysicalWorld::IOverlapCallback {
+    const AgentTargetFilter* fileter = nullptr;
+    const InvokeContext* invokeContext = nullptr;
+    std::vector<AgentEntity*>* targets = nullptr;
+    bool Callback(GameEntity* entity) override;
+  };
+
+  // Circle and sector: a uniform angle, then a uniform radius (a sector counts
+  // as its whole circle). Box: x, then y. The heading is not applied. Any other
+  // shape: the region's position, with no draw.
+  static platform::engine::Vector2 GetRandomPositionInRegion(const Region& region);
+  // Appends, in the order the query reports them, the live agents overlapping
+  // the region that `fileter` accepts (every agent without one); `targets`
+  // keeps what it held.
+  static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                            const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets);
+};
+
+}  // namespace GameLogic

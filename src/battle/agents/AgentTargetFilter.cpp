@@ -1,0 +1,138 @@
+#include "battle/agents/AgentTargetFilter.h"
+
+#include <algorithm>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/GameEntityState.h"
+
+namespace GameLogic {
+
+namespace {
+
+template <class T>
+bool Holds(const std::vector<T>& list, const T& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool CampPasses(const AgentTargetFilter& filter, AgentEntity& target, const InvokeContext& context,
+                GameEntity& hostEntity) {
+  if (filter.campRalation == CampRalation::Hostile && context.lockHostileCamp != -1) {
+    const GameEntityState* state = target.entityState();
+    return state && state->GetCamp() == context.lockHostileCamp;
+  }
+  const GameEntityState* own = hostEntity.entityState();
+  const GameEntityState* theirs = target.entityState();
+  return own && theirs && own->GetCampRalation(*theirs) == filter.campRalation;
+}
+
+template <class T, class Base = IAgentFilter>
+void Add(const char* name) {
+  fw::ClassRegistry::Register<T, Base>(std::string("GameLogic.") + name);
+}
+
+}  // namespace
+
+bool AgentTargetFilter::FilterAgent(GameEntity* target, const InvokeContext& context) const {
+  AgentEntity* agent = target ? target->AsAgent() : nullptr;
+  return agent && FilterAgent(agent, context);
+}
+
+bool AgentTargetFilter::FilterAgent(AgentEntity* target, const InvokeContext& context) const {
+  return FilterAgent(target, context, context.currentDerivative());
+}
+
+bool AgentTargetFilter::FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity) const {
+  if (target == nullptr || target->isDestried()) return false;
+  if (campRalation != CampRalation::None) {
+    if (hostEntity == nullptr) return false;
+    if (!includeDead && target->IsDead()) return false;
+    if (!includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
+    // The host agent, not the acting entity: a projectile of the host still
+    // must not pick the host.
+    AgentEntity* hostAgent = context.hostAgent();
+    if (hostAgent && !isIncludeSelf && target == hostAgent) return false;
+    if (!CampPasses(*this, *target, context, *hostEntity)) return false;
+  }
+  for (const fw::AssetRef<IAgentFilter>& filter : filters) {
+    if (filter && !filter->FilterAgent(target, context)) return false;
+  }
+  return true;
+}
+
+bool NpcTypeAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {
+  const auto& config = target->agentConfig();
+  return config && Holds(npcTypes, static_cast<NpcType>(config->npcType));
+}
+
+bool SummondIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {
+  const AgentStateBehavior* state = target->agentState();
+  return (state && state->isSummoned) == isSummond;
+}
+
+bool IncludeIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext& context) {
+  if (excludeHostAgent && target == context.hostAgent()) return false;
+  if (excludeCurrentTarget && target == context.currentTarget()) return false;
+  // `excludeBuffHost` asks for the host of the current effect, which effect
+  // handles do not tell yet: no target is that host.
+  return true;
+}
+
+bool GenderIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {
+  const auto& config = target->agentConfig();
+  const std::int32_t value = config ? config->gender : 0;
+  return gender ? value == 0 : value != 0;
+}
+
+bool ArmCategoryFilter::IsMatch(ArmCategory category) const { return !Holds(excludes, category); }
+
+bool ArmCategoryFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {
+  return IsMatch(target->GetArmCategory());
+}
+
+bool ArmorTypeFilter::IsMatch(ArmorType type) const { return !Holds(excludes, type); }
+
+bool ArmorTypeFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {
+  return IsMatch(GetArmorTypeFromWeapon(target->GetArmCategory().weaponType));
+}
+
+ArmorType ArmorTypeFilter::GetArmorTypeFromWeapon(WeaponType weapon) {
+  switch (weapon) {
+    case WeaponType::Sword:
+      return ArmorType::Light;
+    case WeaponType::Claymore:
+      return ArmorType::Medium;
+    case WeaponType::Axe:
+      return ArmorType::Heavy;
+    case WeaponType::Arrow:
+      return ArmorType::Siege;
+    case WeaponType::Rifle:
+      return ArmorType::Hero;
+    case WeaponType::Wand:
+    case WeaponType::None:
+      break;
+  }
+  return ArmorType::None;
+}
+
+bool DistanceIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext& context) {
+  AgentEntity* host = context.hostAgent();
+  if (host == nullptr) return false;
+  const float d = centerDistance ? target->CenterDistance(host) : target->OutlineDistance(host);
+  return (minDistan <= 0.0f || d >= minDistan) && (maxDistan <= 0.0f || d <= maxDistan);
+}
+
+void RegisterAgentFilterClasses() {
+  Add<IAgentFilter, fw::JsonSerializable>("IAgentFilter");
+  Add<AgentTargetFilter, fw::JsonSerializable>("AgentTargetFilter");
+  Add<NpcTypeAgentFilter>("NpcTypeAgentFilter");
+  Add<SummondIAgentFilter>("SummondIAgentFilter");
+  Add<IncludeIAgentFilter>("IncludeIAgentFilter");
+  Add<GenderIAgentFilter>("GenderIAgentFilter");
+  Add<ArmCategoryFilter>("ArmCategoryFilter");
+  Add<ArmorTypeFilter>("ArmorTypeFilter");
+  Add<DistanceIAgentFilter>("DistanceIAgentFilter");
+}
+
+}  // namespace GameLogic

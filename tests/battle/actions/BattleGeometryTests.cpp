@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TargetingFixture.h"
+#include "battle/actions/ActionConditions.h"
+#include "battle/actions/AgentUtil.h"
+#include "battle/actions/FloatGetters.h"
+#include "battle/actions/LocationUtil.h"
+#include "battle/actions/ProjectileUtil.h"
+#include "battle/actions/RegionUtil.h"
+#include "battle/actions/SelectorMembers.h"
+
+namespace GameLogic::test {
+namespace {
+
+using platform::engine::Vector2;
+using List = std::vector<AgentEntity*>;
+using Points = std::vector<Vector2>;
+
+TEST(LocationUtil, MaxOverlapCentres) {
+  struct Row {
+    const char* rule;
+    float radius;
+    Points positions;
+    Vector2 centre;
+  } rows[] = {
+      {"3 apart, radius 2: the midpoint covers both", 2.0f, {{0, 0}, {3, 0}}, {1.5f, 0}},
+      {"3 apart, radius 1: the first position", 1.0f, {{0, 0}, {3, 0}}, {0, 0}},
+      {"a row of three: the outer pair's midpoint covers all", 1.0f, {{0, 0}, {1, 0}, {2, 0}}, {1, 0}},
+      {"identical points overlap at radius 0", 0.0f, {{5, 5}, {1, 1}, {1, 1}}, {1, 1}},
+      {"one position", 3.0f, {{4, 2}}, {4, 2}},
+      {"none", 3.0f, {}, {0, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    EXPECT_EQ(LocationUtil::GetMaxOverlapLocation(row.radius, row.positions), row.centre);
+  }
+}
+
+TEST(LocationUtil, SpreadWeightedCentre) {
+  EXPECT_EQ(LocationUtil::GetMaxOverlapLocation(Points{}), Vector2());
+  EXPECT_EQ(LocationUtil::GetMaxOverlapLocation(Points{{2, 2}}), Vector2(3, 2));
+  EXPECT_EQ(LocationUtil::GetMaxOverlapLocation(Points{{0, 0}, {2, 4}}), Vector2(1, 2));
+  // Coinciding points score 0 at index 0: that point, not NaN.
+  EXPECT_EQ(LocationUtil::GetMaxOverlapLocation(Points{{3, 3}, {3, 3}, {3, 3}}), Vector2(3, 3));
+  // Weights 1 / score: the point closest to the others counts most.
+  const Vector2 centre = LocationUtil::GetMaxOverlapLocation(Points{{0, 0}, {1, 0}, {10, 0}});
+  EXPECT_NEAR(centre.x, 2.4417f, 0.001f);
+  EXPECT_EQ(centre.y, 0.0f);
+  EXPECT_EQ(LocationUtil::GetScore(Points{{0, 0}, {1, 0}, {0, 2}}, 2), 9.0f * 1000.0f + 2.0f);
+}
+
+class BattleGeometryTest : public TargetingFixture {
+ protected:
+  BattleGeometryTest() {
+    host = At(0, 0.0f);
+    a = At(1, 3.0f);
+    b = At(1, 0.0f, -3.0f);
+    c = At(1, 10.0f);
+    Ready();
+  }
+  AgentEntity *host, *a, *b, *c;
+};
+
+TEST_F(BattleGeometryTest, NearestAndFarthest) {
+  EXPECT_EQ(AgentUtil::GetNearest(host, List{host}), nullptr);
+  EXPECT_EQ(AgentUtil::GetNearest(host, List{host, c, a}), a);
+  EXPECT_EQ(AgentUtil::GetNearest(Vector2(9, 0), List{a, c}), c);
+  EXPECT_EQ(AgentUtil::GetFarest(Vector2(), List{a, b}), a);  // equal distance: the earlier
+  EXPECT_EQ(AgentUtil::GetFarest(Vector2(), List{}), nullptr);
+}
+
+TEST_F(BattleGeometryTest, RandomPointsDrawTwiceForEachShape) {
+  StartLog();
+  struct Row {
+    Shape shape;
+    int draws;
+  } rows[] = {
+      {{Shape::ShapeType::Circle, {2, 0}, 0}, 2},
+      {{Shape::ShapeType::Sector, {2, 0}, 30}, 2},
+      {{Shape::ShapeType::Box, {1, 3}, 0}, 2},
+      {{static_cast<Shape::ShapeType>(7), {1, 3}, 0}, 0},
+  };
+  for (const Row& row : rows) {
+    const Region region{{5, 5}, fw::rotation2(1.0f, 0.0f), row.shape};
+    const Vector2 p = RegionUtil::GetRandomPositionInRegion(region);
+    EXPECT_EQ(Draws(), row.draws);
+    if (row.shape.type == Shape::ShapeType::Box) {
+      EXPECT_LE(std::fabs(p.x - 5.0f), 1.0f);
+      EXPECT_LE(std::fabs(p.y - 5.0f), 3.0f);
+    } else {
+      const Vector2 d = p - Vector2(5, 5);
+      EXPECT_LE(d.x * d.x + d.y * d.y, 4.0001f);  // a sector counts as its whole circle
+    }
+  }
+}
+
+TEST_F(BattleGeometryTest, OverlapAppendsWhatTheFilterAccepts) {
+  InvokeContext context(host, "host");
+  const Region around{{0, 0}, fw::rotation2::Identity, {Shape::ShapeType::Circle, {3.0f, 0.0f}, 0.0f}};
+  List found{c};
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  RegionUtil::OverlapAgents(around, &hostile, context, found);
+  std::sort(found.begin() + 1, found.end(), [](auto* x, auto* y) { return x->entityId() < y->entityId(); });
+  EXPECT_EQ(found, (List{c, a, b}));
+  List all;
+  RegionUtil::OverlapAgents(around, nullptr, context, all);
+  EXPECT_EQ(all.size(), 3u);
+}
+
+TEST_F(BattleGeometryTest, MaxOverlapRegionAndAgentCount) {
+  InvokeContext context(host, "host");
+  auto radius = std::make_shared<CountingGetter>();
+  radius->value = 2.5f;
+  MaxOverlapRegionSelector widest;
+  widest.agentFilter = Filter(CampRalation::Hostile);
+  widest.radius.value = 0.0f;
+  widest.radius.expressions.push_back({ExpressionType::Add, radius});
+  widest.maxDistance = 4.0f;
+  Region region;
+  ASSERT_TRUE(widest.GetRegion(context, region));
+  EXPECT_EQ(region.position, Vector2(1.5f, -1.5f));  // a and b; c is beyond 4
+  EXPECT_EQ(region.shape.size, Vector2(2.5f, 0.0f));
+  widest.maxDistance = 0.5f;
+  EXPECT_FALSE(widest.GetRegion(context, region));
+  EXPECT_EQ(radius->calls, 1);  // not evaluated without candidates
+
+  AgentCountFloatGetter count;
+  count.agentFilter = Filter(CampRalation::Hostile);
+  count.div = 2.0f;
+  EXPECT_EQ(count.GetFloat(context), 1.0f);  // 3 / 2 truncated
+  count.div = 0.0f;
+  EXPECT_EQ(count.GetFloat(context), 3.0f);
+
+  RandomInReginPositionSelector random;
+  Vector2 p(9, 9);
+  EXPECT_FALSE(random.GetPosition(context, p));
+  EXPECT_EQ(p, Vector2());
+}
+
+TEST_F(BattleGeometryTest, ShootPointIsMadeOnceAndMoved) {
+  ProjectileUtil::CreateShootPointView(1.0f, 2.0f);
+  auto* marker = platform::engine::GameObject::Find("ShootPoint");
+  ASSERT_NE(marker, nullptr);
+  ProjectileUtil::CreateShootPointView(3.0f, 4.0f);
+  EXPECT_EQ(platform::engine::GameObject::Find("ShootPoint"), marker);
+  EXPECT_EQ(marker->transform().localPosition, platform::engine::Vector3(3.0f, 4.0f, -10.0f));
+  EXPECT_EQ(ProjectileUtil::CraeteTrackProjectile({}, {}, a), nullptr);
+}
+
+// Every rule, condition and random point over 20 agents, from one seed.
+class TargetingDeterminismTest : public TargetingFixture {
+ protected:
+  std::vector<std::string> Battle() {
+    GameWorld::DestroyCurrentWorld();
+    CreateWorldArg arg;
+    arg.randomSeed = 23;
+    world = StartedWorld(arg);
+    agents = world->agentManager();
+    List all;
+    for (int i = 0; i < 20; ++i) {
+      all.push_back(At(i % 2, static_cast<float>((i * 7) % 13), static_cast<float>((i * 5) % 11)));
+    }
+    Ready();
+    StartLog();
+    InvokeContext context(all[0], "ctx");
+    std::vector<std::string> out;
+    const auto note = [&](AgentEntity* agent) { out.push_back(std::to_string(agent ? agent->entityId() : 0)); };
+    auto origin = std::make_shared<EntityPositionSelector>();
+    origin->target.type = EntityContextType::Host;
+    std::vector<std::shared_ptr<ISingleAgentSelectorRule>> rules;
+    for (bool max : {true, false}) {
+      auto d = std::make_shared<MaxOrMinDistanceAgentSelectorRule>();
+      d->origin.selector = origin;
+      d->max = max;
+      auto hp = std::make_shared<MaxOrMinHpAgentTargetSelectorRule>();
+      hp->max = max;
+      auto atk = std::make_shared<MaxOrMinAtkPropertyAgentSelectorRule>();
+      atk->max = max;
+      rules.insert(rules.end(), {d, hp, atk});
+    }
+    rules.push_back(std::make_shared<RandomAgentSelectorRule>());
+    rules.push_back(std::make_shared<SlefAgentSelectorRule>());
+    SingleAgentSelector selector;
+    selector.filter = Filter(CampRalation::Hostile);
+    auto hpScore = std::make_shared<HpPercentPriorityCondition>();
+    hpScore->priority = -10.0f;
+    selector.priorityConditions = {hpScore};
+    for (int round = 0; round < 3; ++round) {
+      for (auto& rule : rules) {
+        selector.selector = rule;
+        note(selector.GetAgent(context));
+      }
+      ProbabilityActionCondition chance;
+      chance.probability = 0.5f;
+      out.push_back(chance.Check(context) ? "yes" : "no");
+      for (auto type : {Shape::ShapeType::Circle, Shape::ShapeType::Sector, Shape::ShapeType::Box}) {
+        const Vector2 p = RegionUtil::GetRandomPositionInRegion({{1, 1}, fw::rotation2::Identity, {type, {3, 2}, 20}});
+        out.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
+      }
+    }
+    for (const std::string& line : Lines()) out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(TargetingDeterminismTest, OneSeedGivesTheSameBattleLog) {
+  const std::vector<std::string> first = Battle();
+  const std::vector<std::string> second = Battle();
+  EXPECT_EQ(first, second);
+  EXPECT_GT(first.size(), 40u);
+}
+
+}  // namespace
+}  // namespace GameLogic::test
