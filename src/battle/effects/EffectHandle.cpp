@@ -54,9 +54,7 @@ EffectHandle::EffectHandle(GameEntity* host, std::shared_ptr<const EntityEffectC
 
 std::shared_ptr<EffectHandle> EffectHandle::Create(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config,
                                                    const InvokeContext& activating) {
-  auto handle = std::make_shared<EffectHandle>(host, std::move(config), activating);
-  handle->context.SetCurrentEffect(handle);
-  return handle;
+  return std::make_shared<EffectHandle>(host, std::move(config), activating);
 }
 
 GameEntity* EffectHandle::hostEntity() const {

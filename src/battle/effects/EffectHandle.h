@@ -51,7 +51,9 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   // Subscribers are called once, when the effect is removed through Remove().
   fw::MulticastDelegate<void(EffectHandle*)> OnRemoveEvent;
 
-  // The child context is made here; its current effect is set by Create.
+  // The child context is made here. Its current effect is set only when the
+  // handle activates: the context then holds the handle, a cycle that only
+  // disabling ends, so a handle that never activates must not be in one.
   EffectHandle(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config, const InvokeContext& context);
   static std::shared_ptr<EffectHandle> Create(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config,
                                               const InvokeContext& context);

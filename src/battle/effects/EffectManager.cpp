@@ -53,6 +53,8 @@ EffectManager::HandlePtr EffectManager::ActiveEffect(const std::shared_ptr<const
     handle->SetParent(context.currentEffect());
     context.currentEffect()->AddChild(handle);
   }
+  // Every path from here ends in DisableEffect, which lets go of this cycle.
+  handle->context.SetCurrentEffect(handle);
   handle->m_listed = true;
   m_effectHandles.push_back(handle);
   // A start action or an item may remove the handle (or kill its host) while

@@ -115,29 +115,42 @@ TEST_F(BuffTest, ImmunityRefusesByInvincibilityAndByFilter) {
 }
 
 TEST_F(BuffTest, AReAddFromAFinishActionIsAnnouncedBeforeTheOldRemoval) {
+  // The finish action and the listeners run again when the world is disposed
+  // after the test body: they hold what they use, and the action is disarmed.
+  struct State {
+    Names events;
+    std::shared_ptr<Buff> old;
+    bool armed = true;
+  };
+  auto state = std::make_shared<State>();
   auto config = Config("b", false, 0);
   auto effect = std::make_shared<EntityEffectConfig>();
-  effect->finishAction.AddAction(Set(Do([&](InvokeContext& context) { buffs->AddBuff(config, 5.0f, context); })));
+  BuffManager* manager = buffs;
+  // The config is held weakly: the action belongs to the config's own effect.
+  std::weak_ptr<BuffConfigAsset> weakConfig = config;
+  effect->finishAction.AddAction(Set(Do([state, manager, weakConfig](InvokeContext& context) {
+    if (state->armed) manager->AddBuff(weakConfig.lock(), 5.0f, context);
+  })));
   config->effect = effect;
-  Names events;
-  std::shared_ptr<Buff> old;
   a->agentEvent()->RegsiterLitsener<AddBuffEvent>(
       AgentEvent::AddBuff,
-      fw::Delegate<void(const AddBuffEvent&)>::Keyed({this, 2}, [&](const AddBuffEvent& e) {
-        events.push_back(e.buff == old ? "add old" : "add new");
+      fw::Delegate<void(const AddBuffEvent&)>::Keyed({this, 2}, [state](const AddBuffEvent& e) {
+        state->events.push_back(e.buff == state->old ? "add old" : "add new");
       }),
       EventDispatcheType::Syn);
   a->agentEvent()->RegsiterLitsener<RemoveBuffEvent>(
       AgentEvent::RemoveBuff,
-      fw::Delegate<void(const RemoveBuffEvent&)>::Keyed({this, 3}, [&](const RemoveBuffEvent& e) {
-        events.push_back(e.buff == old ? "remove old" : "remove new");
+      fw::Delegate<void(const RemoveBuffEvent&)>::Keyed({this, 3}, [state](const RemoveBuffEvent& e) {
+        state->events.push_back(e.buff == state->old ? "remove old" : "remove new");
       }),
       EventDispatcheType::Syn);
-  old = buffs->AddBuff(config, 0.0f, a->agentContext());
-  events.clear();
-  old->Remove();
-  EXPECT_EQ(events, (Names{"add new", "remove old"}));
+  state->old = buffs->AddBuff(config, 0.0f, a->agentContext());
+  state->events.clear();
+  state->old->Remove();
+  EXPECT_EQ(state->events, (Names{"add new", "remove old"}));
   EXPECT_EQ(Count(config), 1);
+  state->armed = false;
+  state->old = nullptr;
 }
 
 TEST_F(BuffTest, ByNameFindsTheEarliestAndNothingForAnEmptyName) {

@@ -213,6 +213,10 @@ TEST_F(EffectManagerTest, RemovalAndDisposalNeverAddAnEffectManager) {
   EXPECT_EQ(b->FindEffectManager(), nullptr);
   b->DisposeEntity();
   EXPECT_EQ(b->buffEffectManager(), nullptr);
+  // Never activated, it holds nothing of itself and goes with its last owner.
+  const std::weak_ptr<EffectHandle> weak = handle;
+  handle.reset();
+  EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace
