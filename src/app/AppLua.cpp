@@ -3,6 +3,7 @@
 #include "app/BattleServer.h"
 #include "app/GameEnvironment.h"
 #include "battle/agents/AgentsLua.h"
+#include "battle/effects/EffectsLua.h"
 #include "battle/world/GameWorldLua.h"
 #include "battle/world/LevelLua.h"
 #include "framework/FrameworkLua.h"
@@ -14,6 +15,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   fw::RegisterScriptInterface(env);
   GameLogic::RegisterGameWorldLua(env);
   GameLogic::RegisterAgentsLua(env);
+  GameLogic::RegisterEffectsLua(env);
   GameLogic::RegisterLevelLua(env);
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);

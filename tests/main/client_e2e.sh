@@ -37,11 +37,20 @@ expect "$data/server.txt" "[lua] level enemyTeamDeadEvent 0 at tick 30"
 expect "$data/server.txt" "[lua] level gameOverEvent true"
 expect "$data/server.txt" "[lua] level result isWin=true players=2 enemies=0"
 expect "$data/server.txt" "[lua] level agent hero makeDamage:0,getDamage:0,makeTreatment0,"
+expect "$data/server.txt" "[lua] buff demo started: AttackUp for 3 s, twice"
+expect "$data/server.txt" "[lua] buff demo AddBuff AttackUp at tick 0, copies 1"
+expect "$data/server.txt" "[lua] buff demo second 0 Attack 45.0"
+expect "$data/server.txt" "[lua] buff demo AddBuff AttackUp at tick 30, copies 2"
+expect "$data/server.txt" "[lua] buff demo second 2 Attack 60.0"
+expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 90, copies 1"
+expect "$data/server.txt" "[lua] buff demo second 4 Attack 45.0"
+expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 120, copies 0"
+expect "$data/server.txt" "[lua] buff demo second 5 Attack 30.0"
 expect "$data/server.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
-results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level" "$1" | sed 's/^.*>//'; }
+results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo" "$1" | sed 's/^.*>//'; }
 if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then
   echo "two runs of the same battles differ"; exit 1
 fi

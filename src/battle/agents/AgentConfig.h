@@ -26,6 +26,8 @@
 
 namespace GameLogic {
 
+class BuffConfigAsset;
+class EffectConfigAsset;
 class GameEntity;
 
 enum class WeaponType : std::int16_t { None = 0, Sword = 1, Claymore = 2, Axe = 3, Arrow = 4, Wand = 5, Rifle = 6 };
@@ -142,6 +144,12 @@ class ArmCategoryConfigAssets : public GameConfigAsset, public platform::lua::Sc
   }
 };
 
+// The effects and buffs an agent starts with; the ability lists join with abilities.
+struct AgentBehaviorConfig {
+  std::vector<std::shared_ptr<EffectConfigAsset>> effects;
+  std::vector<std::shared_ptr<BuffConfigAsset>> buffs;
+};
+
 // What one agent is made from. Shared with whoever filled it, not copied.
 class AgentConfig : public platform::lua::ScriptObject {
  public:
@@ -153,6 +161,7 @@ class AgentConfig : public platform::lua::ScriptObject {
   ElementAttribute elementAttribute = ElementAttribute::None;
   // The base values of the fight properties, applied in type order.
   std::map<AgentPropertyType, float> properties;
+  AgentBehaviorConfig behaviors;
   std::int32_t npcType = 0;
   std::int32_t gender = 0;
   // Read by the view.

@@ -6,6 +6,8 @@
 
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/effects/BuffManager.h"
+#include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/CollisionBehavior.h"
@@ -84,6 +86,31 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   if (m_agentState) m_agentState->mp = static_cast<float>(GetMaxMp());
   m_fightProperty.OnPropertyUpdateEvent.Add(FightPropertyBehavior::UpdateHandler(this, &AgentEntity::OnPropertyUpdate));
   CreateAgentCleint(arg);
+  // Copies: a hook may change the config's lists while they are applied.
+  const AgentBehaviorConfig behaviors = m_agentConfig->behaviors;
+  for (const auto& entry : behaviors.effects) {
+    if (entry && entry->effect) AddAgentEffect(entry->effect.shared());
+  }
+  for (const auto& entry : behaviors.buffs) {
+    if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry, 0.0f, m_agentContext);
+  }
+}
+
+BuffManager* AgentEntity::buffManager() {
+  if (BuffManager* found = FindBuffManager()) return found;
+  return isDestried() ? nullptr : AddBehavior<BuffManager>();
+}
+
+BuffManager* AgentEntity::FindBuffManager() const { return GetBehavior<BuffManager>(); }
+
+std::shared_ptr<EffectHandle> AgentEntity::AddAgentEffect(const std::shared_ptr<EntityEffectConfig>& config) {
+  EffectManager* effects = buffEffectManager();
+  return effects ? effects->ActiveEffect(config, m_agentContext) : nullptr;
+}
+
+std::shared_ptr<EffectHandle> AgentEntity::AddAgentEffect(const EntityEffect& effect) {
+  EffectManager* effects = buffEffectManager();
+  return effects ? effects->ActiveEffect(effect, m_agentContext) : nullptr;
 }
 
 void AgentEntity::CreateAgentCleint(const CreateAgentArg& arg) {
@@ -181,7 +208,8 @@ std::string AgentEntity::GetAgentDebugState() const {
   fw::FormatTo(text,
                "position:{0},rotation:{1},camp:{2},hp:{3},albilityCount:{4},PassiveAbility{5},buffEffectManager{6} "
                "occupation :{7} toDestroy {8}\n",
-               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp, 0, 0, 0,
+               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp, 0, 0,
+                                            FindEffectManager() ? FindEffectManager()->Count() : 0,
                                             GetArmCategory().ToString(), isDestried()});
   if (m_agentState) {
     for (const auto& [flag, count] : m_agentState->flagStates) {

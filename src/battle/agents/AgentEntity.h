@@ -26,6 +26,10 @@ namespace GameLogic {
 
 class AgentEventBehavior;
 class AgentStateBehavior;
+class BuffManager;
+class EffectHandle;
+class EntityEffectConfig;
+struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
 
@@ -49,6 +53,13 @@ class AgentEntity : public GameEntity {
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
+  // The buff component, attached on first use; null once the agent is disposed.
+  BuffManager* buffManager();
+  // The buff component when one is attached; removal uses this, never adding one.
+  BuffManager* FindBuffManager() const;
+  // Activates the effect on the agent's own effects in its own context.
+  std::shared_ptr<EffectHandle> AddAgentEffect(const std::shared_ptr<EntityEffectConfig>& config);
+  std::shared_ptr<EffectHandle> AddAgentEffect(const EntityEffect& effect);
 
   float bodySizeScale = 1.0f;
   platform::engine::ObjectRef<GameEntity> parent;

@@ -10,6 +10,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/effects/Buff.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
@@ -57,7 +58,8 @@ struct Stack<GameLogic::ScriptRecord> {
   static void Push(lua_State* L, const GameLogic::ScriptRecord& value) {
     const std::any& record = *value.record;
     if (PushIf<GameLogic::HpChangeEvent>(L, record) || PushIf<GameLogic::ManaChangeEvent>(L, record) ||
-        PushIf<GameLogic::AgentDieEvent>(L, record)) {
+        PushIf<GameLogic::AgentDieEvent>(L, record) || PushIf<GameLogic::AddBuffEvent>(L, record) ||
+        PushIf<GameLogic::RemoveBuffEvent>(L, record)) {
       return;
     }
     lua_pushnil(L);

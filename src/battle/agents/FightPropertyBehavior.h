@@ -91,6 +91,12 @@ struct AddPropertyArg : platform::lua::ScriptObject {
   float value = 0.0f;
 
   static std::vector<AddPropertyArg> CreateList() { return {}; }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("calcType", self.calcType);
+    v("propertyType", self.propertyType);
+    v("value", self.value);
+  }
   static void AddPropertyToList(std::vector<AddPropertyArg>& list, PropertyCalcType calcType,
                                 AgentPropertyType propertyType, float value);
 };

@@ -4,6 +4,7 @@
 
 #include "battle/actions/ActionClasses.h"
 #include "battle/config/GameConfigAsset.h"
+#include "battle/effects/EffectClasses.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -27,6 +28,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
     RegisterLevelConfigClasses();
+    RegisterEffectClasses();
     return true;
   }();
   (void)registered;
@@ -42,6 +44,10 @@ AgentCommonConfig* ConfigManager::agentCommonConfig() const {
 
 ArmCategoryConfigAssets* ConfigManager::armCategoryConfig() const {
   return globalGameConfig ? globalGameConfig->armCategoryConfig.get() : nullptr;
+}
+
+BuffConfigMap* ConfigManager::buffConfigs() const {
+  return globalGameConfig ? globalGameConfig->buffConfigs.get() : nullptr;
 }
 
 body::BodyConfigAsset* ConfigManager::bodyElemConfig() const {

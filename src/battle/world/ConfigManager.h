@@ -18,6 +18,8 @@
 
 namespace GameLogic {
 
+class BuffConfigMap;
+
 class ConfigManager : public platform::engine::Component {
  public:
   static ConfigManager* Instance() { return s_instance; }
@@ -31,6 +33,7 @@ class ConfigManager : public platform::engine::Component {
   ArmCategoryConfigAssets* armCategoryConfig() const;
   view::RepresentConfig* GetRepresentConfig() const { return representConfig(); }
   body::BodyConfigAsset* bodyElemConfig() const;
+  BuffConfigMap* buffConfigs() const;
 
   // The view rotation of a height-per-depth ratio: asin(ratio) in degrees about (-1, 0, 0).
   static platform::engine::Quaternion SceneRotation(float sceneYZratio);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "battle/effects/EffectManager.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/EventFailure.h"
@@ -189,5 +190,12 @@ CollisionBehavior* GameEntity::GetCollisionBehavior() {
   if (!collisionBehavior) collisionBehavior = AddBehavior<CollisionBehavior>();
   return collisionBehavior;
 }
+
+EffectManager* GameEntity::buffEffectManager() {
+  if (EffectManager* found = FindEffectManager()) return found;
+  return m_isDestried ? nullptr : AddBehavior<EffectManager>();
+}
+
+EffectManager* GameEntity::FindEffectManager() const { return GetBehavior<EffectManager>(); }
 
 }  // namespace GameLogic

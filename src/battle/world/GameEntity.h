@@ -31,6 +31,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class CollisionBehavior;
+class EffectManager;
 class EntityManager;
 class GameEntityState;
 using fw::rotation2;
@@ -69,6 +70,11 @@ class GameEntity : public platform::engine::Component {
   CollisionBehavior* collisionBehavior = nullptr;
   // The collision component, attached on first use.
   CollisionBehavior* GetCollisionBehavior();
+  // The entity's effects, attached on first use; null once the entity is disposed.
+  EffectManager* buffEffectManager();
+  // The effect component when one is attached; removal and disposal use this,
+  // so that they never attach one.
+  EffectManager* FindEffectManager() const;
 
   // Non-finite coordinates are ignored; a change below 1e-5 after rounding too.
   void SetPosition(float2 position);

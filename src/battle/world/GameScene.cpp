@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/effects/EffectConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
@@ -120,6 +121,14 @@ platform::engine::GameObject* GameScene::DrawRegion(const Region& region, const 
     }, marker);
   }
   return marker;
+}
+
+void GameScene::StartSceneEffect() {
+  // A copy: an effect's start actions may change the list.
+  const auto effects = levelEffects;
+  for (const auto& entry : effects) {
+    if (GameWorld* world = GameWorld::activedWorld()) world->ActiveEffect(entry.get());
+  }
 }
 
 }  // namespace GameLogic

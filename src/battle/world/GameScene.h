@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "battle/world/Region.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -18,6 +19,8 @@
 
 namespace GameLogic {
 
+class EffectConfigAsset;
+
 class GameScene : public platform::engine::Component, public platform::lua::ScriptObject {
  public:
   static GameScene* activedScene;
@@ -25,6 +28,8 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   std::shared_ptr<SceneConfigAsset> sceneConfig;
   SceneDirection windDirectionType = SceneDirection::None;
   platform::engine::ObjectRef<platform::engine::GameObject> darkMask;
+  // Effects that hold for every battle in this scene.
+  std::vector<std::shared_ptr<EffectConfigAsset>> levelEffects;
 
   platform::engine::Vector2 GetSceneCenter() const { return m_center; }
   void SetSceneCenter(platform::engine::Vector2 center) { m_center = center; }
@@ -43,9 +48,9 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   // `duration` seconds of scaled time when above 0. The colour is not applied.
   static platform::engine::GameObject* DrawRegion(const Region& region, const std::string& name,
                                                   platform::engine::Color color, float duration);
-  // Called by the world's start; the scene's effects start here with the
-  // effects of levels.
-  virtual void StartSceneEffect() {}
+  // Called by the world's start: each of `levelEffects`, in order, on the
+  // active world.
+  virtual void StartSceneEffect();
 
  protected:
   void Awake() override;

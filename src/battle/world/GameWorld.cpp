@@ -1,5 +1,7 @@
 #include "battle/world/GameWorld.h"
 
+#include "battle/effects/EffectManager.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -280,6 +282,15 @@ void GameWorld::OnDestroy() {
   m_disposed = true;
   DisposeManagers();
   if (s_activedWorld == this) s_activedWorld = nullptr;
+}
+
+EffectManager* GameWorld::globalEffectManager() const {
+  return m_worldEntity ? m_worldEntity->buffEffectManager() : nullptr;
+}
+
+void GameWorld::ActiveEffect(const EffectConfigAsset* asset) {
+  if (asset == nullptr || !asset->effect) return;
+  if (EffectManager* effects = globalEffectManager()) effects->ActiveEffect(asset->effect.shared(), invokeContext);
 }
 
 }  // namespace GameLogic

@@ -24,6 +24,8 @@
 namespace GameLogic {
 
 class AgentManager;
+class EffectConfigAsset;
+class EffectManager;
 class EntityManager;
 class GameEntity;
 class GameLevel;
@@ -105,6 +107,11 @@ class GameWorld : public platform::engine::Component {
   PhysicalWorld* physicalWorld() const { return m_physicalWorld.get(); }
   GameLevel* gameLevel() const { return m_gameLevel.get(); }
   GameEntity* worldEntity() const { return m_worldEntity; }
+  // The world entity's effects: those that hold for the whole battle.
+  EffectManager* globalEffectManager() const;
+  // Activates the asset's effect on the world entity in the world's context;
+  // nothing for no asset or an asset without an effect.
+  void ActiveEffect(const EffectConfigAsset* asset);
   InvokeContext invokeContext;
 
  protected:

@@ -1,11 +1,12 @@
 // The one global battle configuration: presentation settings, the common agent
 // tuning, the arm-category table, the physics minimum move step and the
 // body-element config. Authored content, read through ConfigManager; nothing
-// writes it at run time except the derived view rotation. The buff catalogue
-// joins it with the buffs.
+// writes it at run time except the derived view rotation and the buff
+// catalogue's caches.
 #pragma once
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/effects/Buff.h"
 #include "body/BodyConfigAsset.h"
 #include "framework/AssetReader.h"
 #include "presentation/config/RepresentConfig.h"
@@ -20,6 +21,7 @@ class GlobalGameConfig : public fw::JsonSerializable {
   fw::AssetRef<ArmCategoryConfigAssets> armCategoryConfig;
   float minPhysicalMoveStep = 0.0f;
   fw::AssetRef<body::BodyConfigAsset> bodyElemConfig;
+  fw::AssetRef<BuffConfigMap> buffConfigs;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
@@ -29,6 +31,7 @@ class GlobalGameConfig : public fw::JsonSerializable {
     v("armCategoryConfig", self.armCategoryConfig);
     v("minPhysicalMoveStep", self.minPhysicalMoveStep);
     v("bodyElemConfig", self.bodyElemConfig);
+    v("buffConfigs", self.buffConfigs);
   }
 };
 

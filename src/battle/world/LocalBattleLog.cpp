@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/effects/Buff.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorldEventManager.h"
@@ -116,6 +117,18 @@ void LocalBattleLog::OnDie(AgentEntity* host, const AgentDieEvent&) {
                std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
+}
+
+void LocalBattleLog::OnAddBuff(AgentEntity* host, const Buff& buff) {
+  GameWorld* world = GameWorld::activedWorld();
+  const std::uint32_t hostId = host ? host->entityId() : 0u;
+  fw::FormatTo(stringBuilder, "OnAddBuff {0}: {1} {2}",
+               std::array<fw::FormatArg, 3>{world ? world->worldTick : 0u, hostId, buff.buffConfig()->buffName});
+  if (host) stringBuilder += host->GetAgentDebugState();
+  stringBuilder += kLineEnd;
+  fw::FormatTo(stringBuilder, "Host:{0}", std::array<fw::FormatArg, 1>{hostId});
+  stringBuilder += kLineEnd;
+  WriteLog();
 }
 
 void LocalBattleLog::PushFormatted(const std::string& message) {

@@ -21,6 +21,7 @@
 namespace GameLogic {
 
 class AgentEntity;
+class Buff;
 class GameWorld;
 struct AgentDieEvent;
 
@@ -52,6 +53,7 @@ class LocalBattleLog : public platform::engine::Component {
   // The agent's debug state as a line; nothing for no agent.
   void LogAgentsState(const AgentEntity* agent);
   void OnDie(AgentEntity* host, const AgentDieEvent& died);
+  void OnAddBuff(AgentEntity* host, const Buff& buff);
 
   // Formats the message, echoes it to the debug log as plain text and buffers
   // "tick : <world tick>  <message>" as one line.

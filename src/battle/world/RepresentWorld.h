@@ -8,6 +8,9 @@
 namespace platform::engine {
 class GameObject;
 }
+namespace view {
+class EffectVfx;
+}
 
 namespace GameLogic {
 
@@ -40,6 +43,14 @@ class RepresentWorld {
   virtual platform::engine::GameObject* InstantiateObject(const std::string& /*objectTemplate*/) { return nullptr; }
   // The view of a created non-agent entity, from the recipe's look.
   virtual void MakeEntityRepresent(GameEntity& /*entity*/, const EntityObjectConfig& /*config*/) {}
+  // An effect's visual on its host: at the host's attachment point for the
+  // config's bone, offset by the view's own random spread and the layer's depth.
+  // Null when the host has no view object.
+  virtual platform::engine::GameObject* PlayEffectVfx(GameEntity& /*host*/, const view::EffectVfx& /*vfx*/) {
+    return nullptr;
+  }
+  // Hands a played effect visual back to the view's pool.
+  virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

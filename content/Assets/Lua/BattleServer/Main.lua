@@ -3,6 +3,7 @@
 -- and quits after the last.
 local Util = require("Framework.Util")
 local LevelDemo = require("BattleServer.LevelDemo")
+local BuffDemo = require("BattleServer.BuffDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -109,12 +110,13 @@ end
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
   if nextBattle > #battles then
-    LevelDemo.Start(app.GameEnvironment.Quit)
+    LevelDemo.Start(function() BuffDemo.Start(app.GameEnvironment.Quit) end)
   end
 end
 
 function Update()
   LevelDemo.Update()
+  BuffDemo.Update()
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil

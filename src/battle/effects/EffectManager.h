@@ -1,0 +1,56 @@
+// An entity's active effects: activation with the superposition rules, removal
+// with its cascade to tied children, the per-tick sweep of effects whose items
+// have all ended, and the view of each effect. A component of the entity
+// (GameEntity::buffEffectManager adds it on first use), updated once per tick.
+// The manager owns its listed handles; every walk over them runs on a snapshot,
+// so hooks may activate and remove effects here and elsewhere during a walk.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "battle/effects/EffectHandle.h"
+#include "battle/world/EntityBehavior.h"
+#include "battle/world/SelfUpdate.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+class EffectManager : public EntityBehavior, public ISelfUpdate, public platform::lua::ScriptObject {
+ public:
+  using HandlePtr = std::shared_ptr<EffectHandle>;
+
+  // Null when refused: no or invalid config, dead agent host, or Conflict.
+  HandlePtr ActiveEffect(const std::shared_ptr<const EntityEffectConfig>& config, InvokeContext& context,
+                         bool removeWithParent = false);
+  HandlePtr ActiveEffect(const EntityEffect& effect, InvokeContext& context);
+  // With `currentTarget` as the context's target for the call.
+  HandlePtr ActiveEffect(const EntityEffect& effect, InvokeContext& context, GameEntity* currentTarget);
+  // False when the handle is not listed here. Never announces.
+  bool RemoveEffect(EffectHandle* handle);
+  // Removes every handle, unannounced.
+  void DisableAllEffects();
+  void OnUpdate() override;
+
+  EffectHandle* FindSameConfigEffect(const EntityEffectConfig* config) const;
+  std::int32_t GetEffectCount(const EntityEffectConfig* config) const;
+  std::int32_t Count() const { return static_cast<std::int32_t>(m_effectHandles.size()); }
+  const std::vector<HandlePtr>& Effects() const { return m_effectHandles; }
+
+  // Plays the config's visual for the handle through the view, when there is one.
+  static void ActiveEffectClient(EffectHandle& handle, const EntityEffectConfig& config);
+
+  void DisposeBahevior() override;
+
+ private:
+  std::unique_ptr<EffectItemIns> ActiveEffectItem(EffectHandle& handle, const EntityEffectItemConfig& slot,
+                                                  const InvokeContext& context);
+  // A handle unlisted while it activated: what it applied so far is undone.
+  static HandlePtr AbandonActivation(EffectHandle& handle);
+
+  std::vector<HandlePtr> m_effectHandles;
+};
+
+}  // namespace GameLogic

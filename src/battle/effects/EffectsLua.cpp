@@ -1,0 +1,113 @@
+#include "battle/effects/EffectsLua.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/effects/BuffManager.h"
+#include "battle/effects/EffectHandle.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameDebug.h"
+
+namespace GameLogic {
+namespace {
+
+using platform::lua::LuaFunction;
+using EffectConfigRef = fw::AssetRef<EntityEffectConfig>;
+using BuffConfigRef = fw::AssetRef<BuffConfigAsset>;
+using HandleRef = std::shared_ptr<EffectHandle>;
+
+void BindEffects(platform::lua::LuaEnv& env) {
+  env.Class<EffectConfigRef>("GameLogic.EntityEffectConfig")
+      .Method("IsValid", [](const EffectConfigRef& c) { return c && c->IsValid(); });
+  env.Class<EffectConfigAsset>("GameLogic.EffectConfigAsset")
+      .Constructor<>()
+      .Property(
+          "effect", [](const EffectConfigAsset& a) { return a.effect; },
+          [](EffectConfigAsset& a, const EffectConfigRef* effect) { a.effect = effect ? *effect : EffectConfigRef(); });
+  env.Class<HandleRef>("GameLogic.EffectHandle")
+      .Property("isActived", [](const HandleRef& h) { return h && h->isActived; })
+      .Method("Remove", [](const HandleRef& h) {
+        if (h) h->Remove();
+      });
+  env.Class<AgentEntity>("GameLogic.AgentEntity")
+      .Property("buffManager", [](AgentEntity& a) { return a.buffManager(); })
+      // Nil when the agent can carry no effect.
+      .Method("AddAgentEffect", [](AgentEntity& a, const EffectConfigRef& config) -> std::unique_ptr<HandleRef> {
+        HandleRef handle = config ? a.AddAgentEffect(config.shared()) : nullptr;
+        return handle ? std::make_unique<HandleRef>(std::move(handle)) : nullptr;
+      });
+}
+
+void BindBuffs(platform::lua::LuaEnv& env) {
+  env.Enum<BuffType>("GameLogic.BuffType",
+                     {{"Property", BuffType::Property}, {"Control", BuffType::Control}, {"Root", BuffType::Root}});
+  env.Enum<BuffEffectType>("GameLogic.BuffEffectType", {{"None", BuffEffectType::None},
+                                                        {"Positive", BuffEffectType::Positive},
+                                                        {"Nagtive", BuffEffectType::Nagtive}});
+  env.Class<BuffConfigRef>("GameLogic.BuffConfigAsset")
+      .Property("buffName", [](const BuffConfigRef& c) { return c ? c->buffName : std::string(); })
+      .Property("buffType", [](const BuffConfigRef& c) { return c ? c->buffType : std::int16_t{0}; })
+      .Property("buffEffectType", [](const BuffConfigRef& c) { return c ? c->buffEffectType : BuffEffectType::None; })
+      .Property("effect", [](const BuffConfigRef& c) { return c ? c->effect : EffectConfigRef(); });
+  env.Class<BuffFilter>("GameLogic.BuffFilter")
+      .Constructor<>()
+      .Property("buffType", &BuffFilter::buffType)
+      .Property("buffEffectType", &BuffFilter::buffEffectType)
+      .Property("name", &BuffFilter::name)
+      .Property("buffs", &BuffFilter::buffs)
+      .Method("IsMatch", [](const BuffFilter& f, const BuffConfigRef& c) { return c && f.IsMatch(*c); });
+  env.Class<Buff>("GameLogic.Buff")
+      .Property("buffConfig", [](const Buff& b) { return BuffConfigRef(b.buffConfig()); })
+      .Property("hostAgent", [](const Buff& b) { return b.hostAgent(); })
+      .Property("isActived", [](const Buff& b) { return b.isActived(); })
+      .Method("GetLeftTime", &Buff::GetLeftTime)
+      .Method("Remove", &Buff::Remove);
+  env.Class<AddBuffEvent>("GameLogic.AddBuffEvent").Property("buff", [](const AddBuffEvent& e) { return e.buff.get(); });
+  env.Class<RemoveBuffEvent>("GameLogic.RemoveBuffEvent")
+      .Property("buff", [](const RemoveBuffEvent& e) { return e.buff.get(); });
+  env.Class<BuffManager>("GameLogic.BuffManager")
+      // In the carrier's own context; nil when refused or refreshed.
+      .Method("AddBuff",
+              [](BuffManager& m, const BuffConfigRef& config, float duration) -> Buff* {
+                AgentEntity* host = m.hostAgent();
+                if (!config || host == nullptr) return nullptr;
+                return m.AddBuff(config.shared(), duration, host->agentContext()).get();
+              })
+      .Method("GetBuffCount", [](const BuffManager& m, const BuffConfigRef& c) { return m.GetBuffCount(c.get()); })
+      .Method("GetBuffByName", &BuffManager::GetBuffByName)
+      .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
+}
+
+// An authored buff or effect asset reaches the script's function; any other
+// kind, or a load that fails, reaches it as nil.
+void BindLoad(platform::lua::LuaEnv& env) {
+  env.Class<ConfigManager>("GameLogic.ConfigManager")
+      .Function("LoadConfig", [](const std::string& address, LuaFunction callback) {
+        ConfigManager::LoadConfig<fw::AssetRef<GameConfigAsset>>(
+            address, [address, callback](const fw::AssetRef<GameConfigAsset>& loaded) {
+              if (!callback) return;
+              platform::lua::LuaResult<void> called;
+              if (auto buff = std::dynamic_pointer_cast<BuffConfigAsset>(loaded.shared())) {
+                called = callback.Call(BuffConfigRef(buff));
+              } else if (auto effect = std::dynamic_pointer_cast<EffectConfigAsset>(loaded.shared())) {
+                called = callback.Call(*effect);
+              } else {
+                called = callback.Call();
+              }
+              if (!called.ok()) GameDebug::ErrorLog("ConfigManager.LoadConfig {0}: {1}", address, called.error().message);
+            });
+      });
+}
+
+}  // namespace
+
+void RegisterEffectsLua(platform::lua::LuaEnv& env) {
+  BindEffects(env);
+  BindBuffs(env);
+  BindLoad(env);
+}
+
+}  // namespace GameLogic

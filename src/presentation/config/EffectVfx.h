@@ -1,0 +1,71 @@
+// The visual of an effect on its host, in least form: the object template,
+// a random spread on the view plane, a depth layer, the time base and the
+// attachment bone. Plain data that effect configs carry; the view plays it.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/ClassRegistry.h"
+#include "presentation/config/RepresentAsset.h"
+
+namespace view {
+
+enum class VfxLayer : std::int32_t { Parent = 0, OverParent = 1, BehindParent = 2 };
+
+// The attachment points of a character.
+enum class CharacterBone : std::int32_t {
+  Root = 0,
+  BodyCenter = 1,
+  Top = 2,
+  LeftHand = 3,
+  RightHand = 4,
+  Head = 5,
+  Weapon = 6,
+  Weapon2 = 7,
+  BodySide = 8,
+};
+
+class VfxConfig : public fw::JsonSerializable {
+ public:
+  RepresentAsset asset;
+  // The view draws x and y each in [-positionRange, positionRange] from its own
+  // random source.
+  float positionRange = 0.0f;
+  VfxLayer layer = VfxLayer::Parent;
+  bool useUnsacledTime = false;
+
+  bool IsValid() const { return asset.IsValid(); }
+  // In front of the parent is nearer the camera.
+  float GetZoffset() const {
+    switch (layer) {
+      case VfxLayer::OverParent:
+        return -0.01f;
+      case VfxLayer::BehindParent:
+        return 0.01f;
+      case VfxLayer::Parent:
+        break;
+    }
+    return 0.0f;
+  }
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("asset", self.asset);
+    v("positionRange", self.positionRange);
+    v("layer", self.layer);
+    v("useUnsacledTime", self.useUnsacledTime);
+  }
+};
+
+class EffectVfx : public VfxConfig {
+ public:
+  CharacterBone parent = CharacterBone::Root;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    VfxConfig::JsonFields(self, v);
+    v("parent", self.parent);
+  }
+};
+
+}  // namespace view
