@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "HeadlessBattle.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
@@ -39,24 +40,15 @@ void Register() {
   (void)done;
 }
 
-struct Battle {
-  Battle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+struct Battle : bench::HeadlessBattle {
+  Battle() {
     Register();
-    platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    world = GameWorld::CreateAndActiveWorld(arg);
-    world->StartWorld();
     auto config = std::make_shared<AgentConfig>();
     config->characterConfig = std::make_shared<CharacterConfig>();
     CreateAgentArg agent;
     host = world->agentManager()->CreateAgent(agent, config);
   }
-  ~Battle() { GameWorld::DestroyCurrentWorld(); }
 
-  platform::engine::Engine engine;
-  GameWorld* world = nullptr;
   AgentEntity* host = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeadlessBattle.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -22,17 +23,8 @@ namespace {
 using namespace GameLogic;
 
 // An engine, an active scene and a started world without presentation.
-struct Battle {
-  Battle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
-    platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    world = GameWorld::CreateAndActiveWorld(arg);
-    world->StartWorld();
-    character->bodyRadius = 0.5f;
-  }
-  ~Battle() { GameWorld::DestroyCurrentWorld(); }
+struct Battle : bench::HeadlessBattle {
+  Battle() { character->bodyRadius = 0.5f; }
 
   std::shared_ptr<AgentConfig> Config(int properties) const {
     auto config = std::make_shared<AgentConfig>();
@@ -47,10 +39,6 @@ struct Battle {
     arg.position = {x, 0.0f};
     return world->agentManager()->CreateAgent(arg, config);
   }
-  void Tick() { world->OnFrame(world->gameTime().tickInterval * 1.01f); }
-
-  platform::engine::Engine engine;
-  GameWorld* world = nullptr;
   std::shared_ptr<CharacterConfig> character = std::make_shared<CharacterConfig>();
 };
 

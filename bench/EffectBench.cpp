@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeadlessBattle.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/effects/AgentEffectItems.h"
@@ -22,17 +23,8 @@ namespace {
 
 using namespace GameLogic;
 
-struct Battle {
-  Battle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
-    platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    world = GameWorld::CreateAndActiveWorld(arg);
-    world->StartWorld();
-    character->bodyRadius = 0.5f;
-  }
-  ~Battle() { GameWorld::DestroyCurrentWorld(); }
+struct Battle : bench::HeadlessBattle {
+  Battle() { character->bodyRadius = 0.5f; }
   AgentEntity* Make() {
     auto config = std::make_shared<AgentConfig>();
     config->characterConfig = character;
@@ -49,8 +41,6 @@ struct Battle {
     }
     return config;
   }
-  platform::engine::Engine engine;
-  GameWorld* world = nullptr;
   std::shared_ptr<CharacterConfig> character = std::make_shared<CharacterConfig>();
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeadlessBattle.h"
 #include "battle/actions/LocationUtil.h"
 #include "battle/actions/RegionUtil.h"
 #include "battle/actions/SelectorMembers.h"
@@ -36,18 +37,12 @@ void ReportAllocations(benchmark::State& state, long long before) {
 
 // A started world with a scene, a host of camp 0 and `count` agents on a grid,
 // every other one of camp 1.
-struct Battle {
-  explicit Battle(int count) : engine(std::make_unique<platform::engine::VirtualClock>()) {
+struct Battle : bench::HeadlessBattle {
+  explicit Battle(int count) {
     static const bool registered = (RegisterBattleConfigClasses(), true);
     (void)registered;
-    auto* scene = platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
     scene->sceneConfig = std::make_shared<SceneConfigAsset>();
     scene->sceneConfig->size = {400.0f, 400.0f};
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    world = GameWorld::CreateAndActiveWorld(arg);
-    world->StartWorld();
     auto config = std::make_shared<AgentConfig>();
     config->characterConfig = std::make_shared<CharacterConfig>();
     config->characterConfig->bodyRadius = 0.5f;
@@ -57,9 +52,8 @@ struct Battle {
       all.push_back(Make(config, i % 2, {static_cast<float>(i % 20) * 2.0f, static_cast<float>(i / 20) * 2.0f + 1.0f}));
     }
     world->entityManager()->LateUpdate();
-    world->OnFrame(world->gameTime().tickInterval * 1.01f);
+    Tick();
   }
-  ~Battle() { GameWorld::DestroyCurrentWorld(); }
   AgentEntity* Make(const std::shared_ptr<AgentConfig>& config, int camp, Vector2 at) {
     CreateAgentArg arg;
     arg.camp = camp;
@@ -67,8 +61,6 @@ struct Battle {
     return world->agentManager()->CreateAgent(arg, config);
   }
 
-  platform::engine::Engine engine;
-  GameWorld* world = nullptr;
   AgentEntity* host = nullptr;
   std::vector<AgentEntity*> all;
 };
