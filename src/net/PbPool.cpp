@@ -143,6 +143,5 @@ void PbPool::PutBackBuffedInputStram(std::unique_ptr<PbInputStream> stream) {
 }
 
 size_t PbPool::IdleOutputStreams() { return m_out_stream_pool().Size(); }
-size_t PbPool::IdleBuffedInputStreams() { return m_buffed_in_pool().Size(); }
 
 }  // namespace net

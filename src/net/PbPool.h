@@ -84,7 +84,6 @@ class PbPool {
 
   // Idle streams of each queue, for tests and diagnostics.
   static size_t IdleOutputStreams();
-  static size_t IdleBuffedInputStreams();
 };
 
 }  // namespace net

@@ -91,8 +91,6 @@ class WebSocket {
   size_t PendingCount() const;
   size_t PendingBytes() const;
 
-  const WebSocketUrl& Url() const { return url_; }
-
   struct Shared;
   class Transport;
 

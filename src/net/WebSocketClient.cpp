@@ -249,7 +249,6 @@ void WebSocketClient::HandleMessage(std::vector<std::uint8_t>& message) {
     stream = PbPool::GetBuffedInputStream(message, 0, static_cast<int>(message.size()));
     pkg = Share::GamePkgPool.New();
     pkg->DecodePb(*stream);
-    _ackId = pkg->AckId;
     _lastSeqIdFromSvr = pkg->SeqId;
     OnSocketReceived.Invoke(*pkg);
   } catch (const PbIoError& e) {

@@ -80,7 +80,7 @@ class WebSocketClient : public ISocketInterface, public std::enable_shared_from_
   void HandleClose(std::uint16_t code);
   void HandleError(const std::string& text);
   void HandleMessage(std::vector<std::uint8_t>& message);
-  // Sends one packet; the failure, if any, as "ws send error: {0}" text.
+  // Encodes one packet into `bytes`; the failure, if any, as "ws send error: {0}" text.
   std::string Encode(const GamePkg& pkg, std::vector<std::uint8_t>& bytes);
   void SentFail(const GamePkg& pkg, const std::string& error);
   // Raises an event; a failing subscriber is logged and the caller goes on.
@@ -94,7 +94,6 @@ class WebSocketClient : public ISocketInterface, public std::enable_shared_from_
   bool _inUse = false;
   std::uint32_t _seqId = 0;
   std::uint32_t _msgId = 0;
-  std::uint32_t _ackId = 0;
   std::uint32_t _lastSeqIdFromSvr = 0;
 };
 

@@ -154,7 +154,6 @@ struct LoopbackServer::State {
   std::vector<std::pair<std::string, std::string>> headers;
   int connections = 0;
   std::int32_t answerRet = 0;
-  bool answerCalls = true;
   bool holdHandshake = false;
   std::uint32_t seqId = 0;  // io thread
   std::vector<std::shared_ptr<ServerSession>> sessions;  // io thread
@@ -314,7 +313,7 @@ void LoopbackServer::State::OnMessage(ServerSession& session, const std::vector<
   {
     std::lock_guard guard(lock);
     received.push_back(pkg);
-    answer = answerCalls && pkg.MsgId != 0;
+    answer = pkg.MsgId != 0;
     ret = answerRet;
     changed.notify_all();
   }
@@ -359,11 +358,6 @@ void LoopbackServer::SetAnswerRet(std::int32_t ret) {
   state_->answerRet = ret;
 }
 
-void LoopbackServer::SetAnswerCalls(bool answer) {
-  std::lock_guard guard(state_->lock);
-  state_->answerCalls = answer;
-}
-
 void LoopbackServer::SetHoldHandshake(bool hold) {
   std::lock_guard guard(state_->lock);
   state_->holdHandshake = hold;
@@ -398,11 +392,6 @@ std::vector<GamePkg> LoopbackServer::Received() const {
 size_t LoopbackServer::ReceivedCount() const {
   std::lock_guard guard(state_->lock);
   return state_->received.size();
-}
-
-bool LoopbackServer::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const {
-  std::unique_lock guard(state_->lock);
-  return state_->changed.wait_for(guard, timeout, [&] { return state_->received.size() >= count; });
 }
 
 std::vector<std::pair<std::string, std::string>> LoopbackServer::HandshakeHeaders() const {

@@ -43,9 +43,8 @@ class LoopbackServer {
   // "wss://localhost:<port>/game" (ws:// for plain), or with another host.
   std::string Url(const std::string& host = "localhost") const;
 
-  // The Ret of answers; calls are answered unless switched off.
+  // The Ret of answers to calls.
   void SetAnswerRet(std::int32_t ret);
-  void SetAnswerCalls(bool answer);
   // New connections wait before the WebSocket handshake until released.
   void SetHoldHandshake(bool hold);
   void ReleaseHandshakes();
@@ -59,7 +58,6 @@ class LoopbackServer {
   std::vector<GamePkg> Received() const;
   // Raw messages that did not decode as packets are recorded as empty packets.
   size_t ReceivedCount() const;
-  bool WaitForReceived(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
   // The handshake headers of the newest connection, in the order sent.
   std::vector<std::pair<std::string, std::string>> HandshakeHeaders() const;
   int Connections() const;

@@ -20,17 +20,15 @@
 
 namespace net::test {
 
-inline bool Logged(const platform::engine::LogCapture& log, const std::string& text) {
-  for (const auto& e : log.Entries())
-    if (e.message.find(text) != std::string::npos) return true;
-  return false;
-}
-
 inline int CountLogged(const platform::engine::LogCapture& log, const std::string& text) {
   int count = 0;
   for (const auto& e : log.Entries())
     if (e.message.find(text) != std::string::npos) ++count;
   return count;
+}
+
+inline bool Logged(const platform::engine::LogCapture& log, const std::string& text) {
+  return CountLogged(log, text) > 0;
 }
 
 class EngineFrames {
