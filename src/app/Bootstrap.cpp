@@ -79,10 +79,12 @@ bool Fail(const std::string& message) {
 
 }  // namespace
 
-// What the patch folder is; the folder itself is built without formatting the
-// data path.
+// The patch folder below the data path; only the CRC is formatted into it,
+// never the data path, whose name may hold braces.
+constexpr const char* kPatchFolderFormat = "/Version_{0}";
+
 std::string Bootstrap::RUNTIME_PATCH_PATH_FORMAT() {
-  return platform::engine::Application::persistentDataPath() + "/Version_{0}";
+  return platform::engine::Application::persistentDataPath() + kPatchFolderFormat;
 }
 
 std::string Bootstrap::GetArchABI() { return CallGetArchAbi(); }
@@ -106,7 +108,7 @@ bool Bootstrap::PreparePatchAndRestart(const std::string& path, const std::strin
   try {
     // The data path is outside text: it is joined, never formatted, so that a
     // brace in it cannot move the folder that is deleted below.
-    const std::string folder = platform::engine::Application::persistentDataPath() + fw::Format("/Version_{0}", crc);
+    const std::string folder = platform::engine::Application::persistentDataPath() + fw::Format(kPatchFolderFormat, crc);
     // The archive is checked before anything is deleted: a bad download must
     // not cost the patch a previous call prepared.
     std::error_code ec;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/ScratchSnapshot.h"
 #include "battle/world/GameDebug.h"
@@ -68,7 +69,7 @@ BuffManager::BuffPtr BuffManager::AddBuff(const std::shared_ptr<BuffConfigAsset>
   const float maxCount = arg->maxCount.GetFloat(context);
   // +inf, NaN and anything that truncates below 1 set no limit.
   if (!(maxCount >= 1.0f) || std::isinf(maxCount)) return AddBuff(config, duration, context);
-  const std::int32_t limit = maxCount >= 2147483648.0f ? INT32_MAX : static_cast<std::int32_t>(maxCount);
+  const std::int32_t limit = EffectInt(maxCount);
   if (config && GetBuffCount(config.get()) >= limit) return nullptr;
   BuffPtr buff = AddBuff(config, duration, context);
   if (!buff || !arg->maxCountEffect || GetBuffCount(config.get()) != limit) return buff;

@@ -116,11 +116,7 @@ void EffectHandle::DisableEffect() {
   std::vector<std::unique_ptr<EffectItemIns>> instances = std::move(m_effectsIns);
   m_effectsIns.clear();
   for (const auto& instance : instances) {
-    if (!instance->actived) continue;
-    GuardedDisable(context, [&] {
-      instance->actived = false;
-      instance->OnDisable();
-    });
+    if (instance->actived) GuardedDisable(context, [&] { instance->Disable(); });
   }
   m_parentWeak.reset();
   m_children.clear();
@@ -130,14 +126,10 @@ void EffectHandle::DisableEffect() {
 
 void EffectHandle::ReActiveEffect() {
   for (const auto& instance : m_effectsIns) {
+    // Active() does nothing when the disable hook switched the item back on.
     GuardedDisable(context, [&] {
-      if (instance->actived) {
-        instance->actived = false;
-        instance->OnDisable();
-        if (instance->actived) return;
-      }
-      instance->actived = true;
-      instance->OnActive();
+      instance->Disable();
+      instance->Active();
     });
   }
 }

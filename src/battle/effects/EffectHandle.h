@@ -90,7 +90,6 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   void DisableEffect();
   void ReActiveEffect();
   void RemoveEntityEffectConfigClient();
-  void Clear() {}
 
   // True when every instance is inactive and there was at least one: the
   // sweep's test, cheap and without side effects.

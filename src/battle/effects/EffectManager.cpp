@@ -22,8 +22,6 @@ std::string ItemTypeName(const IEntityEffectItem& item) {
   return info ? info->name : std::string("?");
 }
 
-bool Listed(const EffectHandle& handle) { return handle.isListed(); }
-
 }  // namespace
 
 EffectManager::HandlePtr EffectManager::ActiveEffect(const std::shared_ptr<const EntityEffectConfig>& config,
@@ -61,11 +59,11 @@ EffectManager::HandlePtr EffectManager::ActiveEffect(const std::shared_ptr<const
   // it activates; from then on nothing more is applied and what was is undone.
   if (config->startAction.IsValid()) {
     config->startAction.RunActions(handle->context);
-    if (!Listed(*handle)) return AbandonActivation(*handle);
+    if (!handle->isListed()) return AbandonActivation(*handle);
   }
   for (const EntityEffectItemConfig& slot : config->effects) {
     if (auto instance = ActiveEffectItem(*handle, slot, handle->context)) handle->AddEffect(std::move(instance));
-    if (!Listed(*handle)) return AbandonActivation(*handle);
+    if (!handle->isListed()) return AbandonActivation(*handle);
   }
   handle->isActived = true;
   ActiveEffectClient(*handle, *config);
@@ -81,9 +79,7 @@ EffectManager::HandlePtr EffectManager::AbandonActivation(EffectHandle& handle) 
 }
 
 EffectManager::HandlePtr EffectManager::ActiveEffect(const EntityEffect& effect, InvokeContext& context) {
-  const auto config = effect.GetEntityEffectConfig(context);
-  if (!config || !config->IsValid()) return nullptr;
-  return ActiveEffect(config, context, effect.removeWithParent);
+  return ActiveEffect(effect.GetEntityEffectConfig(context), context, effect.removeWithParent);
 }
 
 EffectManager::HandlePtr EffectManager::ActiveEffect(const EntityEffect& effect, InvokeContext& context,
@@ -112,10 +108,8 @@ std::unique_ptr<EffectItemIns> EffectManager::ActiveEffectItem(EffectHandle& han
   }
   instance->effectHandle = &handle;
   instance->effectConfig = item;
-  if (instance->actived) return instance;
-  instance->actived = true;
   try {
-    instance->OnActive();
+    instance->Active();
   } catch (const std::exception& e) {
     // The instance stays marked active, outside the effect.
     GameDebug::ErrorLog("Buff.AddEffect Active Error {0} {1}", context.displayName, e.what());

@@ -28,4 +28,14 @@ std::string FailureText(const std::exception_ptr& failure) {
   }
 }
 
+std::string CurrentFailure() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
 }  // namespace GameLogic

@@ -9,4 +9,7 @@ namespace GameLogic {
 
 std::string FailureText(const std::exception_ptr& failure);
 
+// The message alone of the failure being handled; call only inside a catch block.
+std::string CurrentFailure();
+
 }  // namespace GameLogic

@@ -17,6 +17,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"
+#include "battle/world/EventFailure.h"
 
 namespace GameLogic {
 
@@ -26,17 +27,7 @@ platform::engine::GameObject* WorldObject(GameWorld* world) { return world ? wor
 
 GameScene* ActiveScene() { return GameScene::activedScene; }
 
-void LogHandlerFailure() {
-  std::string text;
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    text = e.what();
-  } catch (...) {
-    text = "unknown failure";
-  }
-  GameDebug::ErrorLog("Error in DistachSynEvent {0} ", text);
-}
+void LogHandlerFailure() { GameDebug::ErrorLog("Error in DistachSynEvent {0} ", CurrentFailure()); }
 
 }  // namespace level_detail
 
@@ -111,7 +102,7 @@ void GameLevel::PushStatistics() const {
   for (const auto& [camp, record] : statistics->campStatistics()) {
     log->PushLogFormat("PushLogFormat levelStatistics  {0} {1}", camp, record);
   }
-  for (const auto& [key, record] : statistics->agentStatistics()) {
+  for (const auto& [key, record] : statistics->GetAgentStatistics()) {
     log->PushLogFormat("PushLogFormat agentStatistics  {0} {1}", key, record);
   }
 }

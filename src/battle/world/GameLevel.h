@@ -126,8 +126,9 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
  protected:
   // The world is still the running one (not disposed).
   bool WorldAlive() const;
-  // Calls every handler of the event, each failure logged on its own terms:
-  // the tick must go on past a failing script handler.
+  // Calls the event's handlers; a failing one is logged and ends this call
+  // (later handlers of the event are skipped), so that the tick goes on past
+  // a failing script handler.
   template <class Event, class... A>
   static void GuardedInvoke(const Event& event, const A&... args);
 

@@ -69,16 +69,25 @@ bool GameScene::IsDownwind(platform::engine::Vector2 direction) const {
 
 bool GameScene::IsHeadwind(platform::engine::Vector2 direction) const { return WindDot(direction) <= kHeadwind; }
 
+namespace {
+// A copy of one of the view's templates, or none while there is no view, no
+// presentation config or no template of that name.
+platform::engine::GameObject* InstantiateTemplate(std::string view::RepresentConfig::*field) {
+  const ConfigManager* configs = ConfigManager::Instance();
+  const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
+  RepresentWorld* view = RepresentWorld::Instance();
+  if (!view || !represent || (represent->*field).empty()) return nullptr;
+  return view->InstantiateObject(represent->*field);
+}
+}  // namespace
+
 void GameScene::EnableDarkLayer(bool enable) {
   platform::engine::GameObject* mask = darkMask.Get();
   if (enable) {
     m_darkLayerCount += 1;
-    const ConfigManager* configs = ConfigManager::Instance();
-    const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
-    RepresentWorld* view = RepresentWorld::Instance();
-    if (!mask && view && represent && !represent->darkLayer.empty()) {
-      mask = view->InstantiateObject(represent->darkLayer);
-      darkMask = mask;
+    if (!mask) {
+      mask = InstantiateTemplate(&view::RepresentConfig::darkLayer);
+      if (mask) darkMask = mask;
     }
     if (mask) mask->SetActive(true);
     return;
@@ -92,11 +101,7 @@ void GameScene::EnableDarkLayer(bool enable) {
 namespace {
 platform::engine::GameObject* MakeMarker(bool box) {
   if (!box) return platform::engine::GameObject::CreatePrimitive(platform::engine::PrimitiveType::Sphere);
-  const ConfigManager* configs = ConfigManager::Instance();
-  const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
-  RepresentWorld* view = RepresentWorld::Instance();
-  if (!view || !represent || represent->greenCube.empty()) return nullptr;
-  return view->InstantiateObject(represent->greenCube);
+  return InstantiateTemplate(&view::RepresentConfig::greenCube);
 }
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "battle/world/LocalBattleLog.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/WorldManagers.h"
+#include "battle/world/EventFailure.h"
 #include "framework/FloatUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -23,16 +24,6 @@ namespace GameLogic {
 namespace {
 constexpr std::int32_t kDefaultTickRate = 30;
 constexpr float kMaxFrameTime = 1.0f;
-
-std::string CurrentFailure() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
 }  // namespace
 
 GameWorld* GameWorld::s_activedWorld = nullptr;

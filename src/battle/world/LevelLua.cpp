@@ -118,7 +118,7 @@ void BindStatistics(platform::lua::LuaEnv& env) {
       .Method("GetCampStatistic", &LevelStatistics::GetCampStatistic)
       .Method("DisposeManager", [](LevelStatistics& s) { s.DisposeManager(); })
       .Method("Start", [](LevelStatistics& s) { s.Start(); })
-      .Property("m_agentStatistics", [](const LevelStatistics& s) { return ToMap(s.agentStatistics()); })
+      .Property("m_agentStatistics", [](const LevelStatistics& s) { return ToMap(s.GetAgentStatistics()); })
       .Property("m_campStatistics", [](const LevelStatistics& s) { return ToMap(s.campStatistics()); });
   env.Class<GameWorld>("GameLogic.GameWorld").StaticProperty("levelStatistics", [] {
     GameWorld* world = GameWorld::activedWorld();

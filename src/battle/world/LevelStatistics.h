@@ -49,7 +49,6 @@ class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
   StatisticsData GetAgentStatistic(const std::string& key) const;
   StatisticsData GetCampStatistic(std::int32_t camp) const;
   const AgentRecords& GetAgentStatistics() const { return m_agentStatistics; }
-  const AgentRecords& agentStatistics() const { return m_agentStatistics; }
   const CampRecords& campStatistics() const { return m_campStatistics; }
 
   // The healing agent's record and camp record gain the heal.

@@ -120,20 +120,12 @@ void MultipleCampLevel::LateUpdateLevel() {
 }
 
 void MultipleCampLevel::UpdateCampAgentCount() {
-  m_newCampAgentCounts.clear();
   m_newCamps.clear();
   if (AgentManager* agents = gameWorld->agentManager()) {
     for (const AgentEntity* agent : agents->GetAllAgentsList()) {
       if (!Counted(*agent)) continue;
       const std::int32_t camp = CampOf(*agent);
-      auto it = std::find_if(m_newCampAgentCounts.begin(), m_newCampAgentCounts.end(),
-                             [camp](const auto& entry) { return entry.first == camp; });
-      if (it == m_newCampAgentCounts.end()) {
-        m_newCamps.push_back(camp);
-        m_newCampAgentCounts.emplace_back(camp, 1);
-      } else {
-        it->second += 1;
-      }
+      if (std::find(m_newCamps.begin(), m_newCamps.end(), camp) == m_newCamps.end()) m_newCamps.push_back(camp);
     }
   }
   for (const std::int32_t camp : m_lastCamps) {

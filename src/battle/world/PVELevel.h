@@ -87,7 +87,6 @@ class MultipleCampLevel : public GameLevel {
 
   std::vector<std::int32_t> m_lastCamps;
   std::vector<std::int32_t> m_newCamps;
-  std::vector<std::pair<std::int32_t, std::int32_t>> m_newCampAgentCounts;
 };
 
 }  // namespace GameLogic

@@ -12,6 +12,7 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/EventFailure.h"
 #include "framework/FloatUtil.h"
 #include "physics/Body.h"
 #include "physics/Contact.h"
@@ -24,16 +25,6 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 constexpr int kVelocityIterations = 3;
 constexpr int kPositionIterations = 3;
-
-std::string CurrentFailure() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown failure";
-  }
-}
 
 // Fills the circle or the box with the shape and returns the one it describes.
 const physics::Shape* PlaceShape(const Shape& shape, physics::Vector2 center, float rotateDegree,

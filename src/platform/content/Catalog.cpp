@@ -63,9 +63,10 @@ class LinkMap {
   bool StaysInside(std::string_view address) {
     if (!PassesALink(address)) return true;
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(root_, ec);
+    // Resolved once, at the first address that meets a link.
+    if (!canonicalRoot_) canonicalRoot_ = fs::weakly_canonical(root_, ec);
     const fs::path resolved = fs::weakly_canonical(root_ / address, ec);
-    return !ec && Within(resolved, root);
+    return !ec && Within(resolved, *canonicalRoot_);
   }
 
  private:
@@ -125,6 +126,7 @@ class LinkMap {
   }
 
   fs::path root_;
+  std::optional<fs::path> canonicalRoot_;
   // Node-based: the pointers below stay valid as folders are added.
   std::unordered_map<std::string, Folder> folders_;
   std::string lastFolder_;
@@ -263,8 +265,10 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
       case Level::Entry:
         if (key_ == "address") addressBad_ = true;
         if (key_ != "labels") return false;
-        if (!array) labelsBad_ = true;
-        if (!array) return false;
+        if (!array) {
+          labelsBad_ = true;
+          return false;
+        }
         labels_.clear();
         level_ = Level::Labels;
         return true;

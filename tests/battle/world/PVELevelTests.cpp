@@ -168,7 +168,7 @@ TEST_F(StatisticsTest, DuplicateMonitorsAreRefused) {
   sheet.AddAgentMonitor("b", a);
   sheet.AddAgentMonitor("c", nullptr);
   EXPECT_EQ(sheet.campStatistics().size(), 1u);
-  ASSERT_EQ(sheet.agentStatistics().size(), 1u);
+  ASSERT_EQ(sheet.GetAgentStatistics().size(), 1u);
   std::vector<std::string> errors;
   for (const auto& e : capture.Entries()) errors.push_back(e.message);
   const std::string id = std::to_string(a->entityId());
