@@ -5,75 +5,71 @@
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
 #include "battle/config/GameConfigAsset.h"
+#include "battle/config/GameLogicClass.h"
 
 namespace GameLogic {
 
 namespace {
 
-template <class T, class Base = fw::JsonSerializable>
-void Add(const char* name) {
-  fw::ClassRegistry::Register<T, Base>(std::string("GameLogic.") + name);
-}
-
 void RegisterInterfaces() {
-  Add<IRunableAction>("IRunableAction");
-  Add<IActionCondition>("IActionCondition");
-  Add<IFloatGetter>("IFloatGetter");
-  Add<IEntitySelector>("IEntitySelector");
-  Add<IPositionSelector>("IPositionSelector");
-  Add<IDirectionSelector>("IDirectionSelector");
-  Add<IRegionSelector>("IRegionSelector");
-  Add<ShapeSelector>("ShapeSelector");
+  RegisterGameLogicClass<IRunableAction>("IRunableAction");
+  RegisterGameLogicClass<IActionCondition>("IActionCondition");
+  RegisterGameLogicClass<IFloatGetter>("IFloatGetter");
+  RegisterGameLogicClass<IEntitySelector>("IEntitySelector");
+  RegisterGameLogicClass<IPositionSelector>("IPositionSelector");
+  RegisterGameLogicClass<IDirectionSelector>("IDirectionSelector");
+  RegisterGameLogicClass<IRegionSelector>("IRegionSelector");
+  RegisterGameLogicClass<ShapeSelector>("ShapeSelector");
 }
 
 void RegisterFloatGetters() {
-  Add<ConstFloatGetter, IFloatGetter>("ConstFloatGetter");
-  Add<ExpressionFloatGetter, IFloatGetter>("ExpressionFloatGetter");
-  Add<GetMinFloatValue, IFloatGetter>("GetMinFloatValue");
-  Add<GetMaxFloatValue, IFloatGetter>("GetMaxFloatValue");
-  Add<ContextVariableFloatGetter, IFloatGetter>("ContextVariableFloatGetter");
-  Add<CoefficientVariableFloatGetter, IFloatGetter>("CoefficientVariableFloatGetter");
-  Add<ReleseArgRadisFloatGetter, IFloatGetter>("ReleseArgRadisFloatGetter");
-  Add<GetFloatValueFromChargingValue, IFloatGetter>("GetFloatValueFromChargingValue");
-  Add<AoeTargetCountFloatGetter, IFloatGetter>("AoeTargetCountFloatGetter");
-  Add<GetFloatValueFromAgentProperty, IFloatGetter>("GetFloatValueFromAgentProperty");
-  Add<GetFloatValueFromCurrentHp, IFloatGetter>("GetFloatValueFromCurrentHp");
-  Add<GetFloatValueFromLostHp, IFloatGetter>("GetFloatValueFromLostHp");
-  Add<GetFloatValueFromCurrentHpPercent, IFloatGetter>("GetFloatValueFromCurrentHpPercent");
-  Add<AgentCounterFloatGetter, IFloatGetter>("AgentCounterFloatGetter");
-  Add<GetFloatValueFromDistance, IFloatGetter>("GetFloatValueFromDistance");
-  Add<GetFloatValueFromWorldTime, IFloatGetter>("GetFloatValueFromWorldTime");
+  RegisterGameLogicClass<ConstFloatGetter, IFloatGetter>("ConstFloatGetter");
+  RegisterGameLogicClass<ExpressionFloatGetter, IFloatGetter>("ExpressionFloatGetter");
+  RegisterGameLogicClass<GetMinFloatValue, IFloatGetter>("GetMinFloatValue");
+  RegisterGameLogicClass<GetMaxFloatValue, IFloatGetter>("GetMaxFloatValue");
+  RegisterGameLogicClass<ContextVariableFloatGetter, IFloatGetter>("ContextVariableFloatGetter");
+  RegisterGameLogicClass<CoefficientVariableFloatGetter, IFloatGetter>("CoefficientVariableFloatGetter");
+  RegisterGameLogicClass<ReleseArgRadisFloatGetter, IFloatGetter>("ReleseArgRadisFloatGetter");
+  RegisterGameLogicClass<GetFloatValueFromChargingValue, IFloatGetter>("GetFloatValueFromChargingValue");
+  RegisterGameLogicClass<AoeTargetCountFloatGetter, IFloatGetter>("AoeTargetCountFloatGetter");
+  RegisterGameLogicClass<GetFloatValueFromAgentProperty, IFloatGetter>("GetFloatValueFromAgentProperty");
+  RegisterGameLogicClass<GetFloatValueFromCurrentHp, IFloatGetter>("GetFloatValueFromCurrentHp");
+  RegisterGameLogicClass<GetFloatValueFromLostHp, IFloatGetter>("GetFloatValueFromLostHp");
+  RegisterGameLogicClass<GetFloatValueFromCurrentHpPercent, IFloatGetter>("GetFloatValueFromCurrentHpPercent");
+  RegisterGameLogicClass<AgentCounterFloatGetter, IFloatGetter>("AgentCounterFloatGetter");
+  RegisterGameLogicClass<GetFloatValueFromDistance, IFloatGetter>("GetFloatValueFromDistance");
+  RegisterGameLogicClass<GetFloatValueFromWorldTime, IFloatGetter>("GetFloatValueFromWorldTime");
 }
 
 void RegisterSelectors() {
-  Add<VariableEntitySelector, IEntitySelector>("VariableEntitySelector");
-  Add<VariablePositionSelector, IPositionSelector>("VariablePositionSelector");
-  Add<EntityPositionSelector, IPositionSelector>("EntityPositionSelector");
-  Add<ScenePositionSelector, IPositionSelector>("ScenePositionSelector");
-  Add<FormationPositionSelector, IPositionSelector>("FormationPositionSelector");
-  Add<ReleaseAbilityArgPositionSelector, IPositionSelector>("ReleaseAbilityArgPositionSelector");
-  Add<LeftRightDirectionSelector, IDirectionSelector>("LeftRightDirectionSelector");
-  Add<VariableDirectionSelector, IDirectionSelector>("VariableDirectionSelector");
-  Add<HostForwardDirectionSelector, IDirectionSelector>("HostForwardDirectionSelector");
-  Add<DerivativeForwardDirectionSelector, IDirectionSelector>("DerivativeForwardDirectionSelector");
-  Add<TargetDirectionSelector, IDirectionSelector>("TargetDirectionSelector");
-  Add<TwoPositionDirectionSelector, IDirectionSelector>("TwoPositionDirectionSelector");
-  Add<HostToTargetDirectionSelector, IDirectionSelector>("HostToTargetDirectionSelector");
-  Add<ReleseArgDirectionSelector, IDirectionSelector>("ReleseArgDirectionSelector");
-  Add<SceneRegionSelector, IRegionSelector>("SceneRegionSelector");
-  Add<VariableRegionSelector, IRegionSelector>("VariableRegionSelector");
-  Add<VariableConfigRegionSelector, IRegionSelector>("VariableConfigRegionSelector");
-  Add<ReleseArgRegionSelector, IRegionSelector>("ReleseArgRegionSelector");
-  Add<CircleShapeSelector, ShapeSelector>("CircleShapeSelector");
-  Add<RegionConfigAsset>("RegionConfigAsset");
+  RegisterGameLogicClass<VariableEntitySelector, IEntitySelector>("VariableEntitySelector");
+  RegisterGameLogicClass<VariablePositionSelector, IPositionSelector>("VariablePositionSelector");
+  RegisterGameLogicClass<EntityPositionSelector, IPositionSelector>("EntityPositionSelector");
+  RegisterGameLogicClass<ScenePositionSelector, IPositionSelector>("ScenePositionSelector");
+  RegisterGameLogicClass<FormationPositionSelector, IPositionSelector>("FormationPositionSelector");
+  RegisterGameLogicClass<ReleaseAbilityArgPositionSelector, IPositionSelector>("ReleaseAbilityArgPositionSelector");
+  RegisterGameLogicClass<LeftRightDirectionSelector, IDirectionSelector>("LeftRightDirectionSelector");
+  RegisterGameLogicClass<VariableDirectionSelector, IDirectionSelector>("VariableDirectionSelector");
+  RegisterGameLogicClass<HostForwardDirectionSelector, IDirectionSelector>("HostForwardDirectionSelector");
+  RegisterGameLogicClass<DerivativeForwardDirectionSelector, IDirectionSelector>("DerivativeForwardDirectionSelector");
+  RegisterGameLogicClass<TargetDirectionSelector, IDirectionSelector>("TargetDirectionSelector");
+  RegisterGameLogicClass<TwoPositionDirectionSelector, IDirectionSelector>("TwoPositionDirectionSelector");
+  RegisterGameLogicClass<HostToTargetDirectionSelector, IDirectionSelector>("HostToTargetDirectionSelector");
+  RegisterGameLogicClass<ReleseArgDirectionSelector, IDirectionSelector>("ReleseArgDirectionSelector");
+  RegisterGameLogicClass<SceneRegionSelector, IRegionSelector>("SceneRegionSelector");
+  RegisterGameLogicClass<VariableRegionSelector, IRegionSelector>("VariableRegionSelector");
+  RegisterGameLogicClass<VariableConfigRegionSelector, IRegionSelector>("VariableConfigRegionSelector");
+  RegisterGameLogicClass<ReleseArgRegionSelector, IRegionSelector>("ReleseArgRegionSelector");
+  RegisterGameLogicClass<CircleShapeSelector, ShapeSelector>("CircleShapeSelector");
+  RegisterGameLogicClass<RegionConfigAsset>("RegionConfigAsset");
 }
 
 }  // namespace
 
 void RegisterActionClasses() {
   RegisterInterfaces();
-  Add<RunableActionAsset, GameConfigAsset>("RunableActionAsset");
-  Add<RunableActionReference, GameConfigAsset>("RunableActionReference");
+  RegisterGameLogicClass<RunableActionAsset, GameConfigAsset>("RunableActionAsset");
+  RegisterGameLogicClass<RunableActionReference, GameConfigAsset>("RunableActionReference");
   RegisterFloatGetters();
   RegisterSelectors();
   RegisterTargetingClasses();

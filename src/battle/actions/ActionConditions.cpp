@@ -89,9 +89,9 @@ bool AgentCountInRegionCondition::Check(const InvokeContext& context) {
   Region area;
   if (!filter || GameWorld::activedWorld() == nullptr || !region.GetRegion(context, area)) return false;
   agents.clear();
+  // The overlap search keeps only the agents the filter accepts.
   RegionUtil::OverlapAgents(area, filter.get(), context, agents);
-  std::int32_t n = 0;
-  for (AgentEntity* agent : agents) n += filter->FilterAgent(agent, context) ? 1 : 0;
+  const auto n = static_cast<std::int32_t>(agents.size());
   return ValueComparator::ComparatorMatch(n, count, compareType);
 }
 

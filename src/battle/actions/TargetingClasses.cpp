@@ -4,56 +4,52 @@
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/SingleAgentSelector.h"
+#include "battle/config/GameLogicClass.h"
 
 namespace GameLogic {
 
 namespace {
 
-template <class T, class Base = fw::JsonSerializable>
-void Add(const char* name) {
-  fw::ClassRegistry::Register<T, Base>(std::string("GameLogic.") + name);
-}
-
 void RegisterConditions() {
-  Add<AndActionCondition, IActionCondition>("AndActionCondition");
-  Add<SwitchActionCondition, IActionCondition>("SwitchActionCondition");
-  Add<AgentSwitchActionCondition, IActionCondition>("AgentSwitchActionCondition");
-  Add<ContextValueIsNullActionCondition, IActionCondition>("ContextValueIsNullActionCondition");
-  Add<ValueCompareActionCondition, IActionCondition>("ValueCompareActionCondition");
-  Add<HpPercentCondition, IActionCondition>("HpPercentCondition");
-  Add<MpCondition, IActionCondition>("MpCondition");
-  Add<PassedTimeActionCondition, IActionCondition>("PassedTimeActionCondition");
-  Add<ProbabilityActionCondition, IActionCondition>("ProbabilityActionCondition");
-  Add<ProbabilitySelectorActionCondition, IActionCondition>("ProbabilitySelectorActionCondition");
-  Add<AgentCountActionCondition, IActionCondition>("AgentCountActionCondition");
-  Add<AgentCountInRegionCondition, IActionCondition>("AgentCountInRegionCondition");
-  Add<TargetAgentActionCondition, IActionCondition>("TargetAgentActionCondition");
-  Add<ArmCategoryActionCondition, IActionCondition>("ArmCategoryActionCondition");
+  RegisterGameLogicClass<AndActionCondition, IActionCondition>("AndActionCondition");
+  RegisterGameLogicClass<SwitchActionCondition, IActionCondition>("SwitchActionCondition");
+  RegisterGameLogicClass<AgentSwitchActionCondition, IActionCondition>("AgentSwitchActionCondition");
+  RegisterGameLogicClass<ContextValueIsNullActionCondition, IActionCondition>("ContextValueIsNullActionCondition");
+  RegisterGameLogicClass<ValueCompareActionCondition, IActionCondition>("ValueCompareActionCondition");
+  RegisterGameLogicClass<HpPercentCondition, IActionCondition>("HpPercentCondition");
+  RegisterGameLogicClass<MpCondition, IActionCondition>("MpCondition");
+  RegisterGameLogicClass<PassedTimeActionCondition, IActionCondition>("PassedTimeActionCondition");
+  RegisterGameLogicClass<ProbabilityActionCondition, IActionCondition>("ProbabilityActionCondition");
+  RegisterGameLogicClass<ProbabilitySelectorActionCondition, IActionCondition>("ProbabilitySelectorActionCondition");
+  RegisterGameLogicClass<AgentCountActionCondition, IActionCondition>("AgentCountActionCondition");
+  RegisterGameLogicClass<AgentCountInRegionCondition, IActionCondition>("AgentCountInRegionCondition");
+  RegisterGameLogicClass<TargetAgentActionCondition, IActionCondition>("TargetAgentActionCondition");
+  RegisterGameLogicClass<ArmCategoryActionCondition, IActionCondition>("ArmCategoryActionCondition");
 }
 
 void RegisterSingleAgentSelector() {
-  Add<IAgentSelectorCondition>("IAgentSelectorCondition");
-  Add<IAgentSelectorPriorityCondition>("IAgentSelectorPriorityCondition");
-  Add<ISingleAgentSelectorRule>("ISingleAgentSelectorRule");
-  Add<SingleAgentSelector>("SingleAgentSelector");
-  Add<ExcludedSpecificAgentAgentSelectorCondition, IAgentSelectorCondition>(
+  RegisterGameLogicClass<IAgentSelectorCondition>("IAgentSelectorCondition");
+  RegisterGameLogicClass<IAgentSelectorPriorityCondition>("IAgentSelectorPriorityCondition");
+  RegisterGameLogicClass<ISingleAgentSelectorRule>("ISingleAgentSelectorRule");
+  RegisterGameLogicClass<SingleAgentSelector>("SingleAgentSelector");
+  RegisterGameLogicClass<ExcludedSpecificAgentAgentSelectorCondition, IAgentSelectorCondition>(
       "ExcludedSpecificAgentAgentSelectorCondition");
-  Add<ExcludedAgentAgentSelectorCondition, IAgentSelectorCondition>("ExcludedAgentAgentSelectorCondition");
-  Add<ExcludedAgentWithStateAgentSelectorCondition, IAgentSelectorCondition>(
+  RegisterGameLogicClass<ExcludedAgentAgentSelectorCondition, IAgentSelectorCondition>("ExcludedAgentAgentSelectorCondition");
+  RegisterGameLogicClass<ExcludedAgentWithStateAgentSelectorCondition, IAgentSelectorCondition>(
       "ExcludedAgentWithStateAgentSelectorCondition");
-  Add<IncludeAgentWithStateAgentSelectorCondition, IAgentSelectorCondition>(
+  RegisterGameLogicClass<IncludeAgentWithStateAgentSelectorCondition, IAgentSelectorCondition>(
       "IncludeAgentWithStateAgentSelectorCondition");
-  Add<ExcludedAgentWithElementAgentSelectorCondition, IAgentSelectorCondition>(
+  RegisterGameLogicClass<ExcludedAgentWithElementAgentSelectorCondition, IAgentSelectorCondition>(
       "ExcludedAgentWithElementAgentSelectorCondition");
-  Add<HpPercentPriorityCondition, IAgentSelectorPriorityCondition>("HpPercentPriorityCondition");
-  Add<ArmCategoryAgentPriorityCondition, IAgentSelectorPriorityCondition>("ArmCategoryAgentPriorityCondition");
-  Add<ChargingAgentPriorityCondition, IAgentSelectorPriorityCondition>("ChargingAgentPriorityCondition");
-  Add<MaxOrMinDistanceAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinDistanceAgentSelectorRule");
-  Add<MaxOrMinAtkPropertyAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinAtkPropertyAgentSelectorRule");
-  Add<MaxOrMinPropertyAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinPropertyAgentSelectorRule");
-  Add<MaxOrMinHpAgentTargetSelectorRule, ISingleAgentSelectorRule>("MaxOrMinHpAgentTargetSelectorRule");
-  Add<RandomAgentSelectorRule, ISingleAgentSelectorRule>("RandomAgentSelectorRule");
-  Add<SlefAgentSelectorRule, ISingleAgentSelectorRule>("SlefAgentSelectorRule");
+  RegisterGameLogicClass<HpPercentPriorityCondition, IAgentSelectorPriorityCondition>("HpPercentPriorityCondition");
+  RegisterGameLogicClass<ArmCategoryAgentPriorityCondition, IAgentSelectorPriorityCondition>("ArmCategoryAgentPriorityCondition");
+  RegisterGameLogicClass<ChargingAgentPriorityCondition, IAgentSelectorPriorityCondition>("ChargingAgentPriorityCondition");
+  RegisterGameLogicClass<MaxOrMinDistanceAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinDistanceAgentSelectorRule");
+  RegisterGameLogicClass<MaxOrMinAtkPropertyAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinAtkPropertyAgentSelectorRule");
+  RegisterGameLogicClass<MaxOrMinPropertyAgentSelectorRule, ISingleAgentSelectorRule>("MaxOrMinPropertyAgentSelectorRule");
+  RegisterGameLogicClass<MaxOrMinHpAgentTargetSelectorRule, ISingleAgentSelectorRule>("MaxOrMinHpAgentTargetSelectorRule");
+  RegisterGameLogicClass<RandomAgentSelectorRule, ISingleAgentSelectorRule>("RandomAgentSelectorRule");
+  RegisterGameLogicClass<SlefAgentSelectorRule, ISingleAgentSelectorRule>("SlefAgentSelectorRule");
 }
 
 }  // namespace
@@ -62,10 +58,10 @@ void RegisterTargetingClasses() {
   RegisterAgentFilterClasses();
   RegisterConditions();
   RegisterSingleAgentSelector();
-  Add<AgentCountFloatGetter, IFloatGetter>("AgentCountFloatGetter");
-  Add<TargetSelectorEntitySelector, IEntitySelector>("TargetSelectorEntitySelector");
-  Add<RandomInReginPositionSelector, IPositionSelector>("RandomInReginPositionSelector");
-  Add<MaxOverlapRegionSelector, IRegionSelector>("MaxOverlapRegionSelector");
+  RegisterGameLogicClass<AgentCountFloatGetter, IFloatGetter>("AgentCountFloatGetter");
+  RegisterGameLogicClass<TargetSelectorEntitySelector, IEntitySelector>("TargetSelectorEntitySelector");
+  RegisterGameLogicClass<RandomInReginPositionSelector, IPositionSelector>("RandomInReginPositionSelector");
+  RegisterGameLogicClass<MaxOverlapRegionSelector, IRegionSelector>("MaxOverlapRegionSelector");
 }
 
 }  // namespace GameLogic

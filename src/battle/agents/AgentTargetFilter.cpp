@@ -6,6 +6,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/GameEntityState.h"
+#include "battle/config/GameLogicClass.h"
 
 namespace GameLogic {
 
@@ -25,11 +26,6 @@ bool CampPasses(const AgentTargetFilter& filter, AgentEntity& target, const Invo
   const GameEntityState* own = hostEntity.entityState();
   const GameEntityState* theirs = target.entityState();
   return own && theirs && own->GetCampRalation(*theirs) == filter.campRalation;
-}
-
-template <class T, class Base = IAgentFilter>
-void Add(const char* name) {
-  fw::ClassRegistry::Register<T, Base>(std::string("GameLogic.") + name);
 }
 
 }  // namespace
@@ -124,15 +120,15 @@ bool DistanceIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&
 }
 
 void RegisterAgentFilterClasses() {
-  Add<IAgentFilter, fw::JsonSerializable>("IAgentFilter");
-  Add<AgentTargetFilter, fw::JsonSerializable>("AgentTargetFilter");
-  Add<NpcTypeAgentFilter>("NpcTypeAgentFilter");
-  Add<SummondIAgentFilter>("SummondIAgentFilter");
-  Add<IncludeIAgentFilter>("IncludeIAgentFilter");
-  Add<GenderIAgentFilter>("GenderIAgentFilter");
-  Add<ArmCategoryFilter>("ArmCategoryFilter");
-  Add<ArmorTypeFilter>("ArmorTypeFilter");
-  Add<DistanceIAgentFilter>("DistanceIAgentFilter");
+  RegisterGameLogicClass<IAgentFilter, fw::JsonSerializable>("IAgentFilter");
+  RegisterGameLogicClass<AgentTargetFilter, fw::JsonSerializable>("AgentTargetFilter");
+  RegisterGameLogicClass<NpcTypeAgentFilter, IAgentFilter>("NpcTypeAgentFilter");
+  RegisterGameLogicClass<SummondIAgentFilter, IAgentFilter>("SummondIAgentFilter");
+  RegisterGameLogicClass<IncludeIAgentFilter, IAgentFilter>("IncludeIAgentFilter");
+  RegisterGameLogicClass<GenderIAgentFilter, IAgentFilter>("GenderIAgentFilter");
+  RegisterGameLogicClass<ArmCategoryFilter, IAgentFilter>("ArmCategoryFilter");
+  RegisterGameLogicClass<ArmorTypeFilter, IAgentFilter>("ArmorTypeFilter");
+  RegisterGameLogicClass<DistanceIAgentFilter, IAgentFilter>("DistanceIAgentFilter");
 }
 
 }  // namespace GameLogic

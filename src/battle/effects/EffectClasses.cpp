@@ -4,45 +4,41 @@
 #include "battle/effects/Buff.h"
 #include "battle/effects/EffectConfig.h"
 #include "presentation/config/EffectVfx.h"
+#include "battle/config/GameLogicClass.h"
 
 namespace GameLogic {
 
 namespace {
 
-template <class T, class Base = fw::JsonSerializable>
-void Add(const char* name) {
-  fw::ClassRegistry::Register<T, Base>(std::string("GameLogic.") + name);
-}
-
 void RegisterItems() {
-  Add<AddAgentPropertyEffect, IEntityEffectItem>("AddAgentPropertyEffect");
-  Add<AddAgentPropertiesEffect, IEntityEffectItem>("AddAgentPropertiesEffect");
-  Add<AddAgentPropertyByTimeEffect, IEntityEffectItem>("AddAgentPropertyByTimeEffect");
-  Add<HpPercentPropertyEffect, IEntityEffectItem>("HpPercentPropertyEffect");
-  Add<LockAgentPropertyEffect, IEntityEffectItem>("LockAgentPropertyEffect");
-  Add<SetAgentFlagStateEffect, IEntityEffectItem>("SetAgentFlagStateEffect");
-  Add<AgentDisappearEffect, IEntityEffectItem>("AgentDisappearEffect");
-  Add<AddAgentCounterEffect, IEntityEffectItem>("AddAgentCounterEffect");
-  Add<IfiniteViewDistanceEffect, IEntityEffectItem>("IfiniteViewDistanceEffect");
-  Add<BodySizeScaleEffect, IEntityEffectItem>("BodySizeScaleEffect");
-  Add<BuffImmuneEffect, IEntityEffectItem>("BuffImmuneEffect");
-  Add<ActiveBuildinBuffEffect, IEntityEffectItem>("ActiveBuildinBuffEffect");
-  Add<EnterBulletTimeEffect, IEntityEffectItem>("EnterBulletTimeEffect");
+  RegisterGameLogicClass<AddAgentPropertyEffect, IEntityEffectItem>("AddAgentPropertyEffect");
+  RegisterGameLogicClass<AddAgentPropertiesEffect, IEntityEffectItem>("AddAgentPropertiesEffect");
+  RegisterGameLogicClass<AddAgentPropertyByTimeEffect, IEntityEffectItem>("AddAgentPropertyByTimeEffect");
+  RegisterGameLogicClass<HpPercentPropertyEffect, IEntityEffectItem>("HpPercentPropertyEffect");
+  RegisterGameLogicClass<LockAgentPropertyEffect, IEntityEffectItem>("LockAgentPropertyEffect");
+  RegisterGameLogicClass<SetAgentFlagStateEffect, IEntityEffectItem>("SetAgentFlagStateEffect");
+  RegisterGameLogicClass<AgentDisappearEffect, IEntityEffectItem>("AgentDisappearEffect");
+  RegisterGameLogicClass<AddAgentCounterEffect, IEntityEffectItem>("AddAgentCounterEffect");
+  RegisterGameLogicClass<IfiniteViewDistanceEffect, IEntityEffectItem>("IfiniteViewDistanceEffect");
+  RegisterGameLogicClass<BodySizeScaleEffect, IEntityEffectItem>("BodySizeScaleEffect");
+  RegisterGameLogicClass<BuffImmuneEffect, IEntityEffectItem>("BuffImmuneEffect");
+  RegisterGameLogicClass<ActiveBuildinBuffEffect, IEntityEffectItem>("ActiveBuildinBuffEffect");
+  RegisterGameLogicClass<EnterBulletTimeEffect, IEntityEffectItem>("EnterBulletTimeEffect");
 }
 
 }  // namespace
 
 void RegisterEffectClasses() {
-  Add<view::VfxConfig>("VfxConfig");
-  Add<view::EffectVfx, view::VfxConfig>("EffectVfx");
-  Add<IEntityEffectItem>("IEntityEffectItem");
-  Add<EntityEffectItemReference, GameConfigAsset>("EntityEffectItemReference");
-  Add<EntityEffectConfig>("EntityEffectConfig");
-  Add<EffectConfigAsset, GameConfigAsset>("EffectConfigAsset");
-  Add<BuffConfigAsset, GameConfigAsset>("BuffConfigAsset");
-  Add<BuffFilter>("BuffFilter");
-  Add<BuffConfigMap, GameConfigAsset>("BuffConfigMap");
-  Add<BuffCountFloatGetter, IFloatGetter>("BuffCountFloatGetter");
+  RegisterGameLogicClass<view::VfxConfig>("VfxConfig");
+  RegisterGameLogicClass<view::EffectVfx, view::VfxConfig>("EffectVfx");
+  RegisterGameLogicClass<IEntityEffectItem>("IEntityEffectItem");
+  RegisterGameLogicClass<EntityEffectItemReference, GameConfigAsset>("EntityEffectItemReference");
+  RegisterGameLogicClass<EntityEffectConfig>("EntityEffectConfig");
+  RegisterGameLogicClass<EffectConfigAsset, GameConfigAsset>("EffectConfigAsset");
+  RegisterGameLogicClass<BuffConfigAsset, GameConfigAsset>("BuffConfigAsset");
+  RegisterGameLogicClass<BuffFilter>("BuffFilter");
+  RegisterGameLogicClass<BuffConfigMap, GameConfigAsset>("BuffConfigMap");
+  RegisterGameLogicClass<BuffCountFloatGetter, IFloatGetter>("BuffCountFloatGetter");
   RegisterItems();
 }
 
