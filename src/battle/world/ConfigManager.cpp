@@ -5,6 +5,7 @@
 #include "battle/actions/ActionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -28,6 +29,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
     RegisterLevelConfigClasses();
+    RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     return true;
   }();
