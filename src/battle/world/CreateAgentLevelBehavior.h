@@ -99,7 +99,8 @@ class MultiTypeAgentsAtOnePosition::Rule : public CreateAgentRule {
 };
 
 // One queue of agents released one per visit.
-class CreateAgentGroup : public platform::lua::ScriptObject, public fw::EventBroadcaster::EventListener<AgentDieEvent> {
+class CreateAgentGroup final : public platform::lua::ScriptObject,
+                               public fw::EventBroadcaster::EventListener<AgentDieEvent> {
  public:
   struct CreateAgentData {
     std::shared_ptr<AgentConfig> agentConfig;

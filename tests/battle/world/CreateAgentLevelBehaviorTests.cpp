@@ -5,13 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "battle/agents/AgentsLua.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/CreateAgentLevelBehavior.h"
 #include "battle/world/GameEntityState.h"
+#include "battle/world/GameWorldLua.h"
+#include "battle/world/LevelLua.h"
 #include "battle/world/LocalBattleLog.h"
 #include "framework/AssetReader.h"
+#include "framework/FrameworkLua.h"
 #include "LevelFixture.h"
 #include "platform/engine/Debug.h"
+#include "platform/lua/LuaEnv.h"
 
 namespace GameLogic::test {
 namespace {
@@ -334,6 +339,56 @@ TEST_F(SpawnTest, ASecondBattleOnOneAssetSpawnsOnlyThroughItsOwnSpawner) {
   engine.RunFrame(0.0f);
   EXPECT_FALSE(trigger->OnTriggerEvent.HasHandlers());
   trigger->Trigger();
+}
+
+// The scripts fill the agent list from a table read by index, queue a batch
+// and hear a group's end through a function that receives the group.
+TEST_F(SpawnTest, ScriptsDriveTheSpawnerAndHoldItWeakly) {
+  auto env = platform::lua::LuaEnv::Create();
+  fw::RegisterScriptInterface(*env);
+  RegisterGameWorldLua(*env);
+  RegisterAgentsLua(*env);
+  RegisterLevelLua(*env);
+  PVELevel* level = MakeSpawnLevel(Points({{1, 0}, {2, 0}}), 0);
+  world->StartWorld();
+  ASSERT_TRUE(env->SetGlobal("level", static_cast<GameLevel*>(level)).ok());
+  ASSERT_TRUE(env->SetGlobal("character", character.get()).ok());
+  auto run = [&](std::string_view chunk) {
+    auto result = env->DoString(chunk, "test");
+    return result.ok() ? std::string() : result.error().message;
+  };
+  EXPECT_EQ(run(R"(
+    spawner = level.createAgentBehavior
+    local configs = {}
+    for i = 1, 2 do
+      local config = GameLogic.AgentConfig.New()
+      config.characterConfig = character
+      config.properties = { [GameLogic.AgentPropertyType.MaxHp] = 50 * i }
+      configs[i] = config
+    end
+    spawner:SetCreateAgentList(configs)
+    dead = {}
+    spawner.GroupAgentsDeadEvent:Add(function(group) dead[#dead + 1] = group.id .. ":" .. group.createdAgentCount end)
+    local line = GameLogic.CreateAgentItemConfig.New()
+    line.agents = { 1, 0 }
+    line.positionList = { 0, 1 }
+    line.camp = 3
+    group = spawner:CreateAgents({ line }, 8)
+    assert(spawner:GetPositionGroup(0, {}) == nil)
+    assert(level.createAgentCountLimit == 0)
+  )"), "");
+  Ticks(3);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0]->GetMaxHp(false), 100) << "the list's second entry, at index 1";
+  EXPECT_EQ(made[0]->position().x, 1.0f);
+  EXPECT_EQ(made[1]->GetMaxHp(false), 50);
+  made[0]->Die(nullptr);
+  made[1]->Die(nullptr);
+  EXPECT_EQ(run("assert(#dead == 1 and dead[1] == '8:2', tostring(dead[1]))"), "");
+  GameWorld::DestroyCurrentWorld();
+  engine.RunFrame(0.0f);
+  EXPECT_NE(run("return group.id"), "") << "a gone group raises a script error";
+  EXPECT_NE(run("spawner:OnUpdate()"), "");
 }
 
 }  // namespace
