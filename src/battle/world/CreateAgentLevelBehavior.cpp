@@ -181,6 +181,11 @@ void CreateAgentLevelBehavior::Start() {
 void CreateAgentLevelBehavior::Dispose() {
   for (const auto& rule : m_joinedRules) rule->OnTriggerEvent.Remove(TriggerHandler(this));
   m_joinedRules.clear();
+  const auto started = std::move(m_startedRules);
+  m_startedRules.clear();
+  for (const auto& weak : started) {
+    if (auto rule = weak.lock(); rule && !rule->isStoped) rule->Stop();
+  }
 }
 
 void CreateAgentLevelBehavior::SetCreateAgentList(std::shared_ptr<AgentList> list) { m_agents = std::move(list); }
@@ -222,6 +227,8 @@ void CreateAgentLevelBehavior::CreateAgent(CreateAgentTriggerRule* rule) {
     std::shared_ptr<CreateAgentRule> running = ruleConfig ? ruleConfig->GetCreateAgentRule() : nullptr;
     if (!running) continue;
     running->SetSpawner(this);
+    std::erase_if(m_startedRules, [](const std::weak_ptr<CreateAgentRule>& r) { return r.expired(); });
+    m_startedRules.push_back(running);
     running->Start();
   }
 }

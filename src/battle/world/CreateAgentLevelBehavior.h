@@ -5,7 +5,7 @@
 // agent manager and faces the scene centre.
 // The level owns the spawner and the spawner its groups; a running creation
 // rule is owned by its timer task alone and reaches the spawner through a weak
-// token, so it outlives neither its world's timer nor a disposed spawner's use.
+// token; the spawner stops the rules still running when it is disposed.
 // A group hears its agents' deaths on their own buses as a listener, which
 // drops out when the group goes. Not re-entrant (one shared scratch list of
 // positions); main thread only.
@@ -147,8 +147,9 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
 
   // Joins the authored trigger rules and starts them, in list order.
   void Start();
-  // Leaves the authored trigger rules, which outlive the battle; the level
-  // calls it when it is disposed. Repeatable.
+  // Leaves the authored trigger rules, which outlive the battle, and stops the
+  // creation rules still running; the level calls it when it is disposed.
+  // Repeatable.
   void Dispose();
   void OnUpdate();
 
@@ -200,6 +201,9 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
   std::int32_t m_lastcreateAgentGroup = 0;
   // The rules joined by Start, left again by Dispose.
   std::vector<std::shared_ptr<CreateAgentTriggerRule>> m_joinedRules;
+  // The creation rules started here, stopped by Dispose: a running rule and
+  // its task name each other, and only a stop lets the timer free both.
+  std::vector<std::weak_ptr<CreateAgentRule>> m_startedRules;
   std::shared_ptr<const void> m_life = std::make_shared<char>();
 
   static std::vector<std::int32_t> toCreateAgentPositions;
