@@ -206,6 +206,15 @@ TEST_F(SpawnTest, SpawningRules) {
          made[1]->Die(nullptr);
          EXPECT_EQ(dead, 1);
        }},
+      {"groups go on releasing their queues after the game is over",
+       [&] {
+         PVELevel* level = MakeSpawnLevel(Points({a}));
+         world->StartWorld();
+         spawner->CreateAgents({Line({0, 0}, {0})}, 0);
+         level->FinishGame(true);
+         Ticks(3);
+         EXPECT_EQ(made.size(), 2u);
+       }},
       {"a single-type rule with maxCount 3 and no interval makes one agent per tick, then stops itself",
        [&] {
          auto rule = std::make_shared<SingleTypeAgentsAtOnePosition>();
