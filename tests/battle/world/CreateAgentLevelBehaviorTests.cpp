@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,20 @@ TEST_F(SpawnTest, SpawningRules) {
          ASSERT_EQ(made.size(), 2u);
          made[1]->Die(nullptr);
          EXPECT_EQ(dead, 1);
+       }},
+      {"a failing arrival handler is logged and the group still counts its agent once",
+       [&] {
+         MakeSpawnLevel(Points({a}));
+         world->StartWorld();
+         spawner->CreateAgentInLevelEvent.Add(
+             fw::Delegate<void(AgentEntity*)>::Keyed({this, 3}, [](AgentEntity*) { throw std::runtime_error("x"); }));
+         CreateAgentGroup* group = spawner->CreateAgents({Line({0}, {0})}, 0);
+         platform::engine::LogCapture capture;
+         Ticks(3);
+         EXPECT_EQ(made.size(), 1u);
+         EXPECT_EQ(group->currentAgentCount, 1);
+         EXPECT_EQ(group->queuedCount(), 0u);
+         EXPECT_FALSE(capture.Entries().empty());
        }},
       {"groups go on releasing their queues after the game is over",
        [&] {
