@@ -6,6 +6,7 @@
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -29,6 +30,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
     RegisterLevelConfigClasses();
+    RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
     return true;
