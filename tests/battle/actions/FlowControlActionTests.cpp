@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "TargetingFixture.h"
@@ -247,6 +245,7 @@ TEST_F(FlowControlTest, RunOnceMarksItsContextBeforeItsListRuns) {
   EXPECT_EQ(SeenNames(), (std::vector<std::string>{"once", "named"}));
   EXPECT_EQ(context.GetValue(kRunOnceActionsKey).type, GameDataValue::Type::Int);
   EXPECT_EQ(context.GetValue(kRunOnceActionsKey).intValue(), 1);
+  again->list = {};  // breaks the loop of shared records
 
   // A child reads its parent's marker; a parent never sees its child's.
   Seen().clear();
@@ -383,17 +382,10 @@ TEST_F(FlowControlTest, BranchSequenceAndTargetRunInTheSameContext) {
   EXPECT_EQ(context.currentTarget(), foes[1]);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(FlowControlTest, AnAuthoredAssetOfEveryFlowActionReadsAndRuns) {
-  const std::string file = std::string(CLIENT_TEST_DATA) + "/flow_control_actions.json";
   std::vector<std::string> errors;
-  auto asset = fw::AssetReader::Read<RunableActionAsset>("flow_control_actions.json", ReadFile(file), &errors);
+  auto asset = fw::AssetReader::Read<RunableActionAsset>("flow_control_actions.json", ReadTestData("flow_control_actions.json"),
+                                                       &errors);
   ASSERT_TRUE(asset);
   EXPECT_TRUE(errors.empty()) << errors.front();
   InvokeContext context(host, "flow");
