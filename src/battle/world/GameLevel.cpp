@@ -17,6 +17,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"
+#include "battle/world/SceneBoundaryAbility.h"
 #include "battle/world/EventFailure.h"
 
 namespace GameLogic {
@@ -40,6 +41,7 @@ GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelCon
       GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent}, EventDispatcheType::Syn);
   createEntity = AddSceneAbility<CreateEntitySceneAbility>();
   entityGroupMovment = AddSceneAbility<EntityGroupMovmentSceneAbility>();
+  sceneBoundary = AddSceneAbility<SceneBoundaryAbility>();
 }
 
 GameLevel::~GameLevel() {
@@ -56,6 +58,7 @@ void GameLevel::Start() {}
 
 void GameLevel::UpdateLevel() {
   if (entityGroupMovment) entityGroupMovment->OnUpdate();
+  if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry();
   if (!gameOver) UpdateRemainTime();
 }
 
