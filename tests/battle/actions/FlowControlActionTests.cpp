@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "TargetingFixture.h"
@@ -89,6 +90,7 @@ TEST_F(FlowControlTest, ContinuousRunRunsOnceNowAndCountTimesOverTheDuration) {
       {"count 3 over 0 s: once only", 3.0f, 0.0f, Distribution::Average, 1, {}},
       {"count 3 over a negative duration: once only", 3.0f, -1.0f, Distribution::Average, 1, {}},
       {"count 0.9: nothing, the whole part is 0", 0.9f, 1.0f, Distribution::Average, 0, {}},
+      {"a count that is not a number: nothing", std::nanf(""), 1.0f, Distribution::Average, 0, {}},
       {"count 1: once, now, whatever the duration", 1.0f, 5.0f, Distribution::Average, 1, {}},
       {"an unknown distribution: once now, no task", 3.0f, 1.0f, static_cast<Distribution>(7), 1, {}},
   };
@@ -355,6 +357,25 @@ TEST_F(FlowControlTest, ToAllAgentNestsWithoutDisturbingTheOuterWalk) {
   outer.Run(context);
   EXPECT_EQ(Seen().size(), 10u);
   EXPECT_EQ(Seen()[8], Line("outer", foes[4], 0, host));
+}
+
+// Outside a battle the actions that draw or walk the agents fail, and the set
+// that holds them logs it, instead of reaching for a world that is not there.
+TEST_F(FlowControlTest, ActionsThatNeedABattleFailCleanlyWithoutOne) {
+  auto two = std::make_shared<RandomlyRunAction>();
+  two->actions.resize(2);
+  for (auto& slot : two->actions) slot.action = Rec("some");
+  auto all = std::make_shared<ToAllAgentAction>();
+  all->agentFilterArg = Filter(CampRalation::None);
+  all->action = ListOf({Rec("all")});
+  InvokeContext context(host, "flow");
+  GameWorld::DestroyCurrentWorld();
+  platform::engine::LogCapture log;
+  ListOf({two, all, Multiple(2.0f, true)}).RunActions(context);
+  EXPECT_TRUE(Seen().empty());
+  int errors = 0;
+  for (const auto& e : log.Entries()) errors += e.message.find("needs an active world") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(errors, 3);
 }
 
 TEST_F(FlowControlTest, BranchSequenceAndTargetRunInTheSameContext) {
