@@ -18,6 +18,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"
+#include "battle/world/SceneBoundaryAbility.h"
 #include "battle/world/EventFailure.h"
 
 namespace GameLogic {
@@ -44,6 +45,7 @@ GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelCon
       GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent}, EventDispatcheType::Syn);
   createEntity = AddSceneAbility<CreateEntitySceneAbility>();
   entityGroupMovment = AddSceneAbility<EntityGroupMovmentSceneAbility>();
+  sceneBoundary = AddSceneAbility<SceneBoundaryAbility>();
 }
 
 GameLevel::~GameLevel() {
@@ -74,6 +76,7 @@ std::int32_t GameLevel::createAgentCountLimit() const {
 void GameLevel::UpdateLevel() {
   if (createAgentBehavior) createAgentBehavior->OnUpdate();
   if (entityGroupMovment) entityGroupMovment->OnUpdate();
+  if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry();
   if (!gameOver) UpdateRemainTime();
 }
 

@@ -128,7 +128,7 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   LevelEvent<void()> TimeOutEvent;
   CreateEntitySceneAbility* createEntity = nullptr;
   EntityGroupMovmentSceneAbility* entityGroupMovment = nullptr;
-  // A slot the level itself never fills.
+  // The scene's side rules, applied every tick after the crowd step.
   SceneBoundaryAbility* sceneBoundary = nullptr;
   bool gameOver = false;
   float timeRemaining = 0.0f;
