@@ -138,9 +138,10 @@ void RemoveBuffAction::Run(InvokeContext& context) {
 void RemoveCurrentEffectAction::Run(InvokeContext& context) {
   const std::shared_ptr<EffectHandle> current = context.currentEffect();
   if (!current) return;
+  // Taken first: disabling a handle lets go of its parent link.
+  const std::shared_ptr<EffectHandle> parent = includeParentBuff ? current->parent() : nullptr;
   current->Remove();
-  if (!includeParentBuff) return;
-  if (std::shared_ptr<EffectHandle> parent = current->parent()) parent->Remove();
+  if (parent) parent->Remove();
 }
 
 void ToAllAgentEffectCommandAction::Run(InvokeContext& context) {

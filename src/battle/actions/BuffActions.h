@@ -125,7 +125,7 @@ class RemoveBuffAction : public IRunableAction {
   }
 };
 
-// A removed handle keeps its parent link, so the parent is still found.
+// With `includeParentBuff` the effect's parent goes too.
 class RemoveCurrentEffectAction : public IRunableAction {
  public:
   bool includeParentBuff = false;
