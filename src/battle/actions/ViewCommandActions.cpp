@@ -133,8 +133,10 @@ void RandomPlayVfxCmdAction::RunInternal(InvokeContext&) {
   const float spread = SpreadTime(duration);
   GameObject* player = view->EffectPlayerObject();
   for (std::int32_t i = 0; i < count; ++i) {
-    const Vector2 point(view->ViewRandom(range.x - range.width, range.x + range.width),
-                        view->ViewRandom(range.y - range.height, range.y + range.height));
+    // One statement each: the order of the view's draws stays fixed.
+    const float x = view->ViewRandom(range.x - range.width, range.x + range.width);
+    const float y = view->ViewRandom(range.y - range.height, range.y + range.height);
+    const Vector2 point(x, y);
     const float scale = view->ViewRandom(minScale, maxScale);
     const float delay = view->ViewRandom(0.0f, spread);
     fw::DelayCall::Call(
