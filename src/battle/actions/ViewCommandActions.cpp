@@ -76,7 +76,9 @@ VfxPlacementAction::Placement VfxPlacementAction::Resolve(const InvokeContext& c
     return placement;
   }
   placement.found = position.GetPosition(context, placement.point);
-  if (placement.found && !randomFacing) placement.facing = direction.GetRotation(context);
+  // Without a member the facing draws nothing, so headless it need not be found.
+  const bool facingMatters = RepresentWorld::Instance() != nullptr || direction.selector;
+  if (placement.found && !randomFacing && facingMatters) placement.facing = direction.GetRotation(context);
   return placement;
 }
 
