@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/engine/EngineMath.h"
+#include "presentation/config/EffectVfx.h"
 
 namespace platform::engine {
 class GameObject;
@@ -15,17 +16,8 @@ class GameObject;
 
 namespace GameLogic {
 
-enum class CharacterBone : std::int32_t {
-  Root = 0,
-  BodyCenter = 1,
-  Top = 2,
-  LeftHand = 3,
-  RightHand = 4,
-  Head = 5,
-  Weapon = 6,
-  Weapon2 = 7,
-  BodySide = 8,
-};
+// The attach points, as the view's effect records name them.
+using view::CharacterBone;
 
 // How the effect player places one effect: in view space, under `parent`
 // when one is given; a duration above 0 releases it after that many seconds.

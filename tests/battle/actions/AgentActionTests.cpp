@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ActionBuilders.h"
 #include "ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"
@@ -13,18 +14,6 @@ namespace {
 
 using F = AgentFlagState;
 using P = AgentPropertyType;
-
-AgentSelector CurrentTarget() {
-  AgentSelector s;
-  s.type = EntityContextType::CurrentTarget;
-  return s;
-}
-
-FloatValueSelector Number(float v) {
-  FloatValueSelector n;
-  n.value = v;
-  return n;
-}
 
 class AgentActionTest : public ActionFixture {
  public:

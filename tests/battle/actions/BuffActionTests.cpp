@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../effects/EffectFixture.h"
+#include "ActionBuilders.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"
@@ -12,18 +13,6 @@
 
 namespace GameLogic::test {
 namespace {
-
-AgentSelector CurrentTarget() {
-  AgentSelector s;
-  s.type = EntityContextType::CurrentTarget;
-  return s;
-}
-
-FloatValueSelector Number(float v) {
-  FloatValueSelector n;
-  n.value = v;
-  return n;
-}
 
 // An agent with a buff catalogue in the configuration registry and the
 // world's draws read back from the battle log.

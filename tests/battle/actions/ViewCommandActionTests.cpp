@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ActionBuilders.h"
 #include "ActionFixture.h"
 #include "RecordingView.h"
 #include "app/TempFolder.h"
@@ -74,11 +75,6 @@ class ViewCommandTest : public ActionFixture {
   std::size_t Plays() const {
     return static_cast<std::size_t>(
         std::count_if(view.calls.begin(), view.calls.end(), [](const std::string& c) { return c.starts_with("play"); }));
-  }
-  static AgentSelector Target() {
-    AgentSelector s;
-    s.type = EntityContextType::CurrentTarget;
-    return s;
   }
 
   RecordingView view;
@@ -162,7 +158,7 @@ TEST_F(ViewCommandTest, AnEffectGoesToItsPointOrAttachPointOrNowhere) {
 TEST_F(ViewCommandTest, TheChainHookRunsFromPlusXOfTheHostToTheTargetsBodyAndIsReleased) {
   ChainHookCommandAction action;
   action.asset = Asset("hook");
-  action.taret = Target();
+  action.taret = CurrentTarget();
   action.offset = 2.0f;
   action.hight = 1.0f;
   action.trackTime = 0.5f;
@@ -180,7 +176,7 @@ TEST_F(ViewCommandTest, TheChainHookRunsFromPlusXOfTheHostToTheTargetsBodyAndIsR
 
 TEST_F(ViewCommandTest, WordsSoundsShakesAnimationsAndLooksReachTheView) {
   ShowWordsCmdAction words;
-  words.target = Target();
+  words.target = CurrentTarget();
   words.height = 0.5f;
   words.Run(context);
   words.content = "Ouch";
@@ -192,14 +188,14 @@ TEST_F(ViewCommandTest, WordsSoundsShakesAnimationsAndLooksReachTheView) {
   audio.Run(context);
 
   InsertAnimationCmdAction insert;
-  insert.target = Target();
+  insert.target = CurrentTarget();
   insert.animation = "wave";
   insert.speed = 1.5f;
   insert.mixTime = 0.2f;
   insert.Run(context);
 
   DeformationAction deform;
-  deform.target = Target();
+  deform.target = CurrentTarget();
   auto look = std::make_shared<view::AgentRepresentConfig>();
   look->objectAssetUI = "wolf";
   deform.representConfig = look;
