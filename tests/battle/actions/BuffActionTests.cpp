@@ -166,17 +166,25 @@ TEST_F(BuffActionTest, RemovalByFilterTakesEveryMatch) {
   EXPECT_EQ(BuffCount(b), 1);
 }
 
-TEST_F(BuffActionTest, RemovingTheCurrentEffectCanTakeItsParentToo) {
-  auto parent = agent->buffEffectManager()->ActiveEffect(Effect({Item("parent")}), context);
-  ASSERT_TRUE(parent);
-  auto child = agent->buffEffectManager()->ActiveEffect(Slot(Effect({Item("child")}), true), parent->context);
-  ASSERT_TRUE(child);
-  InvokeContext inChild = child->context;
-  RemoveCurrentEffectAction action;
-  action.includeParentBuff = true;
-  action.Run(inChild);
-  EXPECT_FALSE(child->isListed());
-  EXPECT_FALSE(parent->isListed());
+TEST_F(BuffActionTest, RemovingTheCurrentEffectCanTakeItsParentBuffToo) {
+  for (bool includeParentBuff : {false, true}) {
+    SCOPED_TRACE(includeParentBuff);
+    auto config = Catalogued("carrier");
+    config->effect = Effect({Item("buff")});
+    auto buff = agent->buffManager()->AddBuff(config, 0.0f, context);
+    ASSERT_TRUE(buff && buff->effectHandle());
+    const auto carried = buff->effectHandle();
+    auto child = agent->buffEffectManager()->ActiveEffect(Slot(Effect({Item("child")}), true), carried->context);
+    ASSERT_TRUE(child);
+    InvokeContext inChild = child->context;
+    RemoveCurrentEffectAction action;
+    action.includeParentBuff = includeParentBuff;
+    action.Run(inChild);
+    EXPECT_FALSE(child->isListed());
+    EXPECT_EQ(carried->isListed(), !includeParentBuff);
+    EXPECT_EQ(buff->isActived(), !includeParentBuff);
+    agent->buffManager()->RemoveAllBuffs();
+  }
 }
 
 TEST_F(BuffActionTest, AllAgentEffectStopsAtItsCountLimit) {
