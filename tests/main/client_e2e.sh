@@ -46,6 +46,8 @@ expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 90, copie
 expect "$data/server.txt" "[lua] buff demo second 4 Attack 45.0"
 expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 120, copies 0"
 expect "$data/server.txt" "[lua] buff demo second 5 Attack 30.0"
+expect "$data/server.txt" "[lua] buff demo second 0 MP 35.0 rage 1"
+expect "$data/server.txt" "[lua] buff demo second 5 MP 20.0 rage 2"
 expect "$data/server.txt" "[lua] spawn demo 1 started: cap 4"
 expect "$data/server.txt" "[lua] spawn demo 1 arrival camp 1 at (4.00, 0.00) tick 0"
 expect "$data/server.txt" "[lua] spawn demo 1 arrival camp 1 at (-4.00, 0.00) tick 31"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
@@ -24,6 +25,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
     fw::ClassRegistry::Register<view::AgentRepresentConfig, GameConfigAsset>("GameLogic.AgentRepresentConfig");
     fw::ClassRegistry::Register<CharacterConfig, GameConfigAsset>("GameLogic.CharacterConfig");
+    fw::ClassRegistry::Register<AgentAnimationConfig, GameConfigAsset>("GameLogic.AgentAnimationConfig");
     fw::ClassRegistry::Register<AgentCommonConfig>("GameLogic.AgentCommonConfig");
     fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
