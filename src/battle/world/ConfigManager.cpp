@@ -5,11 +5,13 @@
 #include "battle/actions/ActionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 
 namespace GameLogic {
 
@@ -29,6 +31,8 @@ void RegisterBattleConfigClasses() {
     RegisterActionClasses();
     RegisterLevelConfigClasses();
     RegisterEffectClasses();
+    platform::engine::SceneFile::RegisterComponent(
+        "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     return true;
   }();
   (void)registered;
