@@ -22,6 +22,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/engine/Time.h"
 #include "resources/GameObjectCacheManager.h"
 #include "resources/ResourceLoader.h"
 #include "ui/LanguageService.h"
@@ -110,7 +111,8 @@ void GameClient::OnDestroy() {
 }
 
 void GameClient::WaitForCache() {
-  if (m_initStarted) return;
+  if (m_initStarted || m_checkedFrame == platform::engine::Time::frameCount()) return;
+  m_checkedFrame = platform::engine::Time::frameCount();
   if (!platform::engine::Caching::ready()) {
     platform::engine::Debug::Log(kWaitingForCache);
     return;

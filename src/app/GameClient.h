@@ -41,6 +41,8 @@ class GameClient : public PreloadForGame {
 
   static inline GameClient* s_instance = nullptr;
   bool m_initStarted = false;
+  // Start and Update share a frame: the cache is checked once in it.
+  int m_checkedFrame = -1;
 };
 
 class PreviewGame : public PreloadForGame {

@@ -115,7 +115,7 @@ TEST_F(EntryTest, GameClientWaitsForTheContentCacheFrameByFrame) {
   GameObject::Create("GameClient")->AddComponent<app::GameClient>()->noInitLua = true;
   Frames(3);
   EXPECT_EQ(app::ProcedureManager::Instance().Count(), 0);
-  EXPECT_EQ(Count(capture, app::GameClient::kWaitingForCache), 4);  // before the first frame, then each frame
+  EXPECT_EQ(Count(capture, app::GameClient::kWaitingForCache), 3);
   platform::engine::Caching::SetReady(true);
   Frames(1);
   EXPECT_EQ(app::ProcedureManager::Instance().Count(), 2);
