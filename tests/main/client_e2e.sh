@@ -58,6 +58,17 @@ expect "$data/server.txt" "[lua] spawn demo 1 over: 7 arrivals"
 expect "$data/server.txt" "[lua] spawn demo 2 over: 7 arrivals"
 expect "$data/server.txt" "client: the scripts quit after"
 
+"$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1
+expect "$data/gameclient.txt" "GameClient Awake"
+expect "$data/gameclient.txt" "[lua] GameMain.Start"
+expect "$data/gameclient.txt" "client: the scripts quit after"
+
+"$client" --scene PreviewGame --content "$content" --data "$data/preview" >"$data/preview.txt" 2>&1
+expect "$data/preview.txt" "[lua] PreviewGame.Main started"
+expect "$data/preview.txt" "[lua] preview scene PreviewStage loaded, loading false"
+expect "$data/preview.txt" "InitIsOver....done"
+expect "$data/preview.txt" "client: the scripts quit after"
+
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
 results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo|\[lua\] spawn demo" "$1" | sed 's/^.*>//'; }

@@ -8,11 +8,13 @@
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 
 namespace GameLogic {
 
@@ -35,6 +37,8 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    platform::engine::SceneFile::RegisterComponent(
+        "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     return true;
   }();
   (void)registered;
