@@ -1,6 +1,7 @@
 #include "app/AgentController.h"
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "framework/CoordinateSystem2D.h"
 #include "platform/engine/Input.h"
 
@@ -14,10 +15,15 @@ void AgentController::Update() {
   if (!agent) return;
   if (Input::GetMouseButtonDown(0)) {
     auto hit = platform::engine::Physics::RaycastFromScreen(Input::mousePosition());
-    if (hit && hit->layer == kGroundLayer) m_destinations.push_back(fw::CoordinateSystem2D::ToFloat2(hit->point));
+    if (hit && hit->layer == kGroundLayer) MoveTo(fw::CoordinateSystem2D::ToFloat2(hit->point));
   }
   const platform::engine::Vector2 direction(Input::GetAxis(kHorizontal), Input::GetAxis(kVertical));
-  if (direction.x != 0.0f || direction.y != 0.0f) m_destinations.push_back(agent->position() + direction);
+  if (direction.x != 0.0f || direction.y != 0.0f) MoveTo(agent->position() + direction);
+}
+
+void AgentController::MoveTo(platform::engine::Vector2 destination) {
+  m_destinations.push_back(destination);
+  agent->movementControl()->MoveToDestination(destination, kStopDistance);
 }
 
 }  // namespace app

@@ -34,6 +34,8 @@ class AgentController : public platform::engine::Component {
   void Update() override;
 
  private:
+  void MoveTo(platform::engine::Vector2 destination);
+
   std::vector<platform::engine::Vector2> m_destinations;
 };
 

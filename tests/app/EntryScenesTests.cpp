@@ -17,6 +17,7 @@
 #include "app/ProcedureManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/WorldFixture.h"
@@ -234,6 +235,15 @@ TEST_F(ControllerTest, ClicksOnTheGroundAndTheAxesChooseTheDestinations) {
     platform::engine::Physics::SetScriptedHit(platform::engine::RaycastHit{{4.0f, 0.0f, 5.0f}, c.layer});
     engine.RunFrame(0.02f);
     EXPECT_EQ(controller->destinations(), c.destinations) << c.what;
+    if (!c.destinations.empty()) {
+      // The walk goes to the last destination chosen, with the controller's stop distance.
+      const auto* control = agent->movementControl();
+      EXPECT_TRUE(control->movingToDestination()) << c.what;
+      EXPECT_EQ(control->freeMoveDestination(), c.destinations.back()) << c.what;
+      EXPECT_EQ(control->stopDistance(), app::AgentController::kStopDistance) << c.what;
+      agent->movementControl()->StopMoveToDestination();
+      agent->SetPosition({1.0f, 2.0f});
+    }
   }
 }
 
