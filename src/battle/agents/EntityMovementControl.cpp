@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/agents/MoveToPostisionByAgent.h"
+#include "battle/agents/PathMotionBehavior.h"
+#include "battle/agents/TrackMotion.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameTime.h"
 #include "framework/FloatUtil.h"
@@ -30,6 +34,10 @@ std::unique_ptr<MotionBehavior> Make() {
 // In a fixed order, so that the list of names reads the same every run.
 constexpr MotionKind kMotionKinds[] = {
     {"GameLogic.LinearMotion", &Make<LinearMotion>},
+    {"GameLogic.CurveLinearMotion", &Make<CurveLinearMotion>},
+    {"GameLogic.MoveToPostisionByAgent", &Make<MoveToPostisionByAgent>},
+    {"GameLogic.PathMotionBehavior", &Make<PathMotionBehavior>},
+    {"GameLogic.TrackMotion", &Make<TrackMotion>},
 };
 
 float SquaredDistance(float2 a, float2 b) {
