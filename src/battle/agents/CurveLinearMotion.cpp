@@ -15,8 +15,14 @@ void SpeedCurve::UpdateIntegral() {
   const float last = lastKeyTime();
   float sum = 0.0f;
   // The time is accumulated, not recomputed from the step count, so the
-  // number of samples is that of the authoring tool.
-  for (float t = 0.0f; t <= last; t += kIntegralStep) sum += curve.Evaluate(t) * kIntegralStep;
+  // number of samples is that of the authoring tool. Far out the step no
+  // longer moves the time: the sum ends there instead of never.
+  for (float t = 0.0f; t <= last;) {
+    sum += curve.Evaluate(t) * kIntegralStep;
+    const float next = t + kIntegralStep;
+    if (!(next > t)) break;
+    t = next;
+  }
   integral = sum;
 }
 

@@ -35,8 +35,10 @@ void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.behaviour;
 
 // Each row is one rule of the control, read as a sentence.
 const ControlCase kControlCases[] = {
-    {"a walker at speed 3 and 30 Hz is given a step of 0.09999 toward its destination; stop 0 becomes 0.005",
+    {"a walker at speed 3 and 30 Hz steps 0.09999 a tick through the crowd movement and stops at its "
+     "destination; stop 0 becomes 0.005",
      [](MovementFixture& t) {
+       t.UseCrowdMovement();
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
        c->MoveToDestination({10.0f, 0.0f}, 0.0f);
@@ -47,7 +49,14 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(fw::FloatUtil::Round(c->freeMoveDistance, 5), 0.09999f);
        EXPECT_EQ(fw::FloatUtil::Round(c->freeMoveVelocity.x, 5), 0.09999f);
        EXPECT_EQ(c->freeMoveVelocity.y, 0.0f);
-       EXPECT_EQ(agent->position(), Vector2{}) << "the step is the crowd movement's to apply";
+       EXPECT_EQ(agent->position(), (Vector2{0.1f, 0.0f})) << "0.09999 kept to 3 decimals";
+       int ticks = 1;
+       while (c->movingToDestination() && ticks < 200) {
+         t.Tick();
+         ++ticks;
+       }
+       EXPECT_EQ(ticks, 101);
+       EXPECT_EQ(agent->position(), (Vector2{10.0f, 0.0f}));
      }},
     {"a destination within the stop distance ends the walk at the next tick, once",
      [](MovementFixture& t) {
