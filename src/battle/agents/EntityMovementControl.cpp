@@ -40,6 +40,17 @@ constexpr MotionKind kMotionKinds[] = {
     {"GameLogic.TrackMotion", &Make<TrackMotion>},
 };
 
+using MotionList = std::vector<std::unique_ptr<MotionBehavior>>;
+
+std::unique_ptr<MotionBehavior> TakeOut(MotionList& list, const MotionBehavior* motion) {
+  const auto found =
+      std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
+  if (found == list.end()) return nullptr;
+  std::unique_ptr<MotionBehavior> taken = std::move(*found);
+  list.erase(found);
+  return taken;
+}
+
 float SquaredDistance(float2 a, float2 b) {
   const float dx = a.x - b.x;
   const float dy = a.y - b.y;
@@ -107,6 +118,8 @@ void EntityMovementControl::DisposeBahevior() {
   if (m_forceMotionBehavior) Bury(std::move(m_forceMotionBehavior));
   for (auto& motion : m_motionBehaviors) Bury(std::move(motion));
   m_motionBehaviors.clear();
+  for (auto& motion : m_removedMotions) Bury(std::move(motion));
+  m_removedMotions.clear();
   if (m_callDepth == 0) m_droppedMotions.clear();
   if (GameEntity* host = hostEntity()) host->ForgetMovementControl(this);
   EntityBehavior::DisposeBahevior();
@@ -211,13 +224,18 @@ MotionBehavior* EntityMovementControl::AddMotionBehavior(std::unique_ptr<MotionB
 }
 
 std::unique_ptr<MotionBehavior> EntityMovementControl::RemoveMotionBehavior(MotionBehavior* motion) {
-  const auto found = std::find_if(m_motionBehaviors.begin(), m_motionBehaviors.end(),
-                                  [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
-  if (found == m_motionBehaviors.end()) return nullptr;
-  std::unique_ptr<MotionBehavior> removed = std::move(*found);
-  m_motionBehaviors.erase(found);
-  ++m_listVersion;
+  std::unique_ptr<MotionBehavior> removed = TakeOut(m_motionBehaviors, motion);
+  if (removed) ++m_listVersion;
   return removed;
+}
+
+void EntityMovementControl::KeepRemovedMotion(std::unique_ptr<MotionBehavior> motion) {
+  if (motion) m_removedMotions.push_back(std::move(motion));
+}
+
+std::unique_ptr<MotionBehavior> EntityMovementControl::TakeMotion(MotionBehavior* motion) {
+  if (std::unique_ptr<MotionBehavior> kept = TakeOut(m_removedMotions, motion)) return kept;
+  return RemoveMotionBehavior(motion);
 }
 
 void EntityMovementControl::StopAllMotion() {
