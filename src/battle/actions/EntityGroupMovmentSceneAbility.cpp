@@ -60,8 +60,8 @@ void EntityGroupMovmentSceneAbility::OnDestroy() {
 void EntityGroupMovmentSceneAbility::OnUpdate() {
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
-  m_mechanicsMoveEntities.clear();
-  m_freeMoveTargetPositions.clear();
+  m_mechanicsMoveEntities.Clear();
+  m_freeMoveTargetPositions.Clear();
   // A copy: the shared list is refilled by the next agent query anywhere.
   const std::vector<AgentEntity*>& all = world->agentManager()->GetAllAgentsList();
   m_agents.assign(all.begin(), all.end());
@@ -79,9 +79,9 @@ void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps() {
     if (c->isMechanicsMoving) {
       const float2 target = agent->position() + c->mechanicsVelocity;
       c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
-      m_mechanicsMoveEntities[agent->entityId()] = agent;
+      m_mechanicsMoveEntities.Insert(agent->entityId(), agent);
     } else if (c->isFreeMoving) {
-      m_freeMoveTargetPositions[agent->entityId()] = c->freeMoveVelocity;
+      m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
     }
     c->isIdleSeparating = false;
   }
@@ -89,12 +89,12 @@ void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps() {
 
 void EntityGroupMovmentSceneAbility::Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed) {
   EntityMovementControl* c = agent->movementControl();
-  if (!c || m_mechanicsMoveEntities.count(agent->entityId()) != 0) return;
-  const auto step = m_freeMoveTargetPositions.find(agent->entityId());
-  if (step == m_freeMoveTargetPositions.end()) return;
+  if (!c || m_mechanicsMoveEntities.Find(agent->entityId()) != nullptr) return;
+  const float2* step = m_freeMoveTargetPositions.Find(agent->entityId());
+  if (!step) return;
   const float d = c->freeMoveDistance;
   if (!(d > 0.0f)) return;
-  float2 v = step->second;
+  float2 v = *step;
   if (c->sepWeight > 0.0f) {
     if (refreshed < kMaxRefreshPerTick && index >= updateAvoidIndex) {
       const auto cached = m_neighbours.find(agent->entityId());
@@ -163,8 +163,8 @@ float2 EntityGroupMovmentSceneAbility::GetMovingAvoidEntityDirection(AgentEntity
   const float r = ControlRadius(entity);
   const float2 back = Unit(entity->position() - prePosition);
   // The mover's own step, not the neighbour's, shifts every neighbour.
-  const auto ownStep = m_freeMoveTargetPositions.find(entity->entityId());
-  const float2 shift = ownStep != m_freeMoveTargetPositions.end() ? ownStep->second : float2{};
+  const float2* ownStep = m_freeMoveTargetPositions.Find(entity->entityId());
+  const float2 shift = ownStep ? *ownStep : float2{};
   float2 force;
   for (const auto& ref : neighbours) {
     AgentEntity* neighbour = ref.Get();

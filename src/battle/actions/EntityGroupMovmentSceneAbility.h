@@ -16,6 +16,7 @@
 
 #include "battle/world/GameLevel.h"
 #include "battle/world/PhysicalWorld.h"
+#include "framework/detail/FlatIndex.h"
 #include "platform/engine/Object.h"
 
 namespace GameLogic {
@@ -63,8 +64,9 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   void Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed);
 
   std::unordered_map<std::uint32_t, Neighbours> m_neighbours;
-  std::unordered_map<std::uint32_t, AgentEntity*> m_mechanicsMoveEntities;
-  std::unordered_map<std::uint32_t, float2> m_freeMoveTargetPositions;
+  // Rebuilt every tick: flat tables that allocate only when they grow.
+  fw::detail::FlatIndex<std::uint32_t, AgentEntity*> m_mechanicsMoveEntities{64};
+  fw::detail::FlatIndex<std::uint32_t, float2> m_freeMoveTargetPositions{64};
   // The agents whose destroy event this ability joined, in joining order.
   std::vector<std::pair<std::uint32_t, platform::engine::ObjectRef<AgentEntity>>> m_subscribed;
   // This tick's agent list, copied from the shared one.

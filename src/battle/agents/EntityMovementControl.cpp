@@ -336,6 +336,11 @@ void EntityMovementControl::DropFinishedMechanics() {
       if (!motion->toDestroy && motion->CheckIsFinish()) motion->isFinished = motion->toDestroy = true;
     }
   }
+  // A check may have marked another motion too: the list decides.
+  if (std::none_of(m_motionBehaviors.begin(), m_motionBehaviors.end(),
+                   [](const std::unique_ptr<MotionBehavior>& m) { return m->toDestroy; })) {
+    return;
+  }
   ScratchLease lease(m_toDestroyMotion, m_toDestroyMotionBusy);
   std::vector<MotionBehavior*>& dropped = lease.list();
   std::erase_if(m_motionBehaviors, [&](std::unique_ptr<MotionBehavior>& motion) {
@@ -377,9 +382,7 @@ void EntityMovementControl::StepMechanics(GameEntity& host) {
 
 void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   AgentEntity* agent = host.AsAgent();
-  if (!agent || host.stopedUpdate || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
-  const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
-  if (!(speed > 0.0f)) return;
+  if (!agent || host.stopedUpdate) return;
   float2 goal;
   if (GameEntity* target = m_trackingTarget.Get()) {
     goal = target->position();
@@ -388,6 +391,9 @@ void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   } else {
     return;
   }
+  // The goal first: most agents stand, and the flag and property look-ups cost.
+  const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
+  if (!(speed > 0.0f) || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
   const float2 d = goal - host.position();
   if (fw::VTMath::Equal(d, {}, kMoveEpsilon)) return;
   const float2 direction = fw::FloatUtil::Normalize(d, 4);

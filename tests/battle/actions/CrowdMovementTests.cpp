@@ -166,6 +166,29 @@ TEST_F(CrowdMovementTest, RefreshesFiveListsATickRoundRobinAndWraps) {
   EXPECT_TRUE(listsHoldingAgent0().empty());
 }
 
+TEST_F(CrowdMovementTest, AnAgentFreedWhileInOthersListsIsPassedOver) {
+  AgentEntity* a = Stand(1, {});
+  AgentEntity* b = Stand(1, {0.5f, 0.0f});
+  AgentEntity* c = Stand(1, {0.0f, 0.5f});
+  Settle();
+  Step(a, {1.0f, 0.0f}, 0.1f);
+  Step(c, {1.0f, 0.0f}, 0.1f);
+  crowd->OnUpdate();
+  ASSERT_EQ(NeighboursOf(a).size(), 2u);
+  b->DisposeEntity();
+  // The engine frees b at the end of the frame; a's cached list still names it.
+  engine.RunFrame(0.0f);
+  EXPECT_EQ(NeighboursOf(a), (std::vector<AgentEntity*>{nullptr, c}));
+  // Only c counts: the direction leads away from it.
+  const Vector2 dir = crowd->GetMovingAvoidEntityDirection(a, a->position());
+  const Vector2 toC = c->position() - a->position();
+  EXPECT_LT(dir.x * toC.x + dir.y * toC.y, 0.0f);
+  EXPECT_NEAR(dir.x * dir.x + dir.y * dir.y, 1.0f, 1e-5f);
+  Step(a, {1.0f, 0.0f}, 0.1f);
+  crowd->OnUpdate();
+  Tick();
+}
+
 TEST_F(CrowdMovementTest, DestroyedBeforeTheAgentsLeavesNoSubscription) {
   AgentEntity* a = Stand(1, {});
   Stand(1, {1.0f, 0.0f});

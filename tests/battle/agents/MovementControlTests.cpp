@@ -6,6 +6,8 @@
 
 #include "MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/FacingToTargetBehavior.h"
+#include "battle/agents/TrackMotion.h"
 #include "battle/world/EntityManager.h"
 #include "framework/FloatUtil.h"
 
@@ -267,13 +269,42 @@ TEST_F(MovementControlTest, NestedStopFromADestroyEventDropsEachMotionOnce) {
 TEST_F(MovementControlTest, FinishListThatDisposesItsHostEndsTheUpdate) {
   AgentEntity* agent = Walker(3.0f);
   EntityMovementControl* c = agent->movementControl();
-  MotionBehavior* a = c->AddMotionData<LinearMotion>(Push({1, 0}, 1, 0.05f), MotionPriority::Forced);
-  a->SetFinishiAction(ListOf([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
-  Tick();
-  Tick();
+  MotionBehavior* forced = c->AddMotionData<LinearMotion>(Push({1, 0}, 1, 0.05f), MotionPriority::Forced);
+  MotionBehavior* pushed = c->AddMotionData<LinearMotion>(Push({1, 0}, 1), MotionPriority::Mechanics);
+  pushed->Finish();
+  // The mechanics drop disposes the host; the forced one then must not run.
+  pushed->SetFinishiAction(ListOf([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
+  Watch(forced, "forced");
   Tick();
   EXPECT_TRUE(agent->isDestried());
   EXPECT_EQ(agent->movementControl(), nullptr);
+  EXPECT_TRUE(seen.empty()) << "a disposed control drops its motions without callbacks";
+  engine.RunFrame(0.0f);
+  Tick();
+}
+
+TEST_F(MovementControlTest, TrackedEntityFreedIsIgnored) {
+  AgentEntity* agent = Walker(3.0f);
+  AgentEntity* target = Walker(3.0f, 2, {5.0f, 0.0f});
+  EntityMovementControl* c = agent->movementControl();
+  int ended = 0;
+  c->OnFinishTrackingEvent.Add(fw::Delegate<void(GameEntity*)>::Keyed({&ended, 0}, [&](GameEntity*) { ++ended; }));
+  c->TrackTarget(target, 0.5f);
+  TrackMotionBehaviorConfig homing;
+  homing.target = target->entityId();
+  homing.initSpeed = 1.0f;
+  c->AddMotionData<TrackMotion>(homing, MotionPriority::Mechanics);
+  Tick();
+  EXPECT_TRUE(c->isMechanicsMoving);
+  target->DisposeEntity();
+  engine.RunFrame(0.0f);
+  Tick();
+  EXPECT_TRUE(c->motionBehaviors().empty());
+  EXPECT_EQ(c->trackingTarget(), nullptr);
+  c->StopAllMotion();
+  Tick();
+  EXPECT_EQ(ended, 0) << "a tracked entity that is gone is not reported";
+  EXPECT_FALSE(c->isFreeMoving);
 }
 
 TEST_F(MovementControlTest, DisposedControlDropsItsMotionsWithoutCallbacks) {
@@ -284,6 +315,20 @@ TEST_F(MovementControlTest, DisposedControlDropsItsMotionsWithoutCallbacks) {
   seen.clear();
   agent->DisposeEntity();
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MovementControlTest, FacingTurnsTowardTheTargetUntilItGoes) {
+  AgentEntity* agent = Walker(3.0f);
+  AgentEntity* target = Walker(3.0f, 2, {0.0f, -4.0f});
+  agent->SetLimitiedRotaion(false);
+  auto* facing = agent->AddBehavior<FacingToTargetBehavior>();
+  facing->target = target;
+  Tick();
+  EXPECT_EQ(agent->forward(), (Vector2{0.0f, -1.0f}));
+  target->DisposeEntity();
+  Tick();
+  EXPECT_TRUE(facing->destroied());
+  EXPECT_EQ(agent->forward(), (Vector2{0.0f, -1.0f}));
 }
 
 }  // namespace
