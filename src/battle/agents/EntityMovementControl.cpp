@@ -31,7 +31,7 @@ std::unique_ptr<MotionBehavior> Make() {
   return std::make_unique<T>();
 }
 
-// In a fixed order, so that the list of names reads the same every run.
+// Looked up by full name, as scripts and authored data name them.
 constexpr MotionKind kMotionKinds[] = {
     {"GameLogic.LinearMotion", &Make<LinearMotion>},
     {"GameLogic.CurveLinearMotion", &Make<CurveLinearMotion>},
@@ -95,15 +95,6 @@ class EntityMovementControl::ScratchLease {
 
 EntityMovementControl::EntityMovementControl() = default;
 EntityMovementControl::~EntityMovementControl() = default;
-
-const std::vector<std::string_view>& EntityMovementControl::MotionKindNames() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> all;
-    for (const MotionKind& kind : kMotionKinds) all.push_back(kind.name);
-    return all;
-  }();
-  return names;
-}
 
 void EntityMovementControl::OnCreated() {
   EntityBehavior::OnCreated();

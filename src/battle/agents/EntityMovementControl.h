@@ -97,9 +97,6 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   void UpdateMechanicsVelocity(float2 velocity);
   void UpdateFreeMoveVelocity(float2 direction, float distance);
 
-  // The full names of the motion kinds, in a fixed order.
-  static const std::vector<std::string_view>& MotionKindNames();
-
   // The script face hands motions around by handle: a motion a script took
   // out of the list is kept here until the script adds it again (to this
   // control) or the control ends.
