@@ -15,8 +15,10 @@ class EffectVfx;
 namespace GameLogic {
 
 class AgentEntity;
+class AudioManager;
 class CharactorRepresent;
 class GameEntity;
+class TimelinePlayer;
 struct CreateWorldArg;
 struct EntityObjectConfig;
 
@@ -51,6 +53,13 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // Posts a sound event on the object; an empty name does nothing and a
+  // failure is logged by the view, never raised.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*target*/) {}
+  // The characters' timeline player; null when the view has none.
+  virtual TimelinePlayer* timelinePlayer() { return nullptr; }
+  // The combat sound player; null when there is no audio manager.
+  virtual AudioManager* audioManager() { return nullptr; }
 
  private:
   static inline RepresentWorld* s_instance = nullptr;
