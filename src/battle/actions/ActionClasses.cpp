@@ -1,6 +1,7 @@
 #include "battle/actions/ActionClasses.h"
 
 #include "battle/actions/FloatGetters.h"
+#include "battle/actions/FlowControlActions.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
@@ -73,6 +74,7 @@ void RegisterActionClasses() {
   RegisterFloatGetters();
   RegisterSelectors();
   RegisterTargetingClasses();
+  RegisterFlowControlActions();
 }
 
 }  // namespace GameLogic

@@ -6,6 +6,7 @@
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AudioManager.h"
@@ -50,6 +51,11 @@ TimeLineBehavior::BehaviorHandler::BehaviorHandler(TimeLineBehavior& owner, std:
     if (AgentStateBehavior* state = owner.hostAgent()->agentState()) state->DisableFreeMove();
   }
   if (!m_config->GetBuffConfigs().empty()) m_effects.emplace();
+  // Made now rather than by the first clip, so that it moves the agent in that
+  // very tick: a component added during the entity's pass runs from the next.
+  AgentEntity* agent = owner.hostAgent();
+  m_movementControl = m_config->GetMotionConfigs().empty() ? agent->GetBehavior<EntityMovementControl>()
+                                                           : agent->movementControl();
 }
 
 AgentEntity* TimeLineBehavior::BehaviorHandler::hostAgent() const {
@@ -87,7 +93,9 @@ void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
   m_config.reset();
 }
 
-void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {}
+void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
+  if (m_timeLineBehavior && m_movementControl) m_movementControl->additionMotionVelocity = float2();
+}
 
 bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
   const float last = m_currentTime;
@@ -209,8 +217,20 @@ bool TimeLineBehavior::BehaviorHandler::RunCircleActions(const TimelineConfig::B
   return true;
 }
 
-void TimeLineBehavior::BehaviorHandler::StepMotions(TimelineConfig& /*config*/, float /*lastTime*/,
-                                                    float /*thisTime*/) {}
+void TimeLineBehavior::BehaviorHandler::StepMotions(TimelineConfig& config, float lastTime, float thisTime) {
+  if (m_timeLineBehavior == nullptr || m_movementControl == nullptr) return;
+  for (const TimelineConfig::MotionItem& clip : config.GetMotionConfigs()) {
+    float2 direction;
+    if (!clip.Contains(thisTime) || !clip.direction.GetDirection(m_context, direction)) continue;
+    const float distance = clip.distance.GetFloat(m_context);
+    // A distance spreads over the clip's span; without one the speed holds.
+    const float speed = distance > 0.0f ? fw::FloatUtil::Divide(distance, clip.endTime - clip.startTime, 6)
+                                        : clip.speed.GetFloat(m_context);
+    if (speed == 0.0f) continue;
+    const float step = (thisTime - lastTime) * speed;
+    m_movementControl->additionMotionVelocity += float2(step * direction.x, step * direction.y);
+  }
+}
 
 void TimeLineBehavior::BehaviorHandler::PostAudioMarkers(const TimelineConfig& config, float lastTime,
                                                          float thisTime) {

@@ -23,6 +23,7 @@
 namespace GameLogic {
 
 class EffectHandle;
+class EntityMovementControl;
 
 class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
  public:
@@ -110,6 +111,10 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     std::optional<std::vector<std::shared_ptr<EffectHandle>>> m_effects;
     // One accumulator for every repeating action of every buff clip; never reset.
     float m_circleTimeActionCumlDuration = 0.0f;
+    // The agent's movement control, made at the start when the config has
+    // motion clips; it lives as long as the agent, so it is reached only while
+    // the handler still has its component.
+    EntityMovementControl* m_movementControl = nullptr;
   };
   using HandlerPtr = std::shared_ptr<BehaviorHandler>;
 

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -29,7 +31,9 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
     RegisterLevelConfigClasses();
+    RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
+    RegisterMotionClasses();
     RegisterTimelineConfigClasses();
     return true;
   }();

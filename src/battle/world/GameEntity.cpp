@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
@@ -197,5 +198,12 @@ EffectManager* GameEntity::buffEffectManager() {
 }
 
 EffectManager* GameEntity::FindEffectManager() const { return GetBehavior<EffectManager>(); }
+
+EntityMovementControl* GameEntity::movementControl() {
+  if (m_movementControl) return m_movementControl;
+  if (m_isDestried) return nullptr;
+  m_movementControl = AddBehavior<EntityMovementControl>();
+  return m_movementControl;
+}
 
 }  // namespace GameLogic

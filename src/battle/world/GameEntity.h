@@ -33,6 +33,7 @@ class AgentEntity;
 class CollisionBehavior;
 class EffectManager;
 class EntityManager;
+class EntityMovementControl;
 class GameEntityState;
 using fw::rotation2;
 
@@ -75,6 +76,13 @@ class GameEntity : public platform::engine::Component {
   // The effect component when one is attached; removal and disposal use this,
   // so that they never attach one.
   EffectManager* FindEffectManager() const;
+  // The motion component, attached on first use and cached; null once the
+  // entity is disposed.
+  EntityMovementControl* movementControl();
+  // Called by the control when it ends, so that the cache never outlives it.
+  void ForgetMovementControl(const EntityMovementControl* control) {
+    if (m_movementControl == control) m_movementControl = nullptr;
+  }
 
   // Non-finite coordinates are ignored; a change below 1e-5 after rounding too.
   void SetPosition(float2 position);
@@ -171,6 +179,7 @@ class GameEntity : public platform::engine::Component {
   Blackboard<std::string> m_blackboard;
   EventDispatcher<std::string> m_userEvents;
   GameEntityState* m_entityState = nullptr;
+  EntityMovementControl* m_movementControl = nullptr;
   float2 m_position;
   rotation2 m_rotation;
   // What the two passes call, found once per change of the object's components

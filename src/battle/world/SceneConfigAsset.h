@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/RunableAction.h"
 #include "battle/config/GameConfigAsset.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
@@ -20,10 +21,16 @@ enum class SceneBoundaryType : std::int32_t { AirWall = 0, Cliff = 1 };
 // The rule of one side of the scene rectangle.
 struct SceneBoundary {
   SceneBoundaryType boundaryType = SceneBoundaryType::AirWall;
+  // Runs with the agent as target when it touches the side.
+  RunableActionList hitBoundaryAction;
+  // Runs with the agent as target when its centre is past the side.
+  RunableActionList overBoundaryAction;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("boundaryType", self.boundaryType);
+    v("hitBoundaryAction", self.hitBoundaryAction);
+    v("overBoundaryAction", self.overBoundaryAction);
   }
 };
 

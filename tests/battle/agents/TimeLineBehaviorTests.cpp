@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "TimelineFixture.h"
+#include "battle/actions/SelectorMembers.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SubtractiveRandom.h"
 #include "platform/engine/Debug.h"
@@ -244,6 +246,35 @@ TEST_F(TimeLineBehaviorTest, RepeatingActionsOfIntervalsOneAndTwoShareOneAccumul
   ASSERT_EQ(everyOne.size(), 5u);
   EXPECT_NEAR(everyOne.front(), 0.5f, 0.034f);
   EXPECT_TRUE(everyTwo.empty());
+}
+
+TEST_F(TimeLineBehaviorTest, AMotionClipMovesTheAgentItsDistanceOverItsSpan) {
+  struct Case {
+    float distance;
+    float speed;
+    float moved;
+  };
+  // Distance 3 over 0.5 s is 6 per second of scaled time; without a distance the
+  // speed holds. Positions keep 3 decimals, so each step of 0.06666 lands at 0.067.
+  const Case cases[] = {{3.0f, 0.0f, 3.0f}, {0.0f, 2.0f, 1.005f}, {0.0f, 0.0f, 0.0f}};
+  for (const Case& c : cases) {
+    agent->SetPosition({0.0f, 0.0f});
+    auto asset = Asset(1.0);
+    auto clip = std::make_shared<MotionClip>();
+    clip->direction.selector = std::make_shared<HostForwardDirectionSelector>();
+    clip->distance.value = c.distance;
+    clip->speed.value = c.speed;
+    asset->CreateTrack<AgentMotionTrack>("运动")->clips.push_back({0.25, 0.75, clip});
+    auto handler = Play(Config(asset));
+    agent->movementControl()->selfMove = true;
+    for (int i = 0; i < 7; ++i) Tick();
+    EXPECT_EQ(agent->position().x, 0.0f);
+    for (int i = 0; i < 30; ++i) Tick();
+    EXPECT_NEAR(agent->position().x, c.moved, 0.0001f) << c.distance << " " << c.speed;
+    EXPECT_EQ(agent->position().y, 0.0f);
+    EXPECT_TRUE(handler->finished());
+    EXPECT_EQ(agent->movementControl()->additionMotionVelocity.x, 0.0f);
+  }
 }
 
 class AnimationChoiceTest : public TimeLineBehaviorTest {

@@ -8,6 +8,7 @@
 
 #include "TimelineFixture.h"
 #include "app/TempFolder.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/world/LocalBattleLog.h"
 #include "resources/ScriptableContent.h"
 
@@ -96,6 +97,7 @@ class TimelineDeterminismTest : public TimelineFixture {
         Arg(), std::shared_ptr<TimelineConfig>(slash, &slash->config), slasher->agentContext());
     handler->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed(
         {&view, 0}, [](bool finish) { Note(finish ? "end finished" : "end stopped"); }));
+    slasher->movementControl()->selfMove = true;
     bool charging = false;
     float attack = slasher->fightProperty().GetProperty(AgentPropertyType::Attack);
     for (int tick = 0; tick < 95; ++tick) {
@@ -108,6 +110,7 @@ class TimelineDeterminismTest : public TimelineFixture {
       if (handler->isCharging() != charging) Note((charging = handler->isCharging()) ? "charging" : "charged");
       const float now = slasher->fightProperty().GetProperty(AgentPropertyType::Attack);
       if (now != attack) Note(fw::Format("attack {0}", attack = now));
+      if (tick == 40) Note("at " + Float2ToString(slasher->position()));
     }
     Run run;
     run.trace = Trace();
@@ -132,7 +135,7 @@ TEST_F(TimelineDeterminismTest, AnAuthoredSlashGivesTheSameTraceAndLogEveryRunHe
   // Ticks are counted from 0; a signal at 1.5 s is passed on the 46th tick.
   const std::vector<std::string> golden = {
       "0 hit hitB",  "0 start",   "1 charging",  "15 swing",    "16 charged",     "20 hit hitB",
-      "31 attack 15", "38 pulse", "40 hit hitC", "45 hit",      "46 pulse",       "53 pulse",
+      "31 attack 15", "38 pulse", "40 hit hitC", "41 at float2(1.5f, 0f)", "45 hit",      "46 pulse",       "53 pulse",
       "60 hit hitA",  "61 attack 0", "80 hit hitA", "90 end finished",
   };
   EXPECT_EQ(first.trace, golden);

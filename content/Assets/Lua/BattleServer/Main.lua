@@ -4,6 +4,7 @@
 local Util = require("Framework.Util")
 local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
+local SpawnDemo = require("BattleServer.SpawnDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -110,13 +111,14 @@ end
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
   if nextBattle > #battles then
-    LevelDemo.Start(function() BuffDemo.Start(app.GameEnvironment.Quit) end)
+    LevelDemo.Start(function() BuffDemo.Start(function() SpawnDemo.Start(app.GameEnvironment.Quit) end) end)
   end
 end
 
 function Update()
   LevelDemo.Update()
   BuffDemo.Update()
+  SpawnDemo.Update()
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil

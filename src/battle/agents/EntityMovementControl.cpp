@@ -1,0 +1,371 @@
+#include "battle/agents/EntityMovementControl.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/LinearMotion.h"
+#include "battle/world/GameEntity.h"
+#include "battle/world/GameTime.h"
+#include "framework/FloatUtil.h"
+#include "framework/VTMath.h"
+
+namespace GameLogic {
+
+namespace {
+
+// A component of magnitude at least this counts as a displacement.
+constexpr float kMoveEpsilon = 0.00001f;
+
+struct MotionKind {
+  std::string_view name;
+  std::unique_ptr<MotionBehavior> (*make)();
+};
+
+template <class T>
+std::unique_ptr<MotionBehavior> Make() {
+  return std::make_unique<T>();
+}
+
+// In a fixed order, so that the list of names reads the same every run.
+constexpr MotionKind kMotionKinds[] = {
+    {"GameLogic.LinearMotion", &Make<LinearMotion>},
+};
+
+float SquaredDistance(float2 a, float2 b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+class EntityMovementControl::CallScope {
+ public:
+  explicit CallScope(EntityMovementControl& control) : m_control(control) { ++m_control.m_callDepth; }
+  ~CallScope() {
+    if (--m_control.m_callDepth == 0) m_control.m_droppedMotions.clear();
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  EntityMovementControl& m_control;
+};
+
+template <class V>
+class EntityMovementControl::ScratchLease {
+ public:
+  ScratchLease(V& shared, bool& busy) : m_busy(busy ? nullptr : &busy), m_list(busy ? m_own : shared) {
+    if (m_busy) *m_busy = true;
+    m_list.clear();
+  }
+  ~ScratchLease() {
+    m_list.clear();
+    if (m_busy) *m_busy = false;
+  }
+  ScratchLease(const ScratchLease&) = delete;
+  ScratchLease& operator=(const ScratchLease&) = delete;
+  V& list() { return m_list; }
+
+ private:
+  bool* m_busy;
+  V m_own;
+  V& m_list;
+};
+
+EntityMovementControl::EntityMovementControl() = default;
+EntityMovementControl::~EntityMovementControl() = default;
+
+const std::vector<std::string_view>& EntityMovementControl::MotionKindNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const MotionKind& kind : kMotionKinds) all.push_back(kind.name);
+    return all;
+  }();
+  return names;
+}
+
+void EntityMovementControl::OnCreated() {
+  EntityBehavior::OnCreated();
+  m_motionBehaviors.clear();
+}
+
+void EntityMovementControl::DisposeBahevior() {
+  // No callbacks: the entity is going. The motions may still be on the stack
+  // of a call into this control, so they wait in the graveyard.
+  ++m_listVersion;
+  ++m_forceVersion;
+  if (m_forceMotionBehavior) Bury(std::move(m_forceMotionBehavior));
+  for (auto& motion : m_motionBehaviors) Bury(std::move(motion));
+  m_motionBehaviors.clear();
+  if (m_callDepth == 0) m_droppedMotions.clear();
+  if (GameEntity* host = hostEntity()) host->ForgetMovementControl(this);
+  EntityBehavior::DisposeBahevior();
+}
+
+void EntityMovementControl::MoveToDestination(float2 destination, float stopDistance) {
+  CallScope scope(*this);
+  StopTrackTarget();
+  StopMoveToDestination();
+  m_movingToDestination = true;
+  m_freeMoveDestination = destination;
+  // A finish callback may have started tracking again; its distance stands.
+  if (!m_trackingTarget.Get()) m_stopDistance = std::max(stopDistance, kMinStopDistance);
+}
+
+void EntityMovementControl::StopMoveToDestination() {
+  if (!m_movingToDestination) return;
+  m_movingToDestination = false;
+  m_stopDistance = 0.0f;
+  m_freeMoveDestination = {};
+  OnFinishMoveToDestinationEvent.Invoke();
+}
+
+void EntityMovementControl::TrackTarget(GameEntity* target, float stopDistance) {
+  CallScope scope(*this);
+  StopMoveToDestination();
+  StopTrackTarget();
+  m_trackingTarget = target;
+  m_stopDistance = stopDistance;
+}
+
+void EntityMovementControl::StopTrackTarget() {
+  GameEntity* target = m_trackingTarget.Get();
+  if (!target) return;
+  m_trackingTarget = {};
+  m_stopDistance = 0.0f;
+  OnFinishTrackingEvent.Invoke(target);
+}
+
+bool EntityMovementControl::RefusesMotion(MotionPriority priority) const {
+  if (priority != MotionPriority::Forced) return false;
+  const GameEntity* host = hostEntity();
+  const AgentEntity* agent = host ? host->AsAgent() : nullptr;
+  return agent && agent->CheackFlagState(AgentFlagState::DisplacementImmune);
+}
+
+MotionBehavior* EntityMovementControl::AddMotionData(std::string_view type, const IBehaviorConfig* config,
+                                                     MotionPriority priority) {
+  if (RefusesMotion(priority)) return nullptr;
+  const auto kind = std::find_if(std::begin(kMotionKinds), std::end(kMotionKinds),
+                                 [&](const MotionKind& k) { return k.name == type; });
+  if (kind == std::end(kMotionKinds)) return nullptr;
+  return AddMotion(kind->make(), config, priority);
+}
+
+MotionBehavior* EntityMovementControl::AddMotion(std::unique_ptr<MotionBehavior> motion, const IBehaviorConfig* config,
+                                                 MotionPriority priority) {
+  if (destroied()) return nullptr;
+  CallScope scope(*this);
+  motion->hostEntity = hostEntity();
+  if (auto* configable = dynamic_cast<IConfigableBehavior*>(motion.get()); configable && config) {
+    configable->SetConfig(*config);
+  }
+  if (priority == MotionPriority::Forced) {
+    motion->noStopUpdate = true;
+    return AddForceMotion(std::move(motion));
+  }
+  return AddMotionBehavior(std::move(motion));
+}
+
+MotionBehavior* EntityMovementControl::AddForceMotion(std::unique_ptr<MotionBehavior> motion) {
+  if (!motion || destroied()) return nullptr;
+  CallScope scope(*this);
+  StopAllMotion();
+  // Authored code run by the stop may have ended the control.
+  if (destroied()) {
+    Bury(std::move(motion));
+    return nullptr;
+  }
+  return SetForceMotion(std::move(motion));
+}
+
+MotionBehavior* EntityMovementControl::SetForceMotion(std::unique_ptr<MotionBehavior> motion) {
+  MotionBehavior* added = motion.get();
+  std::unique_ptr<MotionBehavior> displaced = std::exchange(m_forceMotionBehavior, std::move(motion));
+  const std::uint64_t version = ++m_forceVersion;
+  // One that authored code of the stop put in the slot meanwhile is dropped
+  // like any replaced forced motion.
+  if (displaced) {
+    displaced->DestroyMotion();
+    Bury(std::move(displaced));
+  }
+  return m_forceVersion == version ? added : nullptr;
+}
+
+MotionBehavior* EntityMovementControl::AddMotionBehavior(std::unique_ptr<MotionBehavior> motion) {
+  if (!motion || destroied()) return nullptr;
+  MotionBehavior* added = motion.get();
+  m_motionBehaviors.push_back(std::move(motion));
+  ++m_listVersion;
+  return added;
+}
+
+std::unique_ptr<MotionBehavior> EntityMovementControl::RemoveMotionBehavior(MotionBehavior* motion) {
+  const auto found = std::find_if(m_motionBehaviors.begin(), m_motionBehaviors.end(),
+                                  [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
+  if (found == m_motionBehaviors.end()) return nullptr;
+  std::unique_ptr<MotionBehavior> removed = std::move(*found);
+  m_motionBehaviors.erase(found);
+  ++m_listVersion;
+  return removed;
+}
+
+void EntityMovementControl::StopAllMotion() {
+  CallScope scope(*this);
+  {
+    ScratchLease lease(m_toDestroyStopAllMotion, m_toDestroyStopAllMotionBusy);
+    std::vector<MotionBehavior*>& dropped = lease.list();
+    for (auto& motion : m_motionBehaviors) {
+      dropped.push_back(motion.get());
+      Bury(std::move(motion));
+    }
+    m_motionBehaviors.clear();
+    ++m_listVersion;
+    for (MotionBehavior* motion : dropped) motion->DestroyMotion();
+  }
+  StopTrackTarget();
+  StopMoveToDestination();
+  RealDestroyForceMotionBehavior();
+}
+
+void EntityMovementControl::RealDestroyForceMotionBehavior() {
+  if (!m_forceMotionBehavior) return;
+  CallScope scope(*this);
+  std::unique_ptr<MotionBehavior> motion = std::move(m_forceMotionBehavior);
+  ++m_forceVersion;
+  MotionBehavior* dropped = motion.get();
+  Bury(std::move(motion));
+  dropped->DestroyMotion();
+}
+
+void EntityMovementControl::MoveToPosition(float2 position) {
+  if (GameEntity* host = hostEntity()) host->SetPosition(position);
+}
+
+void EntityMovementControl::UpdateMechanicsVelocity(float2 velocity) {
+  isMechanicsMoving = true;
+  mechanicsVelocity = velocity;
+}
+
+void EntityMovementControl::UpdateFreeMoveVelocity(float2 direction, float distance) {
+  isFreeMoving = true;
+  freeMoveVelocity = direction * distance;
+  freeMoveDistance = distance;
+}
+
+bool EntityMovementControl::Listed(const MotionBehavior* motion) const {
+  return std::any_of(m_motionBehaviors.begin(), m_motionBehaviors.end(),
+                     [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
+}
+
+void EntityMovementControl::OnUpdate() {
+  GameEntity* host = hostEntity();
+  if (!host || destroied()) return;
+  CallScope scope(*this);
+  mechanicsVelocity = {};
+  freeMoveVelocity = {};
+  isFreeMoving = isMechanicsMoving = false;
+
+  const float2 position = host->position();
+  if (m_movingToDestination &&
+      SquaredDistance(position, m_freeMoveDestination) <= m_stopDistance * m_stopDistance) {
+    StopMoveToDestination();
+  }
+  if (GameEntity* target = m_trackingTarget.Get();
+      target && SquaredDistance(position, target->position()) <= m_stopDistance * m_stopDistance) {
+    StopTrackTarget();
+  }
+  if (destroied()) return;
+
+  DropFinishedMechanics();
+  if (destroied()) return;
+  if (!StepForceMotion(*host)) {
+    if (destroied()) return;
+    if (!m_motionBehaviors.empty()) {
+      StepMechanics(*host);
+    } else if (!fw::VTMath::Equal(additionMotionVelocity, {}, kMoveEpsilon)) {
+      UpdateMechanicsVelocity(additionMotionVelocity);
+    } else {
+      StepFreeWalk(*host);
+    }
+  }
+  if (selfMove && !(mechanicsVelocity.x == 0.0f && mechanicsVelocity.y == 0.0f)) {
+    host->SetPosition(host->position() + mechanicsVelocity);
+  }
+}
+
+void EntityMovementControl::DropFinishedMechanics() {
+  if (m_motionBehaviors.empty()) return;
+  {
+    // Over a copy: a motion's own check may raise events whose handlers
+    // change the list; one no longer listed is passed over.
+    ScratchLease lease(m_toUpdateAllMotion, m_toUpdateAllMotionBusy);
+    std::vector<MotionBehavior*>& walk = lease.list();
+    for (const auto& motion : m_motionBehaviors) walk.push_back(motion.get());
+    const std::uint64_t version = m_listVersion;
+    for (MotionBehavior* motion : walk) {
+      if (m_listVersion != version && !Listed(motion)) continue;
+      if (!motion->toDestroy && motion->CheckIsFinish()) motion->isFinished = motion->toDestroy = true;
+    }
+  }
+  ScratchLease lease(m_toDestroyMotion, m_toDestroyMotionBusy);
+  std::vector<MotionBehavior*>& dropped = lease.list();
+  std::erase_if(m_motionBehaviors, [&](std::unique_ptr<MotionBehavior>& motion) {
+    if (!motion->toDestroy) return false;
+    dropped.push_back(motion.get());
+    Bury(std::move(motion));
+    return true;
+  });
+  if (dropped.empty()) return;
+  ++m_listVersion;
+  for (MotionBehavior* motion : dropped) motion->DestroyMotion();
+}
+
+bool EntityMovementControl::StepForceMotion(GameEntity& host) {
+  MotionBehavior* forced = m_forceMotionBehavior.get();
+  if (!forced) return false;
+  const std::uint64_t version = m_forceVersion;
+  const bool ended = forced->CheckToDestroy();
+  // A motion may mark itself for dropping without being finished (a tracked
+  // entity gone): it is dropped now, not driven one more tick.
+  if (m_forceVersion == version && (ended || forced->toDestroy)) RealDestroyForceMotionBehavior();
+  forced = m_forceMotionBehavior.get();
+  if (!forced || destroied()) return false;
+  if (!host.stopedUpdate || forced->noStopUpdate) {
+    UpdateMechanicsVelocity(forced->GetVelocity(GameTime::worldDt()));
+  }
+  return true;
+}
+
+void EntityMovementControl::StepMechanics(GameEntity& host) {
+  const float dt = GameTime::worldDt();
+  float2 sum = additionMotionVelocity;
+  for (const auto& motion : m_motionBehaviors) {
+    if (host.stopedUpdate && !motion->noStopUpdate) continue;
+    sum += motion->GetVelocity(dt);
+  }
+  UpdateMechanicsVelocity(sum);
+}
+
+void EntityMovementControl::StepFreeWalk(GameEntity& host) {
+  AgentEntity* agent = host.AsAgent();
+  if (!agent || host.stopedUpdate || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
+  const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
+  if (!(speed > 0.0f)) return;
+  float2 goal;
+  if (GameEntity* target = m_trackingTarget.Get()) {
+    goal = target->position();
+  } else if (m_movingToDestination) {
+    goal = m_freeMoveDestination;
+  } else {
+    return;
+  }
+  const float2 d = goal - host.position();
+  if (fw::VTMath::Equal(d, {}, kMoveEpsilon)) return;
+  const float2 direction = fw::FloatUtil::Normalize(d, 4);
+  UpdateFreeMoveVelocity(direction, speed * GameTime::worldDt());
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,140 @@
+// The motion component of an entity: each tick it computes the entity's
+// displacement from its motions (one forced motion overriding any number of
+// mechanics motions plus the timeline's displacement) or, for an agent with
+// no motion, its free-walk step toward a tracked entity or a destination.
+// Agents are moved by the level's crowd movement; with `selfMove` the control
+// applies the displacement itself. Made on first use by
+// GameEntity::movementControl() and living as long as its entity.
+// It owns its motions; a motion it drops is unlinked at once and freed when
+// the outermost call into the control returns, so authored code that a drop
+// runs may add, stop or drop motions on the same control safely. It keeps the
+// tracked entity by ObjectRef. Events are raised on the main thread, inside
+// the tick, and stop when the control is disposed.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "battle/agents/MotionBehavior.h"
+#include "battle/world/EntityBehavior.h"
+#include "battle/world/SelfUpdate.h"
+#include "framework/Delegate.h"
+#include "platform/engine/Object.h"
+
+namespace GameLogic {
+
+class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public platform::lua::ScriptObject {
+ public:
+  // The smallest stop distance of a destination walk.
+  static constexpr float kMinStopDistance = 0.005f;
+
+  EntityMovementControl();
+  ~EntityMovementControl() override;
+
+  void OnCreated() override;
+  void DisposeBahevior() override;
+  void OnUpdate() override;
+
+  fw::MulticastDelegate<void(GameEntity*)> OnFinishTrackingEvent;
+  fw::MulticastDelegate<void()> OnFinishMoveToDestinationEvent;
+
+  // Crowd steering: body radius and separation weights.
+  float radius = 0.0f;
+  float sepWeight = 0.0f;
+  float idleSepWeight = 0.0f;
+  // This tick's results, per tick (velocity times tick length).
+  bool isMechanicsMoving = false;
+  float2 mechanicsVelocity;
+  bool isFreeMoving = false;
+  float2 freeMoveVelocity;
+  float freeMoveDistance = 0.0f;
+  bool isIdleSeparating = false;
+  bool selfMove = false;
+  // This tick's displacement from the timeline's motion clips.
+  float2 additionMotionVelocity;
+
+  GameEntity* trackingTarget() const { return m_trackingTarget.Get(); }
+  bool movingToDestination() const { return m_movingToDestination; }
+  float2 freeMoveDestination() const { return m_freeMoveDestination; }
+  float stopDistance() const { return m_stopDistance; }
+  bool isForceMoving() const { return m_forceMotionBehavior != nullptr; }
+  MotionBehavior* forceMotionBehavior() const { return m_forceMotionBehavior.get(); }
+  const std::vector<std::unique_ptr<MotionBehavior>>& motionBehaviors() const { return m_motionBehaviors; }
+
+  void MoveToDestination(float2 destination, float stopDistance);
+  void StopMoveToDestination();
+  void TrackTarget(GameEntity* target, float stopDistance);
+  void StopTrackTarget();
+
+  // A new motion of the kind named by its full name ("GameLogic.LinearMotion"),
+  // configured from `config` when it is configurable. None for a name that is
+  // no motion kind, and for a forced motion on a displacement-immune agent.
+  // The pointer is the control's: keep it no longer than the current tick.
+  MotionBehavior* AddMotionData(std::string_view type, const IBehaviorConfig* config, MotionPriority priority);
+  template <class T>
+  T* AddMotionData(const IBehaviorConfig& config, MotionPriority priority) {
+    static_assert(std::is_base_of_v<MotionBehavior, T>);
+    if (RefusesMotion(priority)) return nullptr;
+    return static_cast<T*>(AddMotion(std::make_unique<T>(), &config, priority));
+  }
+  // Stops all motion, then `motion` becomes the forced one (its noStopUpdate as it is).
+  MotionBehavior* AddForceMotion(std::unique_ptr<MotionBehavior> motion);
+  MotionBehavior* AddMotionBehavior(std::unique_ptr<MotionBehavior> motion);
+  // Takes a mechanics motion out of the list without dropping it: the caller
+  // owns it from now on (null when it is not listed).
+  std::unique_ptr<MotionBehavior> RemoveMotionBehavior(MotionBehavior* motion);
+  // Drops every motion unfinished and ends tracking and destination walking.
+  void StopAllMotion();
+  void RealDestroyForceMotionBehavior();
+
+  void MoveToPosition(float2 position);
+  void UpdateMechanicsVelocity(float2 velocity);
+  void UpdateFreeMoveVelocity(float2 direction, float distance);
+
+  // The full names of the motion kinds, in a fixed order.
+  static const std::vector<std::string_view>& MotionKindNames();
+
+ private:
+  // Counts nested calls into the control; the outermost one frees the dropped motions.
+  class CallScope;
+  // A scratch list for one walk, or a local one when a walk is already on it.
+  template <class V>
+  class ScratchLease;
+
+  bool RefusesMotion(MotionPriority priority) const;
+  MotionBehavior* AddMotion(std::unique_ptr<MotionBehavior> motion, const IBehaviorConfig* config,
+                            MotionPriority priority);
+  MotionBehavior* SetForceMotion(std::unique_ptr<MotionBehavior> motion);
+  // Unlinked already: drops it and hands it to the graveyard.
+  void Bury(std::unique_ptr<MotionBehavior> motion) { m_droppedMotions.push_back(std::move(motion)); }
+  void DropFinishedMechanics();
+  // False when the forced motion ended this tick and none replaced it.
+  bool StepForceMotion(GameEntity& host);
+  void StepMechanics(GameEntity& host);
+  void StepFreeWalk(GameEntity& host);
+  bool Listed(const MotionBehavior* motion) const;
+
+  std::unique_ptr<MotionBehavior> m_forceMotionBehavior;
+  std::vector<std::unique_ptr<MotionBehavior>> m_motionBehaviors;
+  platform::engine::ObjectRef<GameEntity> m_trackingTarget;
+  bool m_movingToDestination = false;
+  float2 m_freeMoveDestination;
+  float m_stopDistance = 0.0f;
+  std::vector<MotionBehavior*> m_toDestroyStopAllMotion;
+  std::vector<MotionBehavior*> m_toDestroyMotion;
+  std::vector<MotionBehavior*> m_toUpdateAllMotion;
+  bool m_toDestroyStopAllMotionBusy = false;
+  bool m_toDestroyMotionBusy = false;
+  bool m_toUpdateAllMotionBusy = false;
+  // Dropped motions, kept alive until the outermost call returns.
+  std::vector<std::unique_ptr<MotionBehavior>> m_droppedMotions;
+  int m_callDepth = 0;
+  // Changes with every change of the mechanics list or of the forced slot, so
+  // a walk can tell whether authored code it ran touched them.
+  std::uint64_t m_listVersion = 0;
+  std::uint64_t m_forceVersion = 0;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,67 @@
+// Agents in a started world with helpers for motion tests: walkers with a move
+// speed, linear pushes, and finish lists that run a function, so that a test
+// can see what a drop runs and run authored-like code from inside it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AgentFixture.h"
+#include "battle/actions/ActionInterfaces.h"
+#include "battle/actions/RunableAction.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/LinearMotion.h"
+
+namespace GameLogic::test {
+
+class MovementFixture : public AgentFixture {
+ public:
+  using AgentFixture::Join;
+  using AgentFixture::Make;
+  using AgentFixture::Tick;
+  using AgentFixture::world;
+
+  // An action that runs a function in its context.
+  struct Call : IRunableAction {
+    std::function<void(InvokeContext&)> run;
+    void Run(InvokeContext& context) override { run(context); }
+  };
+  static RunableActionList ListOf(std::function<void(InvokeContext&)> run) {
+    auto call = std::make_shared<Call>();
+    call->run = std::move(run);
+    ActionSetConfig set;
+    set.actionList.push_back(std::move(call));
+    RunableActionList list;
+    list.AddAction(set);
+    return list;
+  }
+  static LinearMotionArg Push(platform::engine::Vector2 direction, float speed, float maxDuration = 0.0f) {
+    LinearMotionArg arg;
+    arg.direction = direction;
+    arg.initSpeed = speed;
+    arg.maxDuration = maxDuration;
+    return arg;
+  }
+
+  AgentEntity* Walker(float moveSpeed, std::int32_t camp = 1, platform::engine::Vector2 at = {}) {
+    auto config = Config();
+    config->SetProperty(AgentPropertyType::MoveSpeed, moveSpeed);
+    AgentEntity* agent = Make(camp, at, config);
+    Join();
+    return agent;
+  }
+  // Notes each motion event as "<name> finish" / "<name> destroy <finished>"
+  // and runs a finish list that notes "<name> list".
+  void Watch(MotionBehavior* motion, const std::string& name) {
+    motion->OnFinishEvent.Add(fw::Delegate<void()>::Keyed({motion, 1}, [this, name] { seen.push_back(name + " finish"); }));
+    motion->OnDestroyEvent.Add(fw::Delegate<void(bool)>::Keyed(
+        {motion, 2}, [this, name](bool finished) { seen.push_back(name + " destroy " + (finished ? "1" : "0")); }));
+    motion->SetFinishiAction(ListOf([this, name](InvokeContext&) { seen.push_back(name + " list"); }), InvokeContext());
+  }
+
+  std::vector<std::string> seen;
+};
+
+}  // namespace GameLogic::test
