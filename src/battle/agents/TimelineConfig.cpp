@@ -15,21 +15,25 @@ T* FindOrCreateTrack(platform::timeline::TimelineAsset* asset, const char* defau
   return asset->CreateTrack<T>(defaultName);
 }
 
-// The clips of the track whose asset is a Clip, in track order.
-template <class Clip, class F>
-void ForEachClip(const platform::timeline::TrackAsset* track, F&& read) {
-  if (track == nullptr || track->muted) return;
+// The cache of a clip track, built once: an item per clip of the track's kind
+// of clip, in track order; nothing from a muted track.
+template <class Track, class Clip, class Item, class Fill>
+const std::vector<Item>& ReadClips(std::optional<std::vector<Item>>& cache, platform::timeline::TimelineAsset* asset,
+                                   const char* defaultName, Fill&& fill) {
+  if (cache) return *cache;
+  cache.emplace();
+  const Track* track = FindOrCreateTrack<Track>(asset, defaultName);
+  if (track == nullptr || track->muted) return *cache;
   for (const platform::timeline::TimelineClip& clip : track->clips) {
-    if (const auto* asset = dynamic_cast<const Clip*>(clip.asset.get())) read(clip, *asset);
+    const auto* read = dynamic_cast<const Clip*>(clip.asset.get());
+    if (read == nullptr) continue;
+    Item item;
+    item.startTime = static_cast<float>(clip.start);
+    item.endTime = static_cast<float>(clip.end);
+    fill(item, *read);
+    cache->push_back(std::move(item));
   }
-}
-
-template <class Item>
-Item ClipSpan(const platform::timeline::TimelineClip& clip) {
-  Item item;
-  item.startTime = static_cast<float>(clip.start);
-  item.endTime = static_cast<float>(clip.end);
-  return item;
+  return *cache;
 }
 
 }  // namespace
@@ -48,30 +52,19 @@ const std::vector<TimelineConfig::RunableActionItem>& TimelineConfig::GetActionS
 }
 
 const std::vector<TimelineConfig::BuffItem>& TimelineConfig::GetBuffConfigs() {
-  if (buffs) return *buffs;
-  buffs.emplace();
-  ForEachClip<BuffClip>(FindOrCreateTrack<AgentBuffTrack>(timeline.get(), "Buff"),
-                        [this](const platform::timeline::TimelineClip& clip, const BuffClip& asset) {
-                          BuffItem item = ClipSpan<BuffItem>(clip);
-                          item.effect = asset.effectConfig;
-                          item.circleTimeActions = asset.circleTimeActions;
-                          buffs->push_back(std::move(item));
-                        });
-  return *buffs;
+  return ReadClips<AgentBuffTrack, BuffClip>(buffs, timeline.get(), "Buff", [](BuffItem& item, const BuffClip& clip) {
+    item.effect = clip.effectConfig;
+    item.circleTimeActions = clip.circleTimeActions;
+  });
 }
 
 const std::vector<TimelineConfig::MotionItem>& TimelineConfig::GetMotionConfigs() {
-  if (motions) return *motions;
-  motions.emplace();
-  ForEachClip<MotionClip>(FindOrCreateTrack<AgentMotionTrack>(timeline.get(), "运动"),
-                          [this](const platform::timeline::TimelineClip& clip, const MotionClip& asset) {
-                            MotionItem item = ClipSpan<MotionItem>(clip);
-                            item.direction = asset.direction;
-                            item.speed = asset.speed;
-                            item.distance = asset.distance;
-                            motions->push_back(std::move(item));
-                          });
-  return *motions;
+  return ReadClips<AgentMotionTrack, MotionClip>(motions, timeline.get(), "运动",
+                                                 [](MotionItem& item, const MotionClip& clip) {
+                                                   item.direction = clip.direction;
+                                                   item.speed = clip.speed;
+                                                   item.distance = clip.distance;
+                                                 });
 }
 
 const std::vector<TimelineConfig::AnimationAction>& TimelineConfig::GetAnimationsActions() {
@@ -86,7 +79,9 @@ const std::vector<TimelineConfig::AnimationAction>& TimelineConfig::GetAnimation
     if (asset == nullptr) continue;
     std::string name = asset->template_.GetAnimationName();
     if (name.empty()) continue;
-    AnimationAction item = ClipSpan<AnimationAction>(clip);
+    AnimationAction item;
+    item.startTime = static_cast<float>(clip.start);
+    item.endTime = static_cast<float>(clip.end);
     item.animation = std::move(name);
     item.isCharging = asset->template_.isCharging;
     animationsActions->push_back(std::move(item));

@@ -10,13 +10,26 @@ namespace GameLogic {
 
 namespace {
 
+// The authored list of the facility's shared objects, each with its "$type".
 template <class T>
-nlohmann::json WriteShared(const std::shared_ptr<T>& item) {
-  return fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(item));
+nlohmann::json WriteSharedList(const std::vector<std::shared_ptr<T>>& items) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& item : items) {
+    out.push_back(fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(item)));
+  }
+  return out;
 }
 
-void RequireList(const nlohmann::json& in, const fw::JsonPath& path) {
+// Reads each entry as a Kind and hands what it made to `add`; an entry that
+// fails is reported by the reader and left out.
+template <class Kind, class Add>
+void ReadSharedList(const nlohmann::json& in, const fw::JsonPath& path, Add&& add) {
   if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    fw::AssetRef<Kind> item;
+    item.ReadJson(in[i], fw::JsonPath(path, i));
+    add(item.shared());
+  }
 }
 
 }  // namespace
@@ -37,30 +50,25 @@ std::string AgentAnimationStateBehaviour::GetAnimationName() const {
 }
 
 nlohmann::json WriteTimelineMarkers(const platform::timeline::TrackAsset& track) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& marker : track.markers()) out.push_back(WriteShared(marker));
-  return out;
+  return WriteSharedList(track.markers());
 }
 
 void ReadTimelineMarkers(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TrackAsset& track) {
-  RequireList(in, path);
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    fw::AssetRef<TimeLineMarker> marker;
-    marker.ReadJson(in[i], fw::JsonPath(path, i));
-    track.AddMarker(marker.shared());
-  }
+  ReadSharedList<TimeLineMarker>(in, path, [&](std::shared_ptr<TimeLineMarker> marker) { track.AddMarker(marker); });
 }
 
 nlohmann::json WriteTimelineClips(const platform::timeline::TrackAsset& track) {
   nlohmann::json out = nlohmann::json::array();
   for (const auto& clip : track.clips) {
-    out.push_back({{"start", clip.start}, {"end", clip.end}, {"asset", WriteShared(clip.asset)}});
+    out.push_back({{"start", clip.start},
+                   {"end", clip.end},
+                   {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}});
   }
   return out;
 }
 
 void ReadTimelineClips(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TrackAsset& track) {
-  RequireList(in, path);
+  if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
   for (std::size_t i = 0; i < in.size(); ++i) {
     const fw::JsonPath at(path, i);
     if (!in[i].is_object()) fw::json_detail::WrongKind(at, "object");
@@ -84,18 +92,12 @@ void ReadTimelineClips(const nlohmann::json& in, const fw::JsonPath& path, platf
 }
 
 nlohmann::json WriteTimelineTracks(const platform::timeline::TimelineAsset& asset) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& track : asset.rootTracks()) out.push_back(WriteShared(track));
-  return out;
+  return WriteSharedList(asset.rootTracks());
 }
 
 void ReadTimelineTracks(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TimelineAsset& asset) {
-  RequireList(in, path);
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    fw::AssetRef<TimelineTrackAsset> track;
-    track.ReadJson(in[i], fw::JsonPath(path, i));
-    asset.AddTrack(track.shared());
-  }
+  ReadSharedList<TimelineTrackAsset>(in, path,
+                                     [&](std::shared_ptr<TimelineTrackAsset> track) { asset.AddTrack(track); });
 }
 
 void RegisterTimelineClasses() {
