@@ -128,7 +128,6 @@ const PriorityCase kPriorities[] = {
 
 TEST_F(TimeLineBehaviorTest, APriorityTableDecidesWhoPlays) {
   for (const PriorityCase& c : kPriorities) {
-    timeline()->StopCurrentBehavior(P::Die);
     TimeLineBehavior::HandlerPtr old;
     std::vector<bool> oldEnds;
     if (c.running != P::None) {
@@ -144,6 +143,8 @@ TEST_F(TimeLineBehaviorTest, APriorityTableDecidesWhoPlays) {
       EXPECT_EQ(oldEnds, c.accepted ? std::vector<bool>{false} : std::vector<bool>{}) << c.what;
     }
     if (c.flag != kNoFlag) agent->agentState()->RemoveFlagState(c.flag);
+    // Cleared while the noted ends still have somewhere to go.
+    timeline()->StopCurrentBehavior(P::Die);
   }
 }
 
