@@ -212,6 +212,33 @@ TEST_F(TimeLineBehaviorTest, ASignalThatEndsOrReplacesItsBehaviourEndsTheStep) {
   }
 }
 
+TEST_F(TimeLineBehaviorTest, ARepeatingActionThatEndsItsBehaviourRepeatsNoMore) {
+  auto asset = Asset(1.0);
+  auto clip = AddBuff(*asset, 0.0, 1.0, EmptyEffect());
+  int runs = 0;
+  // An interval far below a tick would run many times in one step.
+  clip->circleTimeActions.push_back({FloatValueSelector{0.001f, {}}, Calls([&](InvokeContext&) {
+                                       ++runs;
+                                       timeline()->StopCurrentBehavior(P::Normal);
+                                     })});
+  auto handler = Play(Config(asset));
+  Tick();
+  Tick();
+  EXPECT_EQ(runs, 1);
+  EXPECT_TRUE(handler->finished());
+}
+
+TEST_F(TimeLineBehaviorTest, ABehaviourStartedByAnEndingOneIsStoppedTooBeforeTheNewOnePlays) {
+  auto first = Play(Config(Asset(1.0, "first")));
+  TimeLineBehavior::HandlerPtr restarted;
+  first->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed(
+      {&restarted, 0}, [&](bool) { restarted = Play(Config(Asset(1.0, "restarted"))); }));
+  auto reaction = Play(Config(Asset(1.0, "reaction")), Arg(P::Passive));
+  ASSERT_NE(restarted, nullptr);
+  EXPECT_TRUE(restarted->finished());
+  EXPECT_EQ(timeline()->currentBehavior(), reaction);
+}
+
 TEST_F(TimeLineBehaviorTest, AClipEffectIsHeldExactlyOverItsSpan) {
   auto asset = Asset(2.0);
   const auto effect = EmptyEffect();

@@ -134,6 +134,14 @@ TEST_F(TimeLineDirectorTest, ASignalStoppingTheDirectorMidStepEndsEverythingOnce
   EXPECT_EQ(ends.size(), 2u);
 }
 
+TEST_F(TimeLineDirectorTest, AStopIsReportedEvenWhenTheTimelinePlayerIsGone) {
+  auto handler = Run({Config(Asset(1.0))}, agent->agentContext());
+  timeline()->DestroyBahevior();
+  director()->StopCurrentBehavior();
+  EXPECT_EQ(ends, (std::vector<std::string>{"handler false", "director false"}));
+  EXPECT_EQ(director()->currentBehavior(), nullptr);
+}
+
 TEST_F(TimeLineDirectorTest, AListEndingAnotherStartsFromItsFinishEvent) {
   std::shared_ptr<TimeLineDirectorBehavior::HandlerPtr::element_type> next;
   auto handler = Run({Config(Asset(0.1))}, agent->agentContext());
