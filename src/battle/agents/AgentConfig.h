@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/actions/RunableAction.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/config/GameConfigAsset.h"
 #include "framework/AssetReader.h"
@@ -103,6 +104,9 @@ class AgentCommonConfig : public fw::JsonSerializable {
   float neighbourRange = 0.0f;
   float sepWeight = 0.0f;
   float idleSepWeight = 0.0f;
+  // Run for every agent that has dealt or taken damage.
+  RunableActionList makeDamageAction;
+  RunableActionList getDamageAction;
   float maxNearByCount = 0.0f;
   float maxNearByCountRadius = 0.0f;
 
@@ -116,6 +120,8 @@ class AgentCommonConfig : public fw::JsonSerializable {
     v("neighbourRange", self.neighbourRange);
     v("sepWeight", self.sepWeight);
     v("idleSepWeight", self.idleSepWeight);
+    v("makeDamageAction", self.makeDamageAction);
+    v("getDamageAction", self.getDamageAction);
     v("maxNearByCount", self.maxNearByCount);
     v("maxNearByCountRadius", self.maxNearByCountRadius);
   }

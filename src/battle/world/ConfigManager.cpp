@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/agents/CombatClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/NpcConfigAsset.h"
@@ -29,6 +30,7 @@ void RegisterBattleConfigClasses() {
     RegisterActionClasses();
     RegisterLevelConfigClasses();
     RegisterEffectClasses();
+    RegisterCombatClasses();
     return true;
   }();
   (void)registered;

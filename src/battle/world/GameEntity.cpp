@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "battle/agents/AttackProperty.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"

@@ -3,6 +3,7 @@
 // registered (headless battles, tests) every call from the world is skipped.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform::engine {
@@ -10,6 +11,8 @@ class GameObject;
 }
 namespace view {
 class EffectVfx;
+struct RepresentAsset;
+enum class CharacterBone : std::int32_t;
 }
 
 namespace GameLogic {
@@ -51,6 +54,13 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // A hit effect on the target for 2 s: at its attachment point for `bone`,
+  // moved by up to `range` on view x and y from the view's own random source,
+  // `zOffset` in depth, facing like the attacker.
+  virtual void PlayHitVfx(AgentEntity& /*target*/, AgentEntity& /*attacker*/, const view::RepresentAsset& /*asset*/,
+                          view::CharacterBone /*bone*/, float /*zOffset*/, float /*range*/) {}
+  // A sound event posted on the entity's view object.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, GameEntity& /*entity*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

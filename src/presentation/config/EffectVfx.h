@@ -68,4 +68,16 @@ class EffectVfx : public VfxConfig {
   }
 };
 
+// An attack's own hit effect, at the target's attachment point for `parent`.
+class HitVfx : public VfxConfig {
+ public:
+  CharacterBone parent = CharacterBone::Root;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    VfxConfig::JsonFields(self, v);
+    v("parent", self.parent);
+  }
+};
+
 }  // namespace view
