@@ -360,6 +360,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindParts(env);
   BindAgent(env);
   BindManager(env);
+  RegisterCombatLua(env);
 }
 
 }  // namespace GameLogic
