@@ -266,22 +266,32 @@ TEST(DamageFilterTest, InputFiltersTestFlagsTypesAsBitSetsWeaponsAndTags) {
     return d;
   };
   const auto flags = [](int bits) { return static_cast<DamageFlag>(bits); };
+  const auto filter = [](DamageFlag flag, bool exclude = false, DamageType type = DamageType::None,
+                         WeaponType weapon = WeaponType::None, std::string tag = {}) {
+    DamageInputFilter f;
+    f.damageFlag = flag;
+    f.excludeDamageFlag = exclude;
+    f.damageType = type;
+    f.weaponType = weapon;
+    f.tag = std::move(tag);
+    return f;
+  };
   const Row rows[] = {
-      {"an empty filter passes anything", {}, in(DamageType::Magic), true},
-      {"Normal passes Pierce", {DamageFlag::None, false, DamageType::Normal}, in(DamageType::Pierce), true},
-      {"Normal passes Chaos", {DamageFlag::None, false, DamageType::Normal}, in(DamageType::Chaos), true},
-      {"Normal fails Magic", {DamageFlag::None, false, DamageType::Normal}, in(DamageType::Magic), false},
-      {"Siege passes Chaos", {DamageFlag::None, false, DamageType::Siege}, in(DamageType::Chaos), true},
-      {"Siege fails Pierce", {DamageFlag::None, false, DamageType::Siege}, in(DamageType::Pierce), false},
-      {"required flags must all be there", {flags(3)}, in(DamageType::None, flags(1)), false},
-      {"required flags present", {flags(3)}, in(DamageType::None, flags(7)), true},
-      {"excluded flags must all be absent", {flags(6), true}, in(DamageType::None, flags(4)), false},
-      {"excluded flags absent", {flags(6), true}, in(DamageType::None, flags(1)), true},
-      {"the weapon must match", {DamageFlag::None, false, DamageType::None, WeaponType::Arrow},
+      {"an empty filter passes anything", filter(DamageFlag::None), in(DamageType::Magic), true},
+      {"Normal passes Pierce", filter(DamageFlag::None, false, DamageType::Normal), in(DamageType::Pierce), true},
+      {"Normal passes Chaos", filter(DamageFlag::None, false, DamageType::Normal), in(DamageType::Chaos), true},
+      {"Normal fails Magic", filter(DamageFlag::None, false, DamageType::Normal), in(DamageType::Magic), false},
+      {"Siege passes Chaos", filter(DamageFlag::None, false, DamageType::Siege), in(DamageType::Chaos), true},
+      {"Siege fails Pierce", filter(DamageFlag::None, false, DamageType::Siege), in(DamageType::Pierce), false},
+      {"required flags must all be there", filter(flags(3)), in(DamageType::None, flags(1)), false},
+      {"required flags present", filter(flags(3)), in(DamageType::None, flags(7)), true},
+      {"an excluded flag shared fails", filter(flags(6), true), in(DamageType::None, flags(4)), false},
+      {"excluded flags absent", filter(flags(6), true), in(DamageType::None, flags(1)), true},
+      {"the weapon must match", filter(DamageFlag::None, false, DamageType::None, WeaponType::Arrow),
        in(DamageType::None, DamageFlag::None, WeaponType::Sword), false},
-      {"the tag must match", {DamageFlag::None, false, DamageType::None, WeaponType::None, "fire"},
+      {"the tag must match", filter(DamageFlag::None, false, DamageType::None, WeaponType::None, "fire"),
        in(DamageType::None, DamageFlag::None, WeaponType::None, "ice"), false},
-      {"an absent tag fails a tag", {DamageFlag::None, false, DamageType::None, WeaponType::None, "fire"},
+      {"an absent tag fails a tag", filter(DamageFlag::None, false, DamageType::None, WeaponType::None, "fire"),
        in(DamageType::None), false},
   };
   for (const Row& row : rows) EXPECT_EQ(row.filter.Check(row.input), row.passes) << row.sentence;
