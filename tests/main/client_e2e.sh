@@ -46,6 +46,10 @@ expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 90, copie
 expect "$data/server.txt" "[lua] buff demo second 4 Attack 45.0"
 expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 120, copies 0"
 expect "$data/server.txt" "[lua] buff demo second 5 Attack 30.0"
+expect "$data/server.txt" "[lua] combat demo snapshot attack 20.0 hitRate 0.5 damageType 3"
+expect "$data/server.txt" "[lua] combat demo carried attack 20.0 hitRate 0.5 damageType 3"
+expect "$data/server.txt" "[lua] combat demo addition fixedValue 5.0 valid true"
+expect "$data/server.txt" "[lua] combat demo taken back valid false"
 expect "$data/server.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.

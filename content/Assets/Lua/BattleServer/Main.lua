@@ -4,6 +4,7 @@
 local Util = require("Framework.Util")
 local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
+local CombatDemo = require("BattleServer.CombatDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -110,7 +111,9 @@ end
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
   if nextBattle > #battles then
-    LevelDemo.Start(function() BuffDemo.Start(app.GameEnvironment.Quit) end)
+    LevelDemo.Start(function()
+      BuffDemo.Start(function() CombatDemo.Start(app.GameEnvironment.Quit) end)
+    end)
   end
 end
 
