@@ -68,16 +68,8 @@ class EffectVfx : public VfxConfig {
   }
 };
 
-// An attack's own hit effect, at the target's attachment point for `parent`.
-class HitVfx : public VfxConfig {
- public:
-  CharacterBone parent = CharacterBone::Root;
-
-  template <class Self, class V>
-  static void JsonFields(Self& self, V& v) {
-    VfxConfig::JsonFields(self, v);
-    v("parent", self.parent);
-  }
-};
+// An attack's own hit effect, at the target's attachment point for `parent`:
+// the same fields as an effect's visual, a kind of its own for the authored data.
+class HitVfx : public EffectVfx {};
 
 }  // namespace view
