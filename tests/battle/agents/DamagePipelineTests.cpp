@@ -6,7 +6,10 @@
 
 #include "CombatFixture.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/actions/FloatGetters.h"
 #include "battle/agents/DamageRecords.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GlobalGameConfig.h"
 
 namespace GameLogic::test {
 namespace {
@@ -309,6 +312,45 @@ TEST_F(DamagePipelineTest, RuleCallbacksMayRemoveTheirRuleAndAddOthers) {
   EXPECT_EQ(told, std::vector<float>{5.0f});
   damage->RemoveAddDamageData(later);
   EXPECT_EQ(Hit(target, Damage(10.0f)).damageValue, 11);
+}
+
+TEST_F(DamagePipelineTest, TheNumberSourcesReadTheContextsLastDamageAndHeal) {
+  AgentEntity* target = Fighter({}, 1000.0f);
+  Hit(target, Damage(10.0f));
+  Hit(target, Damage(20.0f));
+  target->damageBahavior()->SetHp(995);
+  target->damageBahavior()->Treatment(10.0f, context);
+  context.SetData(DamageCoefficientContext{1.5f});
+  DamageContextFloatGetter damage;
+  EXPECT_EQ(damage.GetFloat(context), 20.0f);
+  damage.totalDamage = true;
+  EXPECT_EQ(damage.GetFloat(context), 30.0f);
+  TreatmentContextFloatGetter heal;
+  EXPECT_EQ(heal.GetFloat(context), 10.0f);
+  heal.realValue = true;
+  EXPECT_EQ(heal.GetFloat(context), 5.0f);
+  EXPECT_EQ(DamageCoefficientFloatGetter{}.GetFloat(context), 1.5f);
+  EXPECT_EQ(DamageContextFloatGetter{}.GetFloat(InvokeContext{}), 0.0f);
+}
+
+TEST_F(DamagePipelineTest, TheCommonDamageActionsRunAtTheOtherSideOfEachDamage) {
+  std::vector<std::string> ran;
+  auto common = std::make_shared<AgentCommonConfig>();
+  common->getDamageAction = Actions([&](InvokeContext& c) {
+    ran.push_back("got from " + std::to_string(c.currentTarget() ? c.currentTarget()->entityId() : 0));
+  });
+  common->makeDamageAction = Actions([&](InvokeContext& c) {
+    ran.push_back("made on " + std::to_string(c.currentTarget() ? c.currentTarget()->entityId() : 0));
+  });
+  auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
+  configs->globalGameConfig = std::make_shared<GlobalGameConfig>();
+  configs->globalGameConfig->agentCommonConfig = common;
+  AgentEntity* source = Fighter({});
+  AgentEntity* target = Fighter({}, 1000.0f);
+  Hit(target, Damage(10.0f, source));
+  platform::engine::Object::Destroy(configs->gameObject());
+  EXPECT_EQ(ran, (std::vector<std::string>{"made on " + std::to_string(target->entityId()),
+                                           "got from " + std::to_string(source->entityId())}));
 }
 
 }  // namespace
