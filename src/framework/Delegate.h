@@ -160,6 +160,12 @@ class MulticastDelegate<void(A...)> {
       return false;
     });
   }
+  void Clear() {
+    Update([](std::vector<Handler>& list) {
+      list.clear();
+      return true;
+    });
+  }
   bool HasHandlers() const { return Snapshot() != nullptr; }
   // Calls the handlers in the order they were added.
   void Invoke(A... args) const {

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AbilityClasses.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
@@ -31,6 +35,7 @@ void RegisterBattleConfigClasses() {
     RegisterLevelConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    RegisterAbilityClasses();
     return true;
   }();
   (void)registered;

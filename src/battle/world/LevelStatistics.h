@@ -18,6 +18,8 @@
 
 namespace GameLogic {
 
+struct ReleasableAbilityEvent;
+
 class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
  public:
   // A value record, copied on read. Sums stop at the int range instead of
@@ -53,6 +55,9 @@ class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
 
   // The healing agent's record and camp record gain the heal.
   void OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent);
+
+  // The releasing agent's record counts its Little and Ultimate releases.
+  void OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& released);
 
   // a + b, held at the int range.
   static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);

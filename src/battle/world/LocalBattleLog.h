@@ -24,6 +24,7 @@ class AgentEntity;
 class Buff;
 class GameWorld;
 struct AgentDieEvent;
+struct ReleasableAbilityEvent;
 
 class LocalBattleLog : public platform::engine::Component {
  public:
@@ -54,6 +55,8 @@ class LocalBattleLog : public platform::engine::Component {
   void LogAgentsState(const AgentEntity* agent);
   void OnDie(AgentEntity* host, const AgentDieEvent& died);
   void OnAddBuff(AgentEntity* host, const Buff& buff);
+  // A release started; written to the file at once.
+  void OnReleasableAbilityEvent(AgentEntity* host, const ReleasableAbilityEvent& released);
 
   // Formats the message, echoes it to the debug log as plain text and buffers
   // "tick : <world tick>  <message>" as one line.

@@ -51,6 +51,11 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // Shows a released ability's id over the agent's top attachment point,
+  // raised by the represent config's ability name shift.
+  virtual void ShowAbilityName(AgentEntity& /*agent*/, const std::string& /*abilityId*/) {}
+  // Ends the agent's pre-release animation look.
+  virtual void FinishPreAnimation(AgentEntity& /*agent*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;
