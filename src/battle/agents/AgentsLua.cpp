@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/agents/AbilityLua.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -360,6 +361,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindParts(env);
   BindAgent(env);
   BindManager(env);
+  RegisterAbilityLua(env);
 }
 
 }  // namespace GameLogic
