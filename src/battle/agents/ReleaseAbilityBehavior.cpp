@@ -356,7 +356,13 @@ const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() 
   if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return agentsInRegion;
   const float view = agent->viewDistance();
   if (agent->infiniteViewDistance > 0 || view <= 0.0f) {
-    return world->agentManager()->GetAllAgentsInScene(&getEnemyFilter(), agent->agentContext());
+    // The agent's own context acts through the agent itself: the filter is
+    // given it rather than finding it again for every candidate.
+    const InvokeContext& context = agent->agentContext();
+    for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
+      if (getEnemyFilter().FilterAgent(candidate, context, agent)) agentsInRegion.push_back(candidate);
+    }
+    return agentsInRegion;
   }
   RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), agentsInRegion);
   return agentsInRegion;
