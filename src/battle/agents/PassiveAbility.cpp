@@ -3,18 +3,11 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
-#include "battle/world/GameDebug.h"
 
 namespace GameLogic {
 
 void PassiveAbility::SetConfig(const IBehaviorConfig& config) {
-  const auto* arg = dynamic_cast<const AbilityConfigArg<PassiveAbilityConfigAsset>*>(&config);
-  if (arg == nullptr) {
-    GameDebug::ErrorLog("PassiveAbility.SetConfig {0}: not a passive ability config",
-                        hostEntity() ? hostEntity()->entityId() : 0u);
-    return;
-  }
-  SetConfig(arg->config);
+  SetConfig(ConfigOf<PassiveAbilityConfigAsset>(config, "PassiveAbility.SetConfig"));
 }
 
 void PassiveAbility::SetConfig(std::shared_ptr<const PassiveAbilityConfigAsset> config) {

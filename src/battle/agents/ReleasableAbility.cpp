@@ -54,6 +54,10 @@ InvokeContext AgentAbility::MakeAbilityContext(AgentEntity* agent, float damageC
   return context;
 }
 
+void AgentAbility::ReportWrongConfig(const char* who) const {
+  GameDebug::ErrorLog("{0} {1}: not a config of this ability kind", who, hostEntity() ? hostEntity()->entityId() : 0u);
+}
+
 ReleasableAbility* ReleasableAbility::FromContext(const InvokeContext& context) {
   platform::engine::ObjectRef<ReleasableAbility> ability;
   context.GetData(ability);
@@ -82,13 +86,7 @@ const EntityEffect& ReleasableAbility::immuneControlbuffConfig() {
 }
 
 void ReleasableAbility::SetConfig(const IBehaviorConfig& config) {
-  const auto* arg = dynamic_cast<const AbilityConfigArg<ReleasableAbilityConfigAsset>*>(&config);
-  if (arg == nullptr) {
-    GameDebug::ErrorLog("ReleasableAbility.SetConfig {0}: not a releasable ability config",
-                        hostEntity() ? hostEntity()->entityId() : 0u);
-    return;
-  }
-  SetConfig(arg->config);
+  SetConfig(ConfigOf<ReleasableAbilityConfigAsset>(config, "ReleasableAbility.SetConfig"));
 }
 
 void ReleasableAbility::SetConfig(std::shared_ptr<const ReleasableAbilityConfigAsset> config) {

@@ -141,8 +141,18 @@ class AgentAbility : public AgentBehavior, public IConfigableBehavior {
   static InvokeContext MakeAbilityContext(AgentEntity* agent, float damageCoefficient,
                                           const std::vector<FloatVariable>& variables,
                                           const std::vector<ConfigAssetVariable>& variableConfigs);
+  // The asset an AbilityConfigArg<Asset> carries; none, with an error entry
+  // naming `who`, for any other config.
+  template <class Asset>
+  std::shared_ptr<const Asset> ConfigOf(const IBehaviorConfig& config, const char* who) const {
+    if (const auto* arg = dynamic_cast<const AbilityConfigArg<Asset>*>(&config)) return arg->config;
+    ReportWrongConfig(who);
+    return nullptr;
+  }
 
  private:
+  void ReportWrongConfig(const char* who) const;
+
   mutable std::shared_ptr<const void> m_scriptLife;
 };
 
