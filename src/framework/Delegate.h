@@ -160,11 +160,10 @@ class MulticastDelegate<void(A...)> {
       return false;
     });
   }
+  // Drops every handler; a call already walking the list finishes on its copy.
   void Clear() {
-    Update([](std::vector<Handler>& list) {
-      list.clear();
-      return true;
-    });
+    std::lock_guard guard(lock_);
+    handlers_ = nullptr;
   }
   bool HasHandlers() const { return Snapshot() != nullptr; }
   // Calls the handlers in the order they were added.

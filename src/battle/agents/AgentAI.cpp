@@ -6,6 +6,7 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameTime.h"
@@ -20,7 +21,10 @@ namespace {
 constexpr float kDecisionInterval = 0.1f;
 
 // The agent's timeline player has a current behaviour to let play out.
-bool PlaysBehavior(const AgentEntity&) { return false; }
+bool PlaysBehavior(const AgentEntity& agent) {
+  const TimeLineBehavior* timeline = agent.timeLineBehavior();
+  return timeline != nullptr && timeline->currentBehavior() != nullptr;
+}
 
 }  // namespace
 

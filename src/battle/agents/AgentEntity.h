@@ -16,6 +16,7 @@
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/EventRecords.h"
@@ -26,6 +27,7 @@ namespace GameLogic {
 
 class AbilityManager;
 class AgentAI;
+class AgentAnimationConfig;
 class AgentEventBehavior;
 class AgentStateBehavior;
 class ReleaseAbilityBehavior;
@@ -35,6 +37,7 @@ class EntityEffectConfig;
 struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
+class TimeLineDirectorBehavior;
 
 class AgentEntity : public GameEntity {
  public:
@@ -58,6 +61,8 @@ class AgentEntity : public GameEntity {
   ReleaseAbilityBehavior* releaseAbilityBehavior() const { return m_releaseAbilityBehavior.get(); }
   // The AI component; null once death or game over removed it.
   AgentAI* agentAI() const;
+  TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
+  TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -75,6 +80,10 @@ class AgentEntity : public GameEntity {
   std::int32_t infiniteViewDistance = 0;
   // The view configuration while the agent is transformed; empty by default.
   std::shared_ptr<view::AgentRepresentConfig> currentRepresentConfig;
+  // The animation configuration while the agent is transformed; empty by default.
+  std::shared_ptr<AgentAnimationConfig> currentAgentAnimationConfig;
+  // The transformed animation config when set, else the character's; null without either.
+  AgentAnimationConfig* GetAnimationConfig() const;
 
   // MaxHp truncated toward zero (NaN, infinities and out-of-range give the
   // smallest int); with `fix`, at least 1.
@@ -125,6 +134,8 @@ class AgentEntity : public GameEntity {
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
   AbilityManager* m_abilityManager = nullptr;
+  TimeLineBehavior* m_timeLineBehavior = nullptr;
+  TimeLineDirectorBehavior* m_timelineDirector = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
   std::unique_ptr<ReleaseAbilityBehavior> m_releaseAbilityBehavior;
   InvokeContext m_agentContext;
@@ -134,6 +145,8 @@ class AgentEntity : public GameEntity {
 
 // The agent whose death the record tells of is its host; `killer` may be absent.
 struct AgentDieEvent : platform::lua::ScriptObject {
+  // The death's timeline handler; absent when the death plays none.
+  TimeLineBehavior::HandlerPtr behavior;
   AgentRef killer;
 };
 

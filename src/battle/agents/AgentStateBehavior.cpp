@@ -146,6 +146,9 @@ bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   count = old + 1;
   if (old != 0) return false;
   OnUpdateFlagState(flag, true);
+  // Disabled animations stop the running behaviour; higher ranks play on.
+  TimeLineBehavior* timeline = agent && flag == AgentFlagState::DisableAnimation ? agent->timeLineBehavior() : nullptr;
+  if (timeline) timeline->StopCurrentBehavior(AnimationPriority::Normal);
   GameWorld* world = GameWorld::activedWorld();
   if (world) world->worldEventManager().DispatchAgentEvent(agent, ActiveAgentFlagStateEvent{flag});
   return true;

@@ -11,6 +11,8 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/EntityMovementControlLua.h"
 #include "battle/effects/Buff.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/ConfigManager.h"
@@ -309,6 +311,7 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("degree", [](const AgentEntity& a) { return a.degree(); })
       .Property("armCategory", [](const AgentEntity& a) { return a.GetArmCategory(); })
       .Property("viewDistance", [](const AgentEntity& a) { return a.viewDistance(); })
+      .Property("movementControl", [](AgentEntity& a) { return a.movementControl(); })
       .Method("DebugLogProperty", &AgentEntity::DebugLogProperty)
       .Method("Die", [](AgentEntity& a) { a.Die(nullptr); })
       .Method("Die", [](AgentEntity& a, AgentEntity* killer) { a.Die(killer); })
@@ -361,6 +364,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindParts(env);
   BindAgent(env);
   BindManager(env);
+  RegisterMovementLua(env);
   RegisterAbilityLua(env);
 }
 

@@ -141,7 +141,7 @@ bool ReleasableAbility::IsEnableRelese() const {
   return m_config->condition->Check(agent->agentContext());
 }
 
-void ReleasableAbility::ReleseAbility(const GameDataValue& abilityTarget, const TimelineConfig* preBehavior,
+void ReleasableAbility::ReleseAbility(const GameDataValue& abilityTarget, std::shared_ptr<TimelineConfig> preBehavior,
                                       const ReleaseAbilityArg& arg) {
   AgentEntity* agent = hostAgent();
   if (isReleasing || !m_config || agent == nullptr) return;
@@ -157,7 +157,7 @@ void ReleasableAbility::ReleseAbility(const GameDataValue& abilityTarget, const 
     }
     if (target != agent) agent->SetRotation(target->position() - agent->position());
   }
-  if (!StartTimelines(preBehavior)) {
+  if (!StartTimelines(std::move(preBehavior))) {
     isReleasing = false;
     return;
   }
@@ -209,7 +209,10 @@ void ReleasableAbility::ClearRelease(bool finish) {
   lastFinishReleaseTime = GameTime::currentWorldTime();
   AgentEntity* agent = hostAgent();
   if (m_config && m_config->stopAbilityAction.IsValid() && agent && !agent->IsDead()) {
-    m_config->stopAbilityAction.RunActions(TimelineContext(), nullptr);
+    // Held for the run: the actions may end what owns the context.
+    const TimeLineDirectorBehavior::HandlerPtr handler = m_timelineHandler;
+    const std::shared_ptr<const ReleasableAbilityConfigAsset> config = m_config;
+    config->stopAbilityAction.RunActions(TimelineContext(), nullptr);
   }
   ForgetTimelines();
   RemoveHandle(m_immuneContrlEffectHandle);
@@ -243,6 +246,41 @@ void ReleasableAbility::DisposeBahevior() {
   AgentAbility::DisposeBahevior();
 }
 
+bool ReleasableAbility::StartTimelines(std::shared_ptr<TimelineConfig> preBehavior) {
+  AgentEntity* agent = hostAgent();
+  TimeLineDirectorBehavior* director = agent ? agent->timelineDirector() : nullptr;
+  if (director == nullptr) return false;
+  std::vector<std::shared_ptr<TimelineConfig>> list;
+  list.reserve(m_config->timelineActions.size() + 1);
+  if (preBehavior) list.push_back(std::move(preBehavior));
+  // The list shares the config, which keeps the timelines alive while they play.
+  for (TimelineConfig& timeline : m_config->timelineActions) list.emplace_back(m_config, &timeline);
+  m_timelineHandler = director->RunTimelines(std::move(list), m_invokeContext);
+  if (!m_timelineHandler) return false;
+  m_timelineHandler->FinishEvent.Add(FinishTimelineHandler());
+  return true;
+}
+
+bool ReleasableAbility::StopTimelines() {
+  if (!m_timelineHandler) return false;
+  const TimeLineDirectorBehavior::HandlerPtr handler = m_timelineHandler;
+  handler->Stop();
+  // A handler the director no longer plays reports nothing: the release ends here.
+  if (isReleasing) ClearRelease(false);
+  return true;
+}
+
+void ReleasableAbility::ForgetTimelines() {
+  if (!m_timelineHandler) return;
+  m_timelineHandler->FinishEvent.Remove(FinishTimelineHandler());
+  m_timelineHandler.reset();
+}
+
+InvokeContext& ReleasableAbility::TimelineContext() {
+  const auto& playing = m_timelineHandler ? m_timelineHandler->timelineBehaviorHandler() : nullptr;
+  return playing ? playing->context() : m_invokeContext;
+}
+
 bool ReleasableAbilityFilter::Check(const ReleasableAbility& ability) const {
   const auto& config = ability.config();
   if (abilityAsset && abilityAsset.get() != config.get()) return false;
@@ -252,14 +290,5 @@ bool ReleasableAbilityFilter::Check(const ReleasableAbility& ability) const {
   if (costMana && (!config || config->manaCost <= 0)) return false;
   return true;
 }
-
-}  // namespace GameLogic
-
-namespace GameLogic {
-
-bool ReleasableAbility::StartTimelines(const TimelineConfig*) { return false; }
-bool ReleasableAbility::StopTimelines() { return false; }
-void ReleasableAbility::ForgetTimelines() {}
-InvokeContext& ReleasableAbility::TimelineContext() { return m_invokeContext; }
 
 }  // namespace GameLogic

@@ -16,6 +16,8 @@
 #include "battle/actions/ActionContextData.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/agents/AgentBehavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/agents/TimelineConfig.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/InvokeContext.h"
@@ -34,7 +36,6 @@ namespace GameLogic {
 class EffectHandle;
 class IActionCondition;
 class SingleAgentSelector;
-class TimelineConfig;
 
 enum class ReleasableAbilityType : std::uint8_t { None = 0, Normal = 1, Little = 2, Ultimate = 3 };
 
@@ -95,6 +96,9 @@ class ReleasableAbilityConfigAsset : public GameConfigAsset, public platform::lu
   fw::AssetRef<EntityEffectConfig> releasingEffect;
   // Run at every end of a release while the agent lives.
   RunableActionList stopAbilityAction;
+  // Played one after another by each release. The timelines fill their track
+  // caches on first use, shared by every agent that plays them.
+  mutable std::vector<TimelineConfig> timelineActions;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
@@ -118,6 +122,7 @@ class ReleasableAbilityConfigAsset : public GameConfigAsset, public platform::lu
     v("effect", self.effect);
     v("releasingEffect", self.releasingEffect);
     v("stopAbilityAction", self.stopAbilityAction);
+    v("timelineActions", self.timelineActions);
   }
 };
 
@@ -192,7 +197,7 @@ class ReleasableAbility : public AgentAbility {
 
   // Starts a release; nothing while releasing. When the timelines do not
   // start the ability stays idle: no cooldown, no event, no cost.
-  void ReleseAbility(const GameDataValue& abilityTarget, const TimelineConfig* preBehavior,
+  void ReleseAbility(const GameDataValue& abilityTarget, std::shared_ptr<TimelineConfig> preBehavior,
                      const ReleaseAbilityArg& arg);
   void StopReleseAbility();
   void ClearRelease(bool finish);
@@ -204,6 +209,7 @@ class ReleasableAbility : public AgentAbility {
   GameEntity* releasaeTarget() const { return m_releasaeTarget.Get(); }
   const InvokeContext& abilityContext() const { return m_abilityContext; }
   const InvokeContext& invokeContext() const { return m_invokeContext; }
+  const TimeLineDirectorBehavior::HandlerPtr& timelineHandler() const { return m_timelineHandler; }
 
   // The shared immune-control effect of every release, built once.
   static const EntityEffect& immuneControlbuffConfig();
@@ -215,7 +221,7 @@ class ReleasableAbility : public AgentAbility {
   void ActiveImmuneControl();
   void ReleseAbilityClient();
   // Plays the release's timelines; false when they do not start.
-  bool StartTimelines(const TimelineConfig* preBehavior);
+  bool StartTimelines(std::shared_ptr<TimelineConfig> preBehavior);
   // Stops the running timelines through their handler (whose end clears the
   // release); false when there is no handler.
   bool StopTimelines();
@@ -223,6 +229,7 @@ class ReleasableAbility : public AgentAbility {
   void ForgetTimelines();
   // The context of the running timeline when there is one, else the release's.
   InvokeContext& TimelineContext();
+  fw::Delegate<void(bool)> FinishTimelineHandler() { return {this, &ReleasableAbility::OnFinishTimeline}; }
 
   std::shared_ptr<const ReleasableAbilityConfigAsset> m_config;
   platform::engine::ObjectRef<GameEntity> m_releasaeTarget;
@@ -232,6 +239,7 @@ class ReleasableAbility : public AgentAbility {
   std::shared_ptr<EffectHandle> m_releasingEffectEffectHandle;
   std::shared_ptr<EffectHandle> m_immuneContrlEffectHandle;
   Timer::TaskHandle timerTask;
+  TimeLineDirectorBehavior::HandlerPtr m_timelineHandler;
 };
 
 // Authored: which abilities a condition, trigger, filter or search accepts.

@@ -10,6 +10,8 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameTime.h"
@@ -32,11 +34,25 @@ constexpr float kLittlePauseSeconds = 0.5f;
 
 float Now() { return GameTime::currentWorldTime(); }
 
-// The agent's current timeline behaviour is a reaction (priority Passive or
-// higher), which no release may interrupt.
-bool PlaysPassiveBehavior(const AgentEntity&) { return false; }
-bool PlaysChargingBehavior(const AgentEntity&) { return false; }
-void StopDirector(AgentEntity&) {}
+const TimeLineBehavior::BehaviorHandler* CurrentBehavior(const AgentEntity& agent) {
+  const TimeLineBehavior* timeline = agent.timeLineBehavior();
+  return timeline ? timeline->currentBehavior().get() : nullptr;
+}
+
+// A reaction (priority Passive or higher) plays: no release may interrupt it.
+bool PlaysPassiveBehavior(const AgentEntity& agent) {
+  const auto* current = CurrentBehavior(agent);
+  return current != nullptr && current->priority() >= AnimationPriority::Passive;
+}
+
+bool PlaysChargingBehavior(const AgentEntity& agent) {
+  const auto* current = CurrentBehavior(agent);
+  return current != nullptr && current->isCharging();
+}
+
+void StopDirector(AgentEntity& agent) {
+  if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
+}
 
 Region CircleAround(const AgentEntity& agent, float radius) {
   Region region;

@@ -10,6 +10,7 @@
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
+#include "battle/world/GameLevel.h"
 
 namespace GameLogic {
 namespace {
@@ -81,7 +82,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff or effect asset reaches the script's function; any other
+// An authored buff, effect or level asset reaches the script's function; any other
 // kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -94,6 +95,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(BuffConfigRef(buff));
               } else if (auto effect = std::dynamic_pointer_cast<EffectConfigAsset>(loaded.shared())) {
                 called = callback.Call(*effect);
+              } else if (auto level = std::dynamic_pointer_cast<LevelConfigAsset>(loaded.shared())) {
+                called = callback.Call(*level);
               } else {
                 called = callback.Call();
               }

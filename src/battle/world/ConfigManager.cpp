@@ -8,13 +8,17 @@
 #include "battle/agents/PassiveAbility.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/MotionClasses.h"
+#include "battle/agents/TimelineConfig.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 
 namespace GameLogic {
 
@@ -33,8 +37,12 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<body::BodyConfigAsset>("GameLogic.BodyConfigAsset");
     RegisterActionClasses();
     RegisterLevelConfigClasses();
+    RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    platform::engine::SceneFile::RegisterComponent(
+        "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
+    RegisterTimelineConfigClasses();
     RegisterAbilityClasses();
     return true;
   }();

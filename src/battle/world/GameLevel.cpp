@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "battle/actions/EntityGroupMovmentSceneAbility.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
@@ -11,6 +12,7 @@
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/InvokeContext.h"
+#include "battle/world/CreateAgentLevelBehavior.h"
 #include "battle/world/EntityClient.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
@@ -20,6 +22,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"
+#include "battle/world/SceneBoundaryAbility.h"
 #include "battle/world/EventFailure.h"
 
 namespace GameLogic {
@@ -39,10 +42,14 @@ GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelCon
     : GameManager(world), m_levelConfig(std::move(levelConfig)), m_levelConfigAsset(std::move(levelConfigAsset)) {
   timeLimitation = m_levelConfig ? m_levelConfig->timeLimitation : 0.0f;
   timeRemaining = timeLimitation;
+  if (m_levelConfigAsset && m_levelConfigAsset->createAgentConfig) {
+    createAgentBehavior = std::make_unique<CreateAgentLevelBehavior>(m_levelConfigAsset->createAgentConfig);
+  }
   world.worldEventManager().worldEvent.RegsiterLitsener<CreateAgentEvent>(
       GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent}, EventDispatcheType::Syn);
   createEntity = AddSceneAbility<CreateEntitySceneAbility>();
   entityGroupMovment = AddSceneAbility<EntityGroupMovmentSceneAbility>();
+  sceneBoundary = AddSceneAbility<SceneBoundaryAbility>();
 }
 
 GameLevel::~GameLevel() {
@@ -55,10 +62,25 @@ GameLevel::~GameLevel() {
 
 bool GameLevel::WorldAlive() const { return gameWorld != nullptr && GameWorld::activedWorld() == gameWorld; }
 
-void GameLevel::Start() {}
+void GameLevel::Start() {
+  if (createAgentBehavior) createAgentBehavior->Start();
+}
+
+void GameLevel::DisposeManager() {
+  // Another battle on the same asset may start before this level is freed.
+  if (createAgentBehavior) createAgentBehavior->Dispose();
+}
+
+std::int32_t GameLevel::createAgentCountLimit() const {
+  const CreateAgentLevelBehavior* spawner = createAgentBehavior.get();
+  const auto& config = spawner ? spawner->createAgentConfig() : fw::AssetRef<CreateAgentLevelConfig>();
+  return config ? config->createAgentCountLimit : 0;
+}
 
 void GameLevel::UpdateLevel() {
+  if (createAgentBehavior) createAgentBehavior->OnUpdate();
   if (entityGroupMovment) entityGroupMovment->OnUpdate();
+  if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry();
   if (!gameOver) UpdateRemainTime();
 }
 

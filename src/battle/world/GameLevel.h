@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/config/GameConfigAsset.h"
+#include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/EntityObjectConfig.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/GameManager.h"
@@ -28,6 +29,8 @@
 namespace GameLogic {
 
 class CampEffect;
+class CreateAgentLevelBehavior;
+class EntityGroupMovmentSceneAbility;
 class GameEntity;
 class GameScene;
 class InvokeContext;
@@ -47,11 +50,17 @@ struct GameLevelConfig : public platform::lua::ScriptObject {
 };
 
 // The authored level asset. The effects of the whole battle start through the
-// world's effect activation, which comes with the effects.
+// world's effect activation, which comes with the effects. Copies share the
+// spawning data.
 class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
  public:
+  // Absent for a level without spawning.
+  fw::AssetRef<CreateAgentLevelConfig> createAgentConfig;
+
   template <class Self, class V>
-  static void JsonFields(Self&, V&) {}
+  static void JsonFields(Self& self, V& v) {
+    v("createAgentConfig", self.createAgentConfig);
+  }
 };
 
 // Base of the abilities a level installs on the world's scene object.
@@ -70,13 +79,6 @@ class CreateEntitySceneAbility : public GameSceneAbility {
   void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
 };
 
-// The crowd movement's slot: installed and stepped here, its step comes with
-// the crowd movement.
-class EntityGroupMovmentSceneAbility : public GameSceneAbility {
- public:
-  void OnUpdate() {}
-};
-
 class GameLevel : public GameManager, public platform::lua::ScriptObject {
  public:
   // Both configuration objects are required: the level kinds refuse to make a
@@ -86,7 +88,8 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   ~GameLevel() override;
 
   void Start() override;
-  void DisposeManager() override {}
+  // Leaves what the level joined on records that outlive the battle.
+  void DisposeManager() override;
   virtual void UpdateLevel();
   virtual void LateUpdateLevel() {}
   virtual void OnGameOver() {}
@@ -111,17 +114,21 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
 
   const std::shared_ptr<GameLevelConfig>& levelConfigBase() const { return m_levelConfig; }
   const std::shared_ptr<LevelConfigAsset>& levelConfigAsset() const { return m_levelConfigAsset; }
+  // The spawning config's cap, 0 without a spawner.
+  std::int32_t createAgentCountLimit() const;
 
   // Raised in every tick in which the limit has run out and the game is not
   // over; a failing handler is logged and the tick goes on.
   LevelEvent<void()> TimeOutEvent;
   CreateEntitySceneAbility* createEntity = nullptr;
   EntityGroupMovmentSceneAbility* entityGroupMovment = nullptr;
-  // A slot the level itself never fills.
+  // The scene's side rules, applied every tick after the crowd step.
   SceneBoundaryAbility* sceneBoundary = nullptr;
   bool gameOver = false;
   float timeRemaining = 0.0f;
   float timeLimitation = 0.0f;
+  // The spawner, absent when the asset has no spawning config.
+  std::unique_ptr<CreateAgentLevelBehavior> createAgentBehavior;
 
  protected:
   // The world is still the running one (not disposed).

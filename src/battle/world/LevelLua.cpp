@@ -6,6 +6,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/effects/CampEffect.h"
+#include "battle/world/CreateAgentLevelBehavior.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/PVELevel.h"
@@ -133,6 +134,103 @@ void BindCampEffect(platform::lua::LuaEnv& env) {
       .Method("AddGold", &CampEffect::AddGold);
 }
 
+// The scripts hand over their own configs: the spawner keeps copies.
+std::shared_ptr<AgentConfig> CopyOf(const AgentConfig* config) {
+  return config ? std::make_shared<AgentConfig>(*config) : nullptr;
+}
+
+void BindSpawningConfig(platform::lua::LuaEnv& env) {
+  using Item = CreateAgentItemConfig;
+  using Config = CreateAgentLevelConfig;
+  env.Class<Item>("GameLogic.CreateAgentItemConfig")
+      .Constructor<>()
+      .Property("agents", &Item::agents)
+      .Property("agentType", &Item::agentType)
+      .Property("positionGroup", &Item::positionGroup)
+      .Property("positionList", &Item::positionList)
+      .Property("positionType", &Item::positionType)
+      .Property("camp", &Item::camp);
+  env.Class<Config::AgentWrap>("GameLogic.CreateAgentLevelConfig.AgentWrap")
+      .Constructor<>()
+      .Property("npcId", &Config::AgentWrap::npcId)
+      .Property("agent", [](const Config::AgentWrap& w) { return w.agent.get(); });
+  env.Class<Config::LocationGroup>("GameLogic.CreateAgentLevelConfig.LocationGroup")
+      .Constructor<>()
+      .Property("locations", &Config::LocationGroup::locations);
+  env.Class<Config::InitAgentItemConfig>("GameLogic.CreateAgentLevelConfig.InitAgentItemConfig")
+      .Constructor<>()
+      .Property("agentIndex", &Config::InitAgentItemConfig::agentIndex)
+      .Property("position", &Config::InitAgentItemConfig::position);
+  env.Class<CreateAgentTriggerRule>("GameLogic.CreateAgentTriggerRule")
+      .Property("groupId", [](const CreateAgentTriggerRule& r) { return r.groupId; })
+      .Method("Trigger", &CreateAgentTriggerRule::Trigger);
+  env.Class<Config>("GameLogic.CreateAgentLevelConfig")
+      .Constructor<>()
+      .Method("GetLocation", &Config::GetLocation)
+      .Property("agents", &Config::agents)
+      .Property("locations", &Config::locations)
+      .Property("locationGroups", &Config::locationGroups)
+      .Property("createAgentCountLimit", &Config::createAgentCountLimit)
+      .Property("createAgentRules",
+                [](const Config& c) {
+                  std::vector<CreateAgentTriggerRule*> rules;
+                  for (const auto& rule : c.createAgentRules) rules.push_back(rule.get());
+                  return rules;
+                })
+      .Property("initAgents", &Config::initAgents);
+}
+
+void BindSpawner(platform::lua::LuaEnv& env) {
+  BindEvent<CreateAgentGroup*>(env, "GameLogic.LevelGroupEvent");
+  BindEvent<AgentEntity*>(env, "GameLogic.LevelAgentEvent");
+  using Spawner = CreateAgentLevelBehavior;
+  env.Class<Spawner>("GameLogic.CreateAgentLevelBehavior")
+      .Method("CreateAgent", [](Spawner& s, const CreateAgentArg& arg,
+                                const AgentConfig* config) { return s.CreateAgent(arg, CopyOf(config)); })
+      .Method("CreateAgent", [](Spawner& s, CreateAgentTriggerRule* rule) { s.CreateAgent(rule); })
+      .Method("SetCreateAgentList",
+              [](Spawner& s, const std::vector<AgentConfig*>& list) {
+                auto copies = std::make_shared<Spawner::AgentList>();
+                for (const AgentConfig* config : list) copies->push_back(CopyOf(config));
+                s.SetCreateAgentList(std::move(copies));
+              })
+      .Method("AddCreateAgent", [](Spawner& s, const AgentConfig* config) { s.AddCreateAgent(CopyOf(config)); })
+      .Method("Start", &Spawner::Start)
+      .Method("OnUpdate", &Spawner::OnUpdate)
+      .Method("GetRotation", &Spawner::GetRotation)
+      .Method("CreateAgents", &Spawner::CreateAgents)
+      // The indices appended to the given list, or nil (with the error entry)
+      // for an unknown group.
+      .Method("GetPositionGroup",
+              [](const Spawner& s, std::int32_t groupIndex,
+                 std::vector<std::int32_t> list) -> std::optional<std::vector<std::int32_t>> {
+                if (!s.GetPositionGroup(groupIndex, list)) return std::nullopt;
+                return list;
+              })
+      .Method("GetAgentConfig", [](const Spawner& s, std::int32_t index) { return s.GetAgentConfig(index).get(); })
+      .Method("GetLocation", &Spawner::GetLocation)
+      .Property("currentAgentCountLimit", &Spawner::currentAgentCountLimit)
+      .Property("createAgentConfig", [](const Spawner& s) { return s.createAgentConfig().get(); })
+      .Property("GroupAgentsDeadEvent", [](Spawner& s) { return &s.GroupAgentsDeadEvent; })
+      .Property("CreateAgentInLevelEvent", [](Spawner& s) { return &s.CreateAgentInLevelEvent; });
+  env.Class<CreateAgentGroup>("GameLogic.CreateAgentGroup")
+      .Constructor<Spawner*, std::int32_t>()
+      .Method("CreateAgent", [](CreateAgentGroup& g, const AgentConfig* config,
+                                const CreateAgentArg& arg) { g.CreateAgent(CopyOf(config), arg); })
+      .Method("OnUpdate", &CreateAgentGroup::OnUpdate)
+      .Property("id", &CreateAgentGroup::id)
+      .Property("currentAgentCountLimit", &CreateAgentGroup::currentAgentCountLimit)
+      .Property("suspendedTime", &CreateAgentGroup::suspendedTime)
+      .Property("timeInterval", &CreateAgentGroup::timeInterval)
+      .Property("createdAgentCount", [](const CreateAgentGroup& g) { return g.createdAgentCount; })
+      .Property("currentAgentCount", [](const CreateAgentGroup& g) { return g.currentAgentCount; })
+      .Property("createAgentLevelBehavior", [](const CreateAgentGroup& g) { return g.createAgentLevelBehavior; })
+      .Property("AllAgentsDeadEvent", [](CreateAgentGroup& g) { return &g.AllAgentsDeadEvent; });
+  env.Class<GameLevel>("GameLogic.GameLevel")
+      .Property("createAgentBehavior", [](const GameLevel& l) { return l.createAgentBehavior.get(); })
+      .Property("createAgentCountLimit", [](const GameLevel& l) { return l.createAgentCountLimit(); });
+}
+
 }  // namespace
 
 void RegisterLevelLua(platform::lua::LuaEnv& env) {
@@ -140,6 +238,8 @@ void RegisterLevelLua(platform::lua::LuaEnv& env) {
   BindLevels(env);
   BindStatistics(env);
   BindCampEffect(env);
+  BindSpawningConfig(env);
+  BindSpawner(env);
 }
 
 }  // namespace GameLogic

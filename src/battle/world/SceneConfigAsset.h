@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/RunableAction.h"
 #include "battle/config/GameConfigAsset.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
@@ -20,10 +21,16 @@ enum class SceneBoundaryType : std::int32_t { AirWall = 0, Cliff = 1 };
 // The rule of one side of the scene rectangle.
 struct SceneBoundary {
   SceneBoundaryType boundaryType = SceneBoundaryType::AirWall;
+  // Runs with the agent as target when it touches the side.
+  RunableActionList hitBoundaryAction;
+  // Runs with the agent as target when its centre is past the side.
+  RunableActionList overBoundaryAction;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("boundaryType", self.boundaryType);
+    v("hitBoundaryAction", self.hitBoundaryAction);
+    v("overBoundaryAction", self.overBoundaryAction);
   }
 };
 
@@ -35,6 +42,8 @@ class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
   platform::engine::Vector2 cameraPosition;
   float cameraSize = 0.0f;
   float cameraSizeInFight = 0.0f;
+  // The object template of the scene's environment; empty when it has none.
+  std::string environmentTemplate;
   SceneBoundary leftSceneBoundary;
   SceneBoundary rightSceneBoundary;
   SceneBoundary topSceneBoundary;
@@ -47,6 +56,7 @@ class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
     v("cameraPosition", self.cameraPosition);
     v("cameraSize", self.cameraSize);
     v("cameraSizeInFight", self.cameraSizeInFight);
+    v("environmentTemplate", self.environmentTemplate);
     v("leftSceneBoundary", self.leftSceneBoundary);
     v("rightSceneBoundary", self.rightSceneBoundary);
     v("topSceneBoundary", self.topSceneBoundary);

@@ -3,6 +3,8 @@
 // registered under test names beside the battle's classes.
 #pragma once
 
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,6 +69,14 @@ struct SwitchCondition : IActionCondition {
   template <class Self, class V>
   static void JsonFields(Self&, V&) {}
 };
+
+// The text of a file in the battle tests' data folder.
+inline std::string ReadTestData(const std::string& name) {
+  std::ifstream in(std::string(CLIENT_TEST_DATA) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 inline void RegisterTestActions() {
   static const bool done = [] {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "ActionFixture.h"
 #include "battle/actions/RunableAction.h"
@@ -237,17 +235,10 @@ TEST_F(RunableActionTest, AClosureRunsInItsOwnChild) {
   EXPECT_FALSE(closure.context.GetValue("ran.later").IsNull());
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(RunableActionTest, AnAuthoredAssetWithASharedSetAndAnUnknownTypeRunsTheRest) {
-  const std::string file = std::string(CLIENT_TEST_DATA) + "/shared_set_and_unknown_action.json";
   std::vector<std::string> errors;
-  auto asset = fw::AssetReader::Read<RunableActionAsset>("shared_set_and_unknown_action.json", ReadFile(file), &errors);
+  auto asset = fw::AssetReader::Read<RunableActionAsset>("shared_set_and_unknown_action.json", ReadTestData("shared_set_and_unknown_action.json"),
+                                                       &errors);
   ASSERT_TRUE(asset);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("shared_set_and_unknown_action.json: $.action.actionList[1]: unknown type"),

@@ -7,6 +7,8 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/GameEntityState.h"
@@ -72,14 +74,17 @@ TEST_F(AgentTest, PartsComeInTheFixedOrderAndStartFromTheConfig) {
   ASSERT_NE(agent, nullptr);
   std::vector<EntityBehavior*> parts;
   agent->GetBehaviors(parts, false);
-  ASSERT_EQ(parts.size(), 7u);
+  ASSERT_EQ(parts.size(), 10u);
   EXPECT_NE(dynamic_cast<GameEntityState*>(parts[0]), nullptr);
   EXPECT_EQ(parts[1], agent->agentEvent());
   EXPECT_NE(dynamic_cast<CollisionBehavior*>(parts[2]), nullptr);
   EXPECT_EQ(parts[3], agent->agentState());
-  EXPECT_EQ(parts[4], agent->damageBahavior());
-  EXPECT_EQ(parts[5], agent->abilityManager());
-  EXPECT_EQ(parts[6], agent->agentAI());
+  EXPECT_EQ(parts[4], agent->timeLineBehavior());
+  EXPECT_EQ(parts[5], agent->damageBahavior());
+  EXPECT_EQ(parts[6], agent->abilityManager());
+  EXPECT_EQ(parts[7], agent->timelineDirector());
+  EXPECT_EQ(parts[8], agent->agentAI());
+  EXPECT_EQ(parts[9], agent->movementControl());
   ASSERT_NE(agent->releaseAbilityBehavior(), nullptr);
   EXPECT_EQ(agent->releaseAbilityBehavior()->hostAgent(), agent);
   EXPECT_EQ(agent->radius, 0.5f);  // scale 0 counts as 1

@@ -1,0 +1,27 @@
+// Applies the four side rules of the scene's configuration to the agents once
+// per tick: a side touched runs its hit actions, an air wall puts the agent
+// back against it, a side crossed runs its over actions. The level owns the
+// ability through its scene object and calls it after the crowd step; it keeps
+// only a scratch copy of the agent list, valid during one check. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "battle/world/GameLevel.h"
+
+namespace GameLogic {
+
+class AgentEntity;
+
+class SceneBoundaryAbility : public GameSceneAbility {
+ public:
+  // Over a copy of the live agents taken first, since side actions may refill
+  // the agent manager's shared list. Nothing without a scene configuration or
+  // an active world.
+  void HandleEntityOutOfSceneBoundry();
+
+ private:
+  std::vector<AgentEntity*> m_agents;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "../actions/ActionFixture.h"
+#include "LevelFixture.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/SceneBoundaryAbility.h"
+
+namespace GameLogic::test {
+namespace {
+
+// A 20 × 10 scene centred on (0, 0) under a level, whose tick applies the sides.
+class SceneBoundaryTest : public LevelFixture {
+ protected:
+  SceneBoundaryTest() {
+    RegisterTestActions();
+    Seen().clear();
+    config = std::make_shared<SceneConfigAsset>();
+    config->size = {20.0f, 10.0f};
+    scene->sceneConfig = config;
+    level = MakePve();
+    world->StartWorld();
+  }
+  static void Rules(SceneBoundary& side, const char* name, SceneBoundaryType type) {
+    side = SceneBoundary{};
+    side.boundaryType = type;
+    side.hitBoundaryAction.AddAction(SetOf(std::string("hit.") + name));
+    side.overBoundaryAction.AddAction(SetOf(std::string("over.") + name));
+  }
+  static ActionSetConfig SetOf(std::string name) {
+    auto action = std::make_shared<RecordingAction>();
+    action->name = std::move(name);
+    ActionSetConfig set;
+    set.actionList.push_back(action);
+    return set;
+  }
+
+  std::shared_ptr<SceneConfigAsset> config;
+  PVELevel* level = nullptr;
+};
+
+TEST_F(SceneBoundaryTest, SidesRunTheirActionsAndAirWallsKeepAgentsIn) {
+  using T = SceneBoundaryType;
+  struct Row {
+    const char* rule;
+    T left;
+    float2 at;
+    float2 after;
+    std::vector<std::string> seen;
+  } rows[] = {
+      {"an air wall touched at -9.8 puts the agent back at -9.5", T::AirWall, {-9.8f, 0.0f}, {-9.5f, 0.0f}, {"hit.left"}},
+      {"an air wall crossed at -10.2 runs both actions and puts it back", T::AirWall, {-10.2f, 0.0f}, {-9.5f, 0.0f},
+       {"hit.left", "over.left"}},
+      {"a cliff touched runs its hit action and moves nobody", T::Cliff, {-9.8f, 0.0f}, {-9.8f, 0.0f}, {"hit.left"}},
+      {"a corner meets two walls, each measured from the start of the turn", T::AirWall, {-9.8f, -4.8f},
+       {-9.5f, -4.5f}, {"hit.left", "hit.down"}},
+      {"the top and right walls", T::AirWall, {9.9f, 4.9f}, {9.5f, 4.5f}, {"hit.right", "hit.top"}},
+      {"inside, clear of every side: nothing", T::AirWall, {0.0f, 0.0f}, {0.0f, 0.0f}, {}},
+  };
+  AgentEntity* agent = Make(1);
+  Tick();
+  ASSERT_NE(level->sceneBoundary, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Rules(config->leftSceneBoundary, "left", row.left);
+    Rules(config->rightSceneBoundary, "right", T::AirWall);
+    Rules(config->downSceneBoundary, "down", T::AirWall);
+    Rules(config->topSceneBoundary, "top", T::AirWall);
+    agent->SetPosition(row.at);
+    Seen().clear();
+    level->sceneBoundary->HandleEntityOutOfSceneBoundry();
+    EXPECT_EQ(SeenNames(), row.seen);
+    EXPECT_FLOAT_EQ(agent->position().x, row.after.x);
+    EXPECT_FLOAT_EQ(agent->position().y, row.after.y);
+    for (const std::string& line : Seen()) EXPECT_NE(line.find("target=" + std::to_string(agent->entityId())), std::string::npos);
+  }
+}
+
+TEST_F(SceneBoundaryTest, TheLevelAppliesTheSidesEveryTick) {
+  AgentEntity* agent = Make(1);
+  Tick();
+  agent->SetPosition({-9.8f, 0.0f});
+  Tick();
+  EXPECT_FLOAT_EQ(agent->position().x, -9.5f);
+}
+
+}  // namespace
+}  // namespace GameLogic::test
