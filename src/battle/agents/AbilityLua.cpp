@@ -81,6 +81,11 @@ fw::Delegate<void(A...)> ScriptHandler(const LuaFunction& function) {
   });
 }
 
+// A release's target as the value the abilities read it from; none for nil.
+GameDataValue TargetValue(AgentEntity* target) {
+  return target ? GameDataValue(static_cast<platform::engine::Object*>(target)) : GameDataValue();
+}
+
 // A field of the config, read and written through the script's reference.
 template <class Builder, class V>
 void ConfigField(Builder& builder, const char* name, V ReleasableAbilityConfigAsset::*field) {
@@ -193,8 +198,8 @@ void BindAbilities(platform::lua::LuaEnv& env) {
       .Method("GetManaCost", &ReleasableAbility::GetManaCost)
       .Method("IsEnableRelese", [](const ReleasableAbility& a) { return a.IsEnableRelese(); })
       .Method("ReleseAbility",
-              [](ReleasableAbility& a, std::uint32_t target, const ReleaseAbilityArg& arg) {
-                a.ReleseAbility(target ? GameDataValue(target) : GameDataValue(), nullptr, arg);
+              [](ReleasableAbility& a, AgentEntity* target, const ReleaseAbilityArg& arg) {
+                a.ReleseAbility(TargetValue(target), nullptr, arg);
               })
       .Method("StopReleseAbility", &ReleasableAbility::StopReleseAbility)
       .Method("TryReleaseAbility", &ReleasableAbility::TryReleaseAbility);
@@ -272,8 +277,8 @@ void BindDecisions(platform::lua::LuaEnv& env) {
                 b.OnEvent(FinishReleseAbilityEvent{a, nullptr, finish});
               })
       .Method("ReleseAbility",
-              [](ReleaseAbilityBehavior& b, ReleasableAbility* a, std::uint32_t target, const ReleaseAbilityArg& arg) {
-                return b.ReleseAbility(a, target ? GameDataValue(target) : GameDataValue(), arg);
+              [](ReleaseAbilityBehavior& b, ReleasableAbility* a, AgentEntity* target, const ReleaseAbilityArg& arg) {
+                return b.ReleseAbility(a, TargetValue(target), arg);
               })
       .Method("StopCurrentRelesingAbility", &ReleaseAbilityBehavior::StopCurrentRelesingAbility)
       .Method("TryReleaseAbility",

@@ -155,7 +155,7 @@ void ReleaseAbilityBehavior::ReleseCurrentTryAbility() {
   if (ability == nullptr) return;
   AgentEntity* target = tryReleaseTarget();
   if (!CheckAndMoveToReleaseAbilityPosition(ability, target)) return;
-  const GameDataValue value = target ? GameDataValue(target->entityId()) : GameDataValue();
+  const GameDataValue value = target ? GameDataValue(static_cast<platform::engine::Object*>(target)) : GameDataValue();
   // The argument is copied: the release's own hooks may start another try.
   const ReleaseAbilityArg arg = releaseAbilityArg;
   if (ReleseAbility(ability, value, arg)) ClearCurrentTryAbility();

@@ -14,6 +14,8 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameTime.h"
@@ -53,6 +55,30 @@ class AbilityFixture : public MovementFixture {
   static AbilityConfigPtr AutoTarget(ReleasableAbilityType type, const std::string& name = {}) {
     auto config = AbilityConfig(type, name);
     config->abilityTarget = std::make_shared<ReleasableAbilityTargetSelector>();
+    return config;
+  }
+  // A timeline of the given length whose signals run at the given times.
+  static TimelineConfig Timeline(double length, std::vector<std::pair<double, RunableActionList>> signals = {}) {
+    auto asset = std::make_shared<AuthoredTimelineAsset>();
+    asset->name = "Skill";
+    asset->duration = length;
+    for (auto& [time, actions] : signals) {
+      auto signal = std::make_shared<RunableActionSignal>();
+      signal->time(time);
+      signal->runableActions = std::move(actions);
+      RunableActionTrack* track = asset->GetFirstRootTrack<RunableActionTrack>();
+      if (track == nullptr) track = asset->CreateTrack<RunableActionTrack>("行为");
+      track->AddMarker(signal);
+    }
+    TimelineConfig config;
+    config.timeline = asset;
+    config.wrapMode = DirectorWrapMode::None;
+    return config;
+  }
+  // An ability whose release plays one timeline of that length.
+  static AbilityConfigPtr Playing(ReleasableAbilityType type, double length, const std::string& name = {}) {
+    auto config = AutoTarget(type, name);
+    config->timelineActions.push_back(Timeline(length));
     return config;
   }
   static ReleasableAbility* Learn(AgentEntity* agent, const AbilityConfigPtr& config) {
