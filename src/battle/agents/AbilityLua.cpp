@@ -15,6 +15,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/world/GameDataValue.h"
+#include "battle/world/ScriptHandler.h"
 
 namespace GameLogic {
 namespace {
@@ -71,15 +72,6 @@ namespace GameLogic {
 namespace {
 
 using platform::lua::LuaFunction;
-
-template <class... A>
-fw::Delegate<void(A...)> ScriptHandler(const LuaFunction& function) {
-  const fw::DelegateKey key{function.identity(), reinterpret_cast<std::uintptr_t>(function.interpreter())};
-  return fw::Delegate<void(A...)>::Keyed(key, [function](A... args) {
-    auto called = function.Call(args...);
-    if (!called.ok()) throw std::runtime_error(called.error().message);
-  });
-}
 
 // A release's target as the value the abilities read it from; none for nil.
 GameDataValue TargetValue(AgentEntity* target) {

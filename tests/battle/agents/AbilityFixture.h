@@ -4,6 +4,9 @@
 // selectors with fixed answers, a scene with bounds, and time helpers.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +109,10 @@ class AbilityFixture : public MovementFixture {
   }
 
   static float Now() { return GameTime::currentWorldTime(); }
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
   void RunUntil(float time) {
     while (Now() < time) Tick();
   }

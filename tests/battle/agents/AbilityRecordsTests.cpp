@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "AbilityFixture.h"
@@ -14,11 +12,6 @@ namespace GameLogic::test {
 namespace {
 
 using Type = ReleasableAbilityType;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class AbilityRecordsTest : public AbilityFixture {
  protected:

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +15,6 @@ namespace GameLogic::test {
 namespace {
 
 using Type = ReleasableAbilityType;
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The first line at which two logs differ, or empty when they are the same.
 std::string FirstDifference(const std::string& a, const std::string& b) {
