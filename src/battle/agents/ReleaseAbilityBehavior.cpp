@@ -372,11 +372,16 @@ const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() 
   if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return agentsInRegion;
   const float view = agent->viewDistance();
   if (agent->infiniteViewDistance > 0 || view <= 0.0f) {
-    // The agent's own context acts through the agent itself: the filter is
-    // given it rather than finding it again for every candidate.
-    const InvokeContext& context = agent->agentContext();
+    // The filter in the agent's own context, resolved once for all candidates
+    // rather than per candidate: the agent acts and is left out itself, and
+    // the context's locked camp stands. The filter has no further tests that
+    // would read the context.
+    static InvokeContext resolved;
+    resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
-      if (getEnemyFilter().FilterAgent(candidate, context, agent)) agentsInRegion.push_back(candidate);
+      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent)) {
+        agentsInRegion.push_back(candidate);
+      }
     }
     return agentsInRegion;
   }
