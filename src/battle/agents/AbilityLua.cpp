@@ -170,6 +170,22 @@ void BindConfigs(platform::lua::LuaEnv& env) {
       .Method("Check", [](const ReleasableAbilityFilter& f, const ReleasableAbility* a) { return a && f.Check(*a); });
 }
 
+// Targets reach the scripts as agents; other entities as nil.
+AgentEntity* TargetAgent(const platform::engine::ObjectRef<GameEntity>& target) {
+  GameEntity* entity = target.Get();
+  return entity ? entity->AsAgent() : nullptr;
+}
+
+void BindEvents(platform::lua::LuaEnv& env) {
+  env.Class<ReleasableAbilityEvent>("GameLogic.ReleasableAbilityEvent")
+      .Property("ability", [](const ReleasableAbilityEvent& e) { return e.ability.Get(); })
+      .Property("abilityTarget", [](const ReleasableAbilityEvent& e) { return TargetAgent(e.abilityTarget); });
+  env.Class<FinishReleseAbilityEvent>("GameLogic.FinishReleseAbilityEvent")
+      .Property("ability", [](const FinishReleseAbilityEvent& e) { return e.ability.Get(); })
+      .Property("abilityTarget", [](const FinishReleseAbilityEvent& e) { return TargetAgent(e.abilityTarget); })
+      .Property("finish", [](const FinishReleseAbilityEvent& e) { return e.finish; });
+}
+
 void BindAbilities(platform::lua::LuaEnv& env) {
   env.Class<ReleasableAbility>("GameLogic.ReleasableAbility")
       .Property("config", [](const ReleasableAbility& a) {
@@ -302,6 +318,7 @@ void BindDecisions(platform::lua::LuaEnv& env) {
 
 void RegisterAbilityLua(platform::lua::LuaEnv& env) {
   BindConfigs(env);
+  BindEvents(env);
   BindAbilities(env);
   BindManager(env);
   BindDecisions(env);

@@ -103,5 +103,26 @@ TEST_F(AbilityLuaTest, ScriptsDriveTheReleaseBehaviourAndTheAI) {
     assert(behavior.currentTryAbility == nil and not behavior:IsReleasingAbility()))"));
 }
 
+TEST_F(AbilityLuaTest, ReleaseEventsReachScriptHandlersWithTheirAbilityAndTarget) {
+  auto config = Playing(ReleasableAbilityType::Normal, 0.2, "jab");
+  Learn(agent, config);
+  ASSERT_TRUE(Run(R"(
+    seen = {}
+    local E = GameLogic.AgentEvent
+    agent.agentEvent:RegsiterLitsener(E.ReleseAbility, function(e)
+      seen[#seen + 1] = "release " .. e.ability.config.abilityName .. " at " .. e.abilityTarget.entityId
+    end, GameLogic.EventDispatcheType.Syn)
+    agent.agentEvent:RegsiterLitsener(E.FinishReleseAbility, function(e)
+      seen[#seen + 1] = "finish " .. tostring(e.finish)
+    end, GameLogic.EventDispatcheType.Syn)
+    local ability = agent.abilityManager:GetReleasableAbilityWithName("jab")[1]
+    assert(agent.releaseAbilityBehavior:ReleseAbility(ability, enemy, GameLogic.ReleaseAbilityArg.New()))
+    ability:StopReleseAbility())"));
+  ASSERT_TRUE(Run(R"(
+    assert(#seen == 2, #seen)
+    assert(seen[1] == "release jab at " .. enemy.entityId, seen[1])
+    assert(seen[2] == "finish false", seen[2]))"));
+}
+
 }  // namespace
 }  // namespace GameLogic::test

@@ -210,6 +210,27 @@ TEST_F(ReleaseTest, AfterReleaseActionsRunOnFinishedReleasesOnly) {
   EXPECT_EQ(agent->abilityManager()->GetReleasableAbility(config.get()), nullptr);
 }
 
+TEST_F(ReleaseTest, AnAfterReleaseActionThatEndsItsLearningEffectRemovesTheAbilityOnce) {
+  auto config = Playing(Type::Normal, 0.2, "taught");
+  std::shared_ptr<EffectHandle> handle;
+  auto item = std::make_shared<LearnAbilityEffect>();
+  item->ability = config;
+  auto end = std::make_shared<Call>();
+  end->run = [&](InvokeContext&) { handle->Remove(); };
+  item->affterReleaseActions.actionList.push_back(end);
+  auto effect = std::make_shared<EntityEffectConfig>();
+  effect->AddEntityEffectItem(item);
+  handle = agent->AddAgentEffect(effect);
+  ReleasableAbility* ability = agent->abilityManager()->GetReleasableAbility(config.get());
+  ASSERT_NE(ability, nullptr);
+  ASSERT_TRUE(behavior->ReleseAbility(ability, At(enemy), {}));
+  RunUntil(Now() + 0.3f);
+  EXPECT_EQ(agent->abilityManager()->GetReleasableAbility(config.get()), nullptr);
+  EXPECT_EQ(ends.size(), 1u);
+  EXPECT_FALSE(behavior->IsReleasingAbility());
+  RunSeconds(1);
+}
+
 TEST_F(ReleaseTest, ReleasesAreStoppedOneSecondAfterGameOver) {
   world->SetGameLevel(std::make_unique<RecordingLevel>(*world, rec));
   ReleasableAbility* ability = Learn(agent, Playing(Type::Ultimate, 5.0));
