@@ -8,6 +8,7 @@
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/CreateEntityConfigs.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -37,6 +38,7 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    RegisterCreateEntityConfigClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     return true;
