@@ -42,7 +42,10 @@ class CreationFixture : public LevelFixture {
   CreationFixture() {
     RegisterTestActions();
     Seen().clear();
-    level = MakePve();
+    // Endless, so that no win check ends and pauses the battle under a test.
+    PVELevelConfig config;
+    config.endless = true;
+    level = MakePve(config);
     world->StartWorld();
   }
 
