@@ -6,6 +6,8 @@
 #include "battle/actions/CreateEntityActions.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/FlowControlActions.h"
+#include "battle/actions/MotionActions.h"
+#include "battle/actions/ProjectileActions.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
@@ -85,6 +87,8 @@ void RegisterActionClasses() {
   RegisterContextValueActions();
   RegisterViewCommandActions();
   RegisterCreateEntityActions();
+  RegisterProjectileActions();
+  RegisterMotionActions();
 }
 
 }  // namespace GameLogic

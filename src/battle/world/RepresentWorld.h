@@ -17,6 +17,7 @@ class CameraShaker;
 }
 namespace view {
 class EffectVfx;
+struct RegionVfx;
 struct RepresentAsset;
 }
 
@@ -28,6 +29,7 @@ class CharactorRepresent;
 class GameEntity;
 class TimelinePlayer;
 struct CreateWorldArg;
+struct Region;
 struct EntityObjectConfig;
 
 class RepresentWorld {
@@ -103,6 +105,9 @@ class RepresentWorld {
   virtual platform::engine::GameObject* ProjectProjectile(const ProjectileFlightArg& /*arg*/) { return nullptr; }
   // Ends a flight early, as on landing.
   virtual void FinishProjectile(platform::engine::GameObject& /*flight*/) {}
+
+  // The region effect of an area action, over the region for its duration.
+  virtual void PlayRegionVfx(const view::RegionVfx& /*vfx*/, const Region& /*region*/) {}
 
   // The battle canvas: floating text at a view position; the key is localized.
   virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}

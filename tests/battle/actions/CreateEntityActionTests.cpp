@@ -89,7 +89,9 @@ TEST_F(CreateEntityActionTest, NpcFillIsAskedOnlyForAPositiveIdAndMustAnswer) {
     npc->Run(context);
     EXPECT_EQ(context.currentDerivative() != before, c.made) << c.npcId << c.hasDelegate;
     EXPECT_EQ(asked.size(), c.npcId > 0 && c.hasDelegate ? 1u : 0u) << c.npcId;
-    if (c.error) EXPECT_TRUE(Logged(capture, c.error)) << c.error;
+    if (c.error) {
+      EXPECT_TRUE(Logged(capture, c.error)) << c.error;
+    }
   }
 }
 

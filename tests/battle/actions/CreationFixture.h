@@ -51,13 +51,16 @@ class CreationFixture : public LevelFixture {
 
   // A list of one set that records under `name`.
   static RunableActionList Runs(std::string name) {
-    auto action = std::make_shared<RecordingAction>();
-    action->name = std::move(name);
     ActionSetConfig set;
-    set.actionList.emplace_back(action);
+    set.actionList.emplace_back(Rec(std::move(name)));
     RunableActionList list;
     list.actions.push_back(set);
     return list;
+  }
+  static std::shared_ptr<RecordingAction> Rec(std::string name) {
+    auto action = std::make_shared<RecordingAction>();
+    action->name = std::move(name);
+    return action;
   }
   template <class... C>
   static EntityObjectConfig Recipe(std::shared_ptr<C>... configs) {
