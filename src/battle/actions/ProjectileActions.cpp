@@ -51,6 +51,20 @@ void DestroyAfter(GameEntity* entity, float delay) {
   });
 }
 
+// The flight both throws show: from the entity's logic position to the point.
+ProjectileFlightArg FlightFrom(GameEntity* entity, float2 targetPoint, float targetHeight, float hSpeed,
+                               float maxHight, float gravity) {
+  ProjectileFlightArg arg;
+  arg.host = entity;
+  arg.startPosition = entity->position();
+  arg.targetPosition = targetPoint;
+  arg.targetHeight = targetHeight;
+  arg.hSpeed = hSpeed;
+  arg.maxHight = maxHight;
+  arg.gravity = gravity;
+  return arg;
+}
+
 }  // namespace
 
 bool ProjectFlightTime(float gravity, float maxHight, float hSpeed, float2 from, float2 to, float& time) {
@@ -116,15 +130,8 @@ void ProjectProjectileAction::Run(InvokeContext& context) {
 void ProjectProjectileAction::RunClient(GameEntity* host, float2 targetPoint, LinearMotion* motion) const {
   RepresentWorld* view = EntityClient::ViewOf(host);
   if (view == nullptr) return;
-  ProjectileFlightArg arg;
-  arg.host = host;
+  ProjectileFlightArg arg = FlightFrom(host, targetPoint, targetHeight, hSpeed, maxHight, gravity);
   arg.startBone = startBone;
-  arg.startPosition = host->position();
-  arg.targetPosition = targetPoint;
-  arg.targetHeight = targetHeight;
-  arg.hSpeed = hSpeed;
-  arg.maxHight = maxHight;
-  arg.gravity = gravity;
   arg.dAngle = dAngle;
   arg.updateRotation = updateRotation;
   arg.fallDownAudio = fallDownAudio;
@@ -165,15 +172,8 @@ void ProjectEntityAction::Run(InvokeContext& context) {
 void ProjectEntityAction::RunClient(GameEntity* thrown, float2 targetPoint) const {
   RepresentWorld* view = EntityClient::ViewOf(thrown);
   if (view == nullptr) return;
-  ProjectileFlightArg arg;
-  arg.host = thrown;
+  ProjectileFlightArg arg = FlightFrom(thrown, targetPoint, targetHeight, hSpeed, maxHight, gravity);
   arg.carryEntity = true;
-  arg.startPosition = thrown->position();
-  arg.targetPosition = targetPoint;
-  arg.targetHeight = targetHeight;
-  arg.hSpeed = hSpeed;
-  arg.maxHight = maxHight;
-  arg.gravity = gravity;
   view->ProjectProjectile(arg);
 }
 

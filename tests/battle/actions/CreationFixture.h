@@ -49,6 +49,13 @@ class CreationFixture : public LevelFixture {
     world->StartWorld();
   }
 
+  // The builders are shared with fixtures that make their own level.
+ public:
+  static std::shared_ptr<RecordingAction> Rec(std::string name) {
+    auto action = std::make_shared<RecordingAction>();
+    action->name = std::move(name);
+    return action;
+  }
   // A list of one set that records under `name`.
   static RunableActionList Runs(std::string name) {
     ActionSetConfig set;
@@ -57,17 +64,14 @@ class CreationFixture : public LevelFixture {
     list.actions.push_back(set);
     return list;
   }
-  static std::shared_ptr<RecordingAction> Rec(std::string name) {
-    auto action = std::make_shared<RecordingAction>();
-    action->name = std::move(name);
-    return action;
-  }
   template <class... C>
   static EntityObjectConfig Recipe(std::shared_ptr<C>... configs) {
     EntityObjectConfig recipe;
     (recipe.configs.emplace_back(std::move(configs)), ...);
     return recipe;
   }
+
+ protected:
   GameEntity* Create(const EntityObjectConfig& recipe, float2 at, InvokeContext& context, float duration = 0.0f) {
     return level->createEntity->CreateEntityInScene(at, fw::rotation2::Identity, recipe, duration, context);
   }
