@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AttackProperty.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/agents/TrackMotion.h"
@@ -54,7 +55,12 @@ LinearMotion* StartSelfMove(GameEntity* entity, const LinearMotionArg& arg, cons
 
 }  // namespace
 
-void DamageCreateEntityConfig::OnInit(GameEntity*, InvokeContext&) {}
+void DamageCreateEntityConfig::OnInit(GameEntity* gameEntity, InvokeContext& context) {
+  const AgentEntity* host = context.hostAgent();
+  if (host == nullptr) return;
+  gameEntity->attackProperty =
+      std::make_unique<AttackPropertyBehavior>(AttackProperty::GetAttackProperty(host, ratio));
+}
 
 void CollisionRigidBodyCreateEntityConfig::OnInit(GameEntity* gameEntity, InvokeContext& context) {
   if (!rigidBody.Valid()) return;

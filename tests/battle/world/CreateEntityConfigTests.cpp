@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "../actions/CreationFixture.h"
+#include "battle/agents/AttackProperty.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TrackMotion.h"
 #include "battle/effects/InvokeContext.h"
@@ -225,6 +226,31 @@ TEST_F(CreateEntityConfigTest, MovesWithoutADirectionEndAtOnceAndTheirEntityGoes
   EXPECT_FALSE(Alive(stillId));
   EXPECT_FALSE(Alive(lostId));
   EXPECT_EQ(SeenNames(), (std::vector<std::string>{"landed"}));
+}
+
+TEST_F(CreateEntityConfigTest, DamageSnapshotScalesTheCreatorsAttackAndNeedsACreatingAgent) {
+  auto strong = std::make_shared<AgentConfig>();
+  strong->characterConfig = character;
+  strong->SetProperty(AgentPropertyType::MaxHp, 100.0f);
+  strong->SetProperty(AgentPropertyType::Attack, 40.0f);
+  CreateAgentArg arg;
+  AgentEntity* host = world->agentManager()->CreateAgent(arg, strong);
+  struct Case {
+    float ratio;
+    float attack;
+  };
+  for (const Case c : {Case{1.0f, 40.0f}, Case{0.5f, 20.0f}}) {
+    auto damage = std::make_shared<DamageCreateEntityConfig>();
+    damage->ratio = c.ratio;
+    InvokeContext context(host);
+    GameEntity* made = Create(Recipe(damage), {}, context);
+    ASSERT_NE(made->attackProperty, nullptr);
+    EXPECT_EQ(made->attackProperty->attackProperty.attack, c.attack) << c.ratio;
+    EXPECT_EQ(made->attackProperty->attackProperty.weaponType,
+              AttackProperty::GetAttackProperty(host, 1.0f).weaponType);
+  }
+  InvokeContext hostless;
+  EXPECT_EQ(Create(Recipe(std::make_shared<DamageCreateEntityConfig>()), {}, hostless)->attackProperty, nullptr);
 }
 
 TEST_F(CreateEntityConfigTest, ReferencesTakeTheAssetOrTheNumberedVariable) {
