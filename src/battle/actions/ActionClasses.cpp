@@ -3,8 +3,11 @@
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/actions/ContextValueActions.h"
+#include "battle/actions/CreateEntityActions.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/FlowControlActions.h"
+#include "battle/actions/MotionActions.h"
+#include "battle/actions/ProjectileActions.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
@@ -86,6 +89,9 @@ void RegisterActionClasses() {
   RegisterBuffActions();
   RegisterContextValueActions();
   RegisterViewCommandActions();
+  RegisterCreateEntityActions();
+  RegisterProjectileActions();
+  RegisterMotionActions();
 }
 
 }  // namespace GameLogic

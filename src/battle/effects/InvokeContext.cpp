@@ -49,4 +49,18 @@ void InvokeContext::SetValue(const std::string& key, const GameDataValue& value)
   m_blackboard->SetValue(key, value);
 }
 
+void InvokeContext::SetValueWhereFound(const std::string& key, const GameDataValue& value) {
+  // Copies of a context share its blackboard, so the one a parent snapshot
+  // holds is the creating context's own.
+  for (const InvokeContext* c = this;;) {
+    if (c->m_blackboard && c->m_blackboard->HasValue(key)) {
+      c->m_blackboard->SetValue(key, value);
+      return;
+    }
+    if (!c->m_parent) break;
+    c = &c->m_parent->context;
+  }
+  SetValue(key, value);
+}
+
 }  // namespace GameLogic

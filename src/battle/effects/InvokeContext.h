@@ -68,6 +68,9 @@ class InvokeContext {
   GameDataValue GetValue(const std::string& key) const;
   // Into this context's own blackboard, made on first use.
   void SetValue(const std::string& key, const GameDataValue& value);
+  // Into the blackboard of the nearest context along the chain that holds the
+  // key (a shared counter), else into this context's own.
+  void SetValueWhereFound(const std::string& key, const GameDataValue& value);
   const std::shared_ptr<Blackboard<std::string>>& blackboard() const { return m_blackboard; }
 
   // The nearest record of type T along the chain, copied out; false and T's

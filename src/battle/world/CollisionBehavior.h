@@ -38,6 +38,14 @@ struct CollisionReginConfig {
   bool isStatic = false;
 
   bool Valid() const { return shape.size.x > 0.0f; }
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("shape", self.shape);
+    v("layer", self.layer);
+    v("mask", self.mask);
+    v("isStatic", self.isStatic);
+  }
 };
 
 class CollisionBehavior : public EntityBehavior {

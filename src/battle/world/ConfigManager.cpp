@@ -13,6 +13,7 @@
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/CreateEntityConfigs.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -41,6 +42,7 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    RegisterCreateEntityConfigClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();

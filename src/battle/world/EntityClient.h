@@ -15,6 +15,9 @@ class EntityClient {
     if (entity == nullptr || !config.representAsset.IsValid()) return;
     if (RepresentWorld* view = RepresentWorld::Instance()) view->MakeEntityRepresent(*entity, config);
   }
+  // The presentation when the entity has a shown view node in a world with
+  // presentation; null otherwise, and the caller's view step is skipped.
+  static RepresentWorld* ViewOf(GameEntity* entity);
 };
 
 }  // namespace GameLogic

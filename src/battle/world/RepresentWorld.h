@@ -17,6 +17,7 @@ class CameraShaker;
 }
 namespace view {
 class EffectVfx;
+struct RegionVfx;
 struct RepresentAsset;
 }
 
@@ -28,6 +29,7 @@ class CharactorRepresent;
 class GameEntity;
 class TimelinePlayer;
 struct CreateWorldArg;
+struct Region;
 struct EntityObjectConfig;
 
 class RepresentWorld {
@@ -93,6 +95,27 @@ class RepresentWorld {
   virtual AnimationTrackEntry* InsertAnimation(AgentEntity& /*agent*/, const std::string& /*name*/, float /*duration*/) {
     return nullptr;
   }
+  // Whether the entity has a shown view node; the view steps of creation and
+  // motion actions are skipped without one.
+  virtual bool HasEntityView(GameEntity& /*entity*/) { return false; }
+  // With the flag the view takes the entity's full facing, without it only left
+  // or right; the current facing is applied at once.
+  virtual void SetFolloweEntityRotaion(GameEntity& /*entity*/, bool /*follow*/) {}
+  // The view node at local height `hight` (not below 0).
+  virtual void SetHight(GameEntity& /*entity*/, float /*hight*/) {}
+  // The view moves to `hight` over `duration` under gravity 9.8; at once for 0 or less.
+  virtual void MoveToHight(GameEntity& /*entity*/, float /*hight*/, float /*duration*/) {}
+  // A homing object's view rises or sinks to its target's body height within
+  // `time` and turns towards it, when the two heights differ enough.
+  virtual void MoveToTargetHight(GameEntity& /*entity*/, GameEntity& /*target*/, float /*time*/) {}
+  // The parabolic flight object ("projectProjectileObj") of a throw; null when none was made.
+  virtual platform::engine::GameObject* ProjectProjectile(const ProjectileFlightArg& /*arg*/) { return nullptr; }
+  // Ends a flight early, as on landing.
+  virtual void FinishProjectile(platform::engine::GameObject& /*flight*/) {}
+
+  // The region effect of an area action, over the region for its duration.
+  virtual void PlayRegionVfx(const view::RegionVfx& /*vfx*/, const Region& /*region*/) {}
+
   // The battle canvas: floating text at a view position; the key is localized.
   virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}
   // The battle camera's shaker; null without a camera.

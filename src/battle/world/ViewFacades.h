@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/engine/EngineMath.h"
+#include "presentation/config/RepresentAsset.h"
 #include "presentation/config/EffectVfx.h"
 
 namespace platform::engine {
@@ -15,6 +17,8 @@ class GameObject;
 }
 
 namespace GameLogic {
+
+class GameEntity;
 
 // The attach points, as the view's effect records name them.
 using view::CharacterBone;
@@ -40,6 +44,28 @@ struct AttachPoint {
 struct AnimationTrackEntry {
   float timeScale = 1.0f;
   float mixTime = 0.0f;
+};
+
+// A throw's flight as the view shows it. A projectile starts at the host's
+// `startBone` attach point and carries `vfx`, with `fallDownAudio` posted at the
+// apex after `fallDownAudioDelayTime`; a thrown entity (`carryEntity`) rides
+// the flight with its own view node and is put back under its entity on landing.
+struct ProjectileFlightArg {
+  // Valid for the call only: the view keeps what it needs of it.
+  GameEntity* host = nullptr;
+  bool carryEntity = false;
+  CharacterBone startBone = CharacterBone::Root;
+  platform::engine::Vector2 startPosition;
+  platform::engine::Vector2 targetPosition;
+  float targetHeight = 0.0f;
+  float hSpeed = 0.0f;
+  float maxHight = 0.0f;
+  float gravity = 0.0f;
+  float dAngle = 0.0f;
+  bool updateRotation = false;
+  std::string fallDownAudio;
+  float fallDownAudioDelayTime = 0.0f;
+  const view::RepresentAsset* vfx = nullptr;
 };
 
 // The chain-and-hook view component: goes out, stays and comes back, in seconds.

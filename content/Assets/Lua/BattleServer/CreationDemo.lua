@@ -1,0 +1,105 @@
+-- The sample creation battle of the battle host: one agent takes the authored
+-- "CreationDemo" buff, whose start actions throw a projectile 4 ahead with an
+-- arc 2 high, send a marker entity 3 ahead at speed 3 and drop the agent from
+-- 4.9 high. Each landing adds to one of the agent's counters; the demo prints
+-- each one with its tick, then ends the battle and calls back.
+local Util = require("Framework.Util")
+
+local CreationDemo = {}
+
+local kBuffAsset = "Assets/Config/Battle/Buff/CreationDemoBuff.json"
+local kTicks = 60
+-- Updates to wait for the asset before giving up, so a missing one cannot hold
+-- the host open.
+local kLoadUpdates = 300
+-- Read in this order, never by `pairs`.
+local kCounters = { "marked", "fell", "arrived", "landed" }
+
+local buff = nil
+local agent = nil
+local waited = 0
+local said = {}
+local whenDone = nil
+
+local function Tick()
+  return GameLogic.GameWorld.worldTick
+end
+
+local function StartBattle()
+  local table = GameLogic.ConfigManager.armCategoryConfig
+  local arg = GameLogic.CreateWorldArg.New()
+  arg.randomSeed = 5
+  arg.noRepresent = true
+  local level = table and
+    GameLogic.PVELevel.CreateLevel(arg, GameLogic.PVELevelConfig.New(), GameLogic.LevelConfigAsset.New())
+  if not level then
+    Util.Say("creation demo: no level")
+    buff = nil
+    whenDone()
+    return
+  end
+  local config = GameLogic.AgentConfig.New()
+  config.characterConfig = table.armConfigs[GameLogic.WeaponType.Sword]
+  config.properties = { [GameLogic.AgentPropertyType.MaxHp] = 100 }
+  local where = GameLogic.CreateAgentArg.New()
+  where.camp = 1
+  agent = GameLogic.GameWorld.agentManager:CreateAgent(where, config)
+  local foe = GameLogic.CreateAgentArg.New()
+  foe.camp = 2
+  foe.position = platform.engine.Vector2.New(8, 0)
+  GameLogic.GameWorld.agentManager:CreateAgent(foe, config)
+  said = {}
+  GameLogic.GameWorld.StartWorld()
+  Util.Say("creation demo started at tick " .. Tick())
+  agent.buffManager:AddBuff(buff, 5)
+end
+
+local function Finish()
+  buff = nil
+  agent = nil
+  GameLogic.GameWorld.DestroyCurrentWorld()
+  whenDone()
+end
+
+-- Loads the buff and runs the battle; `done` runs once it is over.
+function CreationDemo.Start(done)
+  whenDone = done
+  waited = 0
+  GameLogic.ConfigManager.LoadConfig(kBuffAsset, function(loaded)
+    if not loaded then
+      Util.Say("creation demo: " .. kBuffAsset .. " is not a buff")
+      whenDone()
+      return
+    end
+    buff = loaded
+    StartBattle()
+  end)
+  waited = 1
+end
+
+function CreationDemo.Update()
+  if waited == 0 then
+    return
+  end
+  if not agent then
+    waited = waited + 1
+    if waited > kLoadUpdates then
+      waited = 0
+      Util.Say("creation demo: " .. kBuffAsset .. " did not load")
+      whenDone()
+    end
+    return
+  end
+  for _, counter in ipairs(kCounters) do
+    if not said[counter] and agent.agentState:GetCounter(counter) > 0 then
+      said[counter] = true
+      Util.Say("creation demo " .. counter .. " at tick " .. Tick())
+    end
+  end
+  if Tick() >= kTicks then
+    waited = 0
+    Finish()
+  end
+end
+
+return CreationDemo
