@@ -1,6 +1,7 @@
 #include "battle/actions/AgentActions.h"
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/world/CharactorRepresent.h"
@@ -41,6 +42,13 @@ void AddAgentPropertyCmdAction::Run(InvokeContext& context) {
   AgentEntity* agent = target.GetAgent(context);
   if (agent == nullptr) return;
   agent->fightProperty().AddPropertyValue(propertyType, value.GetFloat(context));
+}
+
+void AddArmorAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  if (agent == nullptr || agent->armorBehavior() == nullptr) return;
+  const std::int32_t whole = fw::FloatUtil::TruncateToInt(value.GetFloat(context));
+  agent->armorBehavior()->AddArmor(static_cast<float>(whole), 0);
 }
 
 void SetAgentCounterAction::Run(InvokeContext& context) {
@@ -85,16 +93,41 @@ void DisappearAgentAction::Run(InvokeContext& context) {
   state->Disappear(true);
 }
 
+void DoAnimationAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  TimeLineBehavior* timeline = agent ? agent->timeLineBehavior() : nullptr;
+  if (timeline == nullptr) return;
+  if (animationActionType != AnimationActionType::None) {
+    timeline->DoBehavior(animationActionType, arg, wrapMode);
+  } else {
+    timeline->DoBehavior(animationName, arg, wrapMode);
+  }
+}
+
+void FinishCurrentAnimationAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  TimeLineBehavior* timeline = agent ? agent->timeLineBehavior() : nullptr;
+  if (timeline == nullptr) return;
+  if (continueNext) {
+    timeline->FinishCurrentBehavior();
+  } else {
+    timeline->StopCurrentBehavior(priority == AnimationPriority::None ? AnimationPriority::Normal : priority);
+  }
+}
+
 void RegisterAgentActions() {
   RegisterGameLogicClass<ActiveAgentStateCmdAction, IRunableAction>("ActiveAgentStateCmdAction");
   RegisterGameLogicClass<AddAgentPropertiesAction, IRunableAction>("AddAgentPropertiesAction");
   RegisterGameLogicClass<AddAgentPropertyCmdAction, IRunableAction>("AddAgentPropertyCmdAction");
+  RegisterGameLogicClass<AddArmorAction, IRunableAction>("AddArmorAction");
   RegisterGameLogicClass<SetAgentCounterAction, IRunableAction>("SetAgentCounterAction");
   RegisterGameLogicClass<AddAgentCounterAction, IRunableAction>("AddAgentCounterAction");
   RegisterGameLogicClass<AddManaAction, IRunableAction>("AddManaAction");
   RegisterGameLogicClass<DeformationAction, IRunableAction>("DeformationAction");
   RegisterGameLogicClass<DieAction, IRunableAction>("DieAction");
   RegisterGameLogicClass<DisappearAgentAction, IRunableAction>("DisappearAgentAction");
+  RegisterGameLogicClass<DoAnimationAction, IRunableAction>("DoAnimationAction");
+  RegisterGameLogicClass<FinishCurrentAnimationAction, IRunableAction>("FinishCurrentAnimationAction");
 }
 
 }  // namespace GameLogic

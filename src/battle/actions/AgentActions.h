@@ -1,6 +1,6 @@
 // Authored actions that change one agent: its flag states, fight properties,
-// named counters and mana, its animation set and look, its death and its
-// disappearance. Each picks its agent with an AgentSelector and does nothing
+// shields, named counters and mana, its animation set and look, its death,
+// its disappearance and its timeline behaviours. Each picks its agent with an AgentSelector and does nothing
 // when that yields none; numbers are read in the context at each run, and
 // whole numbers drop their fraction. Shared, stateless records; main thread
 // only, inside a world tick.
@@ -14,6 +14,7 @@
 #include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/AgentFlagState.h"
 #include "battle/agents/FightPropertyBehavior.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "presentation/config/AgentRepresentConfig.h"
 
 namespace GameLogic {
@@ -61,6 +62,20 @@ class AddAgentPropertyCmdAction : public IRunableAction {
   static void JsonFields(Self& self, V& v) {
     v("target", self.target);
     v("propertyType", self.propertyType);
+    v("value", self.value);
+  }
+};
+
+// A shield of the value's whole part, priority 0; a negative shield is added too.
+class AddArmorAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  FloatValueSelector value;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
     v("value", self.value);
   }
 };
@@ -144,6 +159,44 @@ class DieAction : public AgentTargetAction {
 class DisappearAgentAction : public AgentTargetAction {
  public:
   void Run(InvokeContext& context) override;
+};
+
+// Starts a bare animation: the agent's animation of that type, or with None the
+// authored one. The handler is not kept.
+class DoAnimationAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  TimeLineArg arg;
+  AnimationActionType animationActionType = AnimationActionType::None;
+  AnimationActionConfig animationName;
+  DirectorWrapMode wrapMode = DirectorWrapMode::Hold;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("arg", self.arg);
+    v("animationActionType", self.animationActionType);
+    v("animationName", self.animationName);
+    v("wrapMode", self.wrapMode);
+  }
+};
+
+// With `continueNext` the current behaviour ends as finished; otherwise it is
+// stopped at `priority`, None counting as Normal.
+class FinishCurrentAnimationAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  AnimationPriority priority = AnimationPriority::None;
+  bool continueNext = false;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("priority", self.priority);
+    v("continueNext", self.continueNext);
+  }
 };
 
 void RegisterAgentActions();

@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ActionBuilders.h"
 #include "ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/ArmorBehavior.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "framework/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {
@@ -31,6 +34,29 @@ class AgentActionTest : public ActionFixture {
     return action;
   }
   AgentStateBehavior& State() { return *agent->agentState(); }
+  const auto& Shields() { return agent->armorBehavior()->armors(); }
+  const TimeLineBehavior::HandlerPtr& Current() { return agent->timeLineBehavior()->currentBehavior(); }
+  static AnimationActionConfig Animation(std::string name) {
+    auto reference = std::make_shared<AnimationReference>();
+    reference->animationName = std::move(name);
+    reference->length = 5.0f;
+    AnimationActionConfig config;
+    config.animation = reference;
+    return config;
+  }
+  // Starts the authored animation `name` at that priority through the action.
+  void Animate(const char* name, AnimationPriority priority) {
+    auto a = On<DoAnimationAction>();
+    a->arg.priority = priority;
+    a->animationName = Animation(name);
+    a->Run(context);
+  }
+  static std::shared_ptr<FinishCurrentAnimationAction> Finish(AnimationPriority priority, bool continueNext) {
+    auto a = On<FinishCurrentAnimationAction>();
+    a->priority = priority;
+    a->continueNext = continueNext;
+    return a;
+  }
 
   AgentEntity* host = nullptr;
   AgentEntity* agent = nullptr;
@@ -83,6 +109,74 @@ TEST_F(AgentActionTest, EachActionChangesOnlyWhatItNames) {
        [](AgentActionTest& t) {
          return !t.agent->fightProperty().HasProperty(P::Attack) && t.agent->fightProperty().GetProperty(P::Defense) == 50.5f;
        }},
+      {"armour 2.7 adds one shield of 2 at priority 0",
+       [](AgentActionTest& t) {
+         auto a = On<AddArmorAction>();
+         a->value = Number(2.7f);
+         a->Run(t.context);
+       },
+       [](AgentActionTest& t) {
+         return t.Shields().size() == 1 && t.Shields()[0]->value == 2.0f && t.Shields()[0]->priority == 0 &&
+                t.agent->armorBehavior()->currentValue == 2.0f;
+       }},
+      {"armour -2.7 still adds a shield, of -2",
+       [](AgentActionTest& t) {
+         auto a = On<AddArmorAction>();
+         a->value = Number(-2.7f);
+         a->Run(t.context);
+       },
+       [](AgentActionTest& t) { return t.Shields().size() == 1 && t.Shields()[0]->value == -2.0f; }},
+      {"an animation of a type plays the agent's animation of that type with the arg and wrap mode",
+       [](AgentActionTest& t) {
+         auto set = std::make_shared<AgentAnimationConfig>();
+         set->animations.push_back({AnimationActionType::Stiff, {Animation("stiff")}});
+         t.agent->currentAgentAnimationConfig = set;
+         auto a = On<DoAnimationAction>();
+         a->arg.priority = AnimationPriority::Passive;
+         a->arg.speed = 1.0f;
+         a->animationActionType = AnimationActionType::Stiff;
+         a->animationName = Animation("authored");
+         a->wrapMode = DirectorWrapMode::Loop;
+         a->Run(t.context);
+       },
+       [](AgentActionTest& t) {
+         return t.Current() && t.Current()->animation()->animation->animationName == "stiff" &&
+                t.Current()->priority() == AnimationPriority::Passive && t.Current()->speed() == 2.0f &&
+                t.Current()->config()->wrapMode == DirectorWrapMode::Loop;
+       }},
+      {"an animation of type None plays the authored one",
+       [](AgentActionTest& t) { t.Animate("authored", AnimationPriority::Normal); },
+       [](AgentActionTest& t) {
+         return t.Current() && t.Current()->animation()->animation->animationName == "authored";
+       }},
+      {"finishing at None stops a Normal behaviour",
+       [](AgentActionTest& t) {
+         t.Animate("swing", AnimationPriority::Normal);
+         ASSERT_TRUE(t.Current());
+         Finish(AnimationPriority::None, false)->Run(t.context);
+       },
+       [](AgentActionTest& t) { return !t.Current(); }},
+      {"finishing at None leaves a Passive behaviour running",
+       [](AgentActionTest& t) {
+         t.Animate("stagger", AnimationPriority::Passive);
+         Finish(AnimationPriority::None, false)->Run(t.context);
+       },
+       [](AgentActionTest& t) { return t.Current() && t.Current()->priority() == AnimationPriority::Passive; }},
+      {"finishing at Passive stops a Passive behaviour",
+       [](AgentActionTest& t) {
+         t.Animate("stagger", AnimationPriority::Passive);
+         Finish(AnimationPriority::Passive, false)->Run(t.context);
+       },
+       [](AgentActionTest& t) { return !t.Current(); }},
+      {"continueNext ends even a Passive behaviour, as finished",
+       [](AgentActionTest& t) {
+         t.Animate("stagger", AnimationPriority::Passive);
+         ASSERT_TRUE(t.Current());
+         t.Current()->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed(
+             {&t, 1}, [&t](bool finished) { t.context.SetValue("finished", GameDataValue(finished)); }));
+         Finish(AnimationPriority::None, true)->Run(t.context);
+       },
+       [](AgentActionTest& t) { return !t.Current() && t.context.GetValue("finished").GetBool(); }},
       {"a counter set to 4.99 stores 4",
        [](AgentActionTest& t) {
          auto a = On<SetAgentCounterAction>();
@@ -157,9 +251,37 @@ TEST_F(AgentActionTest, WithoutATargetNothingChanges) {
   mana->Run(context);
   On<DieAction>()->Run(context);
   On<DisappearAgentAction>()->Run(context);
+  auto armour = On<AddArmorAction>();
+  armour->value = Number(3.0f);
+  armour->Run(context);
+  Animate("swing", AnimationPriority::Normal);
   EXPECT_FALSE(host->IsDead());
+  EXPECT_TRUE(agent->armorBehavior()->armors().empty());
+  EXPECT_FALSE(agent->timeLineBehavior()->currentBehavior());
   EXPECT_FALSE(agent->IsDead());
   EXPECT_FALSE(agent->agentState()->IsDisappeared());
+}
+
+TEST_F(AgentActionTest, AnimationActionsReadTheirAuthoredFields) {
+  std::vector<std::string> errors;
+  auto animate = fw::AssetReader::Read<IRunableAction>("animate.json", R"({"$type": "GameLogic.DoAnimationAction",
+      "arg": {"priority": 2, "speed": 0.5, "noStop": true}, "animationActionType": 201, "wrapMode": 1})", &errors);
+  auto finish = fw::AssetReader::Read<IRunableAction>(
+      "finish.json", R"({"$type": "GameLogic.FinishCurrentAnimationAction", "continueNext": true})", &errors);
+  auto armour = fw::AssetReader::Read<IRunableAction>("armour.json", R"({"$type": "GameLogic.AddArmorAction"})", &errors);
+  EXPECT_TRUE(errors.empty());
+  auto* a = dynamic_cast<DoAnimationAction*>(animate.get());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->arg.priority, AnimationPriority::Passive);
+  EXPECT_EQ(a->arg.speed, 0.5f);
+  EXPECT_TRUE(a->arg.noStop);
+  EXPECT_EQ(a->animationActionType, AnimationActionType::Stiff);
+  EXPECT_EQ(a->wrapMode, DirectorWrapMode::Loop);
+  auto* f = dynamic_cast<FinishCurrentAnimationAction*>(finish.get());
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->priority, AnimationPriority::None);
+  EXPECT_TRUE(f->continueNext);
+  EXPECT_NE(dynamic_cast<AddArmorAction*>(armour.get()), nullptr);
 }
 
 }  // namespace
