@@ -16,6 +16,11 @@ AgentStateBehavior* StateOf(const AgentSelector& target, const InvokeContext& co
   return agent ? agent->agentState() : nullptr;
 }
 
+TimeLineBehavior* TimelineOf(const AgentSelector& target, const InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  return agent ? agent->timeLineBehavior() : nullptr;
+}
+
 }  // namespace
 
 void ActiveAgentStateCmdAction::Run(InvokeContext& context) {
@@ -94,8 +99,7 @@ void DisappearAgentAction::Run(InvokeContext& context) {
 }
 
 void DoAnimationAction::Run(InvokeContext& context) {
-  AgentEntity* agent = target.GetAgent(context);
-  TimeLineBehavior* timeline = agent ? agent->timeLineBehavior() : nullptr;
+  TimeLineBehavior* timeline = TimelineOf(target, context);
   if (timeline == nullptr) return;
   if (animationActionType != AnimationActionType::None) {
     timeline->DoBehavior(animationActionType, arg, wrapMode);
@@ -105,8 +109,7 @@ void DoAnimationAction::Run(InvokeContext& context) {
 }
 
 void FinishCurrentAnimationAction::Run(InvokeContext& context) {
-  AgentEntity* agent = target.GetAgent(context);
-  TimeLineBehavior* timeline = agent ? agent->timeLineBehavior() : nullptr;
+  TimeLineBehavior* timeline = TimelineOf(target, context);
   if (timeline == nullptr) return;
   if (continueNext) {
     timeline->FinishCurrentBehavior();

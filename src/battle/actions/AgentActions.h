@@ -66,20 +66,6 @@ class AddAgentPropertyCmdAction : public IRunableAction {
   }
 };
 
-// A shield of the value's whole part, priority 0; a negative shield is added too.
-class AddArmorAction : public IRunableAction {
- public:
-  AgentSelector target;
-  FloatValueSelector value;
-
-  void Run(InvokeContext& context) override;
-  template <class Self, class V>
-  static void JsonFields(Self& self, V& v) {
-    v("target", self.target);
-    v("value", self.value);
-  }
-};
-
 // The fields shared by the counter actions.
 class AgentCounterAction : public IRunableAction {
  public:
@@ -107,18 +93,29 @@ class AddAgentCounterAction : public AgentCounterAction {
   void Run(InvokeContext& context) override;
 };
 
-// A positive value adds (up to the maximum), a negative one takes off (down to 0).
-class AddManaAction : public IRunableAction {
+// The fields of the actions that add one number to an agent.
+class AgentValueAction : public IRunableAction {
  public:
   AgentSelector target;
   FloatValueSelector value;
 
-  void Run(InvokeContext& context) override;
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("target", self.target);
     v("value", self.value);
   }
+};
+
+// A shield of the value's whole part, priority 0; a negative shield is added too.
+class AddArmorAction : public AgentValueAction {
+ public:
+  void Run(InvokeContext& context) override;
+};
+
+// A positive value adds (up to the maximum), a negative one takes off (down to 0).
+class AddManaAction : public AgentValueAction {
+ public:
+  void Run(InvokeContext& context) override;
 };
 
 // The agent takes the animation set, and its view is rebuilt from the look.
