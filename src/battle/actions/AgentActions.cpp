@@ -1,7 +1,9 @@
 #include "battle/actions/AgentActions.h"
 
+#include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/ArmorBehavior.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/world/CharactorRepresent.h"
@@ -22,6 +24,53 @@ TimeLineBehavior* TimelineOf(const AgentSelector& target, const InvokeContext& c
 }
 
 }  // namespace
+
+void LearnReleseAbilityAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  AbilityManager* abilities = agent ? agent->abilityManager() : nullptr;
+  if (abilities == nullptr || !abilityConfigAsset) return;
+  ReleasableAbility* ability = abilities->GetReleasableAbility(abilityConfigAsset.get());
+  if (ability == nullptr) {
+    ability = abilities->LearnReleasableAbility(abilityConfigAsset.shared());
+    if (ability == nullptr) return;
+    if (affterReleaseActions.IsValid()) ability->OnFinishReleaseEvent.Add(AfterRelease(context));
+  }
+  ability->releasablePriority = releasablePriority;
+  ability->EnableRelese(enableRelese);
+}
+
+fw::Delegate<void(bool)> LearnReleseAbilityAction::AfterRelease(const InvokeContext& context) const {
+  // The handler lives in the ability's event list, so it ends with the
+  // ability. It owns a copy of the set, so an action unloaded first is never
+  // reached, and one child context for all its runs, which holds its entities
+  // weakly.
+  return fw::Delegate<void(bool)>::Keyed(
+      {this, 0}, [set = affterReleaseActions, child = InvokeContext::FromParent(context)](bool finish) mutable {
+        if (finish) set.Run(child);
+      });
+}
+
+void SetReleasableAbilityPriorityAction::Run(InvokeContext& context) {
+  if (ReleasableAbility* found = ability.GetAbility(context)) found->releasablePriority = priority;
+}
+
+void SetReleasableAbilityEnableAction::Run(InvokeContext& context) {
+  if (ReleasableAbility* found = ability.GetAbility(context)) found->EnableRelese(enable);
+}
+
+void SetReleseAbilityNoManaCostAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  ReleaseAbilityBehavior* behavior = agent ? agent->releaseAbilityBehavior() : nullptr;
+  if (behavior != nullptr) ++behavior->noReleaseManaCostCount;
+}
+
+void ReleaseReleasableAbilityEnableAction::Run(InvokeContext& context) {
+  ReleasableAbility* found = ability.GetAbility(context);
+  AgentEntity* host = found ? found->hostAgent() : nullptr;
+  ReleaseAbilityBehavior* behavior = host ? host->releaseAbilityBehavior() : nullptr;
+  if (behavior == nullptr) return;
+  if (AgentEntity* aim = behavior->FindTarget(found)) behavior->TryReleaseAbility(found, aim);
+}
 
 void ActiveAgentStateCmdAction::Run(InvokeContext& context) {
   AgentStateBehavior* state = StateOf(target, context);
@@ -119,6 +168,11 @@ void FinishCurrentAnimationAction::Run(InvokeContext& context) {
 }
 
 void RegisterAgentActions() {
+  RegisterGameLogicClass<LearnReleseAbilityAction, IRunableAction>("LearnReleseAbilityAction");
+  RegisterGameLogicClass<SetReleasableAbilityPriorityAction, IRunableAction>("SetReleasableAbilityPriorityAction");
+  RegisterGameLogicClass<SetReleasableAbilityEnableAction, IRunableAction>("SetReleasableAbilityEnableAction");
+  RegisterGameLogicClass<SetReleseAbilityNoManaCostAction, IRunableAction>("SetReleseAbilityNoManaCostAction");
+  RegisterGameLogicClass<ReleaseReleasableAbilityEnableAction, IRunableAction>("ReleaseReleasableAbilityEnableAction");
   RegisterGameLogicClass<ActiveAgentStateCmdAction, IRunableAction>("ActiveAgentStateCmdAction");
   RegisterGameLogicClass<AddAgentPropertiesAction, IRunableAction>("AddAgentPropertiesAction");
   RegisterGameLogicClass<AddAgentPropertyCmdAction, IRunableAction>("AddAgentPropertyCmdAction");
