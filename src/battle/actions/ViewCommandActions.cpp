@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/CoordinateSystem2D.h"
@@ -167,14 +169,31 @@ void ShakeCameraCommandAction::RunInternal(InvokeContext&) {
   shake->positionInfluence = {PositionInfluence.x, PositionInfluence.y, PositionInfluence.z};
 }
 
+namespace {
+
+// The releasing ability's id, else the passive's, when the context holds one.
+std::string AbilityIdOf(const InvokeContext& context) {
+  if (const ReleasableAbility* ability = ReleasableAbility::FromContext(context)) {
+    return ability->config() ? ability->config()->abilityId : std::string();
+  }
+  platform::engine::ObjectRef<PassiveAbility> passive;
+  context.GetData(passive);
+  if (passive.Get() != nullptr && passive.Get()->config()) return passive.Get()->config()->abilityId;
+  return {};
+}
+
+}  // namespace
+
 void ShowWordsCmdAction::RunInternal(InvokeContext& context) {
   AgentEntity* agent = target.GetAgent(context);
   RepresentWorld* view = RepresentWorld::Instance();
-  if (agent == nullptr || content.empty() || view == nullptr || agent->GetAgentRepresent() == nullptr) return;
+  if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr) return;
+  const std::string text = content.empty() ? AbilityIdOf(context) : content;
+  if (text.empty()) return;
   AttachPoint top;
   if (!view->GetAttachPoint(*agent, CharacterBone::Top, top)) return;
   top.position.y += height;
-  view->ShowInfo(content, top.position, style);
+  view->ShowInfo(text, top.position, style);
 }
 
 void PlayAudioAction::RunInternal(InvokeContext& context) {

@@ -216,7 +216,9 @@ class ShakeCameraCommandAction : public ViewCommandAction {
   }
 };
 
-// `content` as a text key over the agent's Top attach point raised by `height`.
+// `content` as a text key over the agent's Top attach point raised by `height`;
+// without content, the id of the ability being released, else of the passive
+// whose context this is.
 class ShowWordsCmdAction : public ViewCommandAction {
  public:
   AgentSelector target;

@@ -16,6 +16,7 @@
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/ViewCommandActions.h"
+#include "battle/agents/AbilityManager.h"
 #include "battle/world/LocalBattleLog.h"
 #include "framework/ViewProjection.h"
 
@@ -232,6 +233,41 @@ TEST_F(ViewCommandTest, TheShakeReadsItsInfluenceAsAThreeDVector) {
   EXPECT_EQ(shake->Magnitude, 3.0f);
   EXPECT_EQ(shake->Roughness, 10.0f);
   EXPECT_EQ(shake->PositionInfluence, Vector3(1.0f, 0.2f, 2.0f));
+}
+
+TEST_F(ViewCommandTest, WordsWithoutContentShowTheReleasingAbilitysIdThenThePassives) {
+  auto fire = std::make_shared<ReleasableAbilityConfigAsset>();
+  fire->abilityId = "fire";
+  ReleasableAbility* releasing = host->abilityManager()->LearnReleasableAbility(fire);
+  auto thorns = std::make_shared<PassiveAbilityConfigAsset>();
+  thorns->abilityId = "thorns";
+  PassiveAbility* passive = host->abilityManager()->LearnPassiveAbility(thorns);
+  ASSERT_NE(releasing, nullptr);
+  ASSERT_NE(passive, nullptr);
+  view.calls.clear();
+
+  InvokeContext both = InvokeContext::FromParent(releasing->abilityContext());
+  both.SetData(platform::engine::ObjectRef<PassiveAbility>(passive));
+  both.SetCurrentTarget(target);
+  InvokeContext passiveOnly(host);
+  passiveOnly.SetData(platform::engine::ObjectRef<PassiveAbility>(passive));
+  passiveOnly.SetCurrentTarget(target);
+  ShowWordsCmdAction words;
+  words.target = CurrentTarget();
+  words.Run(both);
+  words.Run(passiveOnly);
+  words.Run(context);
+  words.content = "Ouch";
+  words.Run(both);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"words fire at (5, 2, 0) style 1", "words thorns at (5, 2, 0) style 1",
+                                                  "words Ouch at (5, 2, 0) style 1"}));
+  // Once the releasing ability is gone, the passive's id stands in.
+  host->abilityManager()->RemoveReleasableAbility(releasing);
+  engine.RunFrame(0.25f);
+  view.calls.clear();
+  words.content.clear();
+  words.Run(both);
+  EXPECT_EQ(view.calls, std::vector<std::string>{"words thorns at (5, 2, 0) style 1"});
 }
 
 // A battle in which every agent runs view commands with a scattering position
