@@ -2,6 +2,7 @@
 
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/Buff.h"
+#include "battle/effects/CampEffect.h"
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
 #include "presentation/config/EffectVfx.h"
@@ -50,6 +51,7 @@ void RegisterEffectClasses() {
   RegisterGameLogicClass<BuffFilter>("BuffFilter");
   RegisterGameLogicClass<BuffConfigMap, GameConfigAsset>("BuffConfigMap");
   RegisterGameLogicClass<BuffCountFloatGetter, IFloatGetter>("BuffCountFloatGetter");
+  RegisterGameLogicClass<CampEffectConfig, GameConfigAsset>("CampEffectConfig");
   RegisterItems();
 }
 
