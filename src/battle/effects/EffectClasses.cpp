@@ -5,6 +5,7 @@
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
+#include "battle/effects/SkillEffectItems.h"
 #include "presentation/config/EffectVfx.h"
 #include "battle/config/GameLogicClass.h"
 
@@ -35,6 +36,12 @@ void RegisterItems() {
   RegisterGameLogicClass<AddOrReduceMakeDamageEffect, IEntityEffectItem>("AddOrReduceMakeDamageEffect");
   RegisterGameLogicClass<DamageCountLimitInTimeEffect, IEntityEffectItem>("DamageCountLimitInTimeEffect");
   RegisterGameLogicClass<ReboundDamageEffect, IEntityEffectItem>("ReboundDamageEffect");
+  RegisterGameLogicClass<DeformationEffect, IEntityEffectItem>("DeformationEffect");
+  RegisterGameLogicClass<LingHunLianJieEffect, IEntityEffectItem>("LingHunLianJieEffect");
+  RegisterGameLogicClass<KuangBaoYiJiEffect, IEntityEffectItem>("KuangBaoYiJiEffect");
+  RegisterGameLogicClass<MoveToAttachEffect, IEntityEffectItem>("MoveToAttachEffect");
+  RegisterGameLogicClass<WuRenJi, IEntityEffectItem>("WuRenJi");
+  RegisterGameLogicClass<WuRenJi::AgentEffect>("WuRenJi+AgentEffect");
 }
 
 }  // namespace
