@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectHandle.h"
@@ -85,7 +86,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect, camp effect or level asset reaches the script's function; any other
+// An authored buff, effect, camp effect, level or ability asset reaches the script's function; any other
 // kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -102,6 +103,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(CampConfigRef(camp));
               } else if (auto level = std::dynamic_pointer_cast<LevelConfigAsset>(loaded.shared())) {
                 called = callback.Call(*level);
+              } else if (auto ability = std::dynamic_pointer_cast<ReleasableAbilityConfigAsset>(loaded.shared())) {
+                called = callback.Call(fw::AssetRef<ReleasableAbilityConfigAsset>(ability));
               } else {
                 called = callback.Call();
               }
