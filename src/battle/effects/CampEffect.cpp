@@ -3,9 +3,11 @@
 #include <string>
 
 #include "battle/actions/AgentActions.h"
+#include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/DamageRecords.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/EntityManager.h"
@@ -24,8 +26,7 @@ std::int32_t CampOf(const GameEntity& entity) {
   return state ? state->camp : -1;
 }
 
-using WorldBus = fw::EventBroadcaster;
-using AgentBus = fw::EventBroadcasterWithArg<AgentEntity>;
+using ReleaseHandler = fw::Delegate<void(AgentEntity*, const ReleasableAbilityEvent&)>;
 
 }  // namespace
 
@@ -63,6 +64,11 @@ CampEffect::~CampEffect() {
   RemoveDamageSubscriptions();
   if (m_fatalSubscribed) {
     events.agentEventBroadcaster.RemoveEventCallback<GetFatalDamageEvent>({this, &CampEffect::OnGetFatalDamage});
+  }
+  if (m_releaseSubscribed) {
+    // Keyed handlers compare by their key alone.
+    const auto any = [](AgentEntity*, const ReleasableAbilityEvent&) {};
+    events.agentEvent.RemoveLitsener<ReleasableAbilityEvent>(AgentEvent::ReleseAbility, ReleaseHandler::Keyed({this, 0}, any));
   }
 }
 
@@ -115,6 +121,20 @@ void CampEffect::AddEnemyCampEffect(EffectPtr effect) {
 
 void CampEffect::AddFirstRealeseUltimateAbilityCampEffect(EffectPtr effect) {
   if (!effect || Inert() || firstAgentRealeseUltimateAbility != GameEntity::Empty) return;
+  GameWorld* world = World();
+  if (firstRealeseUltimateAbilityEffects.empty() && world != nullptr && !m_releaseSubscribed) {
+    // Queued to the end of the tick, which the camp may not see: the handler
+    // holds its life weakly.
+    world->worldEventManager().agentEvent.RegsiterLitsener<ReleasableAbilityEvent>(
+        AgentEvent::ReleseAbility,
+        ReleaseHandler::Keyed({this, 0},
+                              [this, life = std::weak_ptr<const void>(m_life)](AgentEntity* agent,
+                                                                              const ReleasableAbilityEvent& e) {
+                                if (!life.expired()) OnReleaseAbility(agent, e);
+                              }),
+        EventDispatcheType::Asyn);
+    m_releaseSubscribed = true;
+  }
   firstRealeseUltimateAbilityEffects.push_back(std::move(effect));
 }
 
@@ -236,6 +256,19 @@ void CampEffect::OnCreateAgent(const CreateAgentEvent& e) {
     const std::vector<EffectPtr> effects = enemyEffect;
     for (const EffectPtr& effect : effects) ActiveOn(e.agent.Get(), effect);
   }
+}
+
+void CampEffect::OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& e) {
+  const ReleasableAbility* ability = e.ability.Get();
+  if (agent == nullptr || agent->isDestried() || ability == nullptr) return;
+  if (CampOf(*agent) != campId || ability->abilityType() != ReleasableAbilityType::Ultimate ||
+      firstAgentRealeseUltimateAbility != GameEntity::Empty) {
+    return;
+  }
+  firstAgentRealeseUltimateAbility = agent->entityId();
+  const AgentRef target(agent);
+  const std::vector<EffectPtr> effects = firstRealeseUltimateAbilityEffects;
+  for (const EffectPtr& effect : effects) ActiveOn(target.Get(), effect);
 }
 
 void CampEffect::OnGetFatalDamage(const GetFatalDamageEvent&, const AgentEntity& agent) {

@@ -32,6 +32,7 @@ class GameWorld;
 struct AfterGetDamageEvent;
 struct AfterMakeDamageEvent;
 struct GetFatalDamageEvent;
+struct ReleasableAbilityEvent;
 
 enum class CmapEffectType : std::int32_t {
   GameStarEffect = 0,
@@ -120,6 +121,7 @@ class CampEffect : public platform::lua::ScriptObject {
 
   void OnGameStart(const GameStartEvent& e);
   void OnCreateAgent(const CreateAgentEvent& e);
+  void OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& e);
   void OnGetFatalDamage(const GetFatalDamageEvent& e, const AgentEntity& agent);
   void OnAfterGetDamage(const AfterGetDamageEvent& e, const AgentEntity& agent);
   void OnAfterMakeDamage(const AfterMakeDamageEvent& e, const AgentEntity& agent);
@@ -133,6 +135,7 @@ class CampEffect : public platform::lua::ScriptObject {
   bool m_viewLifted = false;
   bool m_damageSubscribed = false;
   bool m_fatalSubscribed = false;
+  bool m_releaseSubscribed = false;
   platform::engine::ObjectRef<GameWorld> m_world;
   platform::engine::ObjectRef<GameEntity> m_campEntity;
   InvokeContext m_invokeContext;

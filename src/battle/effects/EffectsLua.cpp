@@ -143,6 +143,7 @@ void BindCampEffects(platform::lua::LuaEnv& env) {
               [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstGetFatalHurtCampEffect(EffectOf(e)); })
       .Method("AddFirstRealeseUltimateAbilityCampEffect",
               [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstRealeseUltimateAbilityCampEffect(EffectOf(e)); })
+      .Method("ReleseAbility", &CampEffect::ReleseAbility)
       // Live agents only: a destroyed one would leave a hole in the list.
       .Method("GetAgentEntities", [](CampEffect& c) {
         std::vector<AgentEntity*> agents;

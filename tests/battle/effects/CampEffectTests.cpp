@@ -15,7 +15,10 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/agents/AbilityEvents.h"
+#include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentsLua.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectsLua.h"
 #include "battle/world/GameWorldLua.h"
 #include "battle/world/LevelLua.h"
@@ -157,6 +160,33 @@ TEST_F(CampEffectTest, OnlyTheCampsFirstAgentAboutToTakeAFatalDamageGetsItsEffec
   EXPECT_EQ(On("fatal"), Ids({first}));
   camp->AddFirstGetFatalHurtCampEffect(Mark("later"));
   EXPECT_EQ(camp->firstGetFatalHurtEffects.size(), 1u) << "nothing is filed once it has happened";
+}
+
+TEST_F(CampEffectTest, OnlyTheCampsFirstUltimateReleaserGetsItsEffects) {
+  PVELevelConfig endless;
+  endless.endless = true;
+  MakePve(endless);
+  world->StartWorld();
+  AgentEntity* first = Make(1);
+  AgentEntity* second = Make(1);
+  AgentEntity* enemy = Make(2);
+  CampEffect* camp = world->gameLevel()->GetCampEffect(1);
+  camp->AddFirstRealeseUltimateAbilityCampEffect(Mark("ultimate"));
+  auto release = [&](AgentEntity* agent, ReleasableAbilityType type) {
+    auto config = std::make_shared<ReleasableAbilityConfigAsset>();
+    config->abilityType = type;
+    ReleasableAbility* ability = agent->abilityManager()->LearnReleasableAbility(config);
+    ASSERT_NE(ability, nullptr);
+    world->worldEventManager().DispatchAgentEvent(agent, AgentEvent::ReleseAbility, ReleasableAbilityEvent{ability, {}});
+    Tick();
+  };
+  release(first, ReleasableAbilityType::Little);
+  release(enemy, ReleasableAbilityType::Ultimate);
+  EXPECT_EQ(camp->firstAgentRealeseUltimateAbility, 0u) << "another kind, another camp";
+  release(second, ReleasableAbilityType::Ultimate);
+  release(first, ReleasableAbilityType::Ultimate);
+  EXPECT_EQ(camp->firstAgentRealeseUltimateAbility, second->entityId());
+  EXPECT_EQ(On("ultimate"), Ids({second}));
 }
 
 TEST_F(CampEffectTest, AbilitiesRunInAChildOfTheCampContextWithTheReleaseData) {
@@ -364,6 +394,8 @@ TEST_F(CampEffectTest, ScriptsReadTheCampAndItsAgentsAndFileEffectsThroughTheWor
     for i = 1, #agents do ids[i] = agents[i].entityId end
     assert(camp.firstAgentGetFatalHurt == 0 and camp.firstAgentRealeseUltimateAbility == 0)
     assert(not pcall(function() camp.currentGold = 5 end), "read-only")
+    local arg = GameLogic.ReleaseAbilityArg.New()
+    camp:ReleseAbility(0, arg)
   )", "test");
   ASSERT_TRUE(ran.ok()) << ran.error().message;
   EXPECT_EQ(On("own"), Ids({a, b}));

@@ -206,7 +206,7 @@ TEST_F(SkillEffectItemTest, DashLaysItsEffectOnArrivalForItsDurationOrEndsWhenRe
   ASSERT_NE(target->buffEffectManager()->ActiveEffect(conflict, context), nullptr);
   handle = host->buffEffectManager()->ActiveEffect(Effect(dash), context);
   RunFor(1.0f);
-  EXPECT_FALSE(handle->effectsIns().front()->actived) << "refused on arrival: the dash ends";
+  EXPECT_FALSE(handle->isListed()) << "refused on arrival: the dash ends, and its effect with it";
 }
 
 TEST_F(SkillEffectItemTest, DroneFliesOnAfterEachDurationAndSurvivesItsTargetsDeath) {
