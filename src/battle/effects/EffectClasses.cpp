@@ -2,8 +2,10 @@
 
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/Buff.h"
+#include "battle/effects/CampEffect.h"
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
+#include "battle/effects/SkillEffectItems.h"
 #include "presentation/config/EffectVfx.h"
 #include "battle/config/GameLogicClass.h"
 
@@ -34,6 +36,12 @@ void RegisterItems() {
   RegisterGameLogicClass<AddOrReduceMakeDamageEffect, IEntityEffectItem>("AddOrReduceMakeDamageEffect");
   RegisterGameLogicClass<DamageCountLimitInTimeEffect, IEntityEffectItem>("DamageCountLimitInTimeEffect");
   RegisterGameLogicClass<ReboundDamageEffect, IEntityEffectItem>("ReboundDamageEffect");
+  RegisterGameLogicClass<DeformationEffect, IEntityEffectItem>("DeformationEffect");
+  RegisterGameLogicClass<LingHunLianJieEffect, IEntityEffectItem>("LingHunLianJieEffect");
+  RegisterGameLogicClass<KuangBaoYiJiEffect, IEntityEffectItem>("KuangBaoYiJiEffect");
+  RegisterGameLogicClass<MoveToAttachEffect, IEntityEffectItem>("MoveToAttachEffect");
+  RegisterGameLogicClass<WuRenJi, IEntityEffectItem>("WuRenJi");
+  RegisterGameLogicClass<WuRenJi::AgentEffect>("WuRenJi+AgentEffect");
 }
 
 }  // namespace
@@ -50,6 +58,7 @@ void RegisterEffectClasses() {
   RegisterGameLogicClass<BuffFilter>("BuffFilter");
   RegisterGameLogicClass<BuffConfigMap, GameConfigAsset>("BuffConfigMap");
   RegisterGameLogicClass<BuffCountFloatGetter, IFloatGetter>("BuffCountFloatGetter");
+  RegisterGameLogicClass<CampEffectConfig, GameConfigAsset>("CampEffectConfig");
   RegisterItems();
 }
 

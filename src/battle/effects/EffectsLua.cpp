@@ -8,10 +8,12 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/BuffManager.h"
+#include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameLevel.h"
+#include "battle/world/GameWorld.h"
 
 namespace GameLogic {
 namespace {
@@ -20,6 +22,7 @@ using platform::lua::LuaFunction;
 using EffectConfigRef = fw::AssetRef<EntityEffectConfig>;
 using BuffConfigRef = fw::AssetRef<BuffConfigAsset>;
 using HandleRef = std::shared_ptr<EffectHandle>;
+using CampConfigRef = fw::AssetRef<CampEffectConfig>;
 
 void BindEffects(platform::lua::LuaEnv& env) {
   env.Class<EffectConfigRef>("GameLogic.EntityEffectConfig")
@@ -83,7 +86,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect, level or ability asset reaches the script's function; any other
+// An authored buff, effect, camp effect, level or ability asset reaches the script's function; any other
 // kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -96,6 +99,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(BuffConfigRef(buff));
               } else if (auto effect = std::dynamic_pointer_cast<EffectConfigAsset>(loaded.shared())) {
                 called = callback.Call(*effect);
+              } else if (auto camp = std::dynamic_pointer_cast<CampEffectConfig>(loaded.shared())) {
+                called = callback.Call(CampConfigRef(camp));
               } else if (auto level = std::dynamic_pointer_cast<LevelConfigAsset>(loaded.shared())) {
                 called = callback.Call(*level);
               } else if (auto ability = std::dynamic_pointer_cast<ReleasableAbilityConfigAsset>(loaded.shared())) {
@@ -108,12 +113,60 @@ void BindLoad(platform::lua::LuaEnv& env) {
       });
 }
 
+CampEffect::EffectPtr EffectOf(const EffectConfigRef* config) { return config ? config->shared() : nullptr; }
+
+// The camp's state is read-only to the scripts: they change it through its operations.
+void BindCampEffects(platform::lua::LuaEnv& env) {
+  env.Enum<CmapEffectType>("GameLogic.CmapEffectType",
+                           {{"GameStarEffect", CmapEffectType::GameStarEffect},
+                            {"SefCampEffect", CmapEffectType::SefCampEffect},
+                            {"EnemyCampEffect", CmapEffectType::EnemyCampEffect},
+                            {"FirstRealeseUltimateAbilityEffect", CmapEffectType::FirstRealeseUltimateAbilityEffect},
+                            {"FirstGetFatalHurtEffect", CmapEffectType::FirstGetFatalHurtEffect}});
+  env.Class<CampConfigRef>("GameLogic.CampEffectConfig")
+      .Property("cmapEffectType", [](const CampConfigRef& c) { return c ? c->cmapEffectType : CmapEffectType{}; })
+      .Property("effectDuration", [](const CampConfigRef& c) { return c ? c->effectDuration : 0.0f; })
+      .Property("effect", [](const CampConfigRef& c) { return c ? c->effect : EffectConfigRef(); });
+  env.Class<CampEffect>("GameLogic.CampEffect")
+      .Property("firstAgentGetFatalHurt", [](const CampEffect& c) { return c.firstAgentGetFatalHurt; })
+      .Property("firstAgentRealeseUltimateAbility",
+                [](const CampEffect& c) { return c.firstAgentRealeseUltimateAbility; })
+      .Method("AddCampEffect",
+              [](CampEffect& c, const CampConfigRef* config) {
+                if (config && *config) c.AddCampEffect(**config);
+              })
+      .Method("AddStartGameCampEffect", [](CampEffect& c, const EffectConfigRef* effect,
+                                           float duration) { c.AddStartGameCampEffect(EffectOf(effect), duration); })
+      .Method("AddSelfCampEffect", [](CampEffect& c, const EffectConfigRef* e) { c.AddSelfCampEffect(EffectOf(e)); })
+      .Method("AddEnemyCampEffect", [](CampEffect& c, const EffectConfigRef* e) { c.AddEnemyCampEffect(EffectOf(e)); })
+      .Method("AddFirstGetFatalHurtCampEffect",
+              [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstGetFatalHurtCampEffect(EffectOf(e)); })
+      .Method("AddFirstRealeseUltimateAbilityCampEffect",
+              [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstRealeseUltimateAbilityCampEffect(EffectOf(e)); })
+      .Method("ReleseAbility", &CampEffect::ReleseAbility)
+      // Live agents only: a destroyed one would leave a hole in the list.
+      .Method("GetAgentEntities", [](CampEffect& c) {
+        std::vector<AgentEntity*> agents;
+        for (auto e = c.GetAgentEntities().GetEnumerator(); e.MoveNext();) {
+          if (AgentEntity* agent = CampEffect::LiveAgent(e.Current().Value)) agents.push_back(agent);
+        }
+        return agents;
+      });
+  env.Class<GameWorld>("GameLogic.GameWorld")
+      .Function("AddCampEffect", [](std::int32_t campId, const CampConfigRef* config) {
+        GameWorld* world = GameWorld::activedWorld();
+        if (world == nullptr || config == nullptr || !*config) return;
+        world->AddCampEffect(campId, **config);
+      });
+}
+
 }  // namespace
 
 void RegisterEffectsLua(platform::lua::LuaEnv& env) {
   BindEffects(env);
   BindBuffs(env);
   BindLoad(env);
+  BindCampEffects(env);
 }
 
 }  // namespace GameLogic

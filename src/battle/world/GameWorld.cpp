@@ -1,5 +1,6 @@
 #include "battle/world/GameWorld.h"
 
+#include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
 
 #include <algorithm>
@@ -282,6 +283,16 @@ EffectManager* GameWorld::globalEffectManager() const {
 void GameWorld::ActiveEffect(const EffectConfigAsset* asset) {
   if (asset == nullptr || !asset->effect) return;
   if (EffectManager* effects = globalEffectManager()) effects->ActiveEffect(asset->effect.shared(), invokeContext);
+}
+
+void GameWorld::AddCampEffect(std::int32_t campId, const CampEffectConfig& config) {
+  if (m_gameLevel == nullptr) {
+    GameDebug::ErrorLog("GameWorld.AddCampEffect {0}: the world has no level", campId);
+    return;
+  }
+  CampEffect* camp = m_gameLevel->GetCampEffect(campId);
+  if (camp == nullptr) camp = m_gameLevel->AddCamp(campId);
+  if (camp != nullptr) camp->AddCampEffect(config);
 }
 
 }  // namespace GameLogic

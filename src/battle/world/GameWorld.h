@@ -24,6 +24,7 @@
 namespace GameLogic {
 
 class AgentManager;
+class CampEffectConfig;
 class EffectConfigAsset;
 class EffectManager;
 class EntityManager;
@@ -112,6 +113,9 @@ class GameWorld : public platform::engine::Component {
   // Activates the asset's effect on the world entity in the world's context;
   // nothing for no asset or an asset without an effect.
   void ActiveEffect(const EffectConfigAsset* asset);
+  // Files the config on the level's camp, adding the camp when it is unknown.
+  // Without a level: an error entry, and nothing is filed.
+  void AddCampEffect(std::int32_t campId, const CampEffectConfig& config);
   InvokeContext invokeContext;
 
  protected:

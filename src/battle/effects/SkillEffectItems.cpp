@@ -1,0 +1,347 @@
+#include "battle/effects/SkillEffectItems.h"
+
+#include <utility>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/DamageBahavior.h"
+#include "battle/agents/DamageRecords.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/agents/TrackMotion.h"
+#include "battle/effects/CampEffect.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/world/CharactorRepresent.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameLevel.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/Timer.h"
+#include "framework/FloatUtil.h"
+
+namespace GameLogic {
+namespace {
+
+template <class Item>
+const Item& ConfigOf(const EffectItemIns& ins) {
+  return static_cast<const Item&>(*ins.effectConfig);
+}
+
+using WorldRef = platform::engine::ObjectRef<GameWorld>;
+
+// An instance whose callbacks outlive neither it nor its activation.
+class SkillIns : public EffectItemIns {
+ protected:
+  std::weak_ptr<const void> Life() const { return m_life; }
+  // Keys the instance's keyed delegates, one per use.
+  fw::DelegateKey Key(std::uint64_t use) const { return {this, use}; }
+
+ private:
+  std::shared_ptr<const void> m_life = std::make_shared<char>();
+};
+
+// A motion held past the call that made it: it reads as null once its control
+// has freed it.
+class MotionRef {
+ public:
+  MotionRef() = default;
+  explicit MotionRef(TrackMotion* motion) : m_motion(motion), m_life(motion ? ScriptLife(*motion) : nullptr) {}
+  TrackMotion* Get() const { return m_life.expired() ? nullptr : m_motion; }
+
+ private:
+  TrackMotion* m_motion = nullptr;
+  std::weak_ptr<const void> m_life;
+};
+
+// The track motion of both the dash and the drone. It stops on reaching the
+// target, so that its finish event (the arrival) comes at all.
+TrackMotion* TrackAgent(GameEntity* host, const AgentEntity& target, float moveSpeed, float stopDistance) {
+  EntityMovementControl* control = host ? host->movementControl() : nullptr;
+  if (control == nullptr) return nullptr;
+  TrackMotionBehaviorConfig track;
+  track.target = target.entityId();
+  track.initSpeed = moveSpeed;
+  track.continueTrack = false;
+  track.stopDistance = stopDistance;
+  TrackMotion* motion = control->AddMotionData<TrackMotion>(track, MotionPriority::Mechanics);
+  if (motion != nullptr) control->selfMove = true;
+  return motion;
+}
+
+void DestroyMotion(MotionRef& ref) {
+  if (TrackMotion* motion = std::exchange(ref, MotionRef()).Get()) motion->Destroy();
+}
+
+void RemoveHandle(std::shared_ptr<EffectHandle>& handle) {
+  if (auto removed = std::exchange(handle, nullptr)) removed->Remove();
+}
+
+EffectManager* EffectsOf(GameEntity* entity) {
+  return entity != nullptr && !entity->isDestried() ? entity->buffEffectManager() : nullptr;
+}
+
+class DeformationIns : public SkillIns {
+ public:
+  void OnActive() override {
+    const DeformationEffect& config = ConfigOf<DeformationEffect>(*this);
+    const std::uint64_t phase = ++m_phase;
+    if (!PlayThen(config.startAnimation, phase, &DeformationIns::StartDeformation)) StartDeformation();
+  }
+  void OnDisable() override {
+    const DeformationEffect& config = ConfigOf<DeformationEffect>(*this);
+    const std::uint64_t phase = ++m_phase;
+    if (!PlayThen(config.finishAnimation, phase, &DeformationIns::FinishDeformation)) FinishDeformation();
+  }
+
+ private:
+  // Plays the animation and runs `then` when it ends, finished or stopped, as
+  // long as no activation or disabling came in between: a look change of an
+  // earlier phase must not undo a later one. False when nothing was played.
+  bool PlayThen(const AnimationActionConfig& animation, std::uint64_t phase, void (DeformationIns::*then)()) {
+    AgentEntity* host = hostAgent();
+    TimeLineBehavior* timeline = host ? host->timeLineBehavior() : nullptr;
+    if (!animation.animation || timeline == nullptr) return false;
+    TimeLineBehavior::TimeLineArg arg;
+    arg.priority = AnimationPriority::SpecialPassive;
+    const TimeLineBehavior::HandlerPtr handler = timeline->DoBehavior(animation, arg, DirectorWrapMode::None);
+    if (!handler) return false;
+    handler->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed(Key(phase), [this, life = Life(), phase, then](bool) {
+      if (!life.expired() && m_phase == phase) (this->*then)();
+    }));
+    return true;
+  }
+  void StartDeformation() {
+    AgentEntity* host = hostAgent();
+    if (host == nullptr) return;
+    const DeformationEffect& config = ConfigOf<DeformationEffect>(*this);
+    host->currentAgentAnimationConfig = config.agentAnimationConfig.shared();
+    CharactorRepresent* view = host->GetAgentRepresent();
+    if (config.representConfig && view != nullptr) view->CreateRepresentObject(config.representConfig.get());
+  }
+  void FinishDeformation() {
+    AgentEntity* host = hostAgent();
+    if (host == nullptr) return;
+    host->currentAgentAnimationConfig = nullptr;
+    host->currentRepresentConfig = nullptr;
+    if (CharactorRepresent* view = host->GetAgentRepresent()) view->CreateRepresentObject(nullptr);
+  }
+
+  std::uint64_t m_phase = 0;
+};
+
+class SoulLinkIns : public SkillIns {
+ public:
+  void OnActive() override {
+    GameWorld* world = GameWorld::activedWorld();
+    if (world == nullptr) return;
+    m_world = world;
+    world->worldEventManager().agentEventBroadcaster.AddEventCallback<BeforeGetDamageEvent>(Handler(), Life());
+  }
+  void OnDisable() override {
+    if (GameWorld* world = std::exchange(m_world, WorldRef()).Get()) {
+      world->worldEventManager().agentEventBroadcaster.RemoveEventCallback<BeforeGetDamageEvent>(Handler());
+    }
+  }
+
+ private:
+  fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<BeforeGetDamageEvent> Handler() {
+    return {this, &SoulLinkIns::OnDamage};
+  }
+  static std::int32_t HpOf(const AgentEntity* agent) {
+    const DamageBahavior* damage = agent ? agent->damageBahavior() : nullptr;
+    return damage ? damage->GetHp() : 0;
+  }
+  // The receiver, or null when a camp mate has fewer hit points than `damaged`.
+  static AgentEntity* Receiver(const CampEffect::AgentRegistry& registry, const AgentEntity& damaged) {
+    const std::int32_t hp = HpOf(&damaged);
+    AgentRef receiver;
+    bool chosen = false;
+    for (auto e = registry.GetEnumerator(); e.MoveNext();) {
+      const std::int32_t mate = HpOf(CampEffect::LiveAgent(e.Current().Value));
+      if (mate < hp) return nullptr;
+      if (mate > 0 || !chosen) {
+        receiver = e.Current().Value;
+        chosen = true;
+      }
+    }
+    return CampEffect::LiveAgent(receiver);
+  }
+  void OnDamage(const BeforeGetDamageEvent& e, const AgentEntity& damaged) {
+    if (!actived) return;
+    GameWorld* world = m_world.Get();
+    GameLevel* level = world ? world->gameLevel() : nullptr;
+    const GameEntityState* state = damaged.entityState();
+    CampEffect* camp = level && state ? level->GetCampEffect(state->camp) : nullptr;
+    if (camp == nullptr) return;
+    const CampEffect::AgentRegistry& registry = camp->GetAgentEntities();
+    if (registry.Count() < 2) return;
+    AgentEntity* receiver = Receiver(registry, damaged);
+    DamageBahavior* damage = damaged.damageBahavior();
+    if (receiver == nullptr || receiver == &damaged || damage == nullptr) return;
+    const float k = ConfigOf<LingHunLianJieEffect>(*this).damageTransferRatio.GetFloat(context());
+    DamageBahavior::AddDamageData rule;
+    rule.addDamageRate = -k;
+    // The pipeline hands the callback the damage times the rate summed over
+    // every rule so far, so a second link would pass on its own share and the
+    // first one's again: each link sends exactly the damage times its own k,
+    // the amount the damaged agent is spared by it.
+    const float share = fw::FloatUtil::Round(e.damageInput.damageValue, 4) * k;
+    rule.callback = DamageBahavior::AddDamageDelegate::Keyed(
+        Key(++m_shares), [to = AgentRef(receiver), share](float, const InvokeContext& context) {
+          AgentEntity* target = CampEffect::LiveAgent(to);
+          DamageBahavior* behavior = target ? target->damageBahavior() : nullptr;
+          if (behavior == nullptr) return;
+          DamageInput input;
+          input.damageFlag = DamageFlag::Indirect;
+          input.damageValue = share;
+          InvokeContext run = context;
+          DamageResult result;
+          behavior->GetDamage(input, run, result);
+        });
+    damage->AddNextAddDamageData(rule, context());
+  }
+
+  WorldRef m_world;
+  std::uint64_t m_shares = 0;
+};
+
+class FrenzyIns : public SkillIns {
+ public:
+  void OnActive() override {
+    Renew();
+    GameWorld* world = GameWorld::activedWorld();
+    if (world == nullptr) return;
+    m_world = world;
+    world->worldEventManager().agentEventBroadcaster.AddEventCallback<AttackEvent>(Handler(), Life());
+  }
+  void OnDisable() override {
+    if (GameWorld* world = std::exchange(m_world, WorldRef()).Get()) {
+      world->worldEventManager().agentEventBroadcaster.RemoveEventCallback<AttackEvent>(Handler());
+    }
+    RemoveHandle(m_effect);
+  }
+
+ private:
+  fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<AttackEvent> Handler() { return {this, &FrenzyIns::OnAttack}; }
+  void OnAttack(const AttackEvent& e, const AgentEntity&) {
+    if (!actived || !ConfigOf<KuangBaoYiJiEffect>(*this).attackResultFilter.Check(e.attackResult)) return;
+    RemoveHandle(m_effect);
+    Renew();
+  }
+  void Renew() {
+    EffectManager* effects = EffectsOf(hostEntity());
+    const auto& config = ConfigOf<KuangBaoYiJiEffect>(*this).effect;
+    if (effects != nullptr && config) m_effect = effects->ActiveEffect(config.shared(), effectHandle->context);
+  }
+
+  WorldRef m_world;
+  std::shared_ptr<EffectHandle> m_effect;
+};
+
+class DashIns : public SkillIns {
+ public:
+  void OnActive() override {
+    const MoveToAttachEffect& config = ConfigOf<MoveToAttachEffect>(*this);
+    AgentEntity* target = config.target.GetAgent(context());
+    if (target == nullptr) return;
+    m_target = target;
+    m_trackMotion = MotionRef(TrackAgent(hostEntity(), *target, config.moveSpeed, config.stopDistance));
+    if (TrackMotion* motion = m_trackMotion.Get()) {
+      motion->OnFinishEvent.Add(fw::Delegate<void()>::Keyed(Key(0), [this, life = Life()] {
+        if (!life.expired() && actived) OnArrive();
+      }));
+    }
+  }
+  void OnDisable() override {
+    RemoveHandle(m_effectHandle);
+    DestroyMotion(m_trackMotion);
+  }
+
+ private:
+  void OnArrive() {
+    const MoveToAttachEffect& config = ConfigOf<MoveToAttachEffect>(*this);
+    AgentEntity* target = CampEffect::LiveAgent(m_target);
+    EffectManager* effects = EffectsOf(target);
+    m_effectHandle = effects ? effects->ActiveEffect(config.effect, effectHandle->context) : nullptr;
+    if (!m_effectHandle) {
+      Disable();
+      return;
+    }
+    const float duration = config.effectDuration.GetFloat(context());
+    if (duration > 0.0f) m_effectHandle->SetDuration(duration);
+  }
+
+  AgentRef m_target;
+  MotionRef m_trackMotion;
+  std::shared_ptr<EffectHandle> m_effectHandle;
+};
+
+class DroneIns : public SkillIns {
+ public:
+  void OnActive() override {
+    m_effectHandles.clear();
+    if (AgentEntity* target = ConfigOf<WuRenJi>(*this).target.GetAgent(context())) AttachToTarget(*target);
+  }
+  void OnDisable() override { UnAttachTarget(); }
+
+ private:
+  void AttachToTarget(AgentEntity& target) {
+    const WuRenJi& config = ConfigOf<WuRenJi>(*this);
+    m_currentTarget = &target;
+    m_trackMotion = MotionRef(TrackAgent(hostEntity(), target, config.moveSpeed, config.stopDistance));
+    if (TrackMotion* motion = m_trackMotion.Get()) {
+      motion->OnFinishEvent.Add(fw::Delegate<void()>::Keyed(Key(++m_flights), [this, life = Life()] {
+        if (!life.expired() && actived) AttachEffect();
+      }));
+    }
+  }
+  void AttachEffect() {
+    AgentEntity* target = CampEffect::LiveAgent(m_currentTarget);
+    if (target == nullptr) return;
+    const WuRenJi& config = ConfigOf<WuRenJi>(*this);
+    const float duration = config.effectDuration.GetFloat(context());
+    for (const WuRenJi::AgentEffect& entry : config.effects) {
+      EffectManager* effects = EffectsOf(CampEffect::LiveAgent(m_currentTarget));
+      if (effects == nullptr || !entry.effect || !entry.targetFilter.FilterAgent(target, context())) continue;
+      auto handle = effects->ActiveEffect(entry.effect.shared(), effectHandle->context, true);
+      if (!handle) continue;
+      if (duration > 0.0f) handle->SetDuration(duration);
+      m_effectHandles.push_back(std::move(handle));
+    }
+    GameEntity* host = hostEntity();
+    if (!config.continueNextTarget || host == nullptr || host->timer() == nullptr) return;
+    m_taskHandle = host->timer()->AddDelayAction(duration, 0.0f, [this, life = Life()] {
+      if (!life.expired() && actived) AttachNext();
+    });
+  }
+  void AttachNext() {
+    UnAttachTarget();
+    if (AgentEntity* target = ConfigOf<WuRenJi>(*this).target.GetAgent(context())) AttachToTarget(*target);
+  }
+  void UnAttachTarget() {
+    m_taskHandle.Cancel();
+    // Moved out first: a removal's hooks may reach this instance again.
+    const std::vector<std::shared_ptr<EffectHandle>> handles = std::exchange(m_effectHandles, {});
+    for (const auto& handle : handles) handle->Remove();
+    DestroyMotion(m_trackMotion);
+    m_currentTarget = AgentRef();
+  }
+
+  MotionRef m_trackMotion;
+  std::vector<std::shared_ptr<EffectHandle>> m_effectHandles;
+  AgentRef m_currentTarget;
+  Timer::TaskHandle m_taskHandle;
+  std::uint64_t m_flights = 0;
+};
+
+}  // namespace
+
+#define EFFECT_INS(Item, Ins) \
+  std::unique_ptr<EffectItemIns> Item::GetEffectIns() const { return std::make_unique<Ins>(); }
+EFFECT_INS(DeformationEffect, DeformationIns)
+EFFECT_INS(LingHunLianJieEffect, SoulLinkIns)
+EFFECT_INS(KuangBaoYiJiEffect, FrenzyIns)
+EFFECT_INS(MoveToAttachEffect, DashIns)
+EFFECT_INS(WuRenJi, DroneIns)
+#undef EFFECT_INS
+
+}  // namespace GameLogic

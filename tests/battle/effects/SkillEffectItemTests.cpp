@@ -1,0 +1,244 @@
+#include "battle/effects/SkillEffectItems.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../actions/ActionFixture.h"
+#include "../world/LevelFixture.h"
+#include "battle/agents/DamageBahavior.h"
+#include "battle/agents/DamageRecords.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/effects/CampEffect.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/SceneConfigAsset.h"
+#include "battle/world/GameWorldEventManager.h"
+
+namespace GameLogic::test {
+namespace {
+
+// Counts its activations and notes whether one is on.
+struct CountItem : IEntityEffectItem {
+  mutable int activations = 0;
+  mutable int live = 0;
+  struct Ins : EffectItemIns {
+    void OnActive() override {
+      const auto& item = static_cast<const CountItem&>(*effectConfig);
+      ++item.activations;
+      ++item.live;
+    }
+    void OnDisable() override { --static_cast<const CountItem&>(*effectConfig).live; }
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<Ins>(); }
+};
+
+class SkillEffectItemTest : public LevelFixture {
+ protected:
+  SkillEffectItemTest() { RegisterTestActions(); }
+  void Start() {
+    PVELevelConfig endless;
+    endless.endless = true;
+    MakePve(endless);
+    world->StartWorld();
+    auto bounds = std::make_shared<SceneConfigAsset>();
+    bounds->size = {100.0f, 100.0f};
+    if (GameScene::activedScene) GameScene::activedScene->sceneConfig = bounds;
+  }
+  AgentEntity* MakeAt(std::int32_t camp, platform::engine::Vector2 at, float maxHp = 100.0f) {
+    auto config = std::make_shared<AgentConfig>();
+    config->characterConfig = character;
+    config->SetProperty(AgentPropertyType::MaxHp, maxHp);
+    CreateAgentArg arg;
+    arg.camp = camp;
+    arg.position = at;
+    return world->agentManager()->CreateAgent(arg, config);
+  }
+  void Join() { world->entityManager()->LateUpdate(); }
+  void RunFor(float seconds) { Ticks(static_cast<int>(seconds / world->gameTime().tickInterval) + 1); }
+  static std::shared_ptr<EntityEffectConfig> Effect(std::shared_ptr<IEntityEffectItem> item) {
+    auto config = std::make_shared<EntityEffectConfig>();
+    config->AddEntityEffectItem(std::move(item));
+    return config;
+  }
+  static std::shared_ptr<EffectHandle> On(GameEntity* host, std::shared_ptr<IEntityEffectItem> item) {
+    InvokeContext context(host);
+    return host->buffEffectManager()->ActiveEffect(Effect(std::move(item)), context);
+  }
+  static std::int32_t Hp(const AgentEntity* agent) { return agent->damageBahavior()->GetHp(); }
+  static void Hit(AgentEntity* target, float value) {
+    DamageInput input;
+    input.damageValue = value;
+    DamageResult result;
+    InvokeContext context;
+    target->damageBahavior()->GetDamage(input, context, result);
+  }
+};
+
+TEST_F(SkillEffectItemTest, SoulLinkSendsAShareToTheLastHealthyMateUnlessAMateHasLess) {
+  struct Case {
+    const char* rule;
+    std::vector<float> hps;  // registry order; the damaged agent is `damaged`
+    std::size_t damaged;
+    int links;
+    bool destroySecond;
+    std::vector<std::int32_t> losses;
+  };
+  const Case cases[] = {
+      {"the 900 agent takes 30 %", {500, 800, 900}, 0, 1, false, {70, 0, 30}},
+      {"a mate with fewer hit points blocks it", {500, 400, 900}, 0, 1, false, {100, 0, 0}},
+      {"the damaged agent is the last healthy one", {800, 900, 500}, 2, 1, false, {0, 0, 100}},
+      {"stacked links add up", {500, 800, 900}, 0, 2, false, {40, 0, 60}},
+      {"a destroyed mate reads as 0 and blocks it", {500, 800, 900}, 0, 1, true, {100, -1, 0}},
+  };
+  for (const Case& c : cases) {
+    Start();
+    std::vector<AgentEntity*> camp;
+    for (std::size_t i = 0; i < c.hps.size(); ++i) camp.push_back(MakeAt(1, {static_cast<float>(i), 0.0f}, c.hps[i]));
+    AgentEntity* linker = MakeAt(2, {5.0f, 0.0f});
+    Join();
+    ASSERT_EQ(world->gameLevel()->GetCampEffect(1)->GetAgentEntities().Count(), 3);
+    auto link = std::make_shared<LingHunLianJieEffect>();
+    link->damageTransferRatio.value = 0.3f;
+    for (int i = 0; i < c.links; ++i) On(linker, link);
+    if (c.destroySecond) camp[1]->DisposeEntity();
+    std::vector<std::int32_t> before;
+    for (AgentEntity* a : camp) before.push_back(a->isDestried() ? -1 : Hp(a));
+    Hit(camp[c.damaged], 100.0f);
+    for (std::size_t i = 0; i < camp.size(); ++i) {
+      const std::int32_t loss = camp[i]->isDestried() ? -1 : before[i] - Hp(camp[i]);
+      EXPECT_EQ(loss, c.losses[i]) << c.rule << ", agent " << i;
+    }
+  }
+}
+
+TEST_F(SkillEffectItemTest, FrenzyRenewsItsEffectOnAnyAgentsAcceptedAttack) {
+  Start();
+  AgentEntity* host = MakeAt(1, {});
+  AgentEntity* other = MakeAt(2, {2.0f, 0.0f});
+  Join();
+  auto counted = std::make_shared<CountItem>();
+  auto frenzy = std::make_shared<KuangBaoYiJiEffect>();
+  frenzy->effect = fw::AssetRef<EntityEffectConfig>(Effect(counted));
+  frenzy->attackResultFilter.damageResultFilter.isCrit = true;
+  auto handle = On(host, frenzy);
+  EXPECT_EQ(counted->activations, 1);
+  auto attack = [&](AgentEntity* attacker, bool crit) {
+    AttackEvent e;
+    e.target = host;
+    e.attackResult.damageResult.isCrit = crit;
+    world->worldEventManager().DispatchAgentEvent(attacker, AgentEvent::MakeAttack, e);
+  };
+  attack(other, false);
+  EXPECT_EQ(counted->activations, 1) << "not a critical hit";
+  attack(other, true);
+  attack(host, true);
+  EXPECT_EQ(counted->activations, 3) << "any attacker renews it";
+  EXPECT_EQ(counted->live, 1);
+  handle->Remove();
+  EXPECT_EQ(counted->live, 0);
+  attack(other, true);
+  EXPECT_EQ(counted->activations, 3);
+}
+
+TEST_F(SkillEffectItemTest, DeformationAppliesAfterItsStartAnimationOnlyWhileStillActive) {
+  Start();
+  AgentEntity* host = MakeAt(1, {});
+  Join();
+  auto look = std::make_shared<AgentAnimationConfig>();
+  auto plain = std::make_shared<DeformationEffect>();
+  plain->agentAnimationConfig = fw::AssetRef<AgentAnimationConfig>(look);
+  auto handle = On(host, plain);
+  EXPECT_EQ(host->currentAgentAnimationConfig, look) << "no start animation: at once";
+  handle->Remove();
+  EXPECT_EQ(host->currentAgentAnimationConfig, nullptr) << "no finish animation: undone at once";
+
+  auto animated = std::make_shared<DeformationEffect>(*plain);
+  auto clip = std::make_shared<AnimationReference>();
+  clip->animationName = "Transform";
+  clip->length = 1.0f;
+  animated->startAnimation.animation = fw::AssetRef<AnimationReference>(clip);
+  handle = On(host, animated);
+  EXPECT_EQ(host->currentAgentAnimationConfig, nullptr) << "waits for its start animation";
+  RunFor(1.2f);
+  EXPECT_EQ(host->currentAgentAnimationConfig, look);
+  handle->Remove();
+  EXPECT_EQ(host->currentAgentAnimationConfig, nullptr);
+
+  handle = On(host, animated);
+  RunFor(0.3f);
+  handle->Remove();
+  RunFor(1.2f);
+  EXPECT_EQ(host->currentAgentAnimationConfig, nullptr) << "disabled during its start animation: never deformed";
+}
+
+TEST_F(SkillEffectItemTest, DashLaysItsEffectOnArrivalForItsDurationOrEndsWhenRefused) {
+  Start();
+  AgentEntity* host = MakeAt(1, {});
+  AgentEntity* target = MakeAt(2, {4.0f, 0.0f});
+  Join();
+  auto counted = std::make_shared<CountItem>();
+  auto dash = std::make_shared<MoveToAttachEffect>();
+  dash->target.type = EntityContextType::CurrentTarget;
+  dash->moveSpeed = 8.0f;
+  dash->stopDistance = 0.5f;
+  dash->effect.config = fw::AssetRef<EntityEffectConfig>(Effect(counted));
+  dash->effectDuration.value = 2.0f;
+  InvokeContext context(host);
+  context.SetCurrentTarget(target);
+  auto handle = host->buffEffectManager()->ActiveEffect(Effect(dash), context);
+  EXPECT_EQ(counted->live, 0);
+  RunFor(1.0f);
+  EXPECT_EQ(counted->live, 1) << "arrived";
+  EXPECT_TRUE(host->movementControl()->selfMove);
+  RunFor(2.1f);
+  EXPECT_EQ(counted->live, 0) << "its duration ran out";
+  handle->Remove();
+
+  // The effect refuses a second copy from the same caster.
+  auto conflict = Effect(counted);
+  conflict->superposition = EffectSuperposition::Conflict;
+  dash->effect.config = fw::AssetRef<EntityEffectConfig>(conflict);
+  ASSERT_NE(target->buffEffectManager()->ActiveEffect(conflict, context), nullptr);
+  handle = host->buffEffectManager()->ActiveEffect(Effect(dash), context);
+  RunFor(1.0f);
+  EXPECT_FALSE(handle->isListed()) << "refused on arrival: the dash ends, and its effect with it";
+}
+
+TEST_F(SkillEffectItemTest, DroneFliesOnAfterEachDurationAndSurvivesItsTargetsDeath) {
+  Start();
+  AgentEntity* host = MakeAt(1, {});
+  AgentEntity* target = MakeAt(2, {3.0f, 0.0f});
+  Join();
+  auto counted = std::make_shared<CountItem>();
+  auto drone = std::make_shared<WuRenJi>();
+  drone->target.filter = fw::AssetRef<AgentTargetFilter>(std::make_shared<AgentTargetFilter>(CampRalation::Hostile));
+  drone->moveSpeed = 10.0f;
+  drone->stopDistance = 0.5f;
+  WuRenJi::AgentEffect entry;
+  entry.targetFilter = AgentTargetFilter(CampRalation::Hostile);
+  entry.effect = fw::AssetRef<EntityEffectConfig>(Effect(counted));
+  drone->effects.push_back(entry);
+  drone->effectDuration.value = 3.0f;
+  drone->continueNextTarget = true;
+  auto handle = On(host, drone);
+  RunFor(1.0f);
+  EXPECT_EQ(counted->activations, 1);
+  EXPECT_EQ(counted->live, 1);
+  RunFor(1.8f);
+  EXPECT_EQ(counted->activations, 1) << "held for 3 s";
+  RunFor(0.7f);
+  EXPECT_EQ(counted->activations, 2) << "removed, and laid again on the same agent, picked again";
+  EXPECT_EQ(counted->live, 1);
+  target->DisposeEntity();
+  RunFor(4.0f);
+  handle->Remove();
+  EXPECT_EQ(counted->live, 0);
+}
+
+}  // namespace
+}  // namespace GameLogic::test
