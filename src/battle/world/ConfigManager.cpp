@@ -6,6 +6,7 @@
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/effects/TriggerClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -33,6 +34,7 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    RegisterTriggerClasses();
     return true;
   }();
   (void)registered;
