@@ -2,6 +2,7 @@
 
 #include "battle/config/GameLogicClass.h"
 #include "battle/effects/CombatTriggers.h"
+#include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/effects/MotionEffectItems.h"
 
@@ -18,6 +19,7 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<KillAgentTrigger, IEntityEffectItem>("KillAgentTrigger");
   RegisterGameLogicClass<CreateAgentTrigger, IEntityEffectItem>("CreateAgentTrigger");
   RegisterGameLogicClass<GameOverEventTrigger, IEntityEffectItem>("GameOverEventTrigger");
+  RegisterGameLogicClass<AccumulatedLayerCountFloatGetter, IFloatGetter>("AccumulatedLayerCountFloatGetter");
 }
 
 }  // namespace GameLogic
