@@ -24,6 +24,7 @@
 
 namespace GameLogic {
 
+class AgentAnimationConfig;
 class AgentEventBehavior;
 class AgentStateBehavior;
 class BuffManager;
@@ -67,6 +68,8 @@ class AgentEntity : public GameEntity {
   std::int32_t infiniteViewDistance = 0;
   // The view configuration while the agent is transformed; empty by default.
   std::shared_ptr<view::AgentRepresentConfig> currentRepresentConfig;
+  // The animation set while the agent is transformed; empty by default.
+  std::shared_ptr<AgentAnimationConfig> currentAgentAnimationConfig;
 
   // MaxHp truncated toward zero (NaN, infinities and out-of-range give the
   // smallest int); with `fix`, at least 1.

@@ -3,16 +3,19 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/effects/TriggerClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 
 namespace GameLogic {
 
@@ -25,6 +28,7 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
     fw::ClassRegistry::Register<view::AgentRepresentConfig, GameConfigAsset>("GameLogic.AgentRepresentConfig");
     fw::ClassRegistry::Register<CharacterConfig, GameConfigAsset>("GameLogic.CharacterConfig");
+    fw::ClassRegistry::Register<AgentAnimationConfig, GameConfigAsset>("GameLogic.AgentAnimationConfig");
     fw::ClassRegistry::Register<AgentCommonConfig>("GameLogic.AgentCommonConfig");
     fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
@@ -35,6 +39,8 @@ void RegisterBattleConfigClasses() {
     RegisterEffectClasses();
     RegisterMotionClasses();
     RegisterTriggerClasses();
+    platform::engine::SceneFile::RegisterComponent(
+        "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     return true;
   }();
   (void)registered;
