@@ -1,13 +1,20 @@
 // Effect items that move their host or change how the scene moves things: the
-// host follows an entity (`TrackTargetEffect`, `MoveWithEffect`) and the
-// scene's wind blows one way while the effect lasts (`SceneWindBuffEffect`).
-// Records are read-only and shared; instances undo what they started when
-// they are disabled. Main thread only.
+// host follows an entity (`TrackTargetEffect`, `MoveWithEffect`), bounces from
+// agent to agent (`EjectionWaveMotionEffect`), and the scene's wind blows one
+// way while the effect lasts (`SceneWindBuffEffect`). Records are read-only
+// and shared; instances undo what they started when they are disabled. A
+// motion an instance started belongs to the host's movement control; the
+// instance keeps it only until the control reports it dropped, and keeps its
+// targets as ObjectRefs. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
+#include "battle/actions/FloatValueSelector.h"
+#include "battle/actions/RunableAction.h"
 #include "battle/actions/Selectors.h"
+#include "battle/actions/SingleAgentSelector.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -35,6 +42,47 @@ class TrackTargetEffect : public IEntityEffectItem {
 
 // The same behaviour under its other authored name.
 class MoveWithEffect : public TrackTargetEffect {};
+
+class TrackMotion;
+
+class EjectionWaveMotionEffect : public IEntityEffectItem {
+ public:
+  FloatValueSelector count;
+  FloatValueSelector moveSpeed;
+  float stopDisrance = 0.0f;
+  SingleAgentSelector agentSelector;
+  RunableActionList actions;
+  bool finishToDstroy = false;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnMotionDestroyed(bool finished);
+
+    std::int32_t arrivals() const { return m_count; }
+
+   private:
+    AgentEntity* Select(const AgentSelectorConditions* excluded) const;
+    void MoveTo(AgentEntity* target);
+    void Arrive();
+
+    platform::engine::ObjectRef<GameEntity> m_lastTarget;
+    std::uint32_t m_lastTargetId = 0;
+    std::int32_t m_count = 0;
+    TrackMotion* m_trackMotion = nullptr;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("count", self.count);
+    v("moveSpeed", self.moveSpeed);
+    v("stopDisrance", self.stopDisrance);
+    v("agentSelector", self.agentSelector);
+    v("actions", self.actions);
+    v("finishToDstroy", self.finishToDstroy);
+  }
+};
 
 class SceneWindBuffEffect : public IEntityEffectItem {
  public:

@@ -14,6 +14,7 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<ExpendRangeEffect, IEntityEffectItem>("ExpendRangeEffect");
   RegisterGameLogicClass<TrackTargetEffect, IEntityEffectItem>("TrackTargetEffect");
   RegisterGameLogicClass<MoveWithEffect, IEntityEffectItem>("MoveWithEffect");
+  RegisterGameLogicClass<EjectionWaveMotionEffect, IEntityEffectItem>("EjectionWaveMotionEffect");
   RegisterGameLogicClass<SceneWindBuffEffect, IEntityEffectItem>("SceneWindBuffEffect");
   RegisterGameLogicClass<AgentDieTrigger, IEntityEffectItem>("AgentDieTrigger");
   RegisterGameLogicClass<KillAgentTrigger, IEntityEffectItem>("KillAgentTrigger");

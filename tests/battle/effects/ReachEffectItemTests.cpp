@@ -205,3 +205,56 @@ TEST_F(ReachEffectItemTest, WindBlowsWhileItsEffectLastsAndEndsAsNone) {
 
 }  // namespace
 }  // namespace GameLogic::test
+
+namespace GameLogic::test {
+namespace {
+
+class EjectionWaveTest : public ReachEffectItemTest {
+ protected:
+  std::shared_ptr<EjectionWaveMotionEffect> Wave(float count, bool finishToDestroy) {
+    auto wave = std::make_shared<EjectionWaveMotionEffect>();
+    wave->count.value = count;
+    wave->moveSpeed.value = 40.0f;
+    wave->stopDisrance = 0.5f;
+    wave->agentSelector.filter = Filter(CampRalation::Hostile);
+    wave->actions = Actions("hit");
+    wave->finishToDstroy = finishToDestroy;
+    return wave;
+  }
+  std::vector<std::string> Hits() {
+    std::vector<std::string> ids;
+    for (const std::string& line : Seen()) {
+      const std::size_t from = line.find("target=") + 7;
+      ids.push_back(line.substr(from, line.find(" state=") - from));
+    }
+    return ids;
+  }
+};
+
+TEST_F(EjectionWaveTest, BouncesCountTimesNeverOnTheSameAgentTwiceInARowThenEndsAndDestroysItsHost) {
+  std::weak_ptr<EffectHandle> wave = On(a1, {Wave(3.0f, true)});
+  for (int i = 0; i < 90 && !a1->isDestried(); ++i) Tick();
+  EXPECT_EQ(Hits(), (std::vector<std::string>{Id(b1), Id(b2), Id(b1)}));
+  EXPECT_TRUE(a1->isDestried());
+}
+
+TEST_F(EjectionWaveTest, TargetDestroyedMidFlightEndsTheWave) {
+  auto wave = On(a1, {Wave(0.0f, false)});
+  Tick();
+  b1->Destroy();
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_TRUE(Hits().empty());
+  EXPECT_FALSE(wave->isListed());
+}
+
+TEST_F(EjectionWaveTest, HostDestroyedMidFlightLeavesNothingBehind) {
+  std::weak_ptr<EffectHandle> wave = On(a1, {Wave(0.0f, true)});
+  Tick();
+  a1->Destroy();
+  for (int i = 0; i < 10; ++i) Tick();
+  EXPECT_TRUE(Hits().empty());
+  EXPECT_TRUE(wave.expired());
+}
+
+}  // namespace
+}  // namespace GameLogic::test

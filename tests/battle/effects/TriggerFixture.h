@@ -12,6 +12,7 @@
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/world/SceneConfigAsset.h"
 
 namespace GameLogic::test {
 
@@ -36,6 +37,10 @@ class TriggerFixture : public EffectFixture {
  protected:
   TriggerFixture() {
     Seen().clear();
+    // A scene wide enough for every agent here, so that scene searches find them.
+    auto sceneConfig = std::make_shared<SceneConfigAsset>();
+    sceneConfig->size = {200.0f, 200.0f};
+    GameScene::activedScene->sceneConfig = sceneConfig;
     a1 = Make(1, {0.0f, 0.0f});
     a2 = Make(1, {4.0f, 0.0f});
     b1 = Make(2, {8.0f, 0.0f});
