@@ -1,14 +1,77 @@
 #include "battle/effects/MotionEffectItems.h"
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TrackMotion.h"
 #include "battle/effects/AgentEffectItems.h"
+#include "battle/world/EntityClient.h"
 #include "battle/world/GameScene.h"
+
+#include <cmath>
 
 #include <utility>
 
 namespace GameLogic {
+
+namespace {
+
+constexpr float kLandingTime = 0.2f;
+
+// A passive, looping bare animation; none for no type or no timeline component.
+TimeLineBehavior::HandlerPtr Play(AgentEntity* agent, AnimationActionType type, float duration) {
+  TimeLineBehavior* timeline = agent ? agent->timeLineBehavior() : nullptr;
+  if (type == AnimationActionType::None || timeline == nullptr) return nullptr;
+  return timeline->DoBehavior(type, duration, AnimationPriority::Passive, DirectorWrapMode::Loop, false);
+}
+
+void FinishHandler(TimeLineBehavior::HandlerPtr& handler) {
+  if (auto running = std::exchange(handler, nullptr)) running->Finish(true);
+}
+
+}  // namespace
+
+void RaiseUpEffect::EffectIns::OnActive() {
+  const auto& item = static_cast<const RaiseUpEffect&>(*effectConfig);
+  if (!(item.hight > 0.0f)) return;
+  AgentEntity* lifted = item.target.GetAgent(Context());
+  if (lifted == nullptr) return;
+  target = lifted->entityId();
+  const float duration = item.raiseDuration > 0.0f ? item.raiseDuration : std::sqrt(item.hight * 0.204f);
+  EntityClient::MoveToHight(lifted, item.hight, duration);
+  behaviorHandler = Play(lifted, item.raiseAnimation, 0.0f);
+  if (Timer* timer = lifted->timer()) task.OnTimer<&EffectIns::Raised>(*timer, duration, 0.0f, this);
+}
+
+void RaiseUpEffect::EffectIns::Raised() {
+  if (!Live()) return;
+  const auto& item = static_cast<const RaiseUpEffect&>(*effectConfig);
+  const auto pin = Pin();
+  FinishHandler(behaviorHandler);
+  item.raiseFinishAction.RunActions(Context());
+  if (!Live()) return;
+  GameWorld* world = GameWorld::activedWorld();
+  AgentEntity* lifted = world && world->agentManager() ? world->agentManager()->GetAgent(target) : nullptr;
+  behaviorHandler = Play(lifted, item.animation, 0.0f);
+}
+
+void RaiseUpEffect::EffectIns::OnDisable() {
+  const auto& item = static_cast<const RaiseUpEffect&>(*effectConfig);
+  FinishHandler(behaviorHandler);
+  task.Unsubscribe();
+  GameWorld* world = GameWorld::activedWorld();
+  AgentEntity* lifted = world && world->agentManager() ? world->agentManager()->GetAgent(target) : nullptr;
+  if (lifted == nullptr || lifted->timer() == nullptr) return;
+  EntityClient::MoveToHight(lifted, 0.0f, kLandingTime);
+  // The landing runs after this item is gone: it holds the effect (and with
+  // it the authored record and the context) and its own animation handler.
+  lifted->timer()->AddDelayAction(
+      kLandingTime, 0.0f,
+      [effect = Pin(), landing = Play(lifted, item.downAnimation, kLandingTime), actions = &item.downFinishAction]() mutable {
+        FinishHandler(landing);
+        actions->RunActions(effect->context);
+      });
+}
 
 void TrackTargetEffect::EffectIns::OnActive() {
   const auto& item = static_cast<const TrackTargetEffect&>(*effectConfig);

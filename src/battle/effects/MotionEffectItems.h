@@ -1,5 +1,6 @@
-// Effect items that move their host or change how the scene moves things: the
-// host follows an entity (`TrackTargetEffect`, `MoveWithEffect`), bounces from
+// Effect items that move agents or change how the scene moves things: an
+// agent is lifted into the air with animations (`RaiseUpEffect`), the host
+// follows an entity (`TrackTargetEffect`, `MoveWithEffect`), bounces from
 // agent to agent (`EjectionWaveMotionEffect`), and the scene's wind blows one
 // way while the effect lasts (`SceneWindBuffEffect`). Records are read-only
 // and shared; instances undo what they started when they are disabled. A
@@ -14,12 +15,53 @@
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/Selectors.h"
+#include "battle/agents/AgentAnimationConfig.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"
 #include "battle/world/SceneConfigAsset.h"
 
 namespace GameLogic {
+
+class RaiseUpEffect : public IEntityEffectItem {
+ public:
+  AgentSelector target;
+  float hight = 0.0f;
+  // 0 or less: the time of a fall from `hight`.
+  float raiseDuration = 0.0f;
+  AnimationActionType raiseAnimation = AnimationActionType::None;
+  AnimationActionType animation = AnimationActionType::None;
+  AnimationActionType downAnimation = AnimationActionType::None;
+  RunableActionList raiseFinishAction;
+  RunableActionList downFinishAction;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    // The landing outlives the item: its task holds the effect, not the item.
+    void OnDisable() override;
+
+   private:
+    void Raised();
+
+    TimeLineBehavior::HandlerPtr behaviorHandler;
+    std::uint32_t target = 0;
+    TriggerSubscription task;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("hight", self.hight);
+    v("raiseDuration", self.raiseDuration);
+    v("raiseAnimation", self.raiseAnimation);
+    v("animation", self.animation);
+    v("downAnimation", self.downAnimation);
+    v("raiseFinishAction", self.raiseFinishAction);
+    v("downFinishAction", self.downFinishAction);
+  }
+};
 
 // The host agent follows the chosen entity up to `stopDistance`.
 class TrackTargetEffect : public IEntityEffectItem {

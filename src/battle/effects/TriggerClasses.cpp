@@ -12,6 +12,7 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<HaloEffect, IEntityEffectItem>("HaloEffect");
   RegisterGameLogicClass<RegionEffect, IEntityEffectItem>("RegionEffect");
   RegisterGameLogicClass<ExpendRangeEffect, IEntityEffectItem>("ExpendRangeEffect");
+  RegisterGameLogicClass<RaiseUpEffect, IEntityEffectItem>("RaiseUpEffect");
   RegisterGameLogicClass<TrackTargetEffect, IEntityEffectItem>("TrackTargetEffect");
   RegisterGameLogicClass<MoveWithEffect, IEntityEffectItem>("MoveWithEffect");
   RegisterGameLogicClass<EjectionWaveMotionEffect, IEntityEffectItem>("EjectionWaveMotionEffect");

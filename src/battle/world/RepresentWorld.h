@@ -53,6 +53,8 @@ class RepresentWorld {
   virtual platform::engine::GameObject* InstantiateObject(const std::string& /*objectTemplate*/) { return nullptr; }
   // The view of a created non-agent entity, from the recipe's look.
   virtual void MakeEntityRepresent(GameEntity& /*entity*/, const EntityObjectConfig& /*config*/) {}
+  // Moves the entity's view to `height` above the plane over `duration` seconds.
+  virtual void MoveToHight(GameEntity& /*entity*/, float /*height*/, float /*duration*/) {}
   // An effect's visual on its host: at the host's attachment point for the
   // config's bone, offset by the view's own random spread and the layer's depth.
   // Null when the host has no view object.

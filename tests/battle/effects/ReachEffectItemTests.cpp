@@ -4,6 +4,9 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/world/GameTime.h"
+#include "battle/world/RepresentWorld.h"
+
+#include <cstdio>
 
 namespace GameLogic::test {
 namespace {
@@ -254,6 +257,86 @@ TEST_F(EjectionWaveTest, HostDestroyedMidFlightLeavesNothingBehind) {
   for (int i = 0; i < 10; ++i) Tick();
   EXPECT_TRUE(Hits().empty());
   EXPECT_TRUE(wave.expired());
+}
+
+}  // namespace
+}  // namespace GameLogic::test
+
+namespace GameLogic::test {
+namespace {
+
+struct LiftView : RepresentWorld {
+  void Init(const CreateWorldArg&) override {}
+  void PauseWorld(bool) override {}
+  void DestroyWorld() override {}
+  void MoveToHight(GameEntity& entity, float height, float duration) override {
+    char line[96];
+    std::snprintf(line, sizeof line, "lift %u to %g over %.3f", entity.entityId(), height, duration);
+    calls.push_back(line);
+  }
+  std::vector<std::string> calls;
+};
+
+class RaiseUpTest : public ReachEffectItemTest {
+ protected:
+  RaiseUpTest() {
+    RepresentWorld::SetInstance(&view);
+    CreateWorldArg arg;
+    arg.randomSeed = 7;
+    arg.noRepresent = false;
+    world = GameWorld::CreateAndActiveWorld(arg);
+    world->StartWorld();
+    agents = world->agentManager();
+    lifted = Make(1);
+    Join();
+    Tick();
+  }
+  ~RaiseUpTest() override {
+    GameWorld::DestroyCurrentWorld();
+    RepresentWorld::SetInstance(nullptr);
+  }
+  std::shared_ptr<RaiseUpEffect> Lift(float height) {
+    auto lift = std::make_shared<RaiseUpEffect>();
+    lift->target.type = EntityContextType::Host;
+    lift->hight = height;
+    lift->raiseFinishAction = Actions("raised");
+    lift->downFinishAction = Actions("landed");
+    return lift;
+  }
+
+  LiftView view;
+  AgentEntity* lifted = nullptr;
+};
+
+TEST_F(RaiseUpTest, LiftLastsAFallsTimeAndItsLandingOutlivesTheEffect) {
+  const float start = GameTime::currentWorldTime();
+  std::weak_ptr<EffectHandle> weak;
+  {
+    auto handle = On(lifted, {Lift(5.0f)});
+    weak = handle;
+    RunUntil(start + 0.95f);
+    EXPECT_TRUE(Seen().empty());
+    RunUntil(start + 1.05f);
+    EXPECT_EQ(SeenNames(), (std::vector<std::string>{"raised"}));
+    handle->Remove();
+  }
+  const float removed = GameTime::currentWorldTime();
+  EXPECT_FALSE(weak.expired());
+  RunUntil(removed + 0.15f);
+  EXPECT_EQ(SeenNames(), (std::vector<std::string>{"raised"}));
+  RunUntil(removed + 0.25f);
+  EXPECT_EQ(SeenNames(), (std::vector<std::string>{"raised", "landed"}));
+  EXPECT_TRUE(weak.expired());
+  const std::string id = Id(lifted);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"lift " + id + " to 5 over 1.010", "lift " + id + " to 0 over 0.200"}));
+}
+
+TEST_F(RaiseUpTest, NoHeightNoLift) {
+  auto handle = On(lifted, {Lift(0.0f)});
+  handle->Remove();
+  RunUntil(GameTime::currentWorldTime() + 0.5f);
+  EXPECT_TRUE(Seen().empty());
+  EXPECT_TRUE(view.calls.empty());
 }
 
 }  // namespace
