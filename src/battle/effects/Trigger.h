@@ -16,6 +16,7 @@
 #include <memory>
 #include <tuple>
 #include <type_traits>
+#include <optional>
 #include <utility>
 
 #include "battle/agents/AgentEntity.h"
@@ -26,8 +27,31 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/Timer.h"
+#include "framework/ClassRegistry.h"
 
 namespace GameLogic {
+
+// An authored record that may be absent: the handler then skips its test.
+template <class T>
+struct OptionalField {
+  std::optional<T> value;
+
+  explicit operator bool() const { return value.has_value(); }
+  const T* operator->() const { return &*value; }
+  void ReadJson(const nlohmann::json& in, const fw::JsonPath& path) {
+    if (in.is_null()) {
+      value.reset();
+      return;
+    }
+    T read{};
+    fw::json_detail::FromJson(in, read, path);
+    value = std::move(read);
+  }
+  nlohmann::json WriteJson() const { return value ? fw::json_detail::ToJson(*value) : nlohmann::json(); }
+};
+
+// a + b held inside the int32 range: totals that events keep adding to.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
 
 class TriggerIns : public EffectItemIns {
  public:
@@ -47,6 +71,11 @@ class TriggerIns : public EffectItemIns {
   std::shared_ptr<EffectHandle> Pin() const { return effectHandle->shared_from_this(); }
   // The effect's context, by reference: what a trigger writes there persists.
   InvokeContext& Context() const { return effectHandle->context; }
+  // Counts one run and disables this instance once a positive `limit` is reached.
+  void CountRun(std::int32_t& count, std::int32_t limit) {
+    count = SaturatingAdd(count, 1);
+    if (limit > 0 && count >= limit) Disable();
+  }
 
  private:
   std::shared_ptr<const void> m_life = std::make_shared<char>();
@@ -135,24 +164,12 @@ class TriggerSubscription {
   // The world's dispatcher of world events: `M` is void (const E&).
   template <auto M, class Ins>
   void OnWorldDispatcher(GameWorld& world, GameWorldEvent id, Ins* ins, EventDispatcheType type) {
-    using E = typename trigger_detail::Method<decltype(M)>::Last;
-    Unsubscribe();
-    const auto handler = trigger_detail::Weak<M>(ins, M);
-    world.worldEventManager().worldEvent.RegsiterLitsener<E>(id, handler, type);
-    m_remove = [ref = WorldRef(&world), id, handler] {
-      if (GameWorld* owner = ref.Get()) owner->worldEventManager().worldEvent.RemoveLitsener<E>(id, handler);
-    };
+    OnWorldChannel<M>(world, &GameWorldEventManager::worldEvent, id, ins, type);
   }
   // The world's dispatcher of agent events: `M` is void (AgentEntity*, const E&).
   template <auto M, class Ins>
   void OnWorldAgentDispatcher(GameWorld& world, AgentEvent id, Ins* ins, EventDispatcheType type) {
-    using E = typename trigger_detail::Method<decltype(M)>::Last;
-    Unsubscribe();
-    const auto handler = trigger_detail::Weak<M>(ins, M);
-    world.worldEventManager().agentEvent.RegsiterLitsener<E>(id, handler, type);
-    m_remove = [ref = WorldRef(&world), id, handler] {
-      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEvent.RemoveLitsener<E>(id, handler);
-    };
+    OnWorldChannel<M>(world, &GameWorldEventManager::agentEvent, id, ins, type);
   }
   // A timer task: `M` is void (), run after `delay` and then every `circleTime`
   // when that is positive. The timer's handle needs no owner: it reads as
@@ -174,6 +191,19 @@ class TriggerSubscription {
 
  private:
   using WorldRef = platform::engine::ObjectRef<GameWorld>;
+
+  // One of the world event manager's dispatchers, named by member.
+  template <auto M, class Ins, class Dispatcher, class Id>
+  void OnWorldChannel(GameWorld& world, Dispatcher GameWorldEventManager::*channel, Id id, Ins* ins,
+                      EventDispatcheType type) {
+    using E = typename trigger_detail::Method<decltype(M)>::Last;
+    Unsubscribe();
+    const auto handler = trigger_detail::Weak<M>(ins, M);
+    (world.worldEventManager().*channel).template RegsiterLitsener<E>(id, handler, type);
+    m_remove = [ref = WorldRef(&world), channel, id, handler] {
+      if (GameWorld* owner = ref.Get()) (owner->worldEventManager().*channel).template RemoveLitsener<E>(id, handler);
+    };
+  }
 
   std::function<void()> m_remove;
 };
