@@ -35,6 +35,10 @@ struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
 class TimeLineDirectorBehavior;
+class AttackBehavior;
+class ArmorBehavior;
+struct AfterGetDamageEvent;
+struct AfterMakeDamageEvent;
 
 class AgentEntity : public GameEntity {
  public:
@@ -55,6 +59,8 @@ class AgentEntity : public GameEntity {
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
   TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
   TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
+  AttackBehavior* attackBehavior() const { return m_attackBehavior; }
+  ArmorBehavior* armorBehavior() const { return m_armorBehavior; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -86,8 +92,8 @@ class AgentEntity : public GameEntity {
   ElementAttribute GetElementAttribute() const;
   float viewDistance() const;
   float degree() const { return rotation().GetDegree(); }
-  // The locked attack target; none until the attack component exists.
-  AgentEntity* GetAttackAgent() const { return nullptr; }
+  // The locked attack target while it is alive and has not disappeared.
+  AgentEntity* GetAttackAgent() const;
 
   void SetBodySizeScale(float scale);
   // "AgentFightProperty:" and one line per stored property, also written to the debug log.
@@ -105,6 +111,10 @@ class AgentEntity : public GameEntity {
   // The transformed view config when set, else the character's.
   view::AgentRepresentConfig* GetRepresentConfig() const;
 
+  // The common damage actions of all agents, aimed at the other side of the damage.
+  void OnEvent(const AfterGetDamageEvent& damage);
+  void OnEvent(const AfterMakeDamageEvent& damage);
+
   // Keeps HP's fraction of MaxHp when MaxHp changes.
   void OnPropertyUpdate(AgentPropertyType type, AgentProperty& property, float oldValue);
 
@@ -116,6 +126,7 @@ class AgentEntity : public GameEntity {
 
  private:
   void CreateAgentCleint(const CreateAgentArg& arg);
+  void SubscribeCommonDamageActions();
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;
@@ -124,6 +135,8 @@ class AgentEntity : public GameEntity {
   DamageBahavior* m_damageBahavior = nullptr;
   TimeLineBehavior* m_timeLineBehavior = nullptr;
   TimeLineDirectorBehavior* m_timelineDirector = nullptr;
+  AttackBehavior* m_attackBehavior = nullptr;
+  ArmorBehavior* m_armorBehavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;

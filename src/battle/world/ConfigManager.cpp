@@ -5,6 +5,7 @@
 #include "battle/actions/ActionClasses.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
+#include "battle/agents/CombatClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/effects/TriggerClasses.h"
@@ -41,6 +42,7 @@ void RegisterBattleConfigClasses() {
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();
+    RegisterCombatClasses();
     return true;
   }();
   (void)registered;
