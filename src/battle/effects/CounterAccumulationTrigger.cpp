@@ -78,6 +78,45 @@ void CounterAccumulationTrigger::EffectInsBase::Reset() {
   if (effectHandle != nullptr) Context().SetData(CounterContext{0});
 }
 
+void MakeDamageCounterTrigger::EffectIns::OnActive() {
+  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterMakeDamage>(*host, this);
+}
+
+void MakeDamageCounterTrigger::EffectIns::OnDisable() {
+  Reset();
+  m_subscription.Unsubscribe();
+}
+
+void MakeDamageCounterTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageEvent& damage) {
+  if (!Live() || !static_cast<const MakeDamageCounterTrigger&>(*effectConfig).damageFilter.Check(damage.damage)) return;
+  AddCountFor(damage.target.Get());
+}
+
+void AttackCounterTrigger::EffectIns::OnActive() {
+  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAttack>(*host, this);
+}
+
+void AttackCounterTrigger::EffectIns::OnDisable() {
+  Reset();
+  m_subscription.Unsubscribe();
+}
+
+void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
+  if (!Live()) return;
+  const auto& item = static_cast<const AttackCounterTrigger&>(*effectConfig);
+  AgentEntity* target = attack.target.Get();
+  if (!item.attackFilter.Check(attack.attackResult)) return;
+  if (item.targetFilter && !item.targetFilter->FilterAgent(target, Context())) return;
+  if (item.changeTargetToReset) {
+    const std::uint32_t id = target ? target->entityId() : GameEntity::Empty;
+    if (id != lastTarget) {
+      Reset();
+      lastTarget = id;
+    }
+  }
+  AddCountFor(target);
+}
+
 float AccumulatedLayerCountFloatGetter::GetFloat(const InvokeContext& context) {
   CounterAccumulationTrigger::CounterContext counter;
   if (context.GetData(counter)) return static_cast<float>(counter.layerCount);

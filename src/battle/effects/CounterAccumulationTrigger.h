@@ -15,6 +15,9 @@
 
 #include "battle/actions/ActionInterfaces.h"
 #include "battle/actions/FloatValueSelector.h"
+#include "battle/agents/AgentTargetFilter.h"
+#include "battle/agents/DamageFilters.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"
 
@@ -80,6 +83,54 @@ class CounterAccumulationTrigger : public IEntityEffectItem {
     v("selfEffects", self.selfEffects);
     v("commonEffect", self.commonEffect);
     v("maxLayerEffect", self.maxLayerEffect);
+  }
+};
+
+class MakeDamageCounterTrigger : public CounterAccumulationTrigger {
+ public:
+  DamageResultFilter damageFilter;
+
+  class EffectIns : public EffectInsBase {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    CounterAccumulationTrigger::JsonFields(self, v);
+    v("damageFilter", self.damageFilter);
+  }
+};
+
+class AttackCounterTrigger : public CounterAccumulationTrigger {
+ public:
+  AttackResultFilter attackFilter;
+  fw::AssetRef<AgentTargetFilter> targetFilter;
+  // A new target starts the count again.
+  bool changeTargetToReset = false;
+
+  class EffectIns : public EffectInsBase {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnAttack(const AttackEvent& attack);
+
+   private:
+    std::uint32_t lastTarget = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    CounterAccumulationTrigger::JsonFields(self, v);
+    v("attackFilter", self.attackFilter);
+    v("targetFilter", self.targetFilter);
+    v("changeTargetToReset", self.changeTargetToReset);
   }
 };
 

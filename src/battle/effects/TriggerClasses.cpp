@@ -17,10 +17,24 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<MoveWithEffect, IEntityEffectItem>("MoveWithEffect");
   RegisterGameLogicClass<EjectionWaveMotionEffect, IEntityEffectItem>("EjectionWaveMotionEffect");
   RegisterGameLogicClass<SceneWindBuffEffect, IEntityEffectItem>("SceneWindBuffEffect");
+  RegisterGameLogicClass<AfterAttackTrigger, IEntityEffectItem>("AfterAttackTrigger");
+  RegisterGameLogicClass<BeforeGetDamageTrigger, IEntityEffectItem>("BeforeGetDamageTrigger");
+  RegisterGameLogicClass<CumulativedDamageTrigger, IEntityEffectItem>("CumulativedDamageTrigger");
+  RegisterGameLogicClass<AfterGetDamageTrigger, IEntityEffectItem>("AfterGetDamageTrigger");
+  RegisterGameLogicClass<AfterMakeDamageTrigger, IEntityEffectItem>("AfterMakeDamageTrigger");
+  RegisterGameLogicClass<DodgeEventTrigger, IEntityEffectItem>("DodgeEventTrigger");
+  RegisterGameLogicClass<GetFatalDamageEventTrigger, IEntityEffectItem>("GetFatalDamageEventTrigger");
+  RegisterGameLogicClass<BeforeBeAttackTrigger, IEntityEffectItem>("BeforeBeAttackTrigger");
+  RegisterGameLogicClass<BeforeAttackTrigger, IEntityEffectItem>("BeforeAttackTrigger");
+  RegisterGameLogicClass<TreatmentTrigger, IEntityEffectItem>("TreatmentTrigger");
+  RegisterGameLogicClass<GetTreatmentTrigger, IEntityEffectItem>("GetTreatmentTrigger");
+  RegisterGameLogicClass<DodgeCounterTrigger, IEntityEffectItem>("DodgeCounterTrigger");
   RegisterGameLogicClass<AgentDieTrigger, IEntityEffectItem>("AgentDieTrigger");
   RegisterGameLogicClass<KillAgentTrigger, IEntityEffectItem>("KillAgentTrigger");
   RegisterGameLogicClass<CreateAgentTrigger, IEntityEffectItem>("CreateAgentTrigger");
   RegisterGameLogicClass<GameOverEventTrigger, IEntityEffectItem>("GameOverEventTrigger");
+  RegisterGameLogicClass<MakeDamageCounterTrigger, IEntityEffectItem>("MakeDamageCounterTrigger");
+  RegisterGameLogicClass<AttackCounterTrigger, IEntityEffectItem>("AttackCounterTrigger");
   RegisterGameLogicClass<AccumulatedLayerCountFloatGetter, IFloatGetter>("AccumulatedLayerCountFloatGetter");
 }
 
