@@ -141,3 +141,48 @@ TEST_F(CounterTriggerTest, DisablingRemovesAllThreeEffectsAndPublishesLayerZero)
 
 }  // namespace
 }  // namespace GameLogic::test
+
+namespace GameLogic::test {
+namespace {
+
+class AttackCounterTest : public CounterTriggerTest {
+ protected:
+  void Attack(AgentEntity* target) {
+    AttackEvent attack{target, {}};
+    attack.attackResult.damageResult.damageValue = 5;
+    attack.attackResult.damageResult.damageInput.source = a1;
+    Events().DispatchAgentEvent(a1, AgentEvent::MakeAttack, attack);
+  }
+};
+
+TEST_F(AttackCounterTest, ANewTargetStartsTheCountAgain) {
+  auto counter = std::make_shared<AttackCounterTrigger>();
+  counter->changeTargetToReset = true;
+  auto handle = On(a1, {counter});
+  auto& ins = InsOf<AttackCounterTrigger::EffectIns>(handle);
+  std::vector<int> layers;
+  for (AgentEntity* target : {b1, b1, b2}) {
+    Attack(target);
+    layers.push_back(ins.layerCount());
+  }
+  EXPECT_EQ(layers, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(handle->context.currentTarget(), nullptr);
+}
+
+TEST_F(AttackCounterTest, MadeDamageCountsWithItsTargetAsTheLayersTarget) {
+  auto counter = std::make_shared<MakeDamageCounterTrigger>();
+  auto seen = Effect({Item("layer1")});
+  seen->startAction = Run([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
+  counter->selfEffects.push_back(EntityEffect{});
+  counter->selfEffects.back().config = fw::AssetRef<EntityEffectConfig>(seen);
+  auto handle = On(a1, {counter});
+  Seen().clear();
+  AfterMakeDamageEvent made{b2, {}};
+  made.damage.damageValue = 3;
+  Events().DispatchAgentEvent(a1, AgentEvent::AfterMakeDamage, made);
+  EXPECT_EQ(Seen(), (std::vector<std::string>{"target " + Id(b2), "on layer1"}));
+  EXPECT_EQ(handle->context.currentTarget(), nullptr);
+}
+
+}  // namespace
+}  // namespace GameLogic::test
