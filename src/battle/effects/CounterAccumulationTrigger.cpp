@@ -34,12 +34,18 @@ bool CounterAccumulationTrigger::EffectInsBase::Switch(std::shared_ptr<EffectHan
 }
 
 void CounterAccumulationTrigger::EffectInsBase::AddCount() {
+  std::shared_ptr<EffectHandle> pin;
+  Count(pin);
+}
+
+void CounterAccumulationTrigger::EffectInsBase::Count(std::shared_ptr<EffectHandle>& pin) {
   if (!Live()) return;
-  const auto pin = Pin();
   const CounterAccumulationTrigger& config = Config();
   const std::int32_t perLayer = EffectInt(config.addCounterCount.GetFloat(Context()));
   ++m_counter;
   if (perLayer >= 1 && m_counter < perLayer) return;
+  // From here effects change, and may remove the one holding this counter.
+  pin = Pin();
   m_counter = 0;
   ++m_layerCount;
   const std::int32_t max = EffectInt(config.maxLayerCount.GetFloat(Context()));
@@ -61,11 +67,12 @@ void CounterAccumulationTrigger::EffectInsBase::AddCount() {
 }
 
 void CounterAccumulationTrigger::EffectInsBase::AddCountFor(GameEntity* target) {
+  // Declared first: it keeps the context alive until the target is put back.
+  std::shared_ptr<EffectHandle> pin;
   InvokeContext& context = Context();
-  const auto pin = Pin();
   GameEntity* previous = context.currentTarget();
   context.SetCurrentTarget(target);
-  AddCount();
+  Count(pin);
   context.SetCurrentTarget(previous);
 }
 

@@ -63,6 +63,8 @@ class CounterAccumulationTrigger : public IEntityEffectItem {
     const CounterAccumulationTrigger& Config() const {
       return static_cast<const CounterAccumulationTrigger&>(*effectConfig);
     }
+    // AddCount; `pin` is set to hold the effect once effects may change.
+    void Count(std::shared_ptr<EffectHandle>& pin);
     // Replaces `slot` with the effect activated on the host; false when this
     // instance was disabled meanwhile (the new effect is removed again).
     bool Switch(std::shared_ptr<EffectHandle>& slot, const EntityEffect* effect);
