@@ -7,6 +7,7 @@ local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
 local CombatDemo = require("BattleServer.CombatDemo")
+local DuelDemo = require("BattleServer.DuelDemo")
 local TriggerDemo = require("BattleServer.TriggerDemo")
 
 local kTicksPerBattle = 90
@@ -112,7 +113,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, TriggerDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, DuelDemo, TriggerDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
