@@ -124,6 +124,22 @@ void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
   AddCountFor(target);
 }
 
+void ReleaseAbilityCounterTrigger::EffectIns::OnActive() {
+  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnFinishRelease>(*host, this);
+}
+
+void ReleaseAbilityCounterTrigger::EffectIns::OnDisable() {
+  Reset();
+  m_subscription.Unsubscribe();
+}
+
+void ReleaseAbilityCounterTrigger::EffectIns::OnFinishRelease(const FinishReleseAbilityEvent& release) {
+  const ReleasableAbility* ability = release.ability.Get();
+  if (!Live() || !release.finish || ability == nullptr) return;
+  if (!static_cast<const ReleaseAbilityCounterTrigger&>(*effectConfig).releasableAbilityFilter.Check(*ability)) return;
+  AddCount();
+}
+
 float AccumulatedLayerCountFloatGetter::GetFloat(const InvokeContext& context) {
   CounterAccumulationTrigger::CounterContext counter;
   if (context.GetData(counter)) return static_cast<float>(counter.layerCount);

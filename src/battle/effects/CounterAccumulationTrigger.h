@@ -15,9 +15,11 @@
 
 #include "battle/actions/ActionInterfaces.h"
 #include "battle/actions/FloatValueSelector.h"
+#include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"
 #include "battle/agents/DamageRecords.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"
 
@@ -133,6 +135,28 @@ class AttackCounterTrigger : public CounterAccumulationTrigger {
     v("attackFilter", self.attackFilter);
     v("targetFilter", self.targetFilter);
     v("changeTargetToReset", self.changeTargetToReset);
+  }
+};
+
+class ReleaseAbilityCounterTrigger : public CounterAccumulationTrigger {
+ public:
+  ReleasableAbilityFilter releasableAbilityFilter;
+
+  // Counts releases that ran to their end; stopped ones do not count.
+  class EffectIns : public EffectInsBase {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnFinishRelease(const FinishReleseAbilityEvent& release);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    CounterAccumulationTrigger::JsonFields(self, v);
+    v("releasableAbilityFilter", self.releasableAbilityFilter);
   }
 };
 

@@ -5,6 +5,7 @@
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/effects/MotionEffectItems.h"
+#include "battle/effects/ReleseAbilityTrigger.h"
 
 namespace GameLogic {
 
@@ -35,6 +36,10 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<GameOverEventTrigger, IEntityEffectItem>("GameOverEventTrigger");
   RegisterGameLogicClass<MakeDamageCounterTrigger, IEntityEffectItem>("MakeDamageCounterTrigger");
   RegisterGameLogicClass<AttackCounterTrigger, IEntityEffectItem>("AttackCounterTrigger");
+  RegisterGameLogicClass<ReleaseAbilityCounterTrigger, IEntityEffectItem>("ReleaseAbilityCounterTrigger");
+  RegisterGameLogicClass<ReleseAbilityTrigger, IEntityEffectItem>("ReleseAbilityTrigger");
+  RegisterGameLogicClass<BeforeReleseAbilityTrigger, IEntityEffectItem>("BeforeReleseAbilityTrigger");
+  RegisterGameLogicClass<AftereReleseAbilityTrigger, IEntityEffectItem>("AftereReleseAbilityTrigger");
   RegisterGameLogicClass<AccumulatedLayerCountFloatGetter, IFloatGetter>("AccumulatedLayerCountFloatGetter");
 }
 
