@@ -8,6 +8,7 @@
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/effects/MotionEffectItems.h"
+#include "battle/effects/ReleseAbilityTrigger.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/AssetReader.h"
 
@@ -28,7 +29,13 @@ constexpr const char* kEffect = R"({
     {"effect": {"$type": "GameLogic.SceneWindBuffEffect", "windDirectionTo": 2}},
     {"effect": {"$type": "GameLogic.GameOverEventTrigger", "actoin": {"actions": []}}},
     {"effect": {"$type": "GameLogic.RegionEffect", "inRegionEffect": {"removeWithParent": true}}},
-    {"effect": {"$type": "GameLogic.MoveWithEffect", "stopDistance": 1.5}}
+    {"effect": {"$type": "GameLogic.MoveWithEffect", "stopDistance": 1.5}},
+    {"effect": {"$type": "GameLogic.ReleseAbilityTrigger", "onlySelf": false,
+                "agentfilter": {"$type": "GameLogic.AgentTargetFilter", "campRalation": 1},
+                "abilityFilter": {"abilityType": 3}}},
+    {"effect": {"$type": "GameLogic.AfterAttackTrigger", "countLimit": 2,
+                "attackFilter": {"damageResultFilter": {"includeDodge": true}}}},
+    {"effect": {"$type": "GameLogic.MakeDamageCounterTrigger", "maxLayerCount": {"value": 3}, "isResetLayer": true}}
   ]
 })";
 
@@ -37,7 +44,7 @@ TEST(TriggerJsonTest, ItemsReadUnderTheirNamesWithTheirAuthoredFieldSpellings) {
   std::vector<std::string> errors;
   auto config = fw::AssetReader::Read<EntityEffectConfig>("effect.json", kEffect, &errors);
   ASSERT_NE(config, nullptr);
-  ASSERT_EQ(config->effects.size(), 8u);
+  ASSERT_EQ(config->effects.size(), 11u);
   const auto& items = config->effects;
   const auto* halo = dynamic_cast<const HaloEffect*>(items[0].effect.get());
   ASSERT_NE(halo, nullptr);
@@ -64,6 +71,22 @@ TEST(TriggerJsonTest, ItemsReadUnderTheirNamesWithTheirAuthoredFieldSpellings) {
   const auto* follow = dynamic_cast<const MoveWithEffect*>(items[7].effect.get());
   ASSERT_NE(follow, nullptr);
   EXPECT_EQ(follow->stopDistance, 1.5f);
+  const auto* release = dynamic_cast<const ReleseAbilityTrigger*>(items[8].effect.get());
+  ASSERT_NE(release, nullptr);
+  ASSERT_TRUE(release->agentfilter);
+  EXPECT_EQ(release->agentfilter->campRalation, CampRalation::Self);
+  EXPECT_EQ(release->abilityFilter.abilityType, ReleasableAbilityType::Ultimate);
+  const auto* attack = dynamic_cast<const AfterAttackTrigger*>(items[9].effect.get());
+  ASSERT_NE(attack, nullptr);
+  EXPECT_EQ(attack->countLimit, 2);
+  ASSERT_TRUE(attack->attackFilter);
+  EXPECT_TRUE(attack->attackFilter->damageResultFilter.includeDodge);
+  const auto* counter = dynamic_cast<const MakeDamageCounterTrigger*>(items[10].effect.get());
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->maxLayerCount.value, 3.0f);
+  EXPECT_TRUE(counter->isResetLayer);
+  // An absent optional filter stays absent.
+  EXPECT_FALSE(dynamic_cast<const AfterAttackTrigger*>(items[9].effect.get())->targetFilter);
 
   const std::string written = fw::AssetReader::Write(config).dump();
   auto again = fw::AssetReader::Read<EntityEffectConfig>("written.json", written, &errors);
