@@ -118,6 +118,9 @@ void EffectHandle::DisableEffect() {
   for (const auto& instance : instances) {
     if (instance->actived) GuardedDisable(context, [&] { instance->Disable(); });
   }
+  // Kept until the handle goes: an item's own event handler may be what
+  // removed this effect, and it is still running on the instance.
+  for (auto& instance : instances) m_retiredIns.push_back(std::move(instance));
   m_parentWeak.reset();
   m_children.clear();
   // The context named this handle as its effect; letting go ends the cycle.

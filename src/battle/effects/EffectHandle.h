@@ -101,6 +101,9 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
   std::shared_ptr<const EntityEffectConfig> m_effectConfig;
   std::vector<std::unique_ptr<EffectItemIns>> m_effectsIns;
+  // Disabled instances, freed with the handle: whoever holds the handle during
+  // a call into one of its items keeps that item alive.
+  std::vector<std::unique_ptr<EffectItemIns>> m_retiredIns;
   bool m_hasItemList = false;
   bool m_listed = false;
   // The parent keeps its children alive through its list; the child holds its

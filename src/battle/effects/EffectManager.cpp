@@ -182,7 +182,12 @@ void EffectManager::ActiveEffectClient(EffectHandle& handle, const EntityEffectC
 }
 
 void EffectManager::DisposeBahevior() {
+  // Forgotten on both sides of the walk: a hook that looks the manager up
+  // again finds it as a plain search would, and nothing keeps it afterwards.
+  GameEntity* host = hostEntity();
+  if (host) host->ForgetEffectManager(this);
   DisableAllEffects();
+  if (host) host->ForgetEffectManager(this);
   EntityBehavior::DisposeBahevior();
 }
 

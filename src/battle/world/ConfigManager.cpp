@@ -12,6 +12,7 @@
 #include "battle/agents/CombatClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
+#include "battle/effects/TriggerClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/CreateEntityConfigs.h"
 #include "battle/world/GameScene.h"
@@ -43,6 +44,7 @@ void RegisterBattleConfigClasses() {
     RegisterEffectClasses();
     RegisterMotionClasses();
     RegisterCreateEntityConfigClasses();
+    RegisterTriggerClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();

@@ -1,9 +1,11 @@
-// The battle's side of an entity's view: the one call through which the battle
-// asks the presentation to show a created entity. With no presentation
-// registered (headless battles, tests) it does nothing. Main thread only.
+// The battle's side of an entity's view: the calls through which the battle
+// asks the presentation to show a created entity and to lift an entity's view.
+// With no presentation registered, or in a world without one (headless
+// battles, tests), they do nothing. Main thread only.
 #pragma once
 
 #include "battle/world/EntityObjectConfig.h"
+#include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 
 namespace GameLogic {
@@ -18,6 +20,11 @@ class EntityClient {
   // The presentation when the entity has a shown view node in a world with
   // presentation; null otherwise, and the caller's view step is skipped.
   static RepresentWorld* ViewOf(GameEntity* entity);
+  static void MoveToHight(GameEntity* entity, float height, float duration) {
+    GameWorld* world = GameWorld::activedWorld();
+    if (entity == nullptr || world == nullptr || world->noRepresent()) return;
+    if (RepresentWorld* view = RepresentWorld::Instance()) view->MoveToHight(*entity, height, duration);
+  }
 };
 
 }  // namespace GameLogic

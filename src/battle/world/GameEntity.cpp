@@ -195,10 +195,15 @@ CollisionBehavior* GameEntity::GetCollisionBehavior() {
 
 EffectManager* GameEntity::buffEffectManager() {
   if (EffectManager* found = FindEffectManager()) return found;
-  return m_isDestried ? nullptr : AddBehavior<EffectManager>();
+  if (m_isDestried) return nullptr;
+  m_effectManager = AddBehavior<EffectManager>();
+  return m_effectManager;
 }
 
-EffectManager* GameEntity::FindEffectManager() const { return GetBehavior<EffectManager>(); }
+EffectManager* GameEntity::FindEffectManager() const {
+  if (m_effectManager == nullptr) m_effectManager = GetBehavior<EffectManager>();
+  return m_effectManager;
+}
 
 EntityMovementControl* GameEntity::movementControl() {
   if (m_movementControl) return m_movementControl;

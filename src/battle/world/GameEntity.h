@@ -87,6 +87,10 @@ class GameEntity : public platform::engine::Component {
   void ForgetMovementControl(const EntityMovementControl* control) {
     if (m_movementControl == control) m_movementControl = nullptr;
   }
+  // Called by the effect component when it ends, so that the cache never outlives it.
+  void ForgetEffectManager(const EffectManager* manager) {
+    if (m_effectManager == manager) m_effectManager = nullptr;
+  }
 
   // Non-finite coordinates are ignored; a change below 1e-5 after rounding too.
   void SetPosition(float2 position);
@@ -184,6 +188,8 @@ class GameEntity : public platform::engine::Component {
   EventDispatcher<std::string> m_userEvents;
   GameEntityState* m_entityState = nullptr;
   EntityMovementControl* m_movementControl = nullptr;
+  // Cached: effects are looked up for every activation and removal.
+  mutable EffectManager* m_effectManager = nullptr;
   float2 m_position;
   rotation2 m_rotation;
   // What the two passes call, found once per change of the object's components

@@ -9,6 +9,7 @@ local MovementDemo = require("BattleServer.MovementDemo")
 local CombatDemo = require("BattleServer.CombatDemo")
 local DuelDemo = require("BattleServer.DuelDemo")
 local CreationDemo = require("BattleServer.CreationDemo")
+local TriggerDemo = require("BattleServer.TriggerDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -113,7 +114,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, DuelDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()

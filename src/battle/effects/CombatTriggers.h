@@ -1,0 +1,466 @@
+// The triggers that follow the battle's combat events (attacks, damage, dodges,
+// heals, deaths, kills, creations, game over) and run their authored action
+// lists in their effect's context. Each is a read-only record with a nested
+// `EffectIns` that is subscribed to one channel between OnActive and OnDisable;
+// counting triggers disable themselves at their limit. Records are shared by
+// every activation of their effect and owned by the content. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "battle/actions/ActionInterfaces.h"
+#include "battle/actions/RunableAction.h"
+#include "battle/actions/FloatValueSelector.h"
+#include "battle/agents/AgentTargetFilter.h"
+#include "battle/agents/DamageFilters.h"
+#include "battle/agents/DamageRecords.h"
+#include "battle/effects/EffectConfig.h"
+#include "battle/effects/Trigger.h"
+#include "battle/world/EventRecords.h"
+
+namespace GameLogic {
+
+// The instance base of the damage and treatment triggers: the record updates
+// that let totals accumulate in the effect's context from event to event.
+class CombatTriggerIns : public TriggerIns {
+ protected:
+  // MakeDamageContext: this damage, and the total found along the chain plus it.
+  void RecordDamage(float damage) const;
+  // TreatmentContext: this heal, and the total found along the chain plus its real value.
+  void RecordTreatment(std::int32_t value, std::int32_t realValue) const;
+  // The authored condition, true when there is none.
+  bool Condition(const fw::AssetRef<IActionCondition>& condition) const {
+    return !condition || condition->Check(Context());
+  }
+  // An authored limit: truncated, a non-finite value meaning no limit.
+  std::int32_t Limit(const FloatValueSelector& limit) const;
+  // False while fewer than `interval` seconds (when positive) of world time
+  // have passed since `lastTriggerTime`.
+  bool IntervalPassed(const FloatValueSelector& interval, float lastTriggerTime) const;
+};
+
+class AfterAttackTrigger : public IEntityEffectItem {
+ public:
+  fw::AssetRef<AgentTargetFilter> targetFilter;
+  std::int32_t countLimit = 0;
+  OptionalField<AttackResultFilter> attackFilter;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnAttack(const AttackEvent& attack);
+
+   private:
+    std::int32_t m_count = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("targetFilter", self.targetFilter);
+    v("countLimit", self.countLimit);
+    v("attackFilter", self.attackFilter);
+    v("action", self.action);
+  }
+};
+
+class BeforeGetDamageTrigger : public IEntityEffectItem {
+ public:
+  DamageInputFilter damageFilter;
+  FloatValueSelector countLimit;
+  FloatValueSelector triggerInterval;
+  fw::AssetRef<IActionCondition> actionCondition;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnBeforeGetDamage(const BeforeGetDamageEvent& damage);
+
+   private:
+    std::int32_t count = 0;
+    float lastTriggerTime = 0.0f;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("damageFilter", self.damageFilter);
+    v("countLimit", self.countLimit);
+    v("triggerInterval", self.triggerInterval);
+    v("actionCondition", self.actionCondition);
+    v("action", self.action);
+  }
+};
+
+class CumulativedDamageTrigger : public IEntityEffectItem {
+ public:
+  DamageInputFilter damageInputFilter;
+  DamageResultFilter damageResultFilter;
+  std::string saveCurrentValueToVariable;
+  std::int32_t countLimit = 0;
+  fw::AssetRef<IActionCondition> actionCondition;
+  FloatValueSelector value;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnAfterGetDamage(const AfterGetDamageEvent& damage);
+    std::int32_t cumulativedValue() const { return m_cumulativedValue; }
+    const CumulativedDamageTrigger* config = nullptr;
+
+   private:
+    std::int32_t configValue = 0;
+    std::int32_t m_cumulativedValue = 0;
+    float count = 0.0f;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("damageInputFilter", self.damageInputFilter);
+    v("damageResultFilter", self.damageResultFilter);
+    v("saveCurrentValueToVariable", self.saveCurrentValueToVariable);
+    v("countLimit", self.countLimit);
+    v("actionCondition", self.actionCondition);
+    v("value", self.value);
+    v("action", self.action);
+  }
+};
+
+class AfterGetDamageTrigger : public IEntityEffectItem {
+ public:
+  DamageResultFilter damageResultFilter;
+  fw::AssetRef<IActionCondition> actionCondition;
+  FloatValueSelector countLimit;
+  FloatValueSelector triggerInterval;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnAfterGetDamage(const AfterGetDamageEvent& damage);
+    const AfterGetDamageTrigger* config = nullptr;
+
+   private:
+    std::int32_t count = 0;
+    // The first damage after activation passes any interval measured from 0.
+    float lastTriggerTime = 0.0f;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("damageResultFilter", self.damageResultFilter);
+    v("actionCondition", self.actionCondition);
+    v("countLimit", self.countLimit);
+    v("triggerInterval", self.triggerInterval);
+    v("action", self.action);
+  }
+};
+
+class AfterMakeDamageTrigger : public IEntityEffectItem {
+ public:
+  DamageResultFilter damageResultFilter;
+  std::int32_t countLimit = 0;
+  fw::AssetRef<IActionCondition> actionCondition;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
+    const AfterMakeDamageTrigger* config = nullptr;
+
+   private:
+    std::int32_t count = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("damageResultFilter", self.damageResultFilter);
+    v("countLimit", self.countLimit);
+    v("actionCondition", self.actionCondition);
+    v("action", self.action);
+  }
+};
+
+class DodgeEventTrigger : public IEntityEffectItem {
+ public:
+  std::int32_t countLimit = 0;
+  fw::AssetRef<IActionCondition> actionCondition;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnBeAttack(const BeAttackEvent& attacked);
+    const DodgeEventTrigger* config = nullptr;
+
+   private:
+    std::int32_t count = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("countLimit", self.countLimit);
+    v("actionCondition", self.actionCondition);
+    v("action", self.action);
+  }
+};
+
+class GetFatalDamageEventTrigger : public IEntityEffectItem {
+ public:
+  DamageInputFilter damageFilter;
+  std::int32_t countLimit = 0;
+  fw::AssetRef<IActionCondition> actionCondition;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnFatalDamage(const GetFatalDamageEvent& damage);
+    const GetFatalDamageEventTrigger* config = nullptr;
+
+   private:
+    std::int32_t count = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("damageFilter", self.damageFilter);
+    v("countLimit", self.countLimit);
+    v("actionCondition", self.actionCondition);
+    v("action", self.action);
+  }
+};
+
+// Fires before the host itself attacks.
+class BeforeBeAttackTrigger : public IEntityEffectItem {
+ public:
+  AttackInputFilter attackFilter;
+  FloatValueSelector countLimit;
+  fw::AssetRef<IActionCondition> actionCondition;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnBeforeAttack(const BeforeAttackEvent& attack);
+
+   private:
+    std::int32_t count = 0;
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("attackFilter", self.attackFilter);
+    v("countLimit", self.countLimit);
+    v("actionCondition", self.actionCondition);
+    v("action", self.action);
+  }
+};
+
+class BeforeAttackTrigger : public IEntityEffectItem {
+ public:
+  AttackInputFilter attackFilter;
+  // Required: without one no attack passes.
+  fw::AssetRef<AgentTargetFilter> targetAgentFilter;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnBeforeAttack(const BeforeAttackEvent& attack);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("attackFilter", self.attackFilter);
+    v("targetAgentFilter", self.targetAgentFilter);
+    v("action", self.action);
+  }
+};
+
+// The host healed someone.
+class TreatmentTrigger : public IEntityEffectItem {
+ public:
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnTreatment(const MakeTreatmentEvent& treatment);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("action", self.action);
+  }
+};
+
+// The host was healed.
+class GetTreatmentTrigger : public IEntityEffectItem {
+ public:
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnGetTreatment(const GetTreatmentEvent& treatment);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("action", self.action);
+  }
+};
+
+// Counts, per attacked agent, how often it dodged the host's attacks; once the
+// count is reached, the host's next attack on it resets the count and queues
+// the action list on that agent's own next attack.
+class DodgeCounterTrigger : public IEntityEffectItem {
+ public:
+  std::string counterName;
+  std::int32_t count = 0;
+  RunableActionList action;
+
+  class EffectIns : public CombatTriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnAttack(const AttackEvent& attack);
+    void OnBeforeAttack(const BeforeAttackEvent& attack);
+    const DodgeCounterTrigger* config = nullptr;
+
+   private:
+    std::string Key(const AgentEntity& attacked) const;
+
+    TriggerSubscription m_attacks;
+    TriggerSubscription m_beforeAttacks;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("counterName", self.counterName);
+    v("count", self.count);
+    v("action", self.action);
+  }
+};
+
+class AgentDieTrigger : public IEntityEffectItem {
+ public:
+  RunableActionList action;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnDie(const AgentDieEvent& died);
+    const AgentDieTrigger* config = nullptr;
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("action", self.action);
+  }
+};
+
+class KillAgentTrigger : public IEntityEffectItem {
+ public:
+  fw::AssetRef<AgentTargetFilter> targetFilter;
+  RunableActionList action;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnKill(const KillAgentEvent& kill);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("targetFilter", self.targetFilter);
+    v("action", self.action);
+  }
+};
+
+class CreateAgentTrigger : public IEntityEffectItem {
+ public:
+  // Required: without one no creation passes.
+  fw::AssetRef<AgentTargetFilter> agentFilter;
+  RunableActionList action;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnCreate(const CreateAgentEvent& created);
+    const CreateAgentTrigger* config = nullptr;
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("agentFilter", self.agentFilter);
+    v("action", self.action);
+  }
+};
+
+class GameOverEventTrigger : public IEntityEffectItem {
+ public:
+  RunableActionList actoin;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override { m_subscription.Unsubscribe(); }
+    void OnGameOver(const GameOverEvent& over);
+
+   private:
+    TriggerSubscription m_subscription;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("actoin", self.actoin);
+  }
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,211 @@
+// The shape that every effect item reacting to battle events shares: the
+// instance base `TriggerIns` and `TriggerSubscription`, one subscription of an
+// instance to one event channel (an agent's bus or dispatcher, the world's
+// buses and dispatchers, a timer). A subscription keeps the object it
+// subscribed on by weak reference and removes itself from that object, never
+// from whatever world happens to be active when it ends. Handlers are
+// delegates of (instance, method) that hold the instance's life weakly, so no
+// delivery under way, queued or deferred reaches a freed instance; a handler
+// of an instance that is no longer active does nothing (`Live`). An instance
+// unsubscribes in its OnDisable and at the latest when it is freed.
+// Main thread only, inside the world tick.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <optional>
+#include <utility>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/effects/EffectHandle.h"
+#include "battle/world/AgentEvent.h"
+#include "battle/world/AgentEventBehavior.h"
+#include "battle/world/EventDispatcher.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/Timer.h"
+#include "framework/ClassRegistry.h"
+
+namespace GameLogic {
+
+// An authored record that may be absent: the handler then skips its test.
+template <class T>
+struct OptionalField {
+  std::optional<T> value;
+
+  explicit operator bool() const { return value.has_value(); }
+  const T* operator->() const { return &*value; }
+  void ReadJson(const nlohmann::json& in, const fw::JsonPath& path) {
+    if (in.is_null()) {
+      value.reset();
+      return;
+    }
+    T read{};
+    fw::json_detail::FromJson(in, read, path);
+    value = std::move(read);
+  }
+  nlohmann::json WriteJson() const { return value ? fw::json_detail::ToJson(*value) : nlohmann::json(); }
+};
+
+// a + b held inside the int32 range: totals that events keep adding to.
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
+
+class TriggerIns : public EffectItemIns {
+ public:
+  TriggerIns() = default;
+  TriggerIns(const TriggerIns&) = delete;
+  TriggerIns& operator=(const TriggerIns&) = delete;
+
+  // Expires when the instance is freed; handlers test it before they touch it.
+  std::weak_ptr<const void> life() const { return m_life; }
+
+ protected:
+  // A handler goes on only while this is true: a walk that began before the
+  // instance was disabled still holds its handler.
+  bool Live() const { return actived && effectHandle != nullptr; }
+  // Holds the effect, and with it this instance and its context, while a
+  // handler's actions may remove the effect.
+  std::shared_ptr<EffectHandle> Pin() const { return effectHandle->shared_from_this(); }
+  // The effect's context, by reference: what a trigger writes there persists.
+  InvokeContext& Context() const { return effectHandle->context; }
+  // Counts one run and disables this instance once a positive `limit` is reached.
+  void CountRun(std::int32_t& count, std::int32_t limit) {
+    count = SaturatingAdd(count, 1);
+    if (limit > 0 && count >= limit) Disable();
+  }
+
+ private:
+  std::shared_ptr<const void> m_life = std::make_shared<char>();
+};
+
+namespace trigger_detail {
+
+template <class M>
+struct Method;
+template <class C, class... A>
+struct Method<void (C::*)(A...)> {
+  // The record type: a handler's last argument.
+  using Last = std::remove_cvref_t<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+};
+
+// One number per handler method: with the instance, the key of a keyed handler.
+template <auto M>
+struct MethodKey {
+  static inline const char tag = 0;
+  static std::uint64_t Id() { return reinterpret_cast<std::uintptr_t>(&tag); }
+};
+
+// A keyed delegate equal to every other made for the same instance and method,
+// which calls the method only while the instance lives.
+template <auto M, class Ins, class... A>
+fw::Delegate<void(A...)> Weak(Ins* ins, void (Ins::*)(A...)) {
+  return fw::Delegate<void(A...)>::Keyed({ins, MethodKey<M>::Id()}, [ins, life = ins->life()](A... args) {
+    if (!life.expired()) (ins->*M)(std::forward<A>(args)...);
+  });
+}
+
+}  // namespace trigger_detail
+
+class TriggerSubscription {
+ public:
+  TriggerSubscription() = default;
+  TriggerSubscription(const TriggerSubscription&) = delete;
+  TriggerSubscription& operator=(const TriggerSubscription&) = delete;
+  ~TriggerSubscription() { Unsubscribe(); }
+
+  bool subscribed() const { return static_cast<bool>(m_remove); }
+
+  // The host agent's typed bus: `M` is void (const E&).
+  template <auto M, class Ins>
+  void OnHostBus(AgentEntity& host, Ins* ins) {
+    using E = typename trigger_detail::Method<decltype(M)>::Last;
+    const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
+    Unsubscribe();
+    host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    m_remove = [agent = AgentRef(&host), callback] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
+    };
+  }
+  // The host agent's typed bus with the instance as listener.
+  template <class E>
+  void OnHostBus(AgentEntity& host, fw::EventBroadcaster::EventListener<E>* listener) {
+    Unsubscribe();
+    host.agentEventBroadcaster().AddEventListener<E>(listener);
+    m_remove = [agent = AgentRef(&host), listener] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventListener<E>(listener);
+    };
+  }
+  // The world's agent bus with the instance as listener (records of every agent).
+  template <class E>
+  void OnWorldAgentBus(GameWorld& world, fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E>* listener) {
+    Unsubscribe();
+    world.worldEventManager().agentEventBroadcaster.AddEventListener<E>(listener);
+    m_remove = [ref = WorldRef(&world), listener] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventListener<E>(listener);
+    };
+  }
+  // The host agent's own dispatcher: `M` is void (const E&).
+  template <auto M, class Ins>
+  void OnHostDispatcher(AgentEntity& host, AgentEvent id, Ins* ins, EventDispatcheType type) {
+    using E = typename trigger_detail::Method<decltype(M)>::Last;
+    AgentEventBehavior* events = host.agentEvent();
+    if (events == nullptr) return;
+    Unsubscribe();
+    const auto handler = trigger_detail::Weak<M>(ins, M);
+    events->RegsiterLitsener<E>(id, handler, type);
+    m_remove = [agent = AgentRef(&host), id, handler] {
+      AgentEntity* owner = agent.Get();
+      if (AgentEventBehavior* own = owner ? owner->agentEvent() : nullptr) own->RemoveLitsener<E>(id, handler);
+    };
+  }
+  // The world's dispatcher of world events: `M` is void (const E&).
+  template <auto M, class Ins>
+  void OnWorldDispatcher(GameWorld& world, GameWorldEvent id, Ins* ins, EventDispatcheType type) {
+    OnWorldChannel<M>(world, &GameWorldEventManager::worldEvent, id, ins, type);
+  }
+  // The world's dispatcher of agent events: `M` is void (AgentEntity*, const E&).
+  template <auto M, class Ins>
+  void OnWorldAgentDispatcher(GameWorld& world, AgentEvent id, Ins* ins, EventDispatcheType type) {
+    OnWorldChannel<M>(world, &GameWorldEventManager::agentEvent, id, ins, type);
+  }
+  // A timer task: `M` is void (), run after `delay` and then every `circleTime`
+  // when that is positive. The timer's handle needs no owner: it reads as
+  // ended once its timer is gone.
+  template <auto M, class Ins>
+  void OnTimer(Timer& timer, float delay, float circleTime, Ins* ins) {
+    Unsubscribe();
+    Timer::TaskHandle task = timer.AddDelayAction(delay, circleTime, [ins, life = ins->life()] {
+      if (!life.expired()) (ins->*M)();
+    });
+    m_remove = [task]() mutable { task.Cancel(); };
+  }
+
+  // Removes the registration from the object it was made on, when that still
+  // exists; nothing when not subscribed.
+  void Unsubscribe() {
+    if (auto remove = std::exchange(m_remove, nullptr)) remove();
+  }
+
+ private:
+  using WorldRef = platform::engine::ObjectRef<GameWorld>;
+
+  // One of the world event manager's dispatchers, named by member.
+  template <auto M, class Ins, class Dispatcher, class Id>
+  void OnWorldChannel(GameWorld& world, Dispatcher GameWorldEventManager::*channel, Id id, Ins* ins,
+                      EventDispatcheType type) {
+    using E = typename trigger_detail::Method<decltype(M)>::Last;
+    Unsubscribe();
+    const auto handler = trigger_detail::Weak<M>(ins, M);
+    (world.worldEventManager().*channel).template RegsiterLitsener<E>(id, handler, type);
+    m_remove = [ref = WorldRef(&world), channel, id, handler] {
+      if (GameWorld* owner = ref.Get()) (owner->worldEventManager().*channel).template RemoveLitsener<E>(id, handler);
+    };
+  }
+
+  std::function<void()> m_remove;
+};
+
+}  // namespace GameLogic
