@@ -10,6 +10,7 @@
 #include "app/ProcedureManager.h"
 #include "app/StartupSteps.h"
 #include "app/VTMessageProxy.h"
+#include "battle/world/GameScene.h"
 #include "framework/CoroutinePoolAlloc.h"
 #include "framework/EventManager.h"
 #include "framework/Log.h"
@@ -87,6 +88,8 @@ void PreloadForGame::InitGame() {
   NativeWrap::Open();
   VTMessageProxy::Init();
   platform::engine::GameObject::Create("GameEnvironment")->AddComponent<GameEnvironment>();
+  // Scene loads outlive the scenes they replace: they run on the environment.
+  GameLogic::GameScene::routineHost = &GameEnvironment::StartGlobalCoroutine;
 }
 
 }  // namespace app

@@ -55,8 +55,9 @@ class Preload : public platform::engine::Component {
 
 class PreloadForGame : public platform::engine::Component {
  public:
-  // Native libraries, the native message proxy and a new GameEnvironment.
-  // Subclasses call it first and then build their own procedures.
+  // Native libraries, the native message proxy and a new GameEnvironment,
+  // which then hosts the battle's scene loads. Subclasses call it first and
+  // then build their own procedures.
   virtual void InitGame();
 };
 

@@ -102,6 +102,8 @@ nlohmann::json ToJson(const T& value) {
     return static_cast<std::underlying_type_t<T>>(value);
   } else if constexpr (std::is_same_v<T, platform::engine::Vector2>) {
     return nlohmann::json{{"x", value.x}, {"y", value.y}};
+  } else if constexpr (std::is_same_v<T, platform::engine::Vector3>) {
+    return nlohmann::json{{"x", value.x}, {"y", value.y}, {"z", value.z}};
   } else if constexpr (std::is_same_v<T, rotation2>) {
     return nlohmann::json{{"s", value.s}, {"c", value.c}};
   } else {
@@ -171,6 +173,12 @@ void FromJson(const nlohmann::json& in, T& value, const JsonPath& path) {
     Reader reader{in, path};
     reader("x", value.x);
     reader("y", value.y);
+  } else if constexpr (std::is_same_v<T, platform::engine::Vector3>) {
+    if (!in.is_object()) WrongKind(path, "object");
+    Reader reader{in, path};
+    reader("x", value.x);
+    reader("y", value.y);
+    reader("z", value.z);
   } else if constexpr (std::is_same_v<T, rotation2>) {
     if (!in.is_object()) WrongKind(path, "object");
     Reader reader{in, path};

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/BattleServer.h"
+#include "app/GameClient.h"
 #include "app/GameEnvironment.h"
 #include "app/PlayerSaveInAndroid.h"
 #include "app/Preload.h"
@@ -33,9 +34,11 @@ struct Options {
 
 void PrintHelp() {
   std::puts(
-      "usage: client [--scene Preload|Preload4Server] [--content DIR] [--data DIR] [--realtime] [--frames N]\n"
-      "  --scene NAME   the entry scene: Preload (the game client, default) or\n"
-      "                 Preload4Server (the headless battle host)\n"
+      "usage: client [--scene Preload|Preload4Server|GameClient|PreviewGame] [--content DIR] [--data DIR]\n"
+      "              [--realtime] [--frames N]\n"
+      "  --scene NAME   the entry scene: Preload (the game client, default),\n"
+      "                 Preload4Server (the headless battle host), GameClient (the\n"
+      "                 game client's own entry) or PreviewGame (the character preview)\n"
       "  --content DIR  the content folder (scripts, settings, configs); default ./content\n"
       "  --data DIR     the persistent-data folder; default ./userdata\n"
       "  --realtime     pace frames to the target frame rate in real time; without it\n"
@@ -57,8 +60,10 @@ int Parse(int argc, char** argv, Options& options, bool& help) {
       options.realtime = true;
     } else if (arg == "--scene" && hasValue) {
       options.scene = argv[++i];
-      if (options.scene != "Preload" && options.scene != "Preload4Server") {
-        std::fprintf(stderr, "client: unknown scene '%s' (Preload or Preload4Server)\n", options.scene.c_str());
+      if (options.scene != "Preload" && options.scene != "Preload4Server" && options.scene != "GameClient" &&
+          options.scene != "PreviewGame") {
+        std::fprintf(stderr, "client: unknown scene '%s' (Preload, Preload4Server, GameClient or PreviewGame)\n",
+                     options.scene.c_str());
         return 2;
       }
     } else if (arg == "--content" && hasValue) {
@@ -98,6 +103,12 @@ void RegisterScenes(platform::engine::Engine& engine) {
     auto* host = platform::engine::GameObject::Create("BattleServer");
     host->AddComponent<app::Preload4Server>();
     host->AddComponent<app::BattleServer>();
+  });
+  engine.RegisterScene("GameClient", [](platform::engine::Scene&) {
+    platform::engine::GameObject::Create("GameClient")->AddComponent<app::GameClient>();
+  });
+  engine.RegisterScene("PreviewGame", [](platform::engine::Scene&) {
+    platform::engine::GameObject::Create("PreviewGame")->AddComponent<app::PreviewGame>();
   });
 }
 

@@ -46,6 +46,8 @@ expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 90, copie
 expect "$data/server.txt" "[lua] buff demo second 4 Attack 45.0"
 expect "$data/server.txt" "[lua] buff demo RemoveBuff AttackUp at tick 120, copies 0"
 expect "$data/server.txt" "[lua] buff demo second 5 Attack 30.0"
+expect "$data/server.txt" "[lua] buff demo second 0 MP 35.0 rage 1"
+expect "$data/server.txt" "[lua] buff demo second 5 MP 20.0 rage 2"
 expect "$data/server.txt" "[lua] spawn demo 1 started: cap 4"
 expect "$data/server.txt" "[lua] spawn demo 1 arrival camp 1 at (4.00, 0.00) tick 0"
 expect "$data/server.txt" "[lua] spawn demo 1 arrival camp 1 at (-4.00, 0.00) tick 31"
@@ -55,6 +57,17 @@ expect "$data/server.txt" "[lua] spawn demo 1 group 2 all dead after 2 agents at
 expect "$data/server.txt" "[lua] spawn demo 1 over: 7 arrivals"
 expect "$data/server.txt" "[lua] spawn demo 2 over: 7 arrivals"
 expect "$data/server.txt" "client: the scripts quit after"
+
+"$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1
+expect "$data/gameclient.txt" "GameClient Awake"
+expect "$data/gameclient.txt" "[lua] GameMain.Start"
+expect "$data/gameclient.txt" "client: the scripts quit after"
+
+"$client" --scene PreviewGame --content "$content" --data "$data/preview" >"$data/preview.txt" 2>&1
+expect "$data/preview.txt" "[lua] PreviewGame.Main started"
+expect "$data/preview.txt" "[lua] preview scene PreviewStage loaded, loading false"
+expect "$data/preview.txt" "InitIsOver....done"
+expect "$data/preview.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1

@@ -1,10 +1,14 @@
 #include "battle/actions/ActionClasses.h"
 
+#include "battle/actions/AgentActions.h"
+#include "battle/actions/BuffActions.h"
+#include "battle/actions/ContextValueActions.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
+#include "battle/actions/ViewCommandActions.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/config/GameLogicClass.h"
 
@@ -75,6 +79,10 @@ void RegisterActionClasses() {
   RegisterSelectors();
   RegisterTargetingClasses();
   RegisterFlowControlActions();
+  RegisterAgentActions();
+  RegisterBuffActions();
+  RegisterContextValueActions();
+  RegisterViewCommandActions();
 }
 
 }  // namespace GameLogic

@@ -16,6 +16,7 @@
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/EventRecords.h"
@@ -24,6 +25,7 @@
 
 namespace GameLogic {
 
+class AgentAnimationConfig;
 class AgentEventBehavior;
 class AgentStateBehavior;
 class BuffManager;
@@ -32,6 +34,7 @@ class EntityEffectConfig;
 struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
+class TimeLineDirectorBehavior;
 
 class AgentEntity : public GameEntity {
  public:
@@ -50,6 +53,8 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* agentState() const { return m_agentState; }
   AgentEventBehavior* agentEvent() const { return m_agentEvent; }
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
+  TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
+  TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -67,6 +72,10 @@ class AgentEntity : public GameEntity {
   std::int32_t infiniteViewDistance = 0;
   // The view configuration while the agent is transformed; empty by default.
   std::shared_ptr<view::AgentRepresentConfig> currentRepresentConfig;
+  // The animation configuration while the agent is transformed; empty by default.
+  std::shared_ptr<AgentAnimationConfig> currentAgentAnimationConfig;
+  // The transformed animation config when set, else the character's; null without either.
+  AgentAnimationConfig* GetAnimationConfig() const;
 
   // MaxHp truncated toward zero (NaN, infinities and out-of-range give the
   // smallest int); with `fix`, at least 1.
@@ -113,6 +122,8 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* m_agentState = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
+  TimeLineBehavior* m_timeLineBehavior = nullptr;
+  TimeLineDirectorBehavior* m_timelineDirector = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
@@ -121,6 +132,8 @@ class AgentEntity : public GameEntity {
 
 // The agent whose death the record tells of is its host; `killer` may be absent.
 struct AgentDieEvent : platform::lua::ScriptObject {
+  // The death's timeline handler; absent when the death plays none.
+  TimeLineBehavior::HandlerPtr behavior;
   AgentRef killer;
 };
 

@@ -3,6 +3,8 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/AgentTargetFilter.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameScene.h"
@@ -37,6 +39,14 @@ AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::shared_pt
   agent->entityTag = GameEntityTag::Agent;
   agent->parent = arg.parent;
   agent->InitAgent(arg, std::move(config));
+  if (EntityMovementControl* control = agent->movementControl()) {
+    const ConfigManager* configs = ConfigManager::Instance();
+    const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+    control->radius = agent->radius;
+    control->sepWeight = common ? common->sepWeight : 0.0f;
+    control->selfMove = false;
+    control->idleSepWeight = common ? common->idleSepWeight : 0.0f;
+  }
   CreateAgentEvent created;
   created.agent = agent;
   gameWorld->worldEventManager().DispatchWorldEvent(GameWorldEvent::AfterCreateAgent, created);

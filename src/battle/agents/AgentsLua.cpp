@@ -10,6 +10,8 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/EntityMovementControlLua.h"
 #include "battle/effects/Buff.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/ConfigManager.h"
@@ -308,6 +310,7 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("degree", [](const AgentEntity& a) { return a.degree(); })
       .Property("armCategory", [](const AgentEntity& a) { return a.GetArmCategory(); })
       .Property("viewDistance", [](const AgentEntity& a) { return a.viewDistance(); })
+      .Property("movementControl", [](AgentEntity& a) { return a.movementControl(); })
       .Method("DebugLogProperty", &AgentEntity::DebugLogProperty)
       .Method("Die", [](AgentEntity& a) { a.Die(nullptr); })
       .Method("Die", [](AgentEntity& a, AgentEntity* killer) { a.Die(killer); })
@@ -360,6 +363,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindParts(env);
   BindAgent(env);
   BindManager(env);
+  RegisterMovementLua(env);
 }
 
 }  // namespace GameLogic

@@ -4,7 +4,11 @@
 #include <utility>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/agents/MoveToPostisionByAgent.h"
+#include "battle/agents/PathMotionBehavior.h"
+#include "battle/agents/TrackMotion.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameTime.h"
 #include "framework/FloatUtil.h"
@@ -27,10 +31,25 @@ std::unique_ptr<MotionBehavior> Make() {
   return std::make_unique<T>();
 }
 
-// In a fixed order, so that the list of names reads the same every run.
+// Looked up by full name, as scripts and authored data name them.
 constexpr MotionKind kMotionKinds[] = {
     {"GameLogic.LinearMotion", &Make<LinearMotion>},
+    {"GameLogic.CurveLinearMotion", &Make<CurveLinearMotion>},
+    {"GameLogic.MoveToPostisionByAgent", &Make<MoveToPostisionByAgent>},
+    {"GameLogic.PathMotionBehavior", &Make<PathMotionBehavior>},
+    {"GameLogic.TrackMotion", &Make<TrackMotion>},
 };
+
+using MotionList = std::vector<std::unique_ptr<MotionBehavior>>;
+
+std::unique_ptr<MotionBehavior> TakeOut(MotionList& list, const MotionBehavior* motion) {
+  const auto found =
+      std::find_if(list.begin(), list.end(), [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
+  if (found == list.end()) return nullptr;
+  std::unique_ptr<MotionBehavior> taken = std::move(*found);
+  list.erase(found);
+  return taken;
+}
 
 float SquaredDistance(float2 a, float2 b) {
   const float dx = a.x - b.x;
@@ -77,15 +96,6 @@ class EntityMovementControl::ScratchLease {
 EntityMovementControl::EntityMovementControl() = default;
 EntityMovementControl::~EntityMovementControl() = default;
 
-const std::vector<std::string_view>& EntityMovementControl::MotionKindNames() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> all;
-    for (const MotionKind& kind : kMotionKinds) all.push_back(kind.name);
-    return all;
-  }();
-  return names;
-}
-
 void EntityMovementControl::OnCreated() {
   EntityBehavior::OnCreated();
   m_motionBehaviors.clear();
@@ -99,6 +109,8 @@ void EntityMovementControl::DisposeBahevior() {
   if (m_forceMotionBehavior) Bury(std::move(m_forceMotionBehavior));
   for (auto& motion : m_motionBehaviors) Bury(std::move(motion));
   m_motionBehaviors.clear();
+  for (auto& motion : m_removedMotions) Bury(std::move(motion));
+  m_removedMotions.clear();
   if (m_callDepth == 0) m_droppedMotions.clear();
   if (GameEntity* host = hostEntity()) host->ForgetMovementControl(this);
   EntityBehavior::DisposeBahevior();
@@ -203,13 +215,18 @@ MotionBehavior* EntityMovementControl::AddMotionBehavior(std::unique_ptr<MotionB
 }
 
 std::unique_ptr<MotionBehavior> EntityMovementControl::RemoveMotionBehavior(MotionBehavior* motion) {
-  const auto found = std::find_if(m_motionBehaviors.begin(), m_motionBehaviors.end(),
-                                  [&](const std::unique_ptr<MotionBehavior>& m) { return m.get() == motion; });
-  if (found == m_motionBehaviors.end()) return nullptr;
-  std::unique_ptr<MotionBehavior> removed = std::move(*found);
-  m_motionBehaviors.erase(found);
-  ++m_listVersion;
+  std::unique_ptr<MotionBehavior> removed = TakeOut(m_motionBehaviors, motion);
+  if (removed) ++m_listVersion;
   return removed;
+}
+
+void EntityMovementControl::KeepRemovedMotion(std::unique_ptr<MotionBehavior> motion) {
+  if (motion) m_removedMotions.push_back(std::move(motion));
+}
+
+std::unique_ptr<MotionBehavior> EntityMovementControl::TakeMotion(MotionBehavior* motion) {
+  if (std::unique_ptr<MotionBehavior> kept = TakeOut(m_removedMotions, motion)) return kept;
+  return RemoveMotionBehavior(motion);
 }
 
 void EntityMovementControl::StopAllMotion() {
@@ -310,6 +327,11 @@ void EntityMovementControl::DropFinishedMechanics() {
       if (!motion->toDestroy && motion->CheckIsFinish()) motion->isFinished = motion->toDestroy = true;
     }
   }
+  // A check may have marked another motion too: the list decides.
+  if (std::none_of(m_motionBehaviors.begin(), m_motionBehaviors.end(),
+                   [](const std::unique_ptr<MotionBehavior>& m) { return m->toDestroy; })) {
+    return;
+  }
   ScratchLease lease(m_toDestroyMotion, m_toDestroyMotionBusy);
   std::vector<MotionBehavior*>& dropped = lease.list();
   std::erase_if(m_motionBehaviors, [&](std::unique_ptr<MotionBehavior>& motion) {
@@ -351,9 +373,7 @@ void EntityMovementControl::StepMechanics(GameEntity& host) {
 
 void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   AgentEntity* agent = host.AsAgent();
-  if (!agent || host.stopedUpdate || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
-  const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
-  if (!(speed > 0.0f)) return;
+  if (!agent || host.stopedUpdate) return;
   float2 goal;
   if (GameEntity* target = m_trackingTarget.Get()) {
     goal = target->position();
@@ -362,6 +382,9 @@ void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   } else {
     return;
   }
+  // The goal first: most agents stand, and the flag and property look-ups cost.
+  const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
+  if (!(speed > 0.0f) || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
   const float2 d = goal - host.position();
   if (fw::VTMath::Equal(d, {}, kMoveEpsilon)) return;
   const float2 direction = fw::FloatUtil::Normalize(d, 4);

@@ -25,6 +25,10 @@
 
 namespace GameLogic {
 
+// An event of the control that scripts can join too.
+template <class Sig>
+class MovementEvent : public fw::MulticastDelegate<Sig>, public platform::lua::ScriptObject {};
+
 class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public platform::lua::ScriptObject {
  public:
   // The smallest stop distance of a destination walk.
@@ -37,8 +41,8 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   void DisposeBahevior() override;
   void OnUpdate() override;
 
-  fw::MulticastDelegate<void(GameEntity*)> OnFinishTrackingEvent;
-  fw::MulticastDelegate<void()> OnFinishMoveToDestinationEvent;
+  MovementEvent<void(GameEntity*)> OnFinishTrackingEvent;
+  MovementEvent<void()> OnFinishMoveToDestinationEvent;
 
   // Crowd steering: body radius and separation weights.
   float radius = 0.0f;
@@ -93,8 +97,12 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   void UpdateMechanicsVelocity(float2 velocity);
   void UpdateFreeMoveVelocity(float2 direction, float distance);
 
-  // The full names of the motion kinds, in a fixed order.
-  static const std::vector<std::string_view>& MotionKindNames();
+  // The script face hands motions around by handle: a motion a script took
+  // out of the list is kept here until the script adds it again (to this
+  // control) or the control ends.
+  void KeepRemovedMotion(std::unique_ptr<MotionBehavior> motion);
+  // The motion out of the kept ones or the mechanics list; null when it is neither.
+  std::unique_ptr<MotionBehavior> TakeMotion(MotionBehavior* motion);
 
  private:
   // Counts nested calls into the control; the outermost one frees the dropped motions.
@@ -128,6 +136,7 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   bool m_toDestroyStopAllMotionBusy = false;
   bool m_toDestroyMotionBusy = false;
   bool m_toUpdateAllMotionBusy = false;
+  std::vector<std::unique_ptr<MotionBehavior>> m_removedMotions;
   // Dropped motions, kept alive until the outermost call returns.
   std::vector<std::unique_ptr<MotionBehavior>> m_droppedMotions;
   int m_callDepth = 0;

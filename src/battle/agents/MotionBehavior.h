@@ -53,8 +53,6 @@ class MotionBehavior : public platform::lua::ScriptObject {
   void SetFinishiAction(const RunableActionList& list, const InvokeContext& context);
   void SetFinishiAction(const RunableActionList& list, const InvokeContext& context, GameEntity* currentTarget);
   void SetEffect(std::shared_ptr<EffectHandle> effect);
-  const std::shared_ptr<EffectHandle>& effect() const { return m_effect; }
-  bool hasFinishiAction() const { return m_finishiAction != nullptr; }
 
   // Ends the motion as finished: its finish list runs when it is dropped.
   void Finish();

@@ -4,15 +4,18 @@
 
 #include "battle/actions/ActionClasses.h"
 #include "battle/agents/MotionClasses.h"
+#include "battle/agents/TimelineConfig.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
+#include "battle/world/GameScene.h"
 #include "battle/world/InputCommands.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 
 namespace GameLogic {
 
@@ -34,6 +37,9 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    platform::engine::SceneFile::RegisterComponent(
+        "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
+    RegisterTimelineConfigClasses();
     RegisterInputCommandClasses();
     return true;
   }();

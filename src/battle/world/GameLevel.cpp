@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "battle/actions/EntityGroupMovmentSceneAbility.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"

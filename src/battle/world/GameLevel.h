@@ -30,6 +30,7 @@ namespace GameLogic {
 
 class CampEffect;
 class CreateAgentLevelBehavior;
+class EntityGroupMovmentSceneAbility;
 class GameEntity;
 class GameScene;
 class InvokeContext;
@@ -76,13 +77,6 @@ class CreateEntitySceneAbility : public GameSceneAbility {
   GameEntity* CreateEntityInScene(float2 position, rotation2 rotation, const EntityObjectConfig& objectConfig,
                                   float duration, InvokeContext& context);
   void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
-};
-
-// The crowd movement's slot: installed and stepped here, its step comes with
-// the crowd movement.
-class EntityGroupMovmentSceneAbility : public GameSceneAbility {
- public:
-  void OnUpdate() {}
 };
 
 class GameLevel : public GameManager, public platform::lua::ScriptObject {

@@ -10,6 +10,8 @@
 #include "battle/world/RepresentWorld.h"
 #include "framework/CoordinateSystem2D.h"
 #include "framework/DelayCall.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 
 namespace GameLogic {
 
@@ -35,6 +37,9 @@ void GameScene::Awake() {
 
 void GameScene::OnDestroy() {
   if (activedScene == this) activedScene = nullptr;
+  // A scene may leave the battle slowed or stopped; what it loaded goes with it.
+  platform::engine::Time::SetTimeScale(1.0f);
+  if (auto* engine = platform::engine::Engine::Current()) engine->UnloadUnusedAssets();
 }
 
 bool GameScene::PositionInScene(platform::engine::Vector2 p) const {
@@ -75,9 +80,8 @@ namespace {
 platform::engine::GameObject* InstantiateTemplate(std::string view::RepresentConfig::*field) {
   const ConfigManager* configs = ConfigManager::Instance();
   const view::RepresentConfig* represent = configs ? configs->representConfig() : nullptr;
-  RepresentWorld* view = RepresentWorld::Instance();
-  if (!view || !represent || (represent->*field).empty()) return nullptr;
-  return view->InstantiateObject(represent->*field);
+  if (!represent || (represent->*field).empty()) return nullptr;
+  return GameScene::InstantiateObject(represent->*field);
 }
 }  // namespace
 

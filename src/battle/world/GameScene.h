@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "battle/world/Region.h"
 #include "battle/world/SceneConfigAsset.h"
+#include "framework/Routine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/GameObject.h"
@@ -51,6 +54,34 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   // Called by the world's start: each of `levelEffects`, in order, on the
   // active world.
   virtual void StartSceneEffect();
+
+  // Scene loading. A load replaces the open engine scenes with the one the
+  // configuration names, destroys the running battle world, makes (or keeps)
+  // the active GameScene with the configuration, places the camera and makes
+  // the environment; the callback runs once it is done and never on failure.
+  // One load at a time: a second while one is under way is refused.
+  static bool isLoading;
+  // The configuration of the load under way or last started.
+  static std::shared_ptr<SceneConfigAsset> lastLoadingScene;
+  // Runs a routine on the persistent routine host; false when there is none.
+  // The start-up installs it; without one no load starts.
+  static std::function<bool(fw::Routine)> routineHost;
+
+  using SceneCallback = std::function<void()>;
+  using EnvironmentCallback = std::function<void(platform::engine::GameObject*)>;
+  static void CreateScene(std::shared_ptr<SceneConfigAsset> config, SceneCallback callback);
+  // The name is the configuration's address as it stands.
+  static void CreateScene(const std::string& sceneConfigName, SceneCallback callback);
+  // The callback gets the environment, or none when the configuration does not load.
+  static void CreateSceneEnvironment(const std::string& sceneConfigName, EnvironmentCallback callback);
+  static platform::engine::GameObject* CraeteSceneEnvironment(const SceneConfigAsset& config);
+  static std::string GetSceneAssetPath(const std::string& sceneName);
+  static std::string GetSceneConfigPath(const std::string& sceneName);
+  // A copy of an object template, made by the view; none without a view.
+  static platform::engine::GameObject* InstantiateObject(const std::string& objectTemplate);
+  static void DestroyObject(platform::engine::GameObject* object);
+  // Tweens the scene camera's size to the in-fight (true) or out-of-fight size.
+  static void CameraZoomInFight(bool zoomIn, float duration);
 
  protected:
   void Awake() override;

@@ -32,10 +32,28 @@ void BindGameScene(platform::lua::LuaEnv& env) {
       .Method("EnableDarkLayer", &GameScene::EnableDarkLayer);
 }
 
+// The class-wide loading operations. The scene objects they make have no
+// script form, so those that hand one back stay with the program.
+void BindGameSceneLoading(platform::lua::LuaEnv& env) {
+  env.Class<GameScene>("GameLogic.GameScene")
+      .StaticProperty("isLoading", [] { return GameScene::isLoading; })
+      .StaticProperty("lastLoadingScene", [] { return GameScene::lastLoadingScene.get(); })
+      .Function("CreateScene",
+                [](const std::string& sceneConfigName, const platform::lua::LuaFunction& callback) {
+                  GameScene::CreateScene(sceneConfigName, [callback] {
+                    if (callback) callback.Call();
+                  });
+                })
+      .Function("GetSceneAssetPath", &GameScene::GetSceneAssetPath)
+      .Function("GetSceneConfigPath", &GameScene::GetSceneConfigPath)
+      .Function("CameraZoomInFight", &GameScene::CameraZoomInFight);
+}
+
 }  // namespace
 
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
   BindGameScene(env);
+  BindGameSceneLoading(env);
   env.Class<CreateWorldArg>("GameLogic.CreateWorldArg")
       .Constructor<>()
       .Property("randomSeed", &CreateWorldArg::randomSeed)

@@ -4,6 +4,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/world/GameLevel.h"
@@ -35,8 +36,9 @@ void AddGoldyCmd::Run(GameWorld& world) {
 }
 
 void FinishCurrentBehaviorCmd::Run(GameWorld& world) {
-  if (FindAgent(world, entity) == nullptr) return;
-  throw std::runtime_error("FinishCurrentBehaviorCmd: agents have no timeline behaviour in this build");
+  AgentEntity* agent = FindAgent(world, entity);
+  if (agent == nullptr) return;
+  if (TimeLineBehavior* timeline = agent->timeLineBehavior()) timeline->FinishCurrentBehavior();
 }
 
 void ReleaseAbilityWithArgCmd::Run(GameWorld& world) {

@@ -52,6 +52,16 @@ void LocalBattleLog::OnDestroy() {
   if (s_instance == this) s_instance = nullptr;
 }
 
+std::filesystem::path LocalBattleLog::FreeLogPath(const std::filesystem::path& folder, const std::string& name) {
+  // The battle host plays several battles a second: a log never replaces one
+  // that is already there, it takes the next free suffix instead.
+  std::filesystem::path path = fw::Format("{0}/{1}.log", folder.string(), name);
+  for (int suffix = 1; std::filesystem::exists(path); ++suffix) {
+    path = fw::Format("{0}/{1}-{2}.log", folder.string(), name, suffix);
+  }
+  return path;
+}
+
 bool LocalBattleLog::CraeteLogFile(const std::string& name) {
   if (output.is_open()) output.close();
   if (DataFolder().empty()) {
@@ -61,7 +71,7 @@ bool LocalBattleLog::CraeteLogFile(const std::string& name) {
   const std::filesystem::path folder = DataFolder() / "BattleLog";
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  m_path = fw::Format("{0}/{1}.log", folder.string(), name);
+  m_path = FreeLogPath(folder, name);
   output.open(m_path, std::ios::binary | std::ios::trunc);
   if (!output.is_open()) {
     GameDebug::ErrorLog("LocalBattleLog CraeteLogFile Error :{0}", m_path.string());

@@ -32,12 +32,13 @@ class LocalBattleLog : public platform::engine::Component {
   // The folder under which "BattleLog" is made; set by the executable at start.
   static void SetPersistentDataPath(std::filesystem::path folder);
   static const std::filesystem::path& persistentDataPath();
-  // "yyyyMMddHHmmss" of a local time. Two logs made in the same second share a name.
+  // "yyyyMMddHHmmss" of a local time.
   static std::string FileNameFor(const std::tm& localTime);
 
   // Makes "BattleLog" under the data folder when missing and opens
   // "{0}/{1}.log" (folder, name) for writing from the start, with a UTF-8
-  // byte-order mark. False, with an error entry, when that fails; the log then
+  // byte-order mark; when that file exists, "{1}-1", "{1}-2", ... take the
+  // first free one, so a log made in the same second as another keeps both. False, with an error entry, when that fails; the log then
   // keeps running without a file.
   bool CraeteLogFile(const std::string& name);
   const std::filesystem::path& filePath() const { return m_path; }
@@ -73,6 +74,7 @@ class LocalBattleLog : public platform::engine::Component {
 
  private:
   void PushFormatted(const std::string& message);
+  static std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& name);
 
   static LocalBattleLog* s_instance;
   std::string stringBuilder;

@@ -3,20 +3,30 @@
 // registered (headless battles, tests) every call from the world is skipped.
 #pragma once
 
+#include <cstdint>
+#include <random>
 #include <string>
+
+#include "battle/world/ViewFacades.h"
 
 namespace platform::engine {
 class GameObject;
 }
+namespace platform::camerashake {
+class CameraShaker;
+}
 namespace view {
 class EffectVfx;
+struct RepresentAsset;
 }
 
 namespace GameLogic {
 
 class AgentEntity;
+class AudioManager;
 class CharactorRepresent;
 class GameEntity;
+class TimelinePlayer;
 struct CreateWorldArg;
 struct EntityObjectConfig;
 
@@ -51,9 +61,50 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // Posts a sound event on the object; an empty name does nothing and a
+  // failure is logged by the view, never raised.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*target*/) {}
+  // The characters' timeline player; null when the view has none.
+  virtual TimelinePlayer* timelinePlayer() { return nullptr; }
+  // The combat sound player; null when there is no audio manager.
+  virtual AudioManager* audioManager() { return nullptr; }
+
+  // The effect player: plays an effect asset; null when nothing was shown.
+  virtual platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& /*asset*/, const VfxPlayArg& /*arg*/) {
+    return nullptr;
+  }
+  // The scene object delayed view calls are hosted on; null when there is none.
+  virtual platform::engine::GameObject* EffectPlayerObject() { return nullptr; }
+  // An instance of a shown object, and its release (after its destroy animation).
+  virtual platform::engine::GameObject* CreateRepresentObject(const view::RepresentAsset& /*asset*/) { return nullptr; }
+  virtual void DestroyRepresentObject(platform::engine::GameObject& /*instance*/) {}
+  // The chain-and-hook component an instance carries, or null.
+  virtual ChainHook* GetChainHook(platform::engine::GameObject& /*instance*/) { return nullptr; }
+  // False when the entity's view has no attach points.
+  virtual bool GetAttachPoint(GameEntity& /*entity*/, CharacterBone /*bone*/, AttachPoint& /*point*/) { return false; }
+  // Null without an animator or such an animation.
+  virtual AnimationTrackEntry* InsertAnimation(AgentEntity& /*agent*/, const std::string& /*name*/, float /*duration*/) {
+    return nullptr;
+  }
+  // The battle canvas: floating text at a view position; the key is localized.
+  virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}
+  // The battle camera's shaker; null without a camera.
+  virtual platform::camerashake::CameraShaker* CameraShaker() { return nullptr; }
+
+  // The view's own random source, never the world's: replays may show view-only
+  // choices differently without changing the battle. Between min and max in
+  // either order; [min, max) for whole numbers, min when that is empty.
+  virtual float ViewRandom(float min, float max) {
+    return min + (max - min) * std::uniform_real_distribution<float>(0.0f, 1.0f)(m_viewRandom);
+  }
+  virtual std::int32_t ViewRandom(std::int32_t min, std::int32_t max) {
+    return max <= min ? min : std::uniform_int_distribution<std::int32_t>(min, max - 1)(m_viewRandom);
+  }
+  void SeedViewRandom(std::uint32_t seed) { m_viewRandom.seed(seed); }
 
  private:
   static inline RepresentWorld* s_instance = nullptr;
+  std::minstd_rand m_viewRandom;
 };
 
 }  // namespace GameLogic

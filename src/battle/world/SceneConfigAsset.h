@@ -42,6 +42,8 @@ class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
   platform::engine::Vector2 cameraPosition;
   float cameraSize = 0.0f;
   float cameraSizeInFight = 0.0f;
+  // The object template of the scene's environment; empty when it has none.
+  std::string environmentTemplate;
   SceneBoundary leftSceneBoundary;
   SceneBoundary rightSceneBoundary;
   SceneBoundary topSceneBoundary;
@@ -54,6 +56,7 @@ class SceneConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
     v("cameraPosition", self.cameraPosition);
     v("cameraSize", self.cameraSize);
     v("cameraSizeInFight", self.cameraSizeInFight);
+    v("environmentTemplate", self.environmentTemplate);
     v("leftSceneBoundary", self.leftSceneBoundary);
     v("rightSceneBoundary", self.rightSceneBoundary);
     v("topSceneBoundary", self.topSceneBoundary);

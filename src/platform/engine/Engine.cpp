@@ -300,8 +300,18 @@ bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
   if (AtSafePoint())
     ApplyLoad(std::string(name), mode);
   else
-    sceneRequests_.push_back({true, std::string(name), mode});
+    sceneRequests_.push_back({true, std::string(name), mode, nullptr});
   return true;
+}
+
+std::shared_ptr<const Engine::SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  if (!builders_.contains(name)) {
+    Debug::LogError("Scene '" + std::string(name) + "' cannot be loaded: no scene of that name is registered");
+    return nullptr;
+  }
+  auto operation = std::make_shared<SceneLoadOperation>();
+  sceneRequests_.push_back({true, std::string(name), mode, operation});
+  return operation;
 }
 
 bool Engine::UnloadScene(std::string_view name) {
@@ -317,7 +327,7 @@ bool Engine::UnloadScene(std::string_view name) {
   if (AtSafePoint())
     ApplyUnload(std::string(name));
   else
-    sceneRequests_.push_back({false, std::string(name), LoadSceneMode::Single});
+    sceneRequests_.push_back({false, std::string(name), LoadSceneMode::Single, nullptr});
   return true;
 }
 
@@ -325,9 +335,10 @@ void Engine::ApplySceneRequests() {
   std::vector<SceneRequest> requests;
   requests.swap(sceneRequests_);
   for (const SceneRequest& r : requests) {
-    if (r.load)
+    if (r.load) {
       ApplyLoad(r.name, r.mode);
-    else if (GetSceneByName(r.name) && scenes_.size() > 1)
+      if (r.operation) r.operation->isDone = true;
+    } else if (GetSceneByName(r.name) && scenes_.size() > 1)
       ApplyUnload(r.name);
   }
 }

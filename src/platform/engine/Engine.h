@@ -68,8 +68,19 @@ class Engine {
   void RegisterScene(std::string name, SceneBuilder builder);
   // False, with an error entry, for a name that was never registered.
   bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  // A load that always waits for the end of a frame (the current one when asked
+  // for during a frame, else the next), so the scene is active a frame later.
+  // Null, with an error entry, for a name that was never registered.
+  struct SceneLoadOperation {
+    bool isDone = false;
+  };
+  std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(std::string_view name,
+                                                           LoadSceneMode mode = LoadSceneMode::Single);
   // False, with an error entry, for a scene that is not loaded or is the last one.
   bool UnloadScene(std::string_view name);
+  // Nothing holds assets here: the stand-in counts the requests.
+  void UnloadUnusedAssets() { ++unloadUnusedAssetsCount_; }
+  int unloadUnusedAssetsCount() const { return unloadUnusedAssetsCount_; }
   Scene* GetActiveScene() const { return activeScene_; }
   // Loaded scenes in load order; the kept-objects scene is not among them.
   std::vector<Scene*> GetLoadedScenes() const;
@@ -127,6 +138,7 @@ class Engine {
     bool load;
     std::string name;
     LoadSceneMode mode;
+    std::shared_ptr<SceneLoadOperation> operation;
   };
 
   bool AtSafePoint() const { return !inFrame_ && callDepth_ == 0; }
@@ -170,6 +182,7 @@ class Engine {
 
   std::vector<FrameHook> hooks_;
   int nextHookId_ = 1;
+  int unloadUnusedAssetsCount_ = 0;
 };
 
 template <class T>

@@ -6,6 +6,8 @@
 
 #include "MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/FacingToTargetBehavior.h"
+#include "battle/agents/TrackMotion.h"
 #include "battle/world/EntityManager.h"
 #include "framework/FloatUtil.h"
 
@@ -35,8 +37,10 @@ void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.behaviour;
 
 // Each row is one rule of the control, read as a sentence.
 const ControlCase kControlCases[] = {
-    {"a walker at speed 3 and 30 Hz is given a step of 0.09999 toward its destination; stop 0 becomes 0.005",
+    {"a walker at speed 3 and 30 Hz steps 0.09999 a tick through the crowd movement and stops at its "
+     "destination; stop 0 becomes 0.005",
      [](MovementFixture& t) {
+       t.UseCrowdMovement();
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
        c->MoveToDestination({10.0f, 0.0f}, 0.0f);
@@ -47,7 +51,14 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(fw::FloatUtil::Round(c->freeMoveDistance, 5), 0.09999f);
        EXPECT_EQ(fw::FloatUtil::Round(c->freeMoveVelocity.x, 5), 0.09999f);
        EXPECT_EQ(c->freeMoveVelocity.y, 0.0f);
-       EXPECT_EQ(agent->position(), Vector2{}) << "the step is the crowd movement's to apply";
+       EXPECT_EQ(agent->position(), (Vector2{0.1f, 0.0f})) << "0.09999 kept to 3 decimals";
+       int ticks = 1;
+       while (c->movingToDestination() && ticks < 200) {
+         t.Tick();
+         ++ticks;
+       }
+       EXPECT_EQ(ticks, 101);
+       EXPECT_EQ(agent->position(), (Vector2{10.0f, 0.0f}));
      }},
     {"a destination within the stop distance ends the walk at the next tick, once",
      [](MovementFixture& t) {
@@ -258,13 +269,42 @@ TEST_F(MovementControlTest, NestedStopFromADestroyEventDropsEachMotionOnce) {
 TEST_F(MovementControlTest, FinishListThatDisposesItsHostEndsTheUpdate) {
   AgentEntity* agent = Walker(3.0f);
   EntityMovementControl* c = agent->movementControl();
-  MotionBehavior* a = c->AddMotionData<LinearMotion>(Push({1, 0}, 1, 0.05f), MotionPriority::Forced);
-  a->SetFinishiAction(ListOf([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
-  Tick();
-  Tick();
+  MotionBehavior* forced = c->AddMotionData<LinearMotion>(Push({1, 0}, 1, 0.05f), MotionPriority::Forced);
+  MotionBehavior* pushed = c->AddMotionData<LinearMotion>(Push({1, 0}, 1), MotionPriority::Mechanics);
+  pushed->Finish();
+  // The mechanics drop disposes the host; the forced one then must not run.
+  pushed->SetFinishiAction(ListOf([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
+  Watch(forced, "forced");
   Tick();
   EXPECT_TRUE(agent->isDestried());
   EXPECT_EQ(agent->movementControl(), nullptr);
+  EXPECT_TRUE(seen.empty()) << "a disposed control drops its motions without callbacks";
+  engine.RunFrame(0.0f);
+  Tick();
+}
+
+TEST_F(MovementControlTest, TrackedEntityFreedIsIgnored) {
+  AgentEntity* agent = Walker(3.0f);
+  AgentEntity* target = Walker(3.0f, 2, {5.0f, 0.0f});
+  EntityMovementControl* c = agent->movementControl();
+  int ended = 0;
+  c->OnFinishTrackingEvent.Add(fw::Delegate<void(GameEntity*)>::Keyed({&ended, 0}, [&](GameEntity*) { ++ended; }));
+  c->TrackTarget(target, 0.5f);
+  TrackMotionBehaviorConfig homing;
+  homing.target = target->entityId();
+  homing.initSpeed = 1.0f;
+  c->AddMotionData<TrackMotion>(homing, MotionPriority::Mechanics);
+  Tick();
+  EXPECT_TRUE(c->isMechanicsMoving);
+  target->DisposeEntity();
+  engine.RunFrame(0.0f);
+  Tick();
+  EXPECT_TRUE(c->motionBehaviors().empty());
+  EXPECT_EQ(c->trackingTarget(), nullptr);
+  c->StopAllMotion();
+  Tick();
+  EXPECT_EQ(ended, 0) << "a tracked entity that is gone is not reported";
+  EXPECT_FALSE(c->isFreeMoving);
 }
 
 TEST_F(MovementControlTest, DisposedControlDropsItsMotionsWithoutCallbacks) {
@@ -275,6 +315,20 @@ TEST_F(MovementControlTest, DisposedControlDropsItsMotionsWithoutCallbacks) {
   seen.clear();
   agent->DisposeEntity();
   EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(MovementControlTest, FacingTurnsTowardTheTargetUntilItGoes) {
+  AgentEntity* agent = Walker(3.0f);
+  AgentEntity* target = Walker(3.0f, 2, {0.0f, -4.0f});
+  agent->SetLimitiedRotaion(false);
+  auto* facing = agent->AddBehavior<FacingToTargetBehavior>();
+  facing->target = target;
+  Tick();
+  EXPECT_EQ(agent->forward(), (Vector2{0.0f, -1.0f}));
+  target->DisposeEntity();
+  Tick();
+  EXPECT_TRUE(facing->destroied());
+  EXPECT_EQ(agent->forward(), (Vector2{0.0f, -1.0f}));
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 
 #include "AgentFixture.h"
 #include "battle/actions/ActionInterfaces.h"
+#include "battle/actions/EntityGroupMovmentSceneAbility.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameLevel.h"
 
 namespace GameLogic::test {
 
@@ -61,7 +64,28 @@ class MovementFixture : public AgentFixture {
     motion->SetFinishiAction(ListOf([this, name](InvokeContext&) { seen.push_back(name + " list"); }), InvokeContext());
   }
 
+  // The level's crowd movement on the world, in a scene of 100 x 100 around
+  // the origin, with the common agent tuning given; agents made from now on
+  // take their separation weights from it.
+  EntityGroupMovmentSceneAbility* UseCrowdMovement(float neighbourRange = 3.0f, float sepWeight = 1.0f) {
+    common->neighbourRange = neighbourRange;
+    common->sepWeight = sepWeight;
+    common->idleSepWeight = 0.5f;
+    auto global = std::make_shared<GlobalGameConfig>();
+    global->agentCommonConfig = common;
+    configs = platform::engine::GameObject::Create("ConfigManager")->AddComponent<ConfigManager>();
+    configs->globalGameConfig = global;
+    auto sceneConfig = std::make_shared<SceneConfigAsset>();
+    sceneConfig->size = {100.0f, 100.0f};
+    scene->sceneConfig = sceneConfig;
+    world->SetGameLevel(
+        std::make_unique<GameLevel>(*world, std::make_shared<GameLevelConfig>(), std::make_shared<LevelConfigAsset>()));
+    return world->gameLevel()->entityGroupMovment;
+  }
+
   std::vector<std::string> seen;
+  std::shared_ptr<AgentCommonConfig> common = std::make_shared<AgentCommonConfig>();
+  ConfigManager* configs = nullptr;
 };
 
 }  // namespace GameLogic::test

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <vector>
 
 #include "app/TempFolder.h"
 #include "battle/world/EntityManager.h"
+#include "framework/Format.h"
 #include "platform/engine/Debug.h"
 #include "WorldFixture.h"
 
@@ -119,6 +121,24 @@ TEST_F(BattleLogTest, WithoutADataFolderTheLogRunsWithoutAFile) {
   ASSERT_FALSE(capture.Entries().empty());
   EXPECT_EQ(capture.Entries()[0].type, platform::engine::LogType::Error);
   RemoveLog(log);
+}
+
+TEST_F(BattleLogTest, LogsOfOneSecondEachKeepTheirOwnFile) {
+  std::vector<std::filesystem::path> paths;
+  for (int i = 0; i < 3; ++i) {
+    LocalBattleLog* log = AddLog();
+    ASSERT_TRUE(log->CraeteLogFile("20260309010507"));
+    log->PushLog(fw::Format("battle {0}", i));
+    paths.push_back(log->filePath());
+    RemoveLog(log);
+  }
+  const std::filesystem::path folderPath = folder.path() / "BattleLog";
+  EXPECT_EQ(paths, (std::vector<std::filesystem::path>{folderPath / "20260309010507.log",
+                                                       folderPath / "20260309010507-1.log",
+                                                       folderPath / "20260309010507-2.log"}));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(ReadAll(paths[i]).find(fw::Format("battle {0}", i)), std::string::npos) << paths[i];
+  }
 }
 
 TEST(BattleLogName, UsesTwentyFourHourHours) {

@@ -1,6 +1,8 @@
 -- The sample buff battle of the battle host: one agent takes the authored 3 s
--- +Attack buff at the start and again a second later. It prints the agent's
--- Attack each second and the buff events as they come, then ends the battle
+-- +Attack buff at the start and again a second later; each copy's start
+-- actions also take mana and add to a "rage" count, and play a view effect, a shake
+-- and a sound that the headless host skips. It prints the agent's Attack, MP
+-- and rage each second and the buff events as they come, then ends the battle
 -- and calls back.
 local Util = require("Framework.Util")
 
@@ -47,7 +49,11 @@ local function StartBattle()
   end
   local config = GameLogic.AgentConfig.New()
   config.characterConfig = table.armConfigs[GameLogic.WeaponType.Sword]
-  config.properties = { [GameLogic.AgentPropertyType.MaxHp] = 100, [GameLogic.AgentPropertyType.Attack] = 30 }
+  config.properties = {
+    [GameLogic.AgentPropertyType.MaxHp] = 100,
+    [GameLogic.AgentPropertyType.Attack] = 30,
+    [GameLogic.AgentPropertyType.MaxMp] = 50,
+  }
   local where = GameLogic.CreateAgentArg.New()
   where.camp = 1
   agent = GameLogic.GameWorld.agentManager:CreateAgent(where, config)
@@ -105,6 +111,8 @@ function BuffDemo.Update()
     agent.buffManager:AddBuff(buff, 3)
   end
   Util.Say("buff demo second " .. second .. " Attack " .. Attack())
+  Util.Say("buff demo second " .. second .. " MP " .. agent.agentState:GetMp() .. " rage " ..
+    agent.agentState:GetCounter("rage"))
   if second >= kSeconds then
     waited = 0
     Finish()

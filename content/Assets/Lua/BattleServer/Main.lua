@@ -5,6 +5,7 @@ local Util = require("Framework.Util")
 local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
+local MovementDemo = require("BattleServer.MovementDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -108,17 +109,25 @@ server.LuaGetBattleData = function()
   return running
 end
 
+-- The demos play in turn once the battles are over; the last one quits.
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo }
+local function PlayDemos(i)
+  if i > #demos then
+    app.GameEnvironment.Quit()
+    return
+  end
+  demos[i].Start(function() PlayDemos(i + 1) end)
+end
+
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
   if nextBattle > #battles then
-    LevelDemo.Start(function() BuffDemo.Start(function() SpawnDemo.Start(app.GameEnvironment.Quit) end) end)
+    PlayDemos(1)
   end
 end
 
 function Update()
-  LevelDemo.Update()
-  BuffDemo.Update()
-  SpawnDemo.Update()
+  for i = 1, #demos do demos[i].Update() end
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil

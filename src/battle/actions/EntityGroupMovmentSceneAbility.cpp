@@ -1,0 +1,227 @@
+#include "battle/actions/EntityGroupMovmentSceneAbility.h"
+
+#include <cmath>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameWorld.h"
+#include "framework/FloatUtil.h"
+#include "platform/engine/Engine.h"
+
+namespace GameLogic {
+
+namespace {
+
+float Length(float2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+float2 Unit(float2 v) {
+  const float length = Length(v);
+  return length > 0.0f ? float2{v.x / length, v.y / length} : float2{};
+}
+
+bool IsZero(float2 v) { return v.x == 0.0f && v.y == 0.0f; }
+
+float ControlRadius(AgentEntity* agent) {
+  EntityMovementControl* control = agent->movementControl();
+  return control ? control->radius : 0.0f;
+}
+
+fw::Delegate<void(GameEntity*)> DestroyHandler(EntityGroupMovmentSceneAbility* ability) {
+  return {ability, &EntityGroupMovmentSceneAbility::Agent_DestroyEvent};
+}
+
+}  // namespace
+
+bool EntityGroupMovmentSceneAbility::OverlapCallback::Callback(GameEntity* entity) {
+  AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+  if (!agent || agent == host) return true;
+  const GameEntityState* state = agent->entityState();
+  const GameEntityState* hostState = host->entityState();
+  if (!state || !hostState || state->camp != hostState->camp) return true;
+  if (!agent->gameObject() || agent->gameObject()->IsDestroyed() || agent->isDestried()) return true;
+  if (agent->IsDead() || agent->CheackFlagState(AgentFlagState::Disappeared)) return true;
+  neighbours.push_back(agent);
+  return true;
+}
+
+void EntityGroupMovmentSceneAbility::OnDestroy() {
+  for (const auto& [id, agent] : m_subscribed) {
+    if (AgentEntity* alive = agent.Get()) alive->DestroyEvent.Remove(DestroyHandler(this));
+  }
+  m_subscribed.clear();
+  GameSceneAbility::OnDestroy();
+}
+
+void EntityGroupMovmentSceneAbility::OnUpdate() {
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world || !world->agentManager()) return;
+  m_mechanicsMoveEntities.Clear();
+  m_freeMoveTargetPositions.Clear();
+  // A copy: the shared list is refilled by the next agent query anywhere.
+  const std::vector<AgentEntity*>& all = world->agentManager()->GetAllAgentsList();
+  m_agents.assign(all.begin(), all.end());
+  ApplyMechanicsAndRecordSteps();
+  const auto n = static_cast<std::int32_t>(m_agents.size());
+  if (updateAvoidIndex >= n) updateAvoidIndex = 0;
+  std::int32_t refreshed = 0;
+  for (std::int32_t index = 0; index < n; ++index) Steer(m_agents[static_cast<std::size_t>(index)], index, refreshed);
+}
+
+void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps() {
+  for (AgentEntity* agent : m_agents) {
+    EntityMovementControl* c = agent->movementControl();
+    if (!c) continue;
+    if (c->isMechanicsMoving) {
+      const float2 target = agent->position() + c->mechanicsVelocity;
+      c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
+      m_mechanicsMoveEntities.Insert(agent->entityId(), agent);
+    } else if (c->isFreeMoving) {
+      m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
+    }
+    c->isIdleSeparating = false;
+  }
+}
+
+void EntityGroupMovmentSceneAbility::Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed) {
+  EntityMovementControl* c = agent->movementControl();
+  if (!c || m_mechanicsMoveEntities.Find(agent->entityId()) != nullptr) return;
+  const float2* step = m_freeMoveTargetPositions.Find(agent->entityId());
+  if (!step) return;
+  const float d = c->freeMoveDistance;
+  if (!(d > 0.0f)) return;
+  float2 v = *step;
+  if (c->sepWeight > 0.0f) {
+    if (refreshed < kMaxRefreshPerTick && index >= updateAvoidIndex) {
+      const auto cached = m_neighbours.find(agent->entityId());
+      if (cached != m_neighbours.end()) {
+        UpdateNeighbours(agent, cached->second);
+      } else {
+        AddNeighbours(agent);
+      }
+      // One per refresh, not to the index refreshed: skipped agents between
+      // the cursor and the refreshed ones are met again next tick.
+      ++updateAvoidIndex;
+      ++refreshed;
+    }
+    const float2 dir = GetMovingAvoidEntityDirection(agent, agent->position() + v);
+    if (!IsZero(dir)) {
+      if (dir.x * v.x + dir.y * v.y < 0.0f) {
+        v = (dir + float2{v.x * 3.0f / d, v.y * 3.0f / d}) * 0.25f * d;
+      } else {
+        v = fw::FloatUtil::Normalize(v + dir * (d * c->sepWeight), 6) * d;
+      }
+    }
+  }
+  c->MoveToPosition(agent->position() + v);
+}
+
+EntityGroupMovmentSceneAbility::Neighbours& EntityGroupMovmentSceneAbility::GetNeighbours(AgentEntity* agent) {
+  const auto cached = m_neighbours.find(agent->entityId());
+  return cached != m_neighbours.end() ? cached->second : AddNeighbours(agent);
+}
+
+EntityGroupMovmentSceneAbility::Neighbours& EntityGroupMovmentSceneAbility::AddNeighbours(AgentEntity* agent) {
+  Neighbours& list = m_neighbours[agent->entityId()];
+  UpdateNeighbours(agent, list);
+  const bool joined = std::any_of(m_subscribed.begin(), m_subscribed.end(),
+                                  [&](const auto& entry) { return entry.first == agent->entityId(); });
+  if (!joined) {
+    agent->DestroyEvent.Add(DestroyHandler(this));
+    m_subscribed.emplace_back(agent->entityId(), agent);
+  }
+  return list;
+}
+
+void EntityGroupMovmentSceneAbility::UpdateNeighbours(AgentEntity* agent, Neighbours& list) {
+  list.clear();
+  GameWorld* world = GameWorld::activedWorld();
+  PhysicalWorld* physics = world ? world->physicalWorld() : nullptr;
+  if (!physics) return;
+  const ConfigManager* configs = ConfigManager::Instance();
+  const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+  const float range = (common ? common->neighbourRange : 0.0f) + agent->radius;
+  const Region around{agent->position(), fw::rotation2(), Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
+  OverlapCallback callback(list, agent);
+  physics->Overlap(around, &callback);
+}
+
+void EntityGroupMovmentSceneAbility::Agent_DestroyEvent(GameEntity* entity) {
+  if (!entity) return;
+  const std::uint32_t id = entity->entityId();
+  m_neighbours.erase(id);
+  std::erase_if(m_subscribed, [&](const auto& entry) { return entry.first == id; });
+}
+
+float2 EntityGroupMovmentSceneAbility::GetMovingAvoidEntityDirection(AgentEntity* entity, float2 prePosition) {
+  const Neighbours& neighbours = GetNeighbours(entity);
+  if (neighbours.empty()) return {};
+  const float r = ControlRadius(entity);
+  const float2 back = Unit(entity->position() - prePosition);
+  // The mover's own step, not the neighbour's, shifts every neighbour.
+  const float2* ownStep = m_freeMoveTargetPositions.Find(entity->entityId());
+  const float2 shift = ownStep ? *ownStep : float2{};
+  float2 force;
+  for (const auto& ref : neighbours) {
+    AgentEntity* neighbour = ref.Get();
+    if (!neighbour || neighbour->isDestried()) continue;
+    const float R = r + ControlRadius(neighbour);
+    if (R <= 0.0f) continue;
+    const float2 off = prePosition - (neighbour->position() + shift);
+    const float dist = Length(off);
+    if (dist == 0.0f) {
+      force += back * R;
+    } else {
+      const float weight = R / ((R + dist) * (R + dist));
+      force += float2{off.x / dist, off.y / dist} * weight;
+    }
+  }
+  return Unit(force);
+}
+
+float2 EntityGroupMovmentSceneAbility::GetIdleAvoidEntityForce(AgentEntity* entity) {
+  const Neighbours& neighbours = GetNeighbours(entity);
+  if (neighbours.empty()) return {};
+  GameWorld* world = GameWorld::activedWorld();
+  float2 force;
+  for (const auto& ref : neighbours) {
+    AgentEntity* neighbour = ref.Get();
+    if (!neighbour || neighbour->isDestried()) continue;
+    const float2 away = entity->position() - neighbour->position();
+    const float dist = Length(away);
+    if (dist <= 0.0f) {
+      const float u = world ? world->GetRandom() * 0.01f : 0.0f;
+      force += float2{u, u};
+      continue;
+    }
+    const float R = ControlRadius(entity) + ControlRadius(neighbour);
+    if (R <= 0.0f) {
+      if (dist <= 0.01f) force += Unit(away) * 0.01f;
+    } else if (dist < R) {
+      const float2 unit = Unit(away);
+      force += float2{unit.x * R / (dist * dist), unit.y * R / (dist * dist)};
+    }
+  }
+  return Unit(force);
+}
+
+float2 EntityGroupMovmentSceneAbility::GetAvoidSceneBoundaryForce(AgentEntity* entity) {
+  const GameScene* scene = GameScene::activedScene;
+  if (!scene || !scene->sceneConfig) return {};
+  const float2 half = scene->sceneConfig->size * 0.5f;
+  const float r = ControlRadius(entity);
+  const float2 p = entity->position();
+  const auto axis = [r](float at, float bound) {
+    float force = 0.0f;
+    if (at + r > bound) force = -(at + r - bound);
+    if (at - r < -bound) force += -bound - (at - r);
+    return force;
+  };
+  return {axis(p.x, half.x), axis(p.y, half.y)};
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,76 @@
+// The crowd movement of a battle: once per tick, called from the level's
+// update, it applies each agent's mechanics displacement (kept inside the
+// scene) and each free walker's step, steering free walkers away from the
+// same-camp agents around them. It caches each steering agent's neighbours
+// (weak references, in the overlap query's order), refreshing at most five
+// lists per tick round-robin, and drops a list when its agent is disposed.
+// The maps are only looked up by id, never walked, so their order reaches
+// nothing. A scene ability on the world's scene object; its subscriptions to
+// agents' destroy events end when it goes. Main thread only, inside the tick.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "battle/world/GameLevel.h"
+#include "battle/world/PhysicalWorld.h"
+#include "framework/detail/FlatIndex.h"
+#include "platform/engine/Object.h"
+
+namespace GameLogic {
+
+class AgentEntity;
+
+class EntityGroupMovmentSceneAbility : public GameSceneAbility {
+ public:
+  using Neighbours = std::vector<platform::engine::ObjectRef<AgentEntity>>;
+
+  // Fills `neighbours` with the live, same-camp agents the query reports, the host left out.
+  struct OverlapCallback : PhysicalWorld::IOverlapCallback {
+    OverlapCallback(Neighbours& list, AgentEntity* agent) : neighbours(list), host(agent) {}
+    bool Callback(GameEntity* entity) override;
+    Neighbours& neighbours;
+    AgentEntity* host;
+  };
+
+  // Refreshes at most this many neighbour lists per tick.
+  static constexpr std::int32_t kMaxRefreshPerTick = 5;
+
+  void OnUpdate();
+  // The cached list, made on first use.
+  Neighbours& GetNeighbours(AgentEntity* agent);
+  Neighbours& AddNeighbours(AgentEntity* agent);
+  void UpdateNeighbours(AgentEntity* agent, Neighbours& list);
+  void Agent_DestroyEvent(GameEntity* entity);
+  // The unit direction away from the neighbours for an agent about to move
+  // to `prePosition`, or (0, 0).
+  float2 GetMovingAvoidEntityDirection(AgentEntity* entity, float2 prePosition);
+  // Separation of a standing agent; draws from the world's generator.
+  float2 GetIdleAvoidEntityForce(AgentEntity* entity);
+  // Push back from the scene's edges, taken around the origin; not normalised.
+  float2 GetAvoidSceneBoundaryForce(AgentEntity* entity);
+
+  std::int32_t updateAvoidIndex = 0;
+  // Whether the agent has a neighbour list; for tests and debugging.
+  bool HasNeighbours(std::uint32_t entityId) const { return m_neighbours.count(entityId) != 0; }
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  void ApplyMechanicsAndRecordSteps();
+  void Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed);
+
+  std::unordered_map<std::uint32_t, Neighbours> m_neighbours;
+  // Rebuilt every tick: flat tables that allocate only when they grow.
+  fw::detail::FlatIndex<std::uint32_t, AgentEntity*> m_mechanicsMoveEntities{64};
+  fw::detail::FlatIndex<std::uint32_t, float2> m_freeMoveTargetPositions{64};
+  // The agents whose destroy event this ability joined, in joining order.
+  std::vector<std::pair<std::uint32_t, platform::engine::ObjectRef<AgentEntity>>> m_subscribed;
+  // This tick's agent list, copied from the shared one.
+  std::vector<AgentEntity*> m_agents;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,118 @@
+#include "battle/agents/EntityMovementControlLua.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/LinearMotion.h"
+#include "battle/world/GameDebug.h"
+
+namespace GameLogic {
+namespace {
+
+using platform::lua::LuaFunction;
+
+AgentEntity* AsAgent(GameEntity* entity) { return entity ? entity->AsAgent() : nullptr; }
+
+// A handler that calls the script function, equal to every other made from the
+// same function so that Remove finds it again. Entities reach scripts as agents
+// (nil for other entities), the only entities the scripts know.
+template <class... A>
+auto ScriptHandler(const LuaFunction& function) {
+  const fw::DelegateKey key{function.identity(), reinterpret_cast<std::uintptr_t>(function.interpreter())};
+  return fw::Delegate<void(A...)>::Keyed(key, [function](A... args) {
+    auto called = function.Call(AsAgent(args)...);
+    if (!called.ok()) throw std::runtime_error(called.error().message);
+  });
+}
+
+template <class... A>
+void BindEvent(platform::lua::LuaEnv& env, const char* name) {
+  env.Class<MovementEvent<void(A...)>>(name)
+      .Method("Add",
+              [](MovementEvent<void(A...)>& e, LuaFunction f) {
+                if (f) e.Add(ScriptHandler<A...>(f));
+              })
+      .Method("Remove", [](MovementEvent<void(A...)>& e, LuaFunction f) { e.Remove(ScriptHandler<A...>(f)); });
+}
+
+// A script hands back a motion it got from this control; anything else is refused.
+std::unique_ptr<MotionBehavior> TakeScriptMotion(EntityMovementControl& c, MotionBehavior* motion) {
+  std::unique_ptr<MotionBehavior> owned = motion ? c.TakeMotion(motion) : nullptr;
+  if (!owned && motion) GameDebug::ErrorLog("EntityMovementControl: the motion is not a free motion of this control");
+  return owned;
+}
+
+void BindRecords(platform::lua::LuaEnv& env) {
+  env.Enum<MotionPriority>("GameLogic.MotionPriority",
+                           {{"Mechanics", MotionPriority::Mechanics}, {"Forced", MotionPriority::Forced}});
+  env.Class<LinearMotionArg>("GameLogic.LinearMotionArg")
+      .Constructor<>()
+      .Property("direction", &LinearMotionArg::direction)
+      .Property("initSpeed", &LinearMotionArg::initSpeed)
+      .Property("acceleration", &LinearMotionArg::acceleration)
+      .Property("maxDuration", &LinearMotionArg::maxDuration)
+      .Property("maxSpeed", &LinearMotionArg::maxSpeed)
+      .Property("maxDistance", &LinearMotionArg::maxDistance);
+  env.Class<MotionBehavior>("GameLogic.MotionBehavior");
+  BindEvent<>(env, "GameLogic.MovementEvent");
+  BindEvent<GameEntity*>(env, "GameLogic.MovementEntityEvent");
+}
+
+void BindOperations(platform::lua::ClassBuilder<EntityMovementControl>& c) {
+  c.Method("MoveToPosition", &EntityMovementControl::MoveToPosition)
+      .Method("AddMotionData",
+              [](EntityMovementControl& m, const std::string& type, const LinearMotionArg* config,
+                 MotionPriority priority) { return m.AddMotionData(type, config, priority); })
+      .Method("TrackTarget", [](EntityMovementControl& m, AgentEntity* target,
+                                float stopDistance) { m.TrackTarget(target, stopDistance); })
+      .Method("StopTrackTarget", &EntityMovementControl::StopTrackTarget)
+      .Method("MoveToDestination", &EntityMovementControl::MoveToDestination)
+      .Method("StopMoveToDestination", &EntityMovementControl::StopMoveToDestination)
+      .Method("StopAllMotion", &EntityMovementControl::StopAllMotion)
+      .Method("OnUpdate", &EntityMovementControl::OnUpdate)
+      .Method("AddForceMotion",
+              [](EntityMovementControl& m, MotionBehavior* motion) {
+                if (auto owned = TakeScriptMotion(m, motion)) m.AddForceMotion(std::move(owned));
+              })
+      .Method("AddMotionBehavior",
+              [](EntityMovementControl& m, MotionBehavior* motion) {
+                if (auto owned = TakeScriptMotion(m, motion)) m.AddMotionBehavior(std::move(owned));
+              })
+      .Method("RemoveMotionBehavior", [](EntityMovementControl& m, MotionBehavior* motion) {
+        m.KeepRemovedMotion(m.RemoveMotionBehavior(motion));
+      });
+}
+
+void BindFields(platform::lua::ClassBuilder<EntityMovementControl>& c) {
+  c.Property("isMechanicsMoving", [](const EntityMovementControl& m) { return m.isMechanicsMoving; })
+      .Property("mechanicsVelocity", [](const EntityMovementControl& m) { return m.mechanicsVelocity; })
+      .Property("isFreeMoving", [](const EntityMovementControl& m) { return m.isFreeMoving; })
+      .Property("freeMoveVelocity", [](const EntityMovementControl& m) { return m.freeMoveVelocity; })
+      .Property("freeMoveDistance", [](const EntityMovementControl& m) { return m.freeMoveDistance; })
+      .Property("isForceMoving", [](const EntityMovementControl& m) { return m.isForceMoving(); })
+      .Property("isIdleSeparating", &EntityMovementControl::isIdleSeparating)
+      .Property("selfMove", &EntityMovementControl::selfMove)
+      .Property("trackingTarget", [](const EntityMovementControl& m) { return AsAgent(m.trackingTarget()); })
+      .Property("movingToDestination", [](const EntityMovementControl& m) { return m.movingToDestination(); })
+      .Property("freeMoveDestination", [](const EntityMovementControl& m) { return m.freeMoveDestination(); })
+      .Property("additionMotionVelocity", &EntityMovementControl::additionMotionVelocity)
+      .Property("radius", &EntityMovementControl::radius)
+      .Property("sepWeight", &EntityMovementControl::sepWeight)
+      .Property("idleSepWeight", &EntityMovementControl::idleSepWeight)
+      .Property("OnFinishTrackingEvent", [](EntityMovementControl& m) { return &m.OnFinishTrackingEvent; })
+      .Property("OnFinishMoveToDestinationEvent",
+                [](EntityMovementControl& m) { return &m.OnFinishMoveToDestinationEvent; });
+}
+
+}  // namespace
+
+void RegisterMovementLua(platform::lua::LuaEnv& env) {
+  BindRecords(env);
+  auto control = env.Class<EntityMovementControl>("GameLogic.EntityMovementControl");
+  BindOperations(control);
+  BindFields(control);
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,54 @@
+// The records the battle's view commands hand to the presentation and get back
+// from it: where and how an effect is played, an agent's attach point, an
+// inserted animation's track entry and the chain-and-hook component. The
+// presentation owns every object these point to; the battle keeps none of
+// them past the call that returned it. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/engine/EngineMath.h"
+#include "presentation/config/EffectVfx.h"
+
+namespace platform::engine {
+class GameObject;
+}
+
+namespace GameLogic {
+
+// The attach points, as the view's effect records name them.
+using view::CharacterBone;
+
+// How the effect player places one effect: in view space, under `parent`
+// when one is given; a duration above 0 releases it after that many seconds.
+struct VfxPlayArg {
+  platform::engine::Vector3 position;
+  platform::engine::Quaternion rotation;
+  platform::engine::GameObject* parent = nullptr;
+  float duration = 0.0f;
+  bool useUnsacledTime = false;
+};
+
+// One attach point of an entity's view as it stands now.
+struct AttachPoint {
+  platform::engine::GameObject* node = nullptr;
+  platform::engine::Vector3 position;
+  platform::engine::Quaternion rotation;
+};
+
+// The playing entry of an animation inserted on a skeleton.
+struct AnimationTrackEntry {
+  float timeScale = 1.0f;
+  float mixTime = 0.0f;
+};
+
+// The chain-and-hook view component: goes out, stays and comes back, in seconds.
+class ChainHook {
+ public:
+  virtual ~ChainHook() = default;
+  virtual void SetTiming(float goTime, float stayTime, float backTime) = 0;
+  // Places the chain at `begin`, turns it to `end` and starts the go step.
+  virtual void SetEndpoints(platform::engine::Vector3 begin, platform::engine::Vector3 end) = 0;
+};
+
+}  // namespace GameLogic

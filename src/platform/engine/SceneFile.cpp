@@ -1,0 +1,97 @@
+#include "platform/engine/SceneFile.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+
+namespace platform::engine {
+
+namespace {
+
+std::map<std::string, SceneFile::AddComponent, std::less<>>& Registry() {
+  static std::map<std::string, SceneFile::AddComponent, std::less<>> registry{
+      {"Camera", [](GameObject& object) { object.AddComponent<Camera>(); }}};
+  return registry;
+}
+
+[[noreturn]] void Refuse(std::string_view file, const std::string& where, std::string_view why) {
+  throw SceneFileError(std::string(file) + ": " + where + ": " + std::string(why));
+}
+
+std::string ReadString(std::string_view file, const nlohmann::json& entry, const char* key, const std::string& where) {
+  if (!entry.contains(key)) return {};
+  if (!entry[key].is_string()) Refuse(file, where + "." + key, "not a string");
+  return entry[key].get<std::string>();
+}
+
+Vector3 ReadPosition(std::string_view file, const nlohmann::json& entry, const std::string& where) {
+  if (!entry.contains("position")) return {};
+  const nlohmann::json& p = entry["position"];
+  if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
+    Refuse(file, where + ".position", "not an array of three numbers");
+  }
+  return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
+std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::json& entry, const std::string& where) {
+  std::vector<std::string> out;
+  if (!entry.contains("components")) return out;
+  const nlohmann::json& list = entry["components"];
+  if (!list.is_array()) Refuse(file, where + ".components", "not an array");
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string at = where + ".components[" + std::to_string(i) + "]";
+    if (!list[i].is_string()) Refuse(file, at, "not a string");
+    std::string type = list[i].get<std::string>();
+    if (!SceneFile::IsRegistered(type)) Refuse(file, at, "unknown component type '" + type + "'");
+    out.push_back(std::move(type));
+  }
+  return out;
+}
+
+}  // namespace
+
+void SceneFile::RegisterComponent(std::string typeName, AddComponent add) {
+  Registry()[std::move(typeName)] = std::move(add);
+}
+
+bool SceneFile::IsRegistered(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
+
+SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
+  const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+  if (root.is_discarded()) Refuse(file, "$", "not JSON");
+  if (!root.is_object() || !root.contains("objects") || !root["objects"].is_array()) {
+    Refuse(file, "$", "no array \"objects\"");
+  }
+  SceneFile scene;
+  scene.name_ = std::filesystem::path(std::string(file)).stem().string();
+  const nlohmann::json& objects = root["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string where = "objects[" + std::to_string(i) + "]";
+    const nlohmann::json& entry = objects[i];
+    if (!entry.is_object()) Refuse(file, where, "not an object");
+    ObjectEntry object;
+    object.name = ReadString(file, entry, "name", where);
+    object.tag = ReadString(file, entry, "tag", where);
+    object.position = ReadPosition(file, entry, where);
+    object.components = ReadComponents(file, entry, where);
+    scene.objects_.push_back(std::move(object));
+  }
+  return scene;
+}
+
+void SceneFile::Build() const {
+  for (const ObjectEntry& entry : objects_) {
+    GameObject* object = GameObject::Create(entry.name);
+    object->SetTag(entry.tag);
+    object->transform().localPosition = entry.position;
+    for (const std::string& type : entry.components) {
+      auto found = Registry().find(type);
+      if (found != Registry().end()) found->second(*object);
+    }
+  }
+}
+
+}  // namespace platform::engine

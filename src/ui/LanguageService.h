@@ -1,0 +1,29 @@
+// The localized-text service's hook for fonts: the entry scenes set
+// DefaultFontLoader to a loader over the content; the text service calls it
+// with a font's name and gets the font (or none) on a later frame.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// A font asset as the content holds it.
+struct Font {
+  std::string name;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("name", self.name);
+  }
+};
+
+class LanguageService {
+ public:
+  using FontCallback = std::function<void(std::shared_ptr<Font>)>;
+  static inline std::function<void(const std::string& fontName, FontCallback callback)> DefaultFontLoader;
+};
+
+}  // namespace ui
