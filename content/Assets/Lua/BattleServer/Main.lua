@@ -6,6 +6,7 @@ local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
+local ReplayDemo = require("BattleServer.ReplayDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -110,7 +111,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, ReplayDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
