@@ -4,14 +4,21 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/ArmorBehavior.h"
+#include "battle/agents/AttackBehavior.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/CollisionBehavior.h"
+#include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
@@ -40,6 +47,11 @@ std::string FullTypeName(const std::type_info& type) {
   }
   std::free(demangled);
   return name;
+}
+
+const AgentCommonConfig* CommonConfig() {
+  const ConfigManager* configs = ConfigManager::Instance();
+  return configs ? configs->agentCommonConfig() : nullptr;
 }
 
 }  // namespace
@@ -82,8 +94,13 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   // The event dispatcher came first, when the entity woke.
   m_agentState = AddBehavior<AgentStateBehavior>();
   m_timeLineBehavior = AddBehavior<TimeLineBehavior>();
+  m_attackBehavior = AddBehavior<AttackBehavior>();
   m_damageBahavior = AddBehavior<DamageBahavior>();
+  m_armorBehavior = AddBehavior<ArmorBehavior>();
+  m_abilityManager = AddBehavior<AbilityManager>();
   m_timelineDirector = AddBehavior<TimeLineDirectorBehavior>();
+  m_releaseAbilityBehavior = std::make_unique<ReleaseAbilityBehavior>(this);
+  m_releaseAbilityBehavior->preUltimateAbility = arg.preUltimateAbility;
   for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);
   if (m_damageBahavior) m_damageBahavior->hp = GetMaxHp(false);
   if (m_agentState) m_agentState->mp = static_cast<float>(GetMaxMp());
@@ -91,13 +108,59 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   CreateAgentCleint(arg);
   // Copies: a hook may change the config's lists while they are applied.
   const AgentBehaviorConfig behaviors = m_agentConfig->behaviors;
+  LearnAbilities(m_agentConfig->characterConfig->releasableAbilities, m_agentConfig->characterConfig->passiveAbilities);
+  LearnAbilities(behaviors.releasableabilityList, behaviors.passiveAbilityList);
+  if (auto* ai = AddBehavior<CommonBattleAI>()) ai->SetReleaseAbilityAIBehavior(m_releaseAbilityBehavior.get());
   for (const auto& entry : behaviors.effects) {
     if (entry && entry->effect) AddAgentEffect(entry->effect.shared());
   }
   for (const auto& entry : behaviors.buffs) {
-    if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry, 0.0f, m_agentContext);
+    if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry.shared(), 0.0f, m_agentContext);
+  }
+  SubscribeCommonDamageActions();
+}
+
+void AgentEntity::SubscribeCommonDamageActions() {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common == nullptr) return;
+  if (common->getDamageAction.IsValid()) {
+    m_agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>(
+        fw::Delegate<void(const AfterGetDamageEvent&)>(this, &AgentEntity::OnEvent));
+  }
+  if (common->makeDamageAction.IsValid()) {
+    m_agentEventBroadcaster.AddEventCallback<AfterMakeDamageEvent>(
+        fw::Delegate<void(const AfterMakeDamageEvent&)>(this, &AgentEntity::OnEvent));
   }
 }
+
+void AgentEntity::OnEvent(const AfterGetDamageEvent& damage) {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common) common->getDamageAction.RunActions(m_agentContext, damage.damage.damageInput.source.Get());
+}
+
+void AgentEntity::OnEvent(const AfterMakeDamageEvent& damage) {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common) common->makeDamageAction.RunActions(m_agentContext, damage.target.Get());
+}
+
+AgentEntity* AgentEntity::GetAttackAgent() const {
+  AgentEntity* target = m_attackBehavior ? m_attackBehavior->GetLockedAttackTarget() : nullptr;
+  if (target == nullptr || target->IsDead() || target->CheackFlagState(AgentFlagState::Disappeared)) return nullptr;
+  return target;
+}
+
+void AgentEntity::LearnAbilities(std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasable,
+                                 std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passive) {
+  if (m_abilityManager == nullptr) return;
+  for (const auto& entry : releasable) {
+    if (entry) m_abilityManager->LearnReleasableAbility(entry.shared());
+  }
+  for (const auto& entry : passive) {
+    if (entry) m_abilityManager->LearnPassiveAbility(entry.shared());
+  }
+}
+
+AgentAI* AgentEntity::agentAI() const { return GetBehavior<AgentAI>(); }
 
 BuffManager* AgentEntity::buffManager() {
   if (BuffManager* found = FindBuffManager()) return found;
@@ -217,7 +280,9 @@ std::string AgentEntity::GetAgentDebugState() const {
   fw::FormatTo(text,
                "position:{0},rotation:{1},camp:{2},hp:{3},albilityCount:{4},PassiveAbility{5},buffEffectManager{6} "
                "occupation :{7} toDestroy {8}\n",
-               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp, 0, 0,
+               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp,
+                                            GetBehaviors<ReleasableAbility>(false).size(),
+                                            GetBehaviors<PassiveAbility>(false).size(),
                                             FindEffectManager() ? FindEffectManager()->Count() : 0,
                                             GetArmCategory().ToString(), isDestried()});
   if (m_agentState) {
@@ -246,13 +311,16 @@ void AgentEntity::Die(AgentEntity* killer) {
                                            DirectorWrapMode::Hold, true);
   }
   if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
-  GameWorld* world = GameWorld::activedWorld();
-  if (!world) return;
-  AgentDieEvent died;
-  died.behavior = std::move(death);
-  died.killer = killer;
-  world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
-  if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
+  if (GameWorld* world = GameWorld::activedWorld()) {
+    AgentDieEvent died;
+    died.behavior = std::move(death);
+    died.killer = killer;
+    world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
+    if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
+  }
+  // The dead act no more: no abilities, no AI.
+  if (m_abilityManager) m_abilityManager->RemoveAllAbilities();
+  RemoveBehavior<AgentAI>();
 }
 
 }  // namespace GameLogic

@@ -3,8 +3,8 @@
 // event dispatcher, state and flags, HP) live on its scene object. The event
 // dispatcher is attached first, when the entity wakes, so that it exists
 // before any other part can register; InitAgent then builds the other parts
-// in a fixed order from an AgentConfig. The parts that abilities, timelines,
-// attack, armour and the AI bring stay empty until those features exist.
+// in a fixed order from an AgentConfig. The parts that timelines, attack and
+// armour bring stay empty until those features exist.
 // Made by the AgentManager through the entity manager; others keep it by
 // ObjectRef or id. Script handles to it raise an error once it is disposed.
 // Main thread only.
@@ -25,9 +25,12 @@
 
 namespace GameLogic {
 
+class AbilityManager;
+class AgentAI;
 class AgentAnimationConfig;
 class AgentEventBehavior;
 class AgentStateBehavior;
+class ReleaseAbilityBehavior;
 class BuffManager;
 class EffectHandle;
 class EntityEffectConfig;
@@ -35,6 +38,10 @@ struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
 class TimeLineDirectorBehavior;
+class AttackBehavior;
+class ArmorBehavior;
+struct AfterGetDamageEvent;
+struct AfterMakeDamageEvent;
 
 class AgentEntity : public GameEntity {
  public:
@@ -53,8 +60,15 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* agentState() const { return m_agentState; }
   AgentEventBehavior* agentEvent() const { return m_agentEvent; }
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
+  AbilityManager* abilityManager() const { return m_abilityManager; }
+  // Owned by the agent, made by InitAgent; null before.
+  ReleaseAbilityBehavior* releaseAbilityBehavior() const { return m_releaseAbilityBehavior.get(); }
+  // The AI component; null once death or game over removed it.
+  AgentAI* agentAI() const;
   TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
   TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
+  AttackBehavior* attackBehavior() const { return m_attackBehavior; }
+  ArmorBehavior* armorBehavior() const { return m_armorBehavior; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -86,8 +100,8 @@ class AgentEntity : public GameEntity {
   ElementAttribute GetElementAttribute() const;
   float viewDistance() const;
   float degree() const { return rotation().GetDegree(); }
-  // The locked attack target; none until the attack component exists.
-  AgentEntity* GetAttackAgent() const { return nullptr; }
+  // The locked attack target while it is alive and has not disappeared.
+  AgentEntity* GetAttackAgent() const;
 
   void SetBodySizeScale(float scale);
   // "AgentFightProperty:" and one line per stored property, also written to the debug log.
@@ -105,6 +119,10 @@ class AgentEntity : public GameEntity {
   // The transformed view config when set, else the character's.
   view::AgentRepresentConfig* GetRepresentConfig() const;
 
+  // The common damage actions of all agents, aimed at the other side of the damage.
+  void OnEvent(const AfterGetDamageEvent& damage);
+  void OnEvent(const AfterMakeDamageEvent& damage);
+
   // Keeps HP's fraction of MaxHp when MaxHp changes.
   void OnPropertyUpdate(AgentPropertyType type, AgentProperty& property, float oldValue);
 
@@ -116,15 +134,23 @@ class AgentEntity : public GameEntity {
 
  private:
   void CreateAgentCleint(const CreateAgentArg& arg);
+  void SubscribeCommonDamageActions();
+  // By value: learning runs authored effects, which may change the config's lists.
+  void LearnAbilities(std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasable,
+                      std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passive);
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;
   AgentStateBehavior* m_agentState = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
+  AbilityManager* m_abilityManager = nullptr;
   TimeLineBehavior* m_timeLineBehavior = nullptr;
   TimeLineDirectorBehavior* m_timelineDirector = nullptr;
+  AttackBehavior* m_attackBehavior = nullptr;
+  ArmorBehavior* m_armorBehavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
+  std::unique_ptr<ReleaseAbilityBehavior> m_releaseAbilityBehavior;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
   mutable std::shared_ptr<const void> m_scriptLife;

@@ -3,8 +3,13 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AbilityClasses.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
+#include "battle/agents/CombatClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
@@ -40,6 +45,8 @@ void RegisterBattleConfigClasses() {
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();
+    RegisterCombatClasses();
+    RegisterAbilityClasses();
     RegisterInputCommandClasses();
     return true;
   }();

@@ -4,6 +4,8 @@
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/InputCmdLua.h"
+#include "battle/world/LocalBattleLog.h"
+#include "platform/engine/GameObject.h"
 
 namespace GameLogic {
 
@@ -51,9 +53,26 @@ void BindGameSceneLoading(platform::lua::LuaEnv& env) {
 
 }  // namespace
 
+// The battle log is on while its scene object lives; it outlives world changes.
+void BindBattleLog(platform::lua::LuaEnv& env) {
+  env.Class<LocalBattleLog>("GameLogic.LocalBattleLog")
+      .Function("Open",
+                [] {
+                  if (LocalBattleLog::Instance() != nullptr) return;
+                  auto* object = platform::engine::GameObject::Create("LocalBattleLog");
+                  platform::engine::Object::KeepOnLoad(object);
+                  object->AddComponent<LocalBattleLog>();
+                })
+      .Function("Close", [] {
+        if (LocalBattleLog* log = LocalBattleLog::Instance()) platform::engine::Object::Destroy(log->gameObject());
+      })
+      .StaticProperty("isOpen", [] { return LocalBattleLog::Instance() != nullptr; });
+}
+
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
   BindGameScene(env);
   BindGameSceneLoading(env);
+  BindBattleLog(env);
   env.Class<CreateWorldArg>("GameLogic.CreateWorldArg")
       .Constructor<>()
       .Property("randomSeed", &CreateWorldArg::randomSeed)

@@ -36,12 +36,6 @@ std::shared_ptr<IInputCommand> CopyOf(const IInputCommand& command) {
 }
 
 void BindCommands(platform::lua::LuaEnv& env) {
-  env.Class<ReleaseAbilityArg>("GameLogic.ReleaseAbilityArg")
-      .Constructor<>()
-      .Property("target", &ReleaseAbilityArg::target)
-      .Property("position", &ReleaseAbilityArg::position)
-      .Property("direction", &ReleaseAbilityArg::direction)
-      .Property("radis", &ReleaseAbilityArg::radis);
   env.Class<IInputCommand>("GameLogic.IInputCommand")
       .Property("Id", &IInputCommand::Id)
       // Runs in the running world; a failure is raised to the script.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/DamageRecords.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic {
 
@@ -37,8 +41,21 @@ std::int32_t LevelStatistics::SaturatingAdd(std::int32_t a, std::int32_t b) {
 void LevelStatistics::Start() {
   GameWorld* world = GameWorld::activedWorld();
   if (world == nullptr) return;
-  world->worldEventManager().agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>(
-      {this, &LevelStatistics::OnTreatment}, m_life);
+  GameWorldEventManager& events = world->worldEventManager();
+  events.agentEvent.RegsiterLitsener<AfterMakeDamageEvent>(
+      AgentEvent::AfterMakeDamage,
+      EventDispatcher<AgentEvent, AgentEntity>::EventAction<AfterMakeDamageEvent>(this, &LevelStatistics::OnAfterMakeHurt),
+      EventDispatcheType::Asyn);
+  events.agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>({this, &LevelStatistics::OnAfterGetHurt}, m_life);
+  events.agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>({this, &LevelStatistics::OnTreatment}, m_life);
+  // Counted at the end-of-tick flush, which may come after these statistics went.
+  const std::weak_ptr<const char> life = m_life;
+  events.agentEvent.RegsiterLitsener<ReleasableAbilityEvent>(
+      AgentEvent::ReleseAbility,
+      fw::Delegate<void(AgentEntity*, const ReleasableAbilityEvent&)>::Keyed(
+          {this, 0}, [this, life](AgentEntity* agent, const ReleasableAbilityEvent& released) {
+            if (!life.expired()) OnReleaseAbility(agent, released);
+          }));
 }
 
 void LevelStatistics::DisposeManager() {
@@ -87,13 +104,43 @@ LevelStatistics::StatisticsData* LevelStatistics::CampRecordOf(std::int32_t camp
   return FindRecord(m_campStatistics, camp);
 }
 
-void LevelStatistics::OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent) {
-  if (StatisticsData* record = AgentRecordOf(agent.entityId())) {
-    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
-  }
+void LevelStatistics::AddToRecords(const AgentEntity& agent, std::int32_t StatisticsData::*field, std::int32_t amount) {
+  if (StatisticsData* record = AgentRecordOf(agent.entityId())) record->*field = SaturatingAdd(record->*field, amount);
   const GameEntityState* state = agent.entityState();
   if (StatisticsData* record = state ? CampRecordOf(state->camp) : nullptr) {
-    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
+    record->*field = SaturatingAdd(record->*field, amount);
+  }
+}
+
+void LevelStatistics::OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent) {
+  AddToRecords(agent, &StatisticsData::makeTreatment, treatment.value);
+}
+
+void LevelStatistics::OnAfterGetHurt(const AfterGetDamageEvent& damage, const AgentEntity& agent) {
+  AddToRecords(agent, &StatisticsData::getDamage, damage.damage.damageValue);
+}
+
+void LevelStatistics::OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageEvent& damage) {
+  if (agent == nullptr) {
+    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnAfterMakeHurt agent is nil !!!!");
+    return;
+  }
+  AddToRecords(*agent, &StatisticsData::makeDamage, damage.damage.damageValue);
+}
+
+void LevelStatistics::OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& released) {
+  if (agent == nullptr) {
+    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnReleaseAbility agent is nil !!!!");
+    return;
+  }
+  const ReleasableAbility* ability = released.ability.Get();
+  const ReleasableAbilityType type = ability ? ability->abilityType() : ReleasableAbilityType::None;
+  StatisticsData* record = AgentRecordOf(agent->entityId());
+  if (record == nullptr) return;
+  if (type == ReleasableAbilityType::Ultimate) {
+    record->releasableUltimateAbilityCount = SaturatingAdd(record->releasableUltimateAbilityCount, 1);
+  } else if (type == ReleasableAbilityType::Little) {
+    record->releasableLittleAbilityCount = SaturatingAdd(record->releasableLittleAbilityCount, 1);
   }
 }
 

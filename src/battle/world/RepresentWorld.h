@@ -61,6 +61,13 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // A hit effect on the target for 2 s: at its attachment point for `bone`,
+  // moved by up to `range` on view x and y from the view's own random source,
+  // `zOffset` in depth, facing like the attacker.
+  virtual void PlayHitVfx(AgentEntity& /*target*/, AgentEntity& /*attacker*/, const view::RepresentAsset& /*asset*/,
+                          view::CharacterBone /*bone*/, float /*zOffset*/, float /*range*/) {}
+  // A sound event posted on the entity's view object.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, GameEntity& /*entity*/) {}
   // Posts a sound event on the object; an empty name does nothing and a
   // failure is logged by the view, never raised.
   virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*target*/) {}
@@ -101,6 +108,11 @@ class RepresentWorld {
     return max <= min ? min : std::uniform_int_distribution<std::int32_t>(min, max - 1)(m_viewRandom);
   }
   void SeedViewRandom(std::uint32_t seed) { m_viewRandom.seed(seed); }
+  // Shows a released ability's id over the agent's top attachment point,
+  // raised by the represent config's ability name shift.
+  virtual void ShowAbilityName(AgentEntity& /*agent*/, const std::string& /*abilityId*/) {}
+  // Ends the agent's pre-release animation look.
+  virtual void FinishPreAnimation(AgentEntity& /*agent*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

@@ -10,6 +10,7 @@
 
 #include "WorldFixture.h"
 #include "battle/effects/CampEffect.h"
+#include "battle/agents/AgentsLua.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorldLua.h"
 #include "battle/world/InputCommands.h"
@@ -379,6 +380,7 @@ class InputCmdLuaTest : public InputCmdTest {
   InputCmdLuaTest() : env(platform::lua::LuaEnv::Create()) {
     fw::RegisterScriptInterface(*env);
     RegisterGameWorldLua(*env);
+    RegisterAgentsLua(*env);
   }
   ::testing::AssertionResult Run(std::string_view chunk) {
     auto result = env->DoString(chunk, "test");

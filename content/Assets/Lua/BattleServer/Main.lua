@@ -6,6 +6,8 @@ local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
+local CombatDemo = require("BattleServer.CombatDemo")
+local DuelDemo = require("BattleServer.DuelDemo")
 local ReplayDemo = require("BattleServer.ReplayDemo")
 
 local kTicksPerBattle = 90
@@ -111,7 +113,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, ReplayDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, DuelDemo, ReplayDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
@@ -128,7 +130,9 @@ server.LuaBattleOver = function(success, result)
 end
 
 function Update()
-  for i = 1, #demos do demos[i].Update() end
+  for i = 1, #demos do
+    if demos[i].Update then demos[i].Update() end
+  end
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil
