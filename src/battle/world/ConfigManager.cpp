@@ -16,6 +16,7 @@
 #include "battle/world/CreateAgentLevelConfig.h"
 #include "battle/world/CreateEntityConfigs.h"
 #include "battle/world/GameScene.h"
+#include "battle/world/InputCommands.h"
 #include "battle/world/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/Format.h"
@@ -50,6 +51,7 @@ void RegisterBattleConfigClasses() {
     RegisterTimelineConfigClasses();
     RegisterCombatClasses();
     RegisterAbilityClasses();
+    RegisterInputCommandClasses();
     return true;
   }();
   (void)registered;

@@ -97,6 +97,7 @@ void GameWorld::Init(const CreateWorldArg& arg) {
   invokeContext = InvokeContext(m_worldEntity, "GameWorld");
 
   if (arg.waitCleanTime > 0.0f) m_delayStartTime = arg.waitCleanTime;
+  if (!arg.inputComds.empty()) m_inputCmdProcessor->SetInputCommandsJson(arg.inputComds);
 }
 
 void GameWorld::CreateWorldClient(const CreateWorldArg& arg) {

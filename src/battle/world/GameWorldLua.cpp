@@ -3,6 +3,7 @@
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/InputCmdLua.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/engine/GameObject.h"
 
@@ -76,7 +77,8 @@ void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
       .Constructor<>()
       .Property("randomSeed", &CreateWorldArg::randomSeed)
       .Property("noRepresent", &CreateWorldArg::noRepresent)
-      .Property("tickRate", &CreateWorldArg::tickRate);
+      .Property("tickRate", &CreateWorldArg::tickRate)
+      .Property("inputComds", &CreateWorldArg::inputComds);
   env.Class<GameWorld>("GameLogic.GameWorld")
       // True when the new world runs.
       .Function("CreateAndActiveWorld",
@@ -95,6 +97,7 @@ void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
         GameWorld* world = GameWorld::activedWorld();
         return world ? world->GetRandom(min, max) : 0;
       });
+  RegisterInputCmdLua(env);
 }
 
 }  // namespace GameLogic

@@ -10,6 +10,7 @@ local CombatDemo = require("BattleServer.CombatDemo")
 local DuelDemo = require("BattleServer.DuelDemo")
 local CreationDemo = require("BattleServer.CreationDemo")
 local TriggerDemo = require("BattleServer.TriggerDemo")
+local ReplayDemo = require("BattleServer.ReplayDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -114,7 +115,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, ReplayDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()

@@ -1,0 +1,98 @@
+#include "battle/world/WorldManagers.h"
+
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/InputCommands.h"
+#include "battle/world/InputJson.h"
+
+namespace GameLogic {
+
+namespace {
+
+constexpr std::string_view kNotACommand = "InputCommanInterface.ToInputCommand {0}: {1}";
+
+// The registered class of a command id a record may name; none for the others.
+const char* ReplayableCommandClass(std::int32_t id) {
+  switch (static_cast<InputCommandId>(id)) {
+    case InputCommandId::ReleaseAbility:
+      return "GameLogic.ReleaseAbilityCmd";
+    case InputCommandId::AddGold:
+      return "GameLogic.AddGoldyCmd";
+    case InputCommandId::FinishCurrentBehavior:
+      return "GameLogic.FinishCurrentBehaviorCmd";
+    case InputCommandId::ReleaseAbilityWithArg:
+      return "GameLogic.ReleaseAbilityWithArgCmd";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void InputCommanInterface::Issue(std::shared_ptr<IInputCommand> command) {
+  if (InputCmdProcessor* processor = gameWorld->inputCmdProcessor()) processor->AddInputCommand(std::move(command));
+}
+
+void InputCommanInterface::ReleaseAbility(std::uint32_t entity, ReleasableAbilityType type, std::int32_t index,
+                                          bool) {
+  auto command = std::make_shared<ReleaseAbilityCmd>();
+  command->entity = entity;
+  command->type = type;
+  command->index = index;
+  Issue(std::move(command));
+}
+
+void InputCommanInterface::ReleaseAbilityWithArg(std::uint32_t entity, ReleasableAbilityType type, std::int32_t index,
+                                                 const ReleaseAbilityArg& arg) {
+  auto command = std::make_shared<ReleaseAbilityWithArgCmd>();
+  command->entity = entity;
+  command->type = type;
+  command->index = index;
+  command->arg = arg;
+  Issue(std::move(command));
+}
+
+void InputCommanInterface::FinishCurrentBehavior(std::uint32_t entity) {
+  auto command = std::make_shared<FinishCurrentBehaviorCmd>();
+  command->entity = entity;
+  Issue(std::move(command));
+}
+
+void InputCommanInterface::AddGold(std::int32_t campId, std::int32_t addtionValue) {
+  auto command = std::make_shared<AddGoldyCmd>();
+  command->campId = campId;
+  command->value = addtionValue;
+  Issue(std::move(command));
+}
+
+void InputCommanInterface::ReleasePlayerAbility(std::int32_t, std::int32_t, const ReleaseAbilityArg&) {}
+
+std::unique_ptr<IInputCommand> InputCommanInterface::ToInputCommand(std::int32_t id, const input_json::Document& doc,
+                                                                    const input_json::Node& jsonData,
+                                                                    const fw::JsonPath& path) {
+  const char* className = ReplayableCommandClass(id);
+  if (className == nullptr) return nullptr;
+  RegisterInputCommandClasses();
+  const fw::ClassRegistry::ClassInfo* info = fw::ClassRegistry::Find(className);
+  std::unique_ptr<IInputCommand> command(static_cast<IInputCommand*>(info->create().release()));
+  command->ReadFields(doc, jsonData, path);
+  if (!command->HasFiniteFields()) throw fw::JsonFieldError(path.str() + ": a number lies outside the float range");
+  return command;
+}
+
+std::unique_ptr<IInputCommand> InputCommanInterface::ToInputCommand(std::int32_t id, std::string_view jsonData) {
+  if (ReplayableCommandClass(id) == nullptr) return nullptr;
+  input_json::Document doc;
+  if (!doc.Parse(jsonData)) {
+    GameDebug::ErrorLog(kNotACommand, id, "the data is not JSON");
+    return nullptr;
+  }
+  try {
+    return ToInputCommand(id, doc, doc.root(), fw::JsonPath("$"));
+  } catch (const fw::JsonFieldError& e) {
+    GameDebug::ErrorLog(kNotACommand, id, e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace GameLogic
