@@ -193,9 +193,12 @@ TEST_F(ClientTest, CloseWhileConnectingAbandonsTheAttempt) {
   client->Connect(To(server.Url()));
   ASSERT_TRUE(server.WaitForConnections(1));
   client->Close();
-  // Nobody updates a closed client; its own wait hands the socket's queue on.
-  ASSERT_TRUE(frames.RunUntil([this] { return client->Socket()->State() == WebSocketState::Closed; }));
-  EXPECT_TRUE(Logged(log, "ws connect called"));
+  // Nobody updates a closed client; its own wait hands the socket's queue on,
+  // and the abandoned connect routine still runs to its end, a frame or more
+  // after the socket reads closed.
+  ASSERT_TRUE(frames.RunUntil([this] {
+    return client->Socket()->State() == WebSocketState::Closed && Logged(log, "ws connect called");
+  }));
   server.ReleaseHandshakes();
   frames.RunFor(std::chrono::milliseconds(50));
   EXPECT_EQ(journal, Journal{"connecting"});
