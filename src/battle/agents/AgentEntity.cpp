@@ -231,13 +231,16 @@ bool AgentEntity::CheackFlagState(AgentFlagState flag) const {
 void AgentEntity::Die(AgentEntity* killer) {
   if (IsDead() || CheackFlagState(AgentFlagState::DieImmune)) return;
   m_agentState->SetDead();
+  ScheduleDeathEnd(0.0f);
   if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
-  GameWorld* world = GameWorld::activedWorld();
-  if (!world) return;
-  AgentDieEvent died;
-  died.killer = killer;
-  world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
-  if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
+  if (GameWorld* world = GameWorld::activedWorld()) {
+    AgentDieEvent died;
+    died.killer = killer;
+    world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
+    if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
+  }
+  PlayDieAudio();
+  ClearOnDeath();
 }
 
 }  // namespace GameLogic

@@ -91,8 +91,18 @@ class AgentEntity : public GameEntity {
   bool IsDead() const;
   bool CheackFlagState(AgentFlagState flag) const;
   // Death: the dead mark, the killer (the damage component's when none is
-  // given), AgentDieEvent on this agent and KillAgentEvent on the killer.
+  // given), AgentDieEvent on this agent and KillAgentEvent on the killer, the
+  // death sound, and the end of the agent's acting parts. It disappears
+  // `dieToDisappearTime` after its death timeline and is destroyed 5 s later,
+  // on its own timer.
   void Die(AgentEntity* killer);
+
+  // View hooks; they change nothing in the battle and do nothing without presentation.
+  void HitDownClient();
+  void HitFlyClient();
+  void PlayDieAudio();
+  // The global death effect, or the agent's own one when its view config says so.
+  void PlayDieVfx();
 
   // The view component; null without presentation.
   CharactorRepresent* GetAgentRepresent() const { return m_represent; }
@@ -110,6 +120,13 @@ class AgentEntity : public GameEntity {
 
  private:
   void CreateAgentCleint(const CreateAgentArg& arg);
+  // After `delay` seconds: the end of the death.
+  void ScheduleDeathEnd(float delay);
+  // Disappears dieToDisappearTime later, and is destroyed 5 s after that.
+  void EndDeath();
+  // What the dead may no longer have: motions, free move, buffs, effects and a body.
+  void ClearOnDeath();
+  void PostAudioEvent(std::string view::AgentRepresentConfig::*eventName);
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;

@@ -4,6 +4,7 @@
 
 #include "battle/actions/ActionClasses.h"
 #include "battle/agents/AgentAnimationConfig.h"
+#include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
@@ -37,6 +38,7 @@ void RegisterBattleConfigClasses() {
     RegisterCreateAgentConfigClasses();
     RegisterEffectClasses();
     RegisterMotionClasses();
+    RegisterEjectionWaveClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     return true;

@@ -60,6 +60,11 @@ class RepresentWorld {
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
 
+  // The node the entity's view object is shown at; null when it shows nothing.
+  virtual platform::engine::GameObject* GetViewNode(GameEntity& /*entity*/) { return nullptr; }
+  // Puts the entity's view node back under its own view anchor at local zero,
+  // facing left or right like the entity.
+  virtual void ResetViewParent(GameEntity& /*entity*/) {}
   // The effect player: plays an effect asset; null when nothing was shown.
   virtual platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& /*asset*/, const VfxPlayArg& /*arg*/) {
     return nullptr;
@@ -77,6 +82,8 @@ class RepresentWorld {
   virtual AnimationTrackEntry* InsertAnimation(AgentEntity& /*agent*/, const std::string& /*name*/, float /*duration*/) {
     return nullptr;
   }
+  // A bouncing wave's jump effect, shown from `asset` when it yields an object.
+  virtual void ShowWaveJump(const view::RepresentAsset& /*asset*/, const WaveJumpView& /*jump*/) {}
   // The battle canvas: floating text at a view position; the key is localized.
   virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}
   // A sound event on an object; failures are the view's to log.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/config/GameConfigAsset.h"
+#include "presentation/config/RepresentAsset.h"
 
 namespace view {
 
@@ -13,10 +14,22 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
  public:
   // The object template of the agent's portrait in the UI.
   std::string objectAssetUI;
+  // With it set the agent dies with its own death effect, else with the global one.
+  bool userDieVfx = false;
+  RepresentAsset dieVfx;
+  // Sounds of being knocked down, knocked into the air and dying.
+  std::string hitDownAudioEvent;
+  std::string hitFlyAudioEvent;
+  std::string dieAudioEvent;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("objectAssetUI", self.objectAssetUI);
+    v("userDieVfx", self.userDieVfx);
+    v("dieVfx", self.dieVfx);
+    v("hitDownAudioEvent", self.hitDownAudioEvent);
+    v("hitFlyAudioEvent", self.hitFlyAudioEvent);
+    v("dieAudioEvent", self.dieAudioEvent);
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/ClassRegistry.h"
+#include "presentation/config/RepresentAsset.h"
 #include "platform/engine/EngineMath.h"
 
 namespace view {
@@ -21,12 +22,15 @@ class RepresentConfig : public fw::JsonSerializable {
   std::string darkLayer;
   // The template that draws box regions for debugging.
   std::string greenCube;
+  // The death effect of agents that have none of their own.
+  RepresentAsset dieVfx;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("sceneYZratio", self.sceneYZratio);
     v("darkLayer", self.darkLayer);
     v("greenCube", self.greenCube);
+    v("dieVfx", self.dieVfx);
   }
 };
 
