@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "CountAction.h"
 #include "HeadlessBattle.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/RunableAction.h"
@@ -24,12 +25,7 @@ namespace {
 
 using namespace GameLogic;
 
-struct CountAction : IRunableAction {
-  long long runs = 0;
-  void Run(InvokeContext&) override { ++runs; }
-  template <class Self, class V>
-  static void JsonFields(Self&, V&) {}
-};
+using bench::CountAction;
 
 void Register() {
   static const bool done = [] {

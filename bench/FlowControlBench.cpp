@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "AllocationCounter.h"
+#include "CountAction.h"
 #include "HeadlessBattle.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/agents/AgentEntity.h"
@@ -17,12 +18,7 @@ namespace {
 
 using namespace GameLogic;
 
-struct CountAction : IRunableAction {
-  long long runs = 0;
-  void Run(InvokeContext&) override { ++runs; }
-  template <class Self, class V>
-  static void JsonFields(Self&, V&) {}
-};
+using bench::CountAction;
 
 struct Always : IActionCondition {
   bool Check(const InvokeContext&) override { return true; }

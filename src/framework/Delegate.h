@@ -160,6 +160,11 @@ class MulticastDelegate<void(A...)> {
       return false;
     });
   }
+  // Drops every handler; a call already walking the list finishes on its copy.
+  void Clear() {
+    std::lock_guard guard(lock_);
+    handlers_ = nullptr;
+  }
   bool HasHandlers() const { return Snapshot() != nullptr; }
   // Calls the handlers in the order they were added.
   void Invoke(A... args) const {

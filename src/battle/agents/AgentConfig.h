@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/config/GameConfigAsset.h"
 #include "framework/AssetReader.h"
@@ -70,12 +71,14 @@ class CharacterConfig : public GameConfigAsset, public platform::lua::ScriptObje
   ArmCategory armCategory;
   // The collision radius at body size 1.
   float bodyRadius = 0.0f;
+  fw::AssetRef<AgentAnimationConfig> animationConfig;
   fw::AssetRef<view::AgentRepresentConfig> agentRepresentConfig;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("armCategory", self.armCategory);
     v("bodyRadius", self.bodyRadius);
+    v("animationConfig", self.animationConfig);
     v("agentRepresentConfig", self.agentRepresentConfig);
   }
 };

@@ -6,6 +6,7 @@
 
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
@@ -80,7 +81,9 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   m_agentContext = InvokeContext(this);
   // The event dispatcher came first, when the entity woke.
   m_agentState = AddBehavior<AgentStateBehavior>();
+  m_timeLineBehavior = AddBehavior<TimeLineBehavior>();
   m_damageBahavior = AddBehavior<DamageBahavior>();
+  m_timelineDirector = AddBehavior<TimeLineDirectorBehavior>();
   for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);
   if (m_damageBahavior) m_damageBahavior->hp = GetMaxHp(false);
   if (m_agentState) m_agentState->mp = static_cast<float>(GetMaxMp());
@@ -148,6 +151,12 @@ ElementAttribute AgentEntity::GetElementAttribute() const {
 }
 
 float AgentEntity::viewDistance() const { return m_agentConfig ? m_agentConfig->viewDistance : 0.0f; }
+
+AgentAnimationConfig* AgentEntity::GetAnimationConfig() const {
+  if (currentAgentAnimationConfig) return currentAgentAnimationConfig.get();
+  if (m_agentConfig && m_agentConfig->characterConfig) return m_agentConfig->characterConfig->animationConfig.get();
+  return nullptr;
+}
 
 view::AgentRepresentConfig* AgentEntity::GetRepresentConfig() const {
   if (currentRepresentConfig) return currentRepresentConfig.get();
@@ -231,10 +240,16 @@ bool AgentEntity::CheackFlagState(AgentFlagState flag) const {
 void AgentEntity::Die(AgentEntity* killer) {
   if (IsDead() || CheackFlagState(AgentFlagState::DieImmune)) return;
   m_agentState->SetDead();
-  ScheduleDeathEnd(0.0f);
+  TimeLineBehavior::HandlerPtr death;
+  if (m_timeLineBehavior) {
+    death = m_timeLineBehavior->DoBehavior(AnimationActionType::Die, 0.0f, AnimationPriority::Die,
+                                           DirectorWrapMode::Hold, true);
+  }
+  ScheduleDeathEnd(death);
   if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
   if (GameWorld* world = GameWorld::activedWorld()) {
     AgentDieEvent died;
+    died.behavior = std::move(death);
     died.killer = killer;
     world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
     if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});

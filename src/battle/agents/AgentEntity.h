@@ -16,6 +16,8 @@
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/CurveLinearMotion.h"
+#include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/EventRecords.h"
@@ -33,6 +35,7 @@ class EntityEffectConfig;
 struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
+class TimeLineDirectorBehavior;
 
 class AgentEntity : public GameEntity {
  public:
@@ -51,6 +54,8 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* agentState() const { return m_agentState; }
   AgentEventBehavior* agentEvent() const { return m_agentEvent; }
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
+  TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
+  TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -68,8 +73,10 @@ class AgentEntity : public GameEntity {
   std::int32_t infiniteViewDistance = 0;
   // The view configuration while the agent is transformed; empty by default.
   std::shared_ptr<view::AgentRepresentConfig> currentRepresentConfig;
-  // The animation set while the agent is transformed; empty by default.
+  // The animation configuration while the agent is transformed; empty by default.
   std::shared_ptr<AgentAnimationConfig> currentAgentAnimationConfig;
+  // The transformed animation config when set, else the character's; null without either.
+  AgentAnimationConfig* GetAnimationConfig() const;
 
   // MaxHp truncated toward zero (NaN, infinities and out-of-range give the
   // smallest int); with `fix`, at least 1.
@@ -97,6 +104,20 @@ class AgentEntity : public GameEntity {
   // on its own timer.
   void Die(AgentEntity* killer);
 
+  // Reactions to hits. Each is refused, silently, while a flag state protects
+  // the agent; the timelines they start play at most their priority's turn.
+  // A stagger by chance: one draw from the world's generator, even at a rate of 0.
+  void Stiff(float stiffRate, const InvokeContext& context);
+  // A knock-down for `duration` seconds (2 when negative); null when refused
+  // or when the timeline does not play.
+  TimeLineBehavior::HandlerPtr HitDown(float duration, const InvokeContext& context,
+                                       AnimationPriority animationPriority);
+  // A push-back along the curve, `direction` used as given; null when refused.
+  // The motion is the movement control's: keep it no longer than the tick.
+  CurveLinearMotion* Repel(float2 direction, const CurveMotionConfig& curveMotion);
+  // A knock into the air that carries the agent `distance` in 1 s.
+  void StrikeFly(float2 direction, float distance, const InvokeContext& context);
+
   // View hooks; they change nothing in the battle and do nothing without presentation.
   void HitDownClient();
   void HitFlyClient();
@@ -120,8 +141,9 @@ class AgentEntity : public GameEntity {
 
  private:
   void CreateAgentCleint(const CreateAgentArg& arg);
-  // After `delay` seconds: the end of the death.
-  void ScheduleDeathEnd(float delay);
+  // The end of the death once the death timeline's length has passed, or now
+  // when none plays.
+  void ScheduleDeathEnd(const TimeLineBehavior::HandlerPtr& death);
   // Disappears dieToDisappearTime later, and is destroyed 5 s after that.
   void EndDeath();
   // What the dead may no longer have: motions, free move, buffs, effects and a body.
@@ -133,6 +155,8 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* m_agentState = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
+  TimeLineBehavior* m_timeLineBehavior = nullptr;
+  TimeLineDirectorBehavior* m_timelineDirector = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
@@ -141,6 +165,8 @@ class AgentEntity : public GameEntity {
 
 // The agent whose death the record tells of is its host; `killer` may be absent.
 struct AgentDieEvent : platform::lua::ScriptObject {
+  // The death's timeline handler; absent when the death plays none.
+  TimeLineBehavior::HandlerPtr behavior;
   AgentRef killer;
 };
 

@@ -144,6 +144,9 @@ bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   const std::int32_t old = count;
   count = old + 1;
   if (old != 0) return false;
+  // Disabled animations stop the running behaviour; higher ranks play on.
+  TimeLineBehavior* timeline = agent && flag == AgentFlagState::DisableAnimation ? agent->timeLineBehavior() : nullptr;
+  if (timeline) timeline->StopCurrentBehavior(AnimationPriority::Normal);
   GameWorld* world = GameWorld::activedWorld();
   if (world) world->worldEventManager().DispatchAgentEvent(agent, ActiveAgentFlagStateEvent{flag});
   return true;

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
-#include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/agents/MotionClasses.h"
+#include "battle/agents/TimelineConfig.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
@@ -28,7 +28,6 @@ void RegisterBattleConfigClasses() {
     fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
     fw::ClassRegistry::Register<view::AgentRepresentConfig, GameConfigAsset>("GameLogic.AgentRepresentConfig");
     fw::ClassRegistry::Register<CharacterConfig, GameConfigAsset>("GameLogic.CharacterConfig");
-    fw::ClassRegistry::Register<AgentAnimationConfig, GameConfigAsset>("GameLogic.AgentAnimationConfig");
     fw::ClassRegistry::Register<AgentCommonConfig>("GameLogic.AgentCommonConfig");
     fw::ClassRegistry::Register<ArmCategoryConfigAssets, GameConfigAsset>("GameLogic.ArmCategoryConfigAssets");
     fw::ClassRegistry::Register<SceneConfigAsset, GameConfigAsset>("GameLogic.SceneConfigAsset");
@@ -41,6 +40,7 @@ void RegisterBattleConfigClasses() {
     RegisterEjectionWaveClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
+    RegisterTimelineConfigClasses();
     return true;
   }();
   (void)registered;

@@ -23,8 +23,10 @@ struct RepresentAsset;
 namespace GameLogic {
 
 class AgentEntity;
+class AudioManager;
 class CharactorRepresent;
 class GameEntity;
+class TimelinePlayer;
 struct CreateWorldArg;
 struct EntityObjectConfig;
 
@@ -59,6 +61,13 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // Posts a sound event on the object; an empty name does nothing and a
+  // failure is logged by the view, never raised.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*target*/) {}
+  // The characters' timeline player; null when the view has none.
+  virtual TimelinePlayer* timelinePlayer() { return nullptr; }
+  // The combat sound player; null when there is no audio manager.
+  virtual AudioManager* audioManager() { return nullptr; }
 
   // The node the entity's view object is shown at; null when it shows nothing.
   virtual platform::engine::GameObject* GetViewNode(GameEntity& /*entity*/) { return nullptr; }
@@ -86,8 +95,6 @@ class RepresentWorld {
   virtual void ShowWaveJump(const view::RepresentAsset& /*asset*/, const WaveJumpView& /*jump*/) {}
   // The battle canvas: floating text at a view position; the key is localized.
   virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}
-  // A sound event on an object; failures are the view's to log.
-  virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*object*/) {}
   // The battle camera's shaker; null without a camera.
   virtual platform::camerashake::CameraShaker* CameraShaker() { return nullptr; }
 

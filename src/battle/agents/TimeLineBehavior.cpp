@@ -1,0 +1,381 @@
+#include "battle/agents/TimeLineBehavior.h"
+
+#include <algorithm>
+#include <array>
+
+#include "battle/actions/ActionContextData.h"
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/effects/EffectHandle.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/world/AudioManager.h"
+#include "battle/world/GameDebug.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/RepresentWorld.h"
+#include "battle/world/TimelinePlayer.h"
+#include "framework/FloatUtil.h"
+
+namespace GameLogic {
+
+namespace {
+
+// The view of the active world; null without presentation.
+RepresentWorld* PresentView() {
+  const GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr || world->noRepresent()) return nullptr;
+  return RepresentWorld::Instance();
+}
+
+TimelinePlayer* ViewPlayer() {
+  RepresentWorld* view = PresentView();
+  return view ? view->timelinePlayer() : nullptr;
+}
+
+}  // namespace
+
+// --- the handler ---
+
+TimeLineBehavior::BehaviorHandler::BehaviorHandler(TimeLineBehavior& owner, std::shared_ptr<TimelineConfig> config,
+                                                   const TimeLineArg& arg, const InvokeContext& context)
+    : m_priority(arg.priority),
+      m_timeLineBehavior(&owner),
+      m_config(std::move(config)),
+      m_noStopd(arg.noStop),
+      m_context(InvokeContext::FromParent(context)),
+      m_speed(arg.speed + 1.0f),
+      m_leftTime(arg.duration),
+      m_enableFreeMove(arg.enableFreeMove) {
+  if (!m_enableFreeMove) {
+    if (AgentStateBehavior* state = owner.hostAgent()->agentState()) state->DisableFreeMove();
+  }
+  if (!m_config->GetBuffConfigs().empty()) m_effects.emplace();
+  // Made now rather than by the first clip, so that it moves the agent in that
+  // very tick: a component added during the entity's pass runs from the next.
+  AgentEntity* agent = owner.hostAgent();
+  m_movementControl = m_config->GetMotionConfigs().empty() ? agent->GetBehavior<EntityMovementControl>()
+                                                           : agent->movementControl();
+}
+
+AgentEntity* TimeLineBehavior::BehaviorHandler::hostAgent() const {
+  return m_timeLineBehavior ? m_timeLineBehavior->hostAgent() : nullptr;
+}
+
+void TimeLineBehavior::BehaviorHandler::Finish(bool finish) {
+  TimeLineBehavior* owner = m_timeLineBehavior;
+  if (m_finished || owner == nullptr || owner->m_currentBehavior.get() != this) return;
+  if (finish) {
+    owner->FinishCurrentBehavior();
+  } else {
+    owner->StopCurrentBehavior(m_priority);
+  }
+}
+
+void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
+  if (m_finished) return;
+  m_finished = true;
+  if (m_effects) {
+    // Taken out first: a removal's listeners may reach this handler again.
+    std::vector<std::shared_ptr<EffectHandle>> effects = std::move(*m_effects);
+    m_effects.reset();
+    for (const auto& handle : effects) handle->Remove();
+  }
+  ClearMotionVelocity();
+  if (!m_enableFreeMove) {
+    AgentEntity* agent = hostAgent();
+    if (AgentStateBehavior* state = agent ? agent->agentState() : nullptr) state->EnableFreeMove();
+  }
+  OnFinishEvent.Invoke(finish);
+  m_animation.reset();
+  OnFinishEvent.Clear();
+  m_timeLineBehavior = nullptr;
+  m_config.reset();
+}
+
+void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
+  if (m_timeLineBehavior && m_movementControl) m_movementControl->additionMotionVelocity = float2();
+}
+
+bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
+  const float last = m_currentTime;
+  m_currentTime += dt;
+  ClearMotionVelocity();
+  // Kept here: the step may end this handler, which lets go of its config.
+  const std::shared_ptr<TimelineConfig> config = m_config;
+  StepTime(last, std::min(m_currentTime, config->duration));
+  if (m_finished) return false;
+  if (m_leftTime > 0.0f) {
+    m_leftTime -= dt;
+    if (m_leftTime <= 0.0f) return true;
+  }
+  if (m_currentTime < config->duration) return false;
+  m_hasFinishedOneLoop = true;
+  switch (config->wrapMode) {
+    case DirectorWrapMode::None:
+      return true;
+    case DirectorWrapMode::Loop:
+      if (config->loopCount > 0.0f) {
+        ++m_loopCount;
+        if (static_cast<float>(m_loopCount) >= config->loopCount) return true;
+      }
+      m_currentTime -= config->duration;
+      StepTime(0.0f, m_currentTime);
+      return false;
+    case DirectorWrapMode::Hold:
+    default:
+      // Held at the end: later steps are clamped to the length.
+      return false;
+  }
+}
+
+void TimeLineBehavior::BehaviorHandler::StepTime(float lastTime, float thisTime) {
+  const std::shared_ptr<TimelineConfig> config = m_config;
+  if (!config || !config->timeline) return;
+  StepCharging(*config, lastTime, thisTime);
+  if (!StepSignals(*config, lastTime, thisTime)) return;
+  if (!StepBuffs(*config, lastTime, thisTime)) return;
+  StepMotions(*config, lastTime, thisTime);
+  PostAudioMarkers(*config, lastTime, thisTime);
+}
+
+void TimeLineBehavior::BehaviorHandler::StepCharging(TimelineConfig& config, float lastTime, float thisTime) {
+  m_isCharging = false;
+  for (const TimelineConfig::AnimationAction& clip : config.GetAnimationsActions()) {
+    if (clip.isCharging && clip.Contains(thisTime)) {
+      m_isCharging = true;
+      break;
+    }
+  }
+  if (!m_isCharging) return;
+  ReleaseAbilityContext release;
+  if (!m_context.GetData(release)) return;
+  release.chargingDuration += thisTime - lastTime;
+  m_context.SetData(release);
+}
+
+bool TimeLineBehavior::BehaviorHandler::StepSignals(TimelineConfig& config, float lastTime, float thisTime) {
+  for (const TimelineConfig::RunableActionItem& signal : config.GetActionSignals()) {
+    if (signal.doOnce && m_hasFinishedOneLoop) continue;
+    if (!(lastTime <= signal.time && signal.time < thisTime)) continue;
+    signal.actions.RunActions(m_context);
+    if (m_finished) return false;
+  }
+  return true;
+}
+
+bool TimeLineBehavior::BehaviorHandler::StepBuffs(TimelineConfig& config, float lastTime, float thisTime) {
+  for (const TimelineConfig::BuffItem& clip : config.GetBuffConfigs()) {
+    if (!HoldClipEffect(clip, thisTime)) return false;
+    if (!RunCircleActions(clip, lastTime)) return false;
+  }
+  return true;
+}
+
+bool TimeLineBehavior::BehaviorHandler::HoldClipEffect(const TimelineConfig::BuffItem& clip, float thisTime) {
+  const std::shared_ptr<EntityEffectConfig> effect = clip.effect.GetEntityEffectConfig(m_context);
+  if (!effect || !effect->IsValid() || !m_effects) return true;
+  std::vector<std::shared_ptr<EffectHandle>>& held = *m_effects;
+  // Found by config identity: two clips of one effect share its handle.
+  const auto found = std::find_if(held.begin(), held.end(), [&](const std::shared_ptr<EffectHandle>& handle) {
+    return handle->effectConfig().get() == effect.get();
+  });
+  const bool inside = clip.Contains(thisTime);
+  if (inside && found == held.end()) {
+    AgentEntity* agent = hostAgent();
+    EffectManager* manager = agent ? agent->buffEffectManager() : nullptr;
+    if (manager == nullptr) return true;
+    std::shared_ptr<EffectHandle> handle = manager->ActiveEffect(effect, m_context);
+    if (m_finished) {
+      if (handle) handle->Remove();
+      return false;
+    }
+    if (handle) m_effects->push_back(std::move(handle));
+  } else if (!inside && found != held.end()) {
+    const std::shared_ptr<EffectHandle> handle = *found;
+    held.erase(found);
+    handle->Remove();
+    if (m_finished) return false;
+  }
+  return true;
+}
+
+bool TimeLineBehavior::BehaviorHandler::RunCircleActions(const TimelineConfig::BuffItem& clip, float lastTime) {
+  if (!clip.Contains(lastTime)) return true;
+  for (const CircleTimeAction& repeat : clip.circleTimeActions) {
+    if (!repeat.actions.IsValid()) continue;
+    const float interval = repeat.timeinterval.GetFloat(m_context);
+    if (!(interval > 0.0f)) continue;
+    m_circleTimeActionCumlDuration += m_currentTime - lastTime;
+    while (m_circleTimeActionCumlDuration >= interval) {
+      repeat.actions.RunActions(m_context);
+      m_circleTimeActionCumlDuration -= interval;
+      // An ended behaviour repeats nothing more and pushes the agent no further.
+      if (m_finished) return false;
+    }
+  }
+  return true;
+}
+
+void TimeLineBehavior::BehaviorHandler::StepMotions(TimelineConfig& config, float lastTime, float thisTime) {
+  if (m_timeLineBehavior == nullptr || m_movementControl == nullptr) return;
+  for (const TimelineConfig::MotionItem& clip : config.GetMotionConfigs()) {
+    float2 direction;
+    if (!clip.Contains(thisTime) || !clip.direction.GetDirection(m_context, direction)) continue;
+    const float distance = clip.distance.GetFloat(m_context);
+    // A distance spreads over the clip's span; without one the speed holds.
+    const float speed = distance > 0.0f ? fw::FloatUtil::Divide(distance, clip.endTime - clip.startTime, 6)
+                                        : clip.speed.GetFloat(m_context);
+    if (speed == 0.0f) continue;
+    const float step = (thisTime - lastTime) * speed;
+    m_movementControl->additionMotionVelocity += float2(step * direction.x, step * direction.y);
+  }
+}
+
+void TimeLineBehavior::BehaviorHandler::PostAudioMarkers(const TimelineConfig& config, float lastTime,
+                                                         float thisTime) {
+  RepresentWorld* view = PresentView();
+  AgentEntity* agent = hostAgent();
+  if (view == nullptr || agent == nullptr) return;
+  const auto* track = config.timeline->GetFirstRootTrack<WwiseEventTrack>();
+  if (track == nullptr) return;
+  for (const auto& marker : track->markers()) {
+    const auto* signal = dynamic_cast<const WweiseEventSignal*>(marker.get());
+    if (signal == nullptr || signal->eventName.empty()) continue;
+    const auto time = static_cast<float>(signal->time());
+    if (lastTime <= time && time < thisTime) view->PostAudioEvent(signal->eventName, agent->gameObject());
+  }
+}
+
+// --- the component ---
+
+bool TimeLineBehavior::AnimationDisabledFor(AnimationPriority priority) const {
+  return priority <= AnimationPriority::Normal && hostAgent()->CheackFlagState(AgentFlagState::DisableAnimation);
+}
+
+bool TimeLineBehavior::MakeRoomFor(AnimationPriority priority) {
+  while (m_currentBehavior) {
+    if (!StopCurrentBehavior(priority)) return false;
+  }
+  return true;
+}
+
+TimeLineBehavior::HandlerPtr TimeLineBehavior::Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config,
+                                                     const InvokeContext& context) {
+  m_currentBehavior = std::make_shared<BehaviorHandler>(*this, std::move(config), arg, context);
+  return m_currentBehavior;
+}
+
+TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const TimeLineArg& arg,
+                                                          std::shared_ptr<TimelineConfig> config,
+                                                          const InvokeContext& context) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || config == nullptr || AnimationDisabledFor(arg.priority)) return nullptr;
+  if (!MakeRoomFor(arg.priority)) return nullptr;
+  // Without an asset the config keeps its own length: a timed behaviour that fires nothing.
+  if (config->timeline) config->duration = static_cast<float>(config->timeline->duration);
+  HandlerPtr handler = Start(arg, config, context);
+  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, *config, arg.duration);
+  return handler;
+}
+
+TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const AnimationActionConfig& animation,
+                                                          const TimeLineArg& arg, DirectorWrapMode wrapMode) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || !animation.animation || animation.animation->animationName.empty()) return nullptr;
+  if (AnimationDisabledFor(arg.priority) || !MakeRoomFor(arg.priority)) return nullptr;
+  auto config = std::make_shared<TimelineConfig>();
+  config->wrapMode = wrapMode;
+  config->duration = animation.animation->length;
+  HandlerPtr handler = Start(arg, std::move(config), agent->agentContext());
+  handler->m_animation = animation;
+  if (RepresentWorld* view = PresentView()) {
+    if (TimelinePlayer* player = view->timelinePlayer()) {
+      player->DoAnimation(*agent, animation.animation->animationName, static_cast<std::int32_t>(wrapMode), 1.0f);
+    }
+    AudioManager* audio = view->audioManager();
+    if (audio != nullptr && !animation.audio.empty()) audio->PostEvent(animation.audio, agent->gameObject());
+  }
+  return handler;
+}
+
+TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(AnimationActionType type, const TimeLineArg& arg,
+                                                          DirectorWrapMode wrapMode) {
+  AgentEntity* agent = hostAgent();
+  const AgentAnimationConfig* animations = agent ? agent->GetAnimationConfig() : nullptr;
+  const auto* entry = animations ? animations->GetActionConfig(type) : nullptr;
+  if (entry == nullptr || AnimationDisabledFor(arg.priority)) return nullptr;
+  const AnimationActionConfig* chosen = nullptr;
+  const auto count = static_cast<std::int32_t>(entry->actions.size());
+  if (count == 1) {
+    chosen = &entry->actions.front();
+  } else if (count > 1) {
+    // Drawn before the current behaviour is asked to stop: a refusal still spends the draw.
+    GameWorld* world = GameWorld::activedWorld();
+    const std::int32_t index = world ? world->GetRandom(0, count) : 0;
+    chosen = &entry->actions[static_cast<std::size_t>(index)];
+  }
+  if (chosen == nullptr) {
+    GameDebug::ErrorLog("DoBehavior animationConfig is nil {0} {1}", AnimationActionTypeName(type),
+                        agent->GetArmCategory().ToString());
+    return nullptr;
+  }
+  return DoBehavior(*chosen, arg, wrapMode);
+}
+
+TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(AnimationActionType type, float duration,
+                                                          AnimationPriority priority, DirectorWrapMode wrapMode,
+                                                          bool noStop) {
+  TimeLineArg arg;
+  arg.priority = priority;
+  arg.duration = duration;
+  arg.enableFreeMove = priority < AnimationPriority::Passive;
+  arg.noStop = noStop;
+  return DoBehavior(type, arg, wrapMode);
+}
+
+bool TimeLineBehavior::StopCurrentBehavior(AnimationPriority priority) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return false;
+  if (!m_currentBehavior) return true;
+  if (priority < m_currentBehavior->priority()) return false;
+  const bool passive = priority == AnimationPriority::Passive || priority == AnimationPriority::SpecialPassive;
+  if (passive && agent->CheackFlagState(AgentFlagState::StopBehaviorImmune)) return false;
+  if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
+  // Held here until its end has been told: the component no longer keeps it.
+  const HandlerPtr ended = std::move(m_currentBehavior);
+  m_currentBehavior = nullptr;
+  ended->OnFinish(false);
+  return true;
+}
+
+void TimeLineBehavior::FinishCurrentBehavior() {
+  AgentEntity* agent = hostAgent();
+  if (!m_currentBehavior || agent == nullptr) return;
+  if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
+  const HandlerPtr ended = std::move(m_currentBehavior);
+  m_currentBehavior = nullptr;
+  ended->OnFinish(true);
+}
+
+void TimeLineBehavior::OnUpdate() {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return;
+  if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
+  float dt = GameTime::worldDt();
+  if (m_currentBehavior) {
+    const HandlerPtr stepped = m_currentBehavior;
+    dt *= stepped->speed();
+    if (stepped->UpdateFrame(dt) && m_currentBehavior == stepped) FinishCurrentBehavior();
+  }
+  if (TimelinePlayer* player = ViewPlayer()) player->OnUpdate(*agent, dt);
+}
+
+void TimeLineBehavior::DisposeBahevior() {
+  // The agent goes with its parts: the handler is let go without an end of its
+  // own, and whoever still holds it finds it no longer current.
+  if (m_currentBehavior) m_currentBehavior->m_timeLineBehavior = nullptr;
+  m_currentBehavior = nullptr;
+}
+
+}  // namespace GameLogic

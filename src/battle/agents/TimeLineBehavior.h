@@ -1,0 +1,155 @@
+// An agent's one current timeline behaviour (a swing, a skill's timeline, a
+// stagger, its death), ranked by AnimationPriority and stepped on the battle
+// tick: action signals run their lists, buff clips hold effects, motion clips
+// push the agent, animation clips mark charging. A new behaviour replaces the
+// current one only when that one may be stopped at the new one's priority.
+// The component owns its current handler; callers and records may keep a
+// handler as long as they like: once it has ended, or is no longer current,
+// every entry point of it does nothing. The handler keeps its config alive.
+// A component of the agent; main thread only, inside the world tick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/agents/AgentBehavior.h"
+#include "battle/agents/TimelineConfig.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/SelfUpdate.h"
+#include "framework/Delegate.h"
+
+namespace GameLogic {
+
+class EffectHandle;
+class EntityMovementControl;
+
+class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
+ public:
+  struct TimeLineArg {
+    AnimationPriority priority = AnimationPriority::None;
+    // The behaviour runs at 1 + speed.
+    float speed = 0.0f;
+    // Above 0: the behaviour ends after this much scaled time.
+    float duration = 0.0f;
+    // False: the agent may not walk freely while the behaviour runs.
+    bool enableFreeMove = false;
+    // The behaviour runs on while the agent's updates are stopped.
+    bool noStop = false;
+
+    template <class Self, class V>
+    static void JsonFields(Self& self, V& v) {
+      v("priority", self.priority);
+      v("speed", self.speed);
+      v("duration", self.duration);
+      v("enableFreeMove", self.enableFreeMove);
+      v("noStop", self.noStop);
+    }
+  };
+
+  class BehaviorHandler {
+   public:
+    BehaviorHandler(TimeLineBehavior& owner, std::shared_ptr<TimelineConfig> config, const TimeLineArg& arg,
+                    const InvokeContext& context);
+    BehaviorHandler(const BehaviorHandler&) = delete;
+    BehaviorHandler& operator=(const BehaviorHandler&) = delete;
+
+    // Raised once at the end: true when the behaviour finished, false when it was
+    // stopped. Subscriptions are dropped after it.
+    fw::MulticastDelegate<void(bool)> OnFinishEvent;
+    // Nothing once ended or no longer current; true finishes, false stops at
+    // the handler's own priority (which may be refused).
+    void Finish(bool finish);
+
+    const std::optional<AnimationActionConfig>& animation() const { return m_animation; }
+    AnimationPriority priority() const { return m_priority; }
+    TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
+    float currentTime() const { return m_currentTime; }
+    std::int32_t loopCount() const { return m_loopCount; }
+    const std::shared_ptr<TimelineConfig>& config() const { return m_config; }
+    bool finished() const { return m_finished; }
+    bool isCharging() const { return m_isCharging; }
+    bool noStopd() const { return m_noStopd; }
+    float speed() const { return m_speed; }
+    InvokeContext& context() { return m_context; }
+    const InvokeContext& context() const { return m_context; }
+
+   private:
+    friend class TimeLineBehavior;
+
+    AgentEntity* hostAgent() const;
+    // True when the behaviour must finish.
+    bool UpdateFrame(float dt);
+    void StepTime(float lastTime, float thisTime);
+    void StepCharging(TimelineConfig& config, float lastTime, float thisTime);
+    // False when the handler ended during the step.
+    bool StepSignals(TimelineConfig& config, float lastTime, float thisTime);
+    bool StepBuffs(TimelineConfig& config, float lastTime, float thisTime);
+    bool HoldClipEffect(const TimelineConfig::BuffItem& clip, float thisTime);
+    bool RunCircleActions(const TimelineConfig::BuffItem& clip, float lastTime);
+    void StepMotions(TimelineConfig& config, float lastTime, float thisTime);
+    void PostAudioMarkers(const TimelineConfig& config, float lastTime, float thisTime);
+    void ClearMotionVelocity();
+    void OnFinish(bool finish);
+
+    std::optional<AnimationActionConfig> m_animation;
+    AnimationPriority m_priority;
+    TimeLineBehavior* m_timeLineBehavior;
+    float m_currentTime = 0.0f;
+    std::int32_t m_loopCount = 0;
+    std::shared_ptr<TimelineConfig> m_config;
+    bool m_finished = false;
+    bool m_isCharging = false;
+    bool m_noStopd;
+    InvokeContext m_context;
+    float m_speed;
+    bool m_hasFinishedOneLoop = false;
+    float m_leftTime;
+    bool m_enableFreeMove;
+    // In activation order; present only when the config has buff clips.
+    std::optional<std::vector<std::shared_ptr<EffectHandle>>> m_effects;
+    // One accumulator for every repeating action of every buff clip; never reset.
+    float m_circleTimeActionCumlDuration = 0.0f;
+    // The agent's movement control, made at the start when the config has
+    // motion clips; it lives as long as the agent, so it is reached only while
+    // the handler still has its component.
+    EntityMovementControl* m_movementControl = nullptr;
+  };
+  using HandlerPtr = std::shared_ptr<BehaviorHandler>;
+
+  // Plays a timeline. Null when refused: no agent, DisableAnimation against a
+  // Normal or lower request, or a current behaviour that may not be stopped.
+  HandlerPtr DoBehavior(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config, const InvokeContext& context);
+  // Plays a bare animation: no timeline, the animation's length, nothing fired.
+  HandlerPtr DoBehavior(const AnimationActionConfig& animation, const TimeLineArg& arg, DirectorWrapMode wrapMode);
+  // Plays a bare animation of that type from the agent's animation config; with
+  // several, one drawn from the world's generator before anything is refused.
+  HandlerPtr DoBehavior(AnimationActionType type, const TimeLineArg& arg, DirectorWrapMode wrapMode);
+  // The same with {priority, speed 0, duration, free move below Passive, noStop}.
+  HandlerPtr DoBehavior(AnimationActionType type, float duration, AnimationPriority priority,
+                        DirectorWrapMode wrapMode, bool noStop);
+
+  // True when nothing runs or the running behaviour was stopped; equal priority may stop.
+  bool StopCurrentBehavior(AnimationPriority priority);
+  // Ends the running behaviour as finished.
+  void FinishCurrentBehavior();
+  const HandlerPtr& currentBehavior() const { return m_currentBehavior; }
+
+  void OnUpdate() override;
+  void DisposeBahevior() override;
+
+ private:
+  // Refused requests of Normal or lower while animations are disabled.
+  bool AnimationDisabledFor(AnimationPriority priority) const;
+  // Stops whatever is current at that priority, also what an ending handler's
+  // subscribers started meanwhile; false when something may not be stopped.
+  bool MakeRoomFor(AnimationPriority priority);
+  HandlerPtr Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config, const InvokeContext& context);
+
+  HandlerPtr m_currentBehavior;
+};
+
+using TimeLineArg = TimeLineBehavior::TimeLineArg;
+
+}  // namespace GameLogic

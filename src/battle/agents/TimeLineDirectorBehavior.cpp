@@ -1,0 +1,120 @@
+#include "battle/agents/TimeLineDirectorBehavior.h"
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameDebug.h"
+
+namespace GameLogic {
+
+void TimeLineDirectorBehavior::BehaviorHandler::Stop() {
+  TimeLineDirectorBehavior* director = m_timeLineDirector;
+  if (director != nullptr && director->m_currentBehavior.get() == this) director->StopCurrentBehavior();
+}
+
+TimeLineDirectorBehavior::HandlerPtr TimeLineDirectorBehavior::RunTimelines(
+    std::vector<std::shared_ptr<TimelineConfig>> list, const InvokeContext& context) {
+  if (m_currentBehavior || hostAgent() == nullptr) return nullptr;
+  m_currentBehavior = std::make_shared<BehaviorHandler>(*this);
+  m_timelineActions = std::move(list);
+  m_currentTimelineIndex = 0;
+  if (!StartTimeline(context)) {
+    ClearCurrentBehavior();
+    return nullptr;
+  }
+  return m_currentBehavior;
+}
+
+std::shared_ptr<TimelineConfig> TimeLineDirectorBehavior::GetCurrentTimeline() const {
+  if (m_currentTimelineIndex < 0 || static_cast<std::size_t>(m_currentTimelineIndex) >= m_timelineActions.size()) {
+    return nullptr;
+  }
+  return m_timelineActions[static_cast<std::size_t>(m_currentTimelineIndex)];
+}
+
+float TimeLineDirectorBehavior::RapidlySpeed(const TimelineConfig& config) const {
+  if (config.noEffectByRapidlyRate) return 0.0f;
+  const float r = hostAgent()->fightProperty().GetProperty(AgentPropertyType::RapidlyRate);
+  if (!(r > 0.0f)) return 0.0f;
+  const ConfigManager* configs = ConfigManager::Instance();
+  const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+  if (common == nullptr) return 0.0f;
+  const RapidlyRate* passed = nullptr;
+  for (const RapidlyRate& row : common->rapidlyRate) {
+    if (static_cast<float>(row.threshold) > r) break;
+    passed = &row;
+  }
+  return passed ? r * passed->rate : 0.0f;
+}
+
+bool TimeLineDirectorBehavior::StartTimeline(const InvokeContext& context) {
+  const std::shared_ptr<TimelineConfig> config = GetCurrentTimeline();
+  TimeLineBehavior* timeline = hostAgent() ? hostAgent()->timeLineBehavior() : nullptr;
+  if (config == nullptr || timeline == nullptr || !m_currentBehavior) return false;
+  TimeLineArg arg;
+  arg.priority = AnimationPriority::Normal;
+  arg.speed = RapidlySpeed(*config);
+  // Kept: starting may end the list from inside (a refused start ends nothing,
+  // but a replaced timeline's listeners may run first).
+  const HandlerPtr director = m_currentBehavior;
+  director->m_timelineBehaviorHandler = timeline->DoBehavior(arg, config, context);
+  if (!director->m_timelineBehaviorHandler) return false;
+  director->m_timelineBehaviorHandler->OnFinishEvent.Add(TimelineFinishHandler());
+  return true;
+}
+
+void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
+  const HandlerPtr director = m_currentBehavior;
+  if (!director || !director->m_timelineBehaviorHandler) return;
+  const TimeLineBehavior::HandlerPtr ended = director->m_timelineBehaviorHandler;
+  ended->OnFinishEvent.Remove(TimelineFinishHandler());
+  if (!finish) {
+    EndList(false);
+    return;
+  }
+  ++m_currentTimelineIndex;
+  if (!GetCurrentTimeline()) {
+    EndList(static_cast<std::size_t>(m_currentTimelineIndex) >= m_timelineActions.size());
+    return;
+  }
+  // The next timeline goes on in the context the last one ended with.
+  if (!StartTimeline(ended->context())) EndList(false);
+}
+
+void TimeLineDirectorBehavior::EndList(bool finish) {
+  const HandlerPtr ended = m_currentBehavior;
+  if (!ended) return;
+  ClearCurrentBehavior();
+  ended->InvokeFinishEvent(finish);
+  ended->FinishEvent.Clear();
+  ActionFinishEvent.Invoke(finish);
+}
+
+void TimeLineDirectorBehavior::StopCurrentBehavior() {
+  const HandlerPtr running = m_currentBehavior;
+  if (!running) return;
+  if (!running->m_timelineBehaviorHandler) {
+    GameDebug::ErrorLog("TimeLineDirectorBehavior StopCurrentBehavior timelineBehaviorHandler == null");
+    EndList(false);
+    return;
+  }
+  running->m_timelineBehaviorHandler->Finish(false);
+  // A timeline that could not be stopped any more (its player is gone) still
+  // ends the list, so that a stop is always reported.
+  if (m_currentBehavior == running) EndList(false);
+}
+
+void TimeLineDirectorBehavior::ClearCurrentBehavior() {
+  if (m_currentBehavior && m_currentBehavior->m_timelineBehaviorHandler) {
+    m_currentBehavior->m_timelineBehaviorHandler->OnFinishEvent.Remove(TimelineFinishHandler());
+  }
+  m_timelineActions.clear();
+  m_currentTimelineIndex = 0;
+  m_currentBehavior = nullptr;
+}
+
+void TimeLineDirectorBehavior::DisposeBahevior() {
+  if (m_currentBehavior) m_currentBehavior->m_timeLineDirector = nullptr;
+  ClearCurrentBehavior();
+}
+
+}  // namespace GameLogic

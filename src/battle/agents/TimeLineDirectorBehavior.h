@@ -1,0 +1,75 @@
+// Plays the timelines of one ability release one after the other on the
+// agent's TimeLineBehavior, each sped up by the agent's RapidlyRate unless its
+// config opts out, each in the context the previous one ended with, and
+// reports once, through the director handler's FinishEvent and then
+// ActionFinishEvent, when the whole list has finished or was stopped. A stop
+// or replacement of any timeline of the list ends the list as stopped.
+// The component owns its current handler; callers may keep one, and once it
+// is no longer current its Stop does nothing. A component of the agent; main
+// thread only, inside the world tick.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "battle/agents/AgentBehavior.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "framework/Delegate.h"
+
+namespace GameLogic {
+
+class TimeLineDirectorBehavior : public AgentBehavior {
+ public:
+  class BehaviorHandler {
+   public:
+    explicit BehaviorHandler(TimeLineDirectorBehavior& owner) : m_timeLineDirector(&owner) {}
+
+    // Raised once when the list ends: true when it finished, false when stopped.
+    fw::MulticastDelegate<void(bool)> FinishEvent;
+    // Stops the director's list when this handler is still its current one.
+    void Stop();
+    void InvokeFinishEvent(bool finish) { FinishEvent.Invoke(finish); }
+
+    TimeLineDirectorBehavior* timeLineDirector() const { return m_timeLineDirector; }
+    // The handler of the timeline now playing, or of the last one played once
+    // the list has ended.
+    const TimeLineBehavior::HandlerPtr& timelineBehaviorHandler() const { return m_timelineBehaviorHandler; }
+
+   private:
+    friend class TimeLineDirectorBehavior;
+    TimeLineDirectorBehavior* m_timeLineDirector;
+    TimeLineBehavior::HandlerPtr m_timelineBehaviorHandler;
+  };
+  using HandlerPtr = std::shared_ptr<BehaviorHandler>;
+
+  fw::MulticastDelegate<void(bool)> ActionFinishEvent;
+
+  // Null when a list already runs or its first timeline cannot start.
+  HandlerPtr RunTimelines(std::vector<std::shared_ptr<TimelineConfig>> list, const InvokeContext& context);
+  // Stops the running list; nothing when none runs.
+  void StopCurrentBehavior();
+  // The timeline at the current index, or null.
+  std::shared_ptr<TimelineConfig> GetCurrentTimeline() const;
+  const HandlerPtr& currentBehavior() const { return m_currentBehavior; }
+  const std::vector<std::shared_ptr<TimelineConfig>>& timelineActions() const { return m_timelineActions; }
+  std::int32_t currentTimelineIndex() const { return m_currentTimelineIndex; }
+
+  void DisposeBahevior() override;
+
+ private:
+  // The speed added to 1 for the config: r times the rate of the last row of
+  // the common table whose threshold is not above r.
+  float RapidlySpeed(const TimelineConfig& config) const;
+  bool StartTimeline(const InvokeContext& context);
+  void OnTimelineFinish(bool finish);
+  void EndList(bool finish);
+  void ClearCurrentBehavior();
+  fw::Delegate<void(bool)> TimelineFinishHandler() { return {this, &TimeLineDirectorBehavior::OnTimelineFinish}; }
+
+  std::vector<std::shared_ptr<TimelineConfig>> m_timelineActions;
+  std::int32_t m_currentTimelineIndex = 0;
+  HandlerPtr m_currentBehavior;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,121 @@
+#include "battle/agents/TimelineTracks.h"
+
+#include <exception>
+
+#include "battle/config/GameLogicClass.h"
+#include "battle/world/GameDebug.h"
+#include "framework/Format.h"
+
+namespace GameLogic {
+
+namespace {
+
+// The authored list of the facility's shared objects, each with its "$type".
+template <class T>
+nlohmann::json WriteSharedList(const std::vector<std::shared_ptr<T>>& items) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& item : items) {
+    out.push_back(fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(item)));
+  }
+  return out;
+}
+
+// Reads each entry as a Kind and hands what it made to `add`; an entry that
+// fails is reported by the reader and left out.
+template <class Kind, class Add>
+void ReadSharedList(const nlohmann::json& in, const fw::JsonPath& path, Add&& add) {
+  if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    fw::AssetRef<Kind> item;
+    item.ReadJson(in[i], fw::JsonPath(path, i));
+    add(item.shared());
+  }
+}
+
+}  // namespace
+
+void TimeLineMarker::Initialize(platform::timeline::TrackAsset* parentTrack) {
+  if (m_parent != nullptr) return;
+  m_parent = parentTrack;
+  try {
+    OnInitialize(parentTrack);
+  } catch (const std::exception& e) {
+    GameDebug::ErrorLog("{0}", e.what());
+  }
+}
+
+std::string AgentAnimationStateBehaviour::GetAnimationName() const {
+  if (animationReference) return animationReference->animationName;
+  return animation;
+}
+
+nlohmann::json WriteTimelineMarkers(const platform::timeline::TrackAsset& track) {
+  return WriteSharedList(track.markers());
+}
+
+void ReadTimelineMarkers(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TrackAsset& track) {
+  ReadSharedList<TimeLineMarker>(in, path, [&](std::shared_ptr<TimeLineMarker> marker) { track.AddMarker(marker); });
+}
+
+nlohmann::json WriteTimelineClips(const platform::timeline::TrackAsset& track) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& clip : track.clips) {
+    out.push_back({{"start", clip.start},
+                   {"end", clip.end},
+                   {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}});
+  }
+  return out;
+}
+
+void ReadTimelineClips(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TrackAsset& track) {
+  if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const fw::JsonPath at(path, i);
+    if (!in[i].is_object()) fw::json_detail::WrongKind(at, "object");
+    platform::timeline::TimelineClip clip;
+    fw::AssetRef<TimelineClipAsset> asset;
+    for (const auto& [key, value] : in[i].items()) {
+      const fw::JsonPath field(at, key);
+      if (key == "start") {
+        fw::json_detail::FromJson(value, clip.start, field);
+      } else if (key == "end") {
+        fw::json_detail::FromJson(value, clip.end, field);
+      } else if (key == "asset") {
+        asset.ReadJson(value, field);
+      } else {
+        throw fw::JsonFieldError(fw::Format("{0}: a clip has no field \"{1}\"", field.str(), key));
+      }
+    }
+    clip.asset = asset.shared();
+    track.clips.push_back(std::move(clip));
+  }
+}
+
+nlohmann::json WriteTimelineTracks(const platform::timeline::TimelineAsset& asset) {
+  return WriteSharedList(asset.rootTracks());
+}
+
+void ReadTimelineTracks(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TimelineAsset& asset) {
+  ReadSharedList<TimelineTrackAsset>(in, path,
+                                     [&](std::shared_ptr<TimelineTrackAsset> track) { asset.AddTrack(track); });
+}
+
+void RegisterTimelineClasses() {
+  RegisterGameLogicClass<TimeLineMarker>("TimeLineMarker");
+  RegisterGameLogicClass<RunableActionSignal, TimeLineMarker>("RunableActionSignal");
+  RegisterGameLogicClass<WweiseEventSignal, TimeLineMarker>("WweiseEventSignal");
+  RegisterGameLogicClass<TimelineClipAsset>("TimelineClipAsset");
+  RegisterGameLogicClass<BuffClip, TimelineClipAsset>("BuffClip");
+  RegisterGameLogicClass<MotionClip, TimelineClipAsset>("MotionClip");
+  RegisterGameLogicClass<AgentAnimationStateClip, TimelineClipAsset>("AgentAnimationStateClip");
+  RegisterGameLogicClass<AnimationReference>("AnimationReference");
+  RegisterGameLogicClass<TimelineTrackAsset>("TimelineTrackAsset");
+  RegisterGameLogicClass<RunableActionTrack, TimelineTrackAsset>("RunableActionTrack");
+  RegisterGameLogicClass<AgentBuffTrack, TimelineTrackAsset>("AgentBuffTrack");
+  RegisterGameLogicClass<AgentMotionTrack, TimelineTrackAsset>("AgentMotionTrack");
+  RegisterGameLogicClass<AgentAnimationActionTrack, TimelineTrackAsset>("AgentAnimationActionTrack");
+  RegisterGameLogicClass<WwiseEventTrack, TimelineTrackAsset>("WwiseEventTrack");
+  RegisterGameLogicClass<AuthoredTimelineAsset>("AuthoredTimelineAsset");
+}
+
+}  // namespace GameLogic
