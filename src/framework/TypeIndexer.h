@@ -23,10 +23,18 @@ class TypeIndexer {
     const void* object;
   };
 
-  // A record, copied, under the key of T; replaces what was there.
+  // A record, copied, under the key of T; replaces what was there. A record of
+  // T that no one else holds is overwritten in place, so that a store written
+  // again and again does not allocate.
   template <class T>
   void SetObject(const T& value) {
-    Put(TypeKey::Of<T>(), std::make_shared<T>(value));
+    const TypeKey key = TypeKey::Of<T>();
+    if (auto it = m_typeIndexer.find(key.Key());
+        it != m_typeIndexer.end() && it->second.type == key && it->second.object.use_count() == 1) {
+      *static_cast<T*>(it->second.object.get()) = value;
+      return;
+    }
+    Put(key, std::make_shared<T>(value));
   }
   // An object, shared, under the key of its dynamic type, which must be registered
   // (std::logic_error otherwise). Null is ignored.

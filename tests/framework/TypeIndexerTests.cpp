@@ -57,6 +57,18 @@ TEST(TypeIndexer, HoldsOneRecordPerType) {
   EXPECT_FALSE(store.HasObject<TreatmentContext>());
 }
 
+TEST(TypeIndexer, ARecordHandedOutIsNotChangedByTheNextWrite) {
+  TypeIndexer store;
+  store.SetObject(DamageContext{1});
+  std::shared_ptr<DamageContext> held;
+  ASSERT_TRUE(store.GetObject(held));
+  store.SetObject(DamageContext{2});
+  EXPECT_EQ(held->damage, 1);
+  DamageContext now;
+  store.GetObject(now);
+  EXPECT_EQ(now.damage, 2);
+}
+
 TEST(TypeIndexer, ObjectsAreSharedUnderTheirDynamicType) {
   TypeIndexer store;
   auto agent = std::make_shared<Agent>();

@@ -56,6 +56,10 @@ expect "$data/server.txt" "[lua] spawn demo 1 arrival camp 1 at (0.00, 3.00) tic
 expect "$data/server.txt" "[lua] spawn demo 1 group 2 all dead after 2 agents at tick 150"
 expect "$data/server.txt" "[lua] spawn demo 1 over: 7 arrivals"
 expect "$data/server.txt" "[lua] spawn demo 2 over: 7 arrivals"
+expect "$data/server.txt" "[lua] combat demo snapshot attack 20.0 hitRate 0.5 damageType 3"
+expect "$data/server.txt" "[lua] combat demo carried attack 20.0 hitRate 0.5 damageType 3"
+expect "$data/server.txt" "[lua] combat demo addition fixedValue 5.0 valid true"
+expect "$data/server.txt" "[lua] combat demo taken back valid false"
 expect "$data/server.txt" "client: the scripts quit after"
 
 "$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1

@@ -44,6 +44,9 @@ void RegisterFloatGetters() {
   RegisterGameLogicClass<AgentCounterFloatGetter, IFloatGetter>("AgentCounterFloatGetter");
   RegisterGameLogicClass<GetFloatValueFromDistance, IFloatGetter>("GetFloatValueFromDistance");
   RegisterGameLogicClass<GetFloatValueFromWorldTime, IFloatGetter>("GetFloatValueFromWorldTime");
+  RegisterGameLogicClass<DamageContextFloatGetter, IFloatGetter>("DamageContextFloatGetter");
+  RegisterGameLogicClass<TreatmentContextFloatGetter, IFloatGetter>("TreatmentContextFloatGetter");
+  RegisterGameLogicClass<DamageCoefficientFloatGetter, IFloatGetter>("DamageCoefficientFloatGetter");
 }
 
 void RegisterSelectors() {

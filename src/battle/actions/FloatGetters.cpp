@@ -8,6 +8,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/world/GameWorld.h"
 #include "framework/FloatUtil.h"
 
@@ -110,6 +111,24 @@ float GetFloatValueFromDistance::GetFloat(const InvokeContext& context) {
 float GetFloatValueFromWorldTime::GetFloat(const InvokeContext&) {
   GameWorld* world = GameWorld::activedWorld();
   return world ? world->gameTime().currentTime : 0.0f;
+}
+
+float DamageContextFloatGetter::GetFloat(const InvokeContext& context) {
+  MakeDamageContext record;
+  context.GetData(record);
+  return totalDamage ? record.totalDamage : record.damage;
+}
+
+float TreatmentContextFloatGetter::GetFloat(const InvokeContext& context) {
+  TreatmentContext record;
+  context.GetData(record);
+  return static_cast<float>(realValue ? record.realValue : record.value);
+}
+
+float DamageCoefficientFloatGetter::GetFloat(const InvokeContext& context) {
+  DamageCoefficientContext record;
+  context.GetData(record);
+  return record.value;
 }
 
 }  // namespace GameLogic

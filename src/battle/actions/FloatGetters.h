@@ -177,4 +177,30 @@ struct GetFloatValueFromWorldTime : IFloatGetter {
   static void JsonFields(Self&, V&) {}
 };
 
+// The context's last damage, or with `totalDamage` the sum dealt in it.
+struct DamageContextFloatGetter : IFloatGetter {
+  bool totalDamage = false;
+  float GetFloat(const InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("totalDamage", self.totalDamage);
+  }
+};
+
+// The context's last heal, or with `realValue` the HP it actually gained.
+struct TreatmentContextFloatGetter : IFloatGetter {
+  bool realValue = false;
+  float GetFloat(const InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("realValue", self.realValue);
+  }
+};
+
+struct DamageCoefficientFloatGetter : IFloatGetter {
+  float GetFloat(const InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self&, V&) {}
+};
+
 }  // namespace GameLogic

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/agents/AgentAnimationConfig.h"
+#include "battle/actions/RunableAction.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/config/GameConfigAsset.h"
 #include "framework/AssetReader.h"
@@ -106,6 +107,9 @@ class AgentCommonConfig : public fw::JsonSerializable {
   float neighbourRange = 0.0f;
   float sepWeight = 0.0f;
   float idleSepWeight = 0.0f;
+  // Run for every agent that has dealt or taken damage.
+  RunableActionList makeDamageAction;
+  RunableActionList getDamageAction;
   float maxNearByCount = 0.0f;
   float maxNearByCountRadius = 0.0f;
 
@@ -119,6 +123,8 @@ class AgentCommonConfig : public fw::JsonSerializable {
     v("neighbourRange", self.neighbourRange);
     v("sepWeight", self.sepWeight);
     v("idleSepWeight", self.idleSepWeight);
+    v("makeDamageAction", self.makeDamageAction);
+    v("getDamageAction", self.getDamageAction);
     v("maxNearByCount", self.maxNearByCount);
     v("maxNearByCountRadius", self.maxNearByCountRadius);
   }

@@ -5,13 +5,17 @@
 #include <typeinfo>
 
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/ArmorBehavior.h"
+#include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/CollisionBehavior.h"
+#include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
@@ -40,6 +44,11 @@ std::string FullTypeName(const std::type_info& type) {
   }
   std::free(demangled);
   return name;
+}
+
+const AgentCommonConfig* CommonConfig() {
+  const ConfigManager* configs = ConfigManager::Instance();
+  return configs ? configs->agentCommonConfig() : nullptr;
 }
 
 }  // namespace
@@ -82,7 +91,9 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   // The event dispatcher came first, when the entity woke.
   m_agentState = AddBehavior<AgentStateBehavior>();
   m_timeLineBehavior = AddBehavior<TimeLineBehavior>();
+  m_attackBehavior = AddBehavior<AttackBehavior>();
   m_damageBahavior = AddBehavior<DamageBahavior>();
+  m_armorBehavior = AddBehavior<ArmorBehavior>();
   m_timelineDirector = AddBehavior<TimeLineDirectorBehavior>();
   for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);
   if (m_damageBahavior) m_damageBahavior->hp = GetMaxHp(false);
@@ -97,6 +108,36 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   for (const auto& entry : behaviors.buffs) {
     if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry, 0.0f, m_agentContext);
   }
+  SubscribeCommonDamageActions();
+}
+
+void AgentEntity::SubscribeCommonDamageActions() {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common == nullptr) return;
+  if (common->getDamageAction.IsValid()) {
+    m_agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>(
+        fw::Delegate<void(const AfterGetDamageEvent&)>(this, &AgentEntity::OnEvent));
+  }
+  if (common->makeDamageAction.IsValid()) {
+    m_agentEventBroadcaster.AddEventCallback<AfterMakeDamageEvent>(
+        fw::Delegate<void(const AfterMakeDamageEvent&)>(this, &AgentEntity::OnEvent));
+  }
+}
+
+void AgentEntity::OnEvent(const AfterGetDamageEvent& damage) {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common) common->getDamageAction.RunActions(m_agentContext, damage.damage.damageInput.source.Get());
+}
+
+void AgentEntity::OnEvent(const AfterMakeDamageEvent& damage) {
+  const AgentCommonConfig* common = CommonConfig();
+  if (common) common->makeDamageAction.RunActions(m_agentContext, damage.target.Get());
+}
+
+AgentEntity* AgentEntity::GetAttackAgent() const {
+  AgentEntity* target = m_attackBehavior ? m_attackBehavior->GetLockedAttackTarget() : nullptr;
+  if (target == nullptr || target->IsDead() || target->CheackFlagState(AgentFlagState::Disappeared)) return nullptr;
+  return target;
 }
 
 BuffManager* AgentEntity::buffManager() {

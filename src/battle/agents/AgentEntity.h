@@ -36,6 +36,10 @@ struct EntityEffect;
 class CharactorRepresent;
 class DamageBahavior;
 class TimeLineDirectorBehavior;
+class AttackBehavior;
+class ArmorBehavior;
+struct AfterGetDamageEvent;
+struct AfterMakeDamageEvent;
 
 class AgentEntity : public GameEntity {
  public:
@@ -56,6 +60,8 @@ class AgentEntity : public GameEntity {
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
   TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
   TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
+  AttackBehavior* attackBehavior() const { return m_attackBehavior; }
+  ArmorBehavior* armorBehavior() const { return m_armorBehavior; }
   fw::EventBroadcaster& agentEventBroadcaster() { return m_agentEventBroadcaster; }
   const InvokeContext& agentContext() const { return m_agentContext; }
   InvokeContext& agentContext() { return m_agentContext; }
@@ -87,8 +93,8 @@ class AgentEntity : public GameEntity {
   ElementAttribute GetElementAttribute() const;
   float viewDistance() const;
   float degree() const { return rotation().GetDegree(); }
-  // The locked attack target; none until the attack component exists.
-  AgentEntity* GetAttackAgent() const { return nullptr; }
+  // The locked attack target while it is alive and has not disappeared.
+  AgentEntity* GetAttackAgent() const;
 
   void SetBodySizeScale(float scale);
   // "AgentFightProperty:" and one line per stored property, also written to the debug log.
@@ -130,6 +136,10 @@ class AgentEntity : public GameEntity {
   // The transformed view config when set, else the character's.
   view::AgentRepresentConfig* GetRepresentConfig() const;
 
+  // The common damage actions of all agents, aimed at the other side of the damage.
+  void OnEvent(const AfterGetDamageEvent& damage);
+  void OnEvent(const AfterMakeDamageEvent& damage);
+
   // Keeps HP's fraction of MaxHp when MaxHp changes.
   void OnPropertyUpdate(AgentPropertyType type, AgentProperty& property, float oldValue);
 
@@ -149,6 +159,7 @@ class AgentEntity : public GameEntity {
   // What the dead may no longer have: motions, free move, buffs, effects and a body.
   void ClearOnDeath();
   void PostAudioEvent(std::string view::AgentRepresentConfig::*eventName);
+  void SubscribeCommonDamageActions();
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;
@@ -157,6 +168,8 @@ class AgentEntity : public GameEntity {
   DamageBahavior* m_damageBahavior = nullptr;
   TimeLineBehavior* m_timeLineBehavior = nullptr;
   TimeLineDirectorBehavior* m_timelineDirector = nullptr;
+  AttackBehavior* m_attackBehavior = nullptr;
+  ArmorBehavior* m_armorBehavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;

@@ -394,6 +394,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindAgent(env);
   BindManager(env);
   RegisterMovementLua(env);
+  RegisterCombatLua(env);
 }
 
 }  // namespace GameLogic

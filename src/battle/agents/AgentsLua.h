@@ -12,5 +12,8 @@
 namespace GameLogic {
 
 void RegisterAgentsLua(platform::lua::LuaEnv& env);
+// DamamgeAddition (with + and unary -), AttackProperty, AttackPropertyBehavior,
+// DamageType and the agent's attack-property snapshot; part of RegisterAgentsLua.
+void RegisterCombatLua(platform::lua::LuaEnv& env);
 
 }  // namespace GameLogic

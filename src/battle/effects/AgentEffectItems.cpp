@@ -5,7 +5,10 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/ArmorBehavior.h"
+#include "battle/agents/AttackBehavior.h"
 #include "battle/effects/BuffManager.h"
+#include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorld.h"
@@ -326,6 +329,60 @@ class BulletTimeIns : public EffectItemIns {
   bool m_applied = false;
 };
 
+class AttackTargetIns : public EffectItemIns {
+ public:
+  void OnActive() override {
+    AgentEntity* host = hostAgent();
+    AttackBehavior* attack = host ? host->attackBehavior() : nullptr;
+    AgentEntity* target = attack ? ConfigOf<SetAttackTargetEffect>(*this).target.GetAgent(context()) : nullptr;
+    if (target == nullptr) return;
+    attack->LockAttackTarget(target);
+    m_locked = true;
+  }
+  // Clears the lock set since too, whoever set it.
+  void OnDisable() override {
+    AgentEntity* host = hostAgent();
+    AttackBehavior* attack = host ? host->attackBehavior() : nullptr;
+    if (std::exchange(m_locked, false) && attack != nullptr) attack->UnlockedAttackTarget();
+  }
+
+ private:
+  bool m_locked = false;
+};
+
+class ArmorIns : public EffectItemIns {
+ public:
+  void OnActive() override {
+    const auto& config = ConfigOf<AddArmorEffect>(*this);
+    AgentEntity* host = hostAgent();
+    ArmorBehavior* armor = host ? host->armorBehavior() : nullptr;
+    const std::int32_t n = EffectInt(config.value.GetFloat(context()));
+    if (armor == nullptr || n < 0) return;
+    m_armor = armor->AddArmor(static_cast<float>(n), 1);
+    m_armor->OnRemoedEvent.Add(Removed());
+    if (config.effect.IsValid()) {
+      InvokeContext own = effectHandle->context;
+      if (EffectManager* effects = host->buffEffectManager()) m_effectHandle = effects->ActiveEffect(config.effect, own);
+    }
+  }
+  void OnDisable() override {
+    if (const auto shield = std::exchange(m_armor, nullptr)) {
+      shield->OnRemoedEvent.Remove(Removed());
+      AgentEntity* host = hostAgent();
+      if (ArmorBehavior* armor = host ? host->armorBehavior() : nullptr) armor->RemoveArmor(shield);
+    }
+    if (const auto handle = std::exchange(m_effectHandle, nullptr)) handle->Remove();
+  }
+
+ private:
+  fw::Delegate<void()> Removed() { return {this, &ArmorIns::OnArmorRemoved}; }
+  // Used up or removed by others: the item ends itself, and its effect with it.
+  void OnArmorRemoved() { Disable(); }
+
+  std::shared_ptr<ArmorBehavior::Armor> m_armor;
+  std::shared_ptr<EffectHandle> m_effectHandle;
+};
+
 }  // namespace
 
 void AddAgentPropertiesEffect::AddPropertyArg(PropertyCalcType calcType, AgentPropertyType propertyType, float value) {
@@ -351,6 +408,8 @@ EFFECT_INS(BodySizeScaleEffect, BodySizeIns)
 EFFECT_INS(BuffImmuneEffect, BuffImmuneIns)
 EFFECT_INS(ActiveBuildinBuffEffect, BuildinBuffIns)
 EFFECT_INS(EnterBulletTimeEffect, BulletTimeIns)
+EFFECT_INS(SetAttackTargetEffect, AttackTargetIns)
+EFFECT_INS(AddArmorEffect, ArmorIns)
 #undef EFFECT_INS
 
 }  // namespace GameLogic

@@ -1,7 +1,8 @@
 // The effect items that change their host agent itself while their effect is
 // active: fight properties (flat, per lost health, growing over time, locked),
 // flag states, disappearance, named counters, view distance, body size, buff
-// immunity, built-in buffs and the world's bullet time. Each item is a
+// immunity, built-in buffs, the world's bullet time, the attack target and a
+// shield. Each item is a
 // read-only record; its instance remembers exactly what it applied, so that
 // disabling undoes that and nothing else. Missing hosts or components make an
 // activation a no-op. Main thread only, inside a world tick.
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/Selectors.h"
 #include "battle/agents/AgentFlagState.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/effects/Buff.h"
@@ -164,6 +166,32 @@ class EnterBulletTimeEffect : public IEntityEffectItem {
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("timeScale", self.timeScale);
+  }
+};
+
+// An item that found nobody leaves the lock alone; its end clears whatever lock
+// is set by then.
+class SetAttackTargetEffect : public IEntityEffectItem {
+ public:
+  AgentSelector target;
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+  }
+};
+
+// A shield of priority 1 and an effect that lasts with it; a shield used up by
+// damage ends the item and that effect.
+class AddArmorEffect : public IEntityEffectItem {
+ public:
+  FloatValueSelector value;
+  EntityEffect effect;
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("value", self.value);
+    v("effect", self.effect);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/Buff.h"
+#include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
 #include "presentation/config/EffectVfx.h"
 #include "battle/config/GameLogicClass.h"
@@ -24,6 +25,15 @@ void RegisterItems() {
   RegisterGameLogicClass<BuffImmuneEffect, IEntityEffectItem>("BuffImmuneEffect");
   RegisterGameLogicClass<ActiveBuildinBuffEffect, IEntityEffectItem>("ActiveBuildinBuffEffect");
   RegisterGameLogicClass<EnterBulletTimeEffect, IEntityEffectItem>("EnterBulletTimeEffect");
+  RegisterGameLogicClass<SetAttackTargetEffect, IEntityEffectItem>("SetAttackTargetEffect");
+  RegisterGameLogicClass<AddArmorEffect, IEntityEffectItem>("AddArmorEffect");
+  RegisterGameLogicClass<SourceDamageAdditionEffect, IEntityEffectItem>("SourceDamageAdditionEffect");
+  RegisterGameLogicClass<TargetDamageAdditionEffect, IEntityEffectItem>("TargetDamageAdditionEffect");
+  RegisterGameLogicClass<TargetBuffTypeDamageAdditionEffect, IEntityEffectItem>("TargetBuffTypeDamageAdditionEffect");
+  RegisterGameLogicClass<AddOrReduceDamageEffect, IEntityEffectItem>("AddOrReduceDamageEffect");
+  RegisterGameLogicClass<AddOrReduceMakeDamageEffect, IEntityEffectItem>("AddOrReduceMakeDamageEffect");
+  RegisterGameLogicClass<DamageCountLimitInTimeEffect, IEntityEffectItem>("DamageCountLimitInTimeEffect");
+  RegisterGameLogicClass<ReboundDamageEffect, IEntityEffectItem>("ReboundDamageEffect");
 }
 
 }  // namespace
@@ -31,6 +41,7 @@ void RegisterItems() {
 void RegisterEffectClasses() {
   RegisterGameLogicClass<view::VfxConfig>("VfxConfig");
   RegisterGameLogicClass<view::EffectVfx, view::VfxConfig>("EffectVfx");
+  RegisterGameLogicClass<view::HitVfx, view::VfxConfig>("HitVfx");
   RegisterGameLogicClass<IEntityEffectItem>("IEntityEffectItem");
   RegisterGameLogicClass<EntityEffectItemReference, GameConfigAsset>("EntityEffectItemReference");
   RegisterGameLogicClass<EntityEffectConfig>("EntityEffectConfig");

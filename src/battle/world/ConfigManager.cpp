@@ -6,6 +6,7 @@
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
+#include "battle/agents/CombatClasses.h"
 #include "battle/config/GameConfigAsset.h"
 #include "battle/effects/EffectClasses.h"
 #include "battle/world/CreateAgentLevelConfig.h"
@@ -41,6 +42,7 @@ void RegisterBattleConfigClasses() {
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();
+    RegisterCombatClasses();
     return true;
   }();
   (void)registered;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/AttackProperty.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"

@@ -30,6 +30,7 @@
 namespace GameLogic {
 
 class AgentEntity;
+class AttackPropertyBehavior;
 class CollisionBehavior;
 class EffectManager;
 class EntityManager;
@@ -67,6 +68,9 @@ class GameEntity : public platform::engine::Component {
   bool isDestried() const { return m_isDestried; }
   bool stopedUpdate = false;
   bool transformDirty = false;
+  // The attack properties a damaging created object carries for the agent that
+  // made it; null for others. Owned by the entity.
+  std::unique_ptr<AttackPropertyBehavior> attackProperty;
   // The cached collision component; null until one is attached.
   CollisionBehavior* collisionBehavior = nullptr;
   // The collision component, attached on first use.

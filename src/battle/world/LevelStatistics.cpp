@@ -4,10 +4,12 @@
 #include <limits>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic {
 
@@ -37,8 +39,13 @@ std::int32_t LevelStatistics::SaturatingAdd(std::int32_t a, std::int32_t b) {
 void LevelStatistics::Start() {
   GameWorld* world = GameWorld::activedWorld();
   if (world == nullptr) return;
-  world->worldEventManager().agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>(
-      {this, &LevelStatistics::OnTreatment}, m_life);
+  GameWorldEventManager& events = world->worldEventManager();
+  events.agentEvent.RegsiterLitsener<AfterMakeDamageEvent>(
+      AgentEvent::AfterMakeDamage,
+      EventDispatcher<AgentEvent, AgentEntity>::EventAction<AfterMakeDamageEvent>(this, &LevelStatistics::OnAfterMakeHurt),
+      EventDispatcheType::Asyn);
+  events.agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>({this, &LevelStatistics::OnAfterGetHurt}, m_life);
+  events.agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>({this, &LevelStatistics::OnTreatment}, m_life);
 }
 
 void LevelStatistics::DisposeManager() {
@@ -87,14 +94,28 @@ LevelStatistics::StatisticsData* LevelStatistics::CampRecordOf(std::int32_t camp
   return FindRecord(m_campStatistics, camp);
 }
 
-void LevelStatistics::OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent) {
-  if (StatisticsData* record = AgentRecordOf(agent.entityId())) {
-    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
-  }
+void LevelStatistics::AddToRecords(const AgentEntity& agent, std::int32_t StatisticsData::*field, std::int32_t amount) {
+  if (StatisticsData* record = AgentRecordOf(agent.entityId())) record->*field = SaturatingAdd(record->*field, amount);
   const GameEntityState* state = agent.entityState();
   if (StatisticsData* record = state ? CampRecordOf(state->camp) : nullptr) {
-    record->makeTreatment = SaturatingAdd(record->makeTreatment, treatment.value);
+    record->*field = SaturatingAdd(record->*field, amount);
   }
+}
+
+void LevelStatistics::OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent) {
+  AddToRecords(agent, &StatisticsData::makeTreatment, treatment.value);
+}
+
+void LevelStatistics::OnAfterGetHurt(const AfterGetDamageEvent& damage, const AgentEntity& agent) {
+  AddToRecords(agent, &StatisticsData::getDamage, damage.damage.damageValue);
+}
+
+void LevelStatistics::OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageEvent& damage) {
+  if (agent == nullptr) {
+    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnAfterMakeHurt agent is nil !!!!");
+    return;
+  }
+  AddToRecords(*agent, &StatisticsData::makeDamage, damage.damage.damageValue);
 }
 
 }  // namespace GameLogic

@@ -18,6 +18,9 @@
 
 namespace GameLogic {
 
+struct AfterGetDamageEvent;
+struct AfterMakeDamageEvent;
+
 class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
  public:
   // A value record, copied on read. Sums stop at the int range instead of
@@ -53,6 +56,9 @@ class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
 
   // The healing agent's record and camp record gain the heal.
   void OnTreatment(const MakeTreatmentEvent& treatment, const AgentEntity& agent);
+  // Damage taken counts at once; damage dealt at the end-of-tick flush.
+  void OnAfterGetHurt(const AfterGetDamageEvent& damage, const AgentEntity& agent);
+  void OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageEvent& damage);
 
   // a + b, held at the int range.
   static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);
@@ -60,6 +66,8 @@ class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
  private:
   StatisticsData* AgentRecordOf(std::uint32_t entityId);
   StatisticsData* CampRecordOf(std::int32_t camp);
+  // The agent's record and its camp's record, when monitored, gain the amount.
+  void AddToRecords(const AgentEntity& agent, std::int32_t StatisticsData::*field, std::int32_t amount);
 
   AgentRecords m_agentStatistics;
   std::vector<std::pair<std::uint32_t, std::string>> m_agents;

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/DamageRecords.h"
 #include "battle/effects/Buff.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
@@ -104,8 +105,14 @@ void LocalBattleLog::StartLog(GameWorld& world) {
                                                                             const AgentDieEvent& died) {
     if (LocalBattleLog* log = Instance()) log->OnDie(host, died);
   };
+  static constexpr void (*kOnAfterMakeHurt)(AgentEntity*, const AfterMakeDamageEvent&) =
+      [](AgentEntity* host, const AfterMakeDamageEvent& damage) {
+        if (LocalBattleLog* log = Instance()) log->OnAfterMakeHurt(host, damage);
+      };
   world.worldEventManager().agentEvent.RegsiterLitsener<AgentDieEvent>(AgentEvent::Die, kOnDie,
                                                                        EventDispatcheType::Syn);
+  world.worldEventManager().agentEvent.RegsiterLitsener<AfterMakeDamageEvent>(
+      AgentEvent::AfterMakeDamage, kOnAfterMakeHurt, EventDispatcheType::Syn);
 }
 
 void LocalBattleLog::LogAgentsFightProperty() {
@@ -127,6 +134,22 @@ void LocalBattleLog::OnDie(AgentEntity* host, const AgentDieEvent&) {
                std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
+}
+
+void LocalBattleLog::OnAfterMakeHurt(AgentEntity* host, const AfterMakeDamageEvent& damage) {
+  GameWorld* world = GameWorld::activedWorld();
+  fw::FormatTo(stringBuilder, "OnAfterMakeHurt {0}: {1} ",
+               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+  if (host) stringBuilder += host->GetAgentDebugState();
+  stringBuilder += kLineEnd;
+  if (host) fw::FormatTo(stringBuilder, "S {0} ", std::array<fw::FormatArg, 1>{host->entityId()});
+  if (const AgentEntity* target = damage.target.Get()) {
+    fw::FormatTo(stringBuilder, "T {0} ", std::array<fw::FormatArg, 1>{target->entityId()});
+  }
+  fw::FormatTo(stringBuilder, "Damage {0} {1} ",
+               std::array<fw::FormatArg, 2>{damage.damage.damageValue, damage.damage.damagefrom});
+  stringBuilder += kLineEnd;
+  WriteLog();
 }
 
 void LocalBattleLog::OnAddBuff(AgentEntity* host, const Buff& buff) {

@@ -24,6 +24,7 @@ class AgentEntity;
 class Buff;
 class GameWorld;
 struct AgentDieEvent;
+struct AfterMakeDamageEvent;
 
 class LocalBattleLog : public platform::engine::Component {
  public:
@@ -54,6 +55,8 @@ class LocalBattleLog : public platform::engine::Component {
   // The agent's debug state as a line; nothing for no agent.
   void LogAgentsState(const AgentEntity* agent);
   void OnDie(AgentEntity* host, const AgentDieEvent& died);
+  // The damage line: dealer, target when there is one, amount and origin.
+  void OnAfterMakeHurt(AgentEntity* host, const AfterMakeDamageEvent& damage);
   void OnAddBuff(AgentEntity* host, const Buff& buff);
 
   // Formats the message, echoes it to the debug log as plain text and buffers

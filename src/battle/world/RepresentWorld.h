@@ -61,6 +61,13 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // A hit effect on the target for 2 s: at its attachment point for `bone`,
+  // moved by up to `range` on view x and y from the view's own random source,
+  // `zOffset` in depth, facing like the attacker.
+  virtual void PlayHitVfx(AgentEntity& /*target*/, AgentEntity& /*attacker*/, const view::RepresentAsset& /*asset*/,
+                          view::CharacterBone /*bone*/, float /*zOffset*/, float /*range*/) {}
+  // A sound event posted on the entity's view object.
+  virtual void PostAudioEvent(const std::string& /*eventName*/, GameEntity& /*entity*/) {}
   // Posts a sound event on the object; an empty name does nothing and a
   // failure is logged by the view, never raised.
   virtual void PostAudioEvent(const std::string& /*eventName*/, platform::engine::GameObject* /*target*/) {}

@@ -49,6 +49,15 @@ class ClassBuilder {
     return *this;
   }
 
+  // An operator of the instances ("__add", "__unm", ...), the instance first.
+  // Lua hands a unary operator its operand twice.
+  template <class F>
+  ClassBuilder& Metamethod(std::string_view name, F f) {
+    static_assert(detail::ParamCount<F>() >= 1, "a metamethod takes the instance first");
+    Add(detail::Slot::Metamethod, name, detail::ParamCount<F>() - 1, std::move(f));
+    return *this;
+  }
+
   // A member variable, read and written; or a getter and an optional setter.
   template <class G>
   ClassBuilder& Property(std::string_view name, G getter) {

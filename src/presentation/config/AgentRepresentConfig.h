@@ -1,11 +1,13 @@
 // An agent's authored view configuration, carried by its character config and
-// read by the battle for view hooks. Plain data; the view fields that the
-// battle reads arrive with the view features that use them.
+// read by the battle for view hooks: its portrait, hit effects and hit sounds.
+// Plain data; the other view fields arrive with the view features that use them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "battle/config/GameConfigAsset.h"
+#include "presentation/config/EffectVfx.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace view {
@@ -21,6 +23,17 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
   std::string hitDownAudioEvent;
   std::string hitFlyAudioEvent;
   std::string dieAudioEvent;
+  // The hit effects this character causes; one is picked per hit.
+  std::vector<RepresentAsset> hitVfxs;
+  // The hit effect moves by up to this much on view x and on view y.
+  float hitVfxRange = 0.0f;
+  // For hits at BodySide: the largest offset toward the attacker; 0 or less
+  // uses the collision radius.
+  float hitBodyRadius = 0.0f;
+  CharacterBone hitVfxPosition = CharacterBone::BodyCenter;
+  // Posted on the target when this character hits, and on this character when hit.
+  std::string hitAudioEvent;
+  std::string beHitAudioEvent;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
@@ -30,6 +43,12 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
     v("hitDownAudioEvent", self.hitDownAudioEvent);
     v("hitFlyAudioEvent", self.hitFlyAudioEvent);
     v("dieAudioEvent", self.dieAudioEvent);
+    v("hitVfxs", self.hitVfxs);
+    v("hitVfxRange", self.hitVfxRange);
+    v("hitBodyRadius", self.hitBodyRadius);
+    v("hitVfxPosition", self.hitVfxPosition);
+    v("hitAudioEvent", self.hitAudioEvent);
+    v("beHitAudioEvent", self.beHitAudioEvent);
   }
 };
 

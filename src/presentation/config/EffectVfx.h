@@ -68,4 +68,8 @@ class EffectVfx : public VfxConfig {
   }
 };
 
+// An attack's own hit effect, at the target's attachment point for `parent`:
+// the same fields as an effect's visual, a kind of its own for the authored data.
+class HitVfx : public EffectVfx {};
+
 }  // namespace view

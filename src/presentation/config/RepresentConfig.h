@@ -24,6 +24,8 @@ class RepresentConfig : public fw::JsonSerializable {
   std::string greenCube;
   // The death effect of agents that have none of their own.
   RepresentAsset dieVfx;
+  // The hit effect of characters whose own hit effects give none.
+  RepresentAsset hitVfx;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
@@ -31,6 +33,7 @@ class RepresentConfig : public fw::JsonSerializable {
     v("darkLayer", self.darkLayer);
     v("greenCube", self.greenCube);
     v("dieVfx", self.dieVfx);
+    v("hitVfx", self.hitVfx);
   }
 };
 

@@ -6,6 +6,8 @@
 #include "AgentFixture.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/agents/ArmorBehavior.h"
+#include "battle/agents/AttackBehavior.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/GameEntityState.h"
@@ -71,15 +73,17 @@ TEST_F(AgentTest, PartsComeInTheFixedOrderAndStartFromTheConfig) {
   ASSERT_NE(agent, nullptr);
   std::vector<EntityBehavior*> parts;
   agent->GetBehaviors(parts, false);
-  ASSERT_EQ(parts.size(), 8u);
+  ASSERT_EQ(parts.size(), 10u);
   EXPECT_NE(dynamic_cast<GameEntityState*>(parts[0]), nullptr);
   EXPECT_EQ(parts[1], agent->agentEvent());
   EXPECT_NE(dynamic_cast<CollisionBehavior*>(parts[2]), nullptr);
   EXPECT_EQ(parts[3], agent->agentState());
   EXPECT_EQ(parts[4], agent->timeLineBehavior());
-  EXPECT_EQ(parts[5], agent->damageBahavior());
-  EXPECT_EQ(parts[6], agent->timelineDirector());
-  EXPECT_EQ(parts[7], agent->movementControl());
+  EXPECT_EQ(parts[5], agent->attackBehavior());
+  EXPECT_EQ(parts[6], agent->damageBahavior());
+  EXPECT_EQ(parts[7], agent->armorBehavior());
+  EXPECT_EQ(parts[8], agent->timelineDirector());
+  EXPECT_EQ(parts[9], agent->movementControl());
   EXPECT_EQ(agent->radius, 0.5f);  // scale 0 counts as 1
   EXPECT_EQ(agent->entityTag, GameEntityTag::Agent);
   EXPECT_EQ(agent->entityState()->camp, 2);

@@ -123,5 +123,26 @@ TEST_F(AgentsLuaTest, AFailingNpcDelegateIsLoggedAndGivesNoAgent) {
   EXPECT_TRUE(logged);
 }
 
+TEST_F(AgentsLuaTest, ScriptsAddAndNegateDamageAdditionsAndCarryAttackSnapshots) {
+  ASSERT_TRUE(Run(R"(
+    local a = GameLogic.DamamgeAddition.New(0.1, 5, 0)
+    local b = GameLogic.DamamgeAddition.New()
+    b.finalCoefficien = 0.3
+    local sum = a + b
+    assert(sum.fixedValue == 5 and math.abs(sum.finalCoefficien - 0.3) < 1e-6)
+    local back = sum + (-a)
+    assert(back.fixedValue == 0 and back:IsValid())
+    assert(not (b + (-b)):IsValid())
+    local agent = MakeAgent(1, 100)
+    agent.fightProperty:SetProperty(GameLogic.AgentPropertyType.Attack, 80)
+    local p = GameLogic.AttackProperty.GetAttackProperty(agent, 0.5)
+    assert(p.attack == 40 and p.damageType == GameLogic.DamageType.Normal)
+    assert(agent.attackProperty == nil)
+    agent.attackProperty = GameLogic.AttackPropertyBehavior.New(p)
+    assert(agent.attackProperty.attackProperty.attack == 40)
+    agent.attackProperty = nil
+    assert(agent.attackProperty == nil))"));
+}
+
 }  // namespace
 }  // namespace GameLogic::test

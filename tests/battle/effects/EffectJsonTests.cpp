@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "battle/agents/ElementAttributeConfigAsset.h"
 #include "battle/effects/AgentEffectItems.h"
+#include "battle/effects/DamageEffectItems.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/AssetReader.h"
 
@@ -75,6 +77,60 @@ TEST(EffectJsonTest, AnAuthoredCatalogueReadsByTypeAndRefAndSurvivesARoundTrip) 
   EXPECT_TRUE(errors.empty()) << errors.front();
   ExpectCatalogue(*again);
   EXPECT_EQ(fw::AssetReader::Write(again).dump(), written);
+}
+
+// Damage items with their filters, an attack addition, a shield and the element table.
+constexpr const char* kDamageItems = R"({
+  "$type": "GameLogic.EntityEffectConfig", "effects": [
+    {"effect": {"$type": "GameLogic.AddOrReduceDamageEffect", "immune": false, "value": {"value": -0.3},
+                "sourceFilter": {"$type": "GameLogic.AgentTargetFilter", "campRalation": 2},
+                "damageFilter": {"damageFilters": [{"damageFlag": 2, "excludeDamageFlag": true, "damageType": 1,
+                                                    "weaponType": 4, "tag": "fire"}]}}},
+    {"effect": {"$type": "GameLogic.AddOrReduceMakeDamageEffect",
+                "inputFilter": {"attackFilters": [{"damageType": 3, "weaponType": 4}]},
+                "addProperties": [{"calcType": 0, "propertyType": 2, "value": {"value": 50}}]}},
+    {"effect": {"$type": "GameLogic.TargetBuffTypeDamageAdditionEffect", "buffType": 2,
+                "damamgeAddition": {"attackCoefficien": 0.1, "fixedValue": 5, "finalCoefficien": 0}}},
+    {"effect": {"$type": "GameLogic.AddArmorEffect", "value": {"value": 300}}}]})";
+
+TEST(EffectJsonTest, DamageItemsReadTheirFiltersAdditionsAndShields) {
+  RegisterBattleConfigClasses();
+  std::vector<std::string> errors;
+  auto config = fw::AssetReader::Read<EntityEffectConfig>("damage.json", kDamageItems, &errors);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(config->effects.size(), 4u);
+  const auto* reduce = dynamic_cast<const AddOrReduceDamageEffect*>(config->effects[0].effect.get());
+  ASSERT_NE(reduce, nullptr);
+  ASSERT_TRUE(reduce->sourceFilter);
+  EXPECT_EQ(reduce->sourceFilter->campRalation, CampRalation::Hostile);
+  ASSERT_EQ(reduce->damageFilter.damageFilters.size(), 1u);
+  const DamageInputFilter& filter = reduce->damageFilter.damageFilters[0];
+  EXPECT_EQ(filter.damageFlag, DamageFlag::Range);
+  EXPECT_TRUE(filter.excludeDamageFlag);
+  EXPECT_EQ(filter.weaponType, WeaponType::Arrow);
+  EXPECT_EQ(filter.tag, "fire");
+  const auto* make = dynamic_cast<const AddOrReduceMakeDamageEffect*>(config->effects[1].effect.get());
+  ASSERT_NE(make, nullptr);
+  EXPECT_EQ(make->inputFilter.attackFilters[0].damageType, DamageType::Pierce);
+  EXPECT_EQ(make->addProperties[0].value.value, 50.0f);
+  const auto* addition = dynamic_cast<const TargetBuffTypeDamageAdditionEffect*>(config->effects[2].effect.get());
+  ASSERT_NE(addition, nullptr);
+  EXPECT_EQ(addition->buffType, BuffEffectType::Nagtive);
+  EXPECT_EQ(addition->damamgeAddition.fixedValue, 5.0f);
+  EXPECT_NE(dynamic_cast<const AddArmorEffect*>(config->effects[3].effect.get()), nullptr);
+  EXPECT_EQ(fw::AssetReader::Write(fw::AssetReader::Read<EntityEffectConfig>("again.json",
+                                                                             fw::AssetReader::Write(config).dump(),
+                                                                             &errors))
+                .dump(),
+            fw::AssetReader::Write(config).dump());
+
+  auto table = fw::AssetReader::Read<ElementAttributeConfigAsset>(
+      "elements.json",
+      R"({"$type": "GameLogic.ElementAttributeConfigAsset", "elementAttributes": [{"element": 1, "restraintElement": 3}]})",
+      &errors);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->GetRestraintElement(ElementAttribute::Fire), ElementAttribute::Water);
 }
 
 }  // namespace

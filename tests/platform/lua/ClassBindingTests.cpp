@@ -115,7 +115,9 @@ class ClassBindingTest : public ::testing::Test {
         .Property("x", &Vec2::x)
         .Property("y", &Vec2::y)
         .Method("Length2", [](const Vec2& v) { return v.x * v.x + v.y * v.y; })
-        .Function("Add", [](const Vec2& a, const Vec2& b) { return Vec2(a.x + b.x, a.y + b.y); });
+        .Function("Add", [](const Vec2& a, const Vec2& b) { return Vec2(a.x + b.x, a.y + b.y); })
+        .Metamethod("__add", [](const Vec2& a, const Vec2& b) { return Vec2(a.x + b.x, a.y + b.y); })
+        .Metamethod("__unm", [](const Vec2& a, const Vec2&) { return Vec2(-a.x, -a.y); });
   }
 
   template <class T>
@@ -183,6 +185,17 @@ TEST_F(ClassBindingTest, MethodsPropertiesAndOverloadsByArgumentCount) {
       {"GameLogic.Unit.Version = '2'", "[string \"chunk\"]:1: property 'Version' of GameLogic.Unit is read-only"},
   };
   for (const Row& row : rows) EXPECT_EQ(Fail(row.chunk), row.message) << row.chunk;
+}
+
+TEST_F(ClassBindingTest, InstancesCarryTheirOperators) {
+  Run(R"(
+    local a = GameLogic.Vec2.New(1, 2)
+    local sum = a + GameLogic.Vec2.New(3, 4)
+    assert(sum.x == 4 and sum.y == 6)
+    local back = sum + (-a)
+    assert(back.x == 3 and back.y == 4))");
+  // A wrong operand is the script's error, not a crash.
+  EXPECT_NE(Fail("local v = GameLogic.Vec2.New(1, 2) + 3"), "no error");
 }
 
 TEST_F(ClassBindingTest, StaticMembersAreFieldsOfTheClassTable) {

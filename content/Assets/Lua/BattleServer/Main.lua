@@ -6,6 +6,7 @@ local LevelDemo = require("BattleServer.LevelDemo")
 local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
+local CombatDemo = require("BattleServer.CombatDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -110,7 +111,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
@@ -127,7 +128,9 @@ server.LuaBattleOver = function(success, result)
 end
 
 function Update()
-  for i = 1, #demos do demos[i].Update() end
+  for i = 1, #demos do
+    if demos[i].Update then demos[i].Update() end
+  end
   if running and GameLogic.GameWorld.worldTick >= kTicksPerBattle then
     local result = running .. " ticks=" .. GameLogic.GameWorld.worldTick .. " draw=" .. GameLogic.GameWorld.GetRandom(1, 1000)
     running = nil

@@ -453,7 +453,7 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
   if (found == cls.bound.end()) {
     auto set = std::make_unique<OverloadSet>();
     set->name = cls.name + "." + std::string(name);
-    set->method = slot == Slot::Method || slot == Slot::Getter || slot == Slot::Setter;
+    set->method = slot == Slot::Method || slot == Slot::Getter || slot == Slot::Setter || slot == Slot::Metamethod;
     found = cls.bound.emplace(key, set.get()).first;
     int table = LUA_NOREF;
     switch (slot) {
@@ -464,6 +464,7 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
       case Slot::Constructor: table = cls.classTable; break;
       case Slot::StaticGetter: table = cls.staticGetters; break;
       case Slot::StaticSetter: table = cls.staticSetters; break;
+      case Slot::Metamethod: table = cls.metatable; break;
     }
     lua_State* L = core.L;
     PushRegistry(L, table);

@@ -204,7 +204,7 @@ void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
 ClassInfo& OpenClass(Core& core, const void* key, std::string_view path);
 void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseName,
              void* (*toBase)(void*));
-enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Constructor };
+enum class Slot { Method, Getter, Setter, Static, StaticGetter, StaticSetter, Constructor, Metamethod };
 void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, int arity,
                  Invoker invoke);
 void PushNamespaceTable(lua_State* L, std::string_view path);  // creates missing tables

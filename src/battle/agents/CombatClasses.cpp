@@ -1,0 +1,12 @@
+#include "battle/agents/CombatClasses.h"
+
+#include "battle/agents/ElementAttributeConfigAsset.h"
+#include "battle/config/GameLogicClass.h"
+
+namespace GameLogic {
+
+void RegisterCombatClasses() {
+  RegisterGameLogicClass<ElementAttributeConfigAsset, GameConfigAsset>("ElementAttributeConfigAsset");
+}
+
+}  // namespace GameLogic
