@@ -3,6 +3,7 @@
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/actions/ContextValueActions.h"
+#include "battle/actions/DamageActions.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/actions/RunableAction.h"
@@ -86,6 +87,7 @@ void RegisterActionClasses() {
   RegisterBuffActions();
   RegisterContextValueActions();
   RegisterViewCommandActions();
+  RegisterDamageActions();
 }
 
 }  // namespace GameLogic
