@@ -3,6 +3,8 @@
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/LocalBattleLog.h"
+#include "platform/engine/GameObject.h"
 
 namespace GameLogic {
 
@@ -48,11 +50,30 @@ void BindGameSceneLoading(platform::lua::LuaEnv& env) {
       .Function("CameraZoomInFight", &GameScene::CameraZoomInFight);
 }
 
+// The battle log is a component of a scene object of its own, added and
+// removed by the scripts; a world made while it is there logs into it.
+void BindBattleLog(platform::lua::LuaEnv& env) {
+  env.Class<LocalBattleLog>("GameLogic.LocalBattleLog")
+      // The log's file; empty when it could not be made.
+      .Function("Open",
+                [] {
+                  if (!LocalBattleLog::Instance()) {
+                    platform::engine::GameObject::Create("LocalBattleLog")->AddComponent<LocalBattleLog>();
+                  }
+                  return LocalBattleLog::Instance()->filePath().string();
+                })
+      // Written out and closed at the end of the frame.
+      .Function("Close", [] {
+        if (LocalBattleLog* log = LocalBattleLog::Instance()) platform::engine::Object::Destroy(log->gameObject());
+      });
+}
+
 }  // namespace
 
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
   BindGameScene(env);
   BindGameSceneLoading(env);
+  BindBattleLog(env);
   env.Class<CreateWorldArg>("GameLogic.CreateWorldArg")
       .Constructor<>()
       .Property("randomSeed", &CreateWorldArg::randomSeed)

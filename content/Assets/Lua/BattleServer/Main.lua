@@ -7,6 +7,7 @@ local BuffDemo = require("BattleServer.BuffDemo")
 local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
 local CombatDemo = require("BattleServer.CombatDemo")
+local DuelDemo = require("BattleServer.DuelDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -111,7 +112,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, DuelDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
