@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../agents/CombatFixture.h"
+#include "ActionFixture.h"
 #include "ActionBuilders.h"
 #include "battle/actions/DamageActions.h"
 #include "battle/agents/AttackProperty.h"
@@ -223,6 +224,30 @@ TEST_F(DamageActionTest, ActionsWithoutATargetDoNothing) {
     action->Run(context);
   }
   EXPECT_TRUE(received.empty());
+}
+
+TEST_F(DamageActionTest, TheActionsReadByTypeRunAndWriteBackTheSame) {
+  RegisterTestActions();
+  Watch();
+  std::vector<std::string> errors;
+  auto asset = fw::AssetReader::Read<RunableActionAsset>("damage_actions.json", ReadTestData("damage_actions.json"), &errors);
+  ASSERT_TRUE(asset);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* area = dynamic_cast<MakeAoeAttackDamageFrontAgentAction*>(asset->action.actionList[0].get());
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->shape.type, Shape::ShapeType::Box);
+  EXPECT_EQ(area->shape.size, (float2{4.0f, 1.0f}));
+  EXPECT_EQ(area->attackActionArg.additionProperties.size(), 1u);
+  context.SetCurrentTarget(foes[4]);
+  asset->action.Run(context);
+  ASSERT_EQ(received.size(), 3u) << "two in the area, one single";
+  EXPECT_EQ(received[0].second.damageCoefficient, 1.5f);
+  EXPECT_EQ(received[0].second.fixedDamage, 2.0f);
+  EXPECT_EQ(received[2].second.damageFlag, DamageFlag::Remote);
+  const nlohmann::json written = fw::AssetReader::Write(asset);
+  auto again = fw::AssetReader::Read<RunableActionAsset>("again.json", written.dump(), &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(fw::AssetReader::Write(again), written);
 }
 
 }  // namespace
