@@ -5,18 +5,13 @@
 
 #include "../actions/ActionBuilders.h"
 #include "../actions/TargetingFixture.h"
+#include "TimelineFixture.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "framework/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {
-
-// Runs a function in the context it is handed.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& context) override { run(context); }
-};
 
 // Picks the first candidate in the agent manager's order.
 struct FirstRule : ISingleAgentSelectorRule {
@@ -42,16 +37,7 @@ class EjectionWaveTest : public TargetingFixture {
   }
   // Adds a second set to the wave's list.
   void Then(std::function<void(InvokeContext&)> run) {
-    config.actions.actionList.push_back(Calls(std::move(run)).actionList.front());
-  }
-  static RunableActionList Calls(std::function<void(InvokeContext&)> run) {
-    auto call = std::make_shared<CallAction>();
-    call->run = std::move(run);
-    ActionSetConfig set;
-    set.actionList.push_back(call);
-    RunableActionList list;
-    list.AddAction(set);
-    return list;
+    config.actions.actions.push_back(Calls(std::move(run)).actions.front());
   }
   // A wave entity that starts from the host in the host's context.
   EjectionWaveBehavior* Begin() {
