@@ -181,7 +181,7 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
   ASSERT_TRUE(app::BootStatus::finished());
   EXPECT_EQ(app::LuaManager::k_gameMainScript, "BattleServer.Main");
   EXPECT_TRUE(progress_.empty());  // the host has no loading bar
-  for (int frame = 0; frame < 1000 && !app::GameEnvironment::QuitRequested(); ++frame) {
+  for (int frame = 0; frame < 3000 && !app::GameEnvironment::QuitRequested(); ++frame) {
     platform::content::Catalog::Instance().Tick();
     engine_->RunFrame(1.0f / 30.0f);
   }

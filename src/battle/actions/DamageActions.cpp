@@ -8,6 +8,7 @@
 #include "battle/agents/AttackProperty.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageProcessor.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/GameEntityState.h"
@@ -54,6 +55,23 @@ float BaseCoefficient(const AttackActionArg& arg, const InvokeContext& context) 
   return context.GetData(coefficient) ? coefficient.value : 1.0f;
 }
 
+// The factor of the host's rate for the kind of ability being released: its
+// normal attacks' or its little skills' rate; 1 for the other kinds, outside
+// a release and without a host agent.
+float AbilityScale(const InvokeContext& context, const AgentEntity* host) {
+  platform::engine::ObjectRef<ReleasableAbility> releasing;
+  const ReleasableAbility* ability = host && context.GetData(releasing) ? releasing.Get() : nullptr;
+  if (ability == nullptr) return 1.0f;
+  switch (ability->abilityType()) {
+    case ReleasableAbilityType::Normal:
+      return 1.0f + Property(host, AgentPropertyType::NormalAttackDamageRate);
+    case ReleasableAbilityType::Little:
+      return 1.0f + Property(host, AgentPropertyType::DamageCoefficientRate);
+    default:
+      return 1.0f;
+  }
+}
+
 AttackInput MakeInput(const AttackActionArg& arg, const AttackProperty& property, float coefficient,
                       DamageFlag defaultFlag, const InvokeContext& context) {
   AttackInput input;
@@ -91,7 +109,7 @@ void MakeAttackDamageAction::Run(InvokeContext& context) {
   if (victim == nullptr) return;
   if (maxDistance > 0.0f && victim->OutlineDistance(attacker) > maxDistance) return;
   AgentEntity* host = context.hostAgent();
-  const float coefficient = BaseCoefficient(attackActionArg, context);
+  const float coefficient = BaseCoefficient(attackActionArg, context) * AbilityScale(context, host);
   AttackProperty property;
   if (!SnapshotOrOwn(attacker, host, property)) return;
   for (const AdditoinDamageConfig& addition : attackActionArg.additionProperties) {
@@ -183,6 +201,7 @@ void MakeDamageAction::Run(InvokeContext& context) {
   if (useDamageCoefficient) {
     DamageCoefficientContext coefficient;
     if (context.GetData(coefficient)) v *= coefficient.value;
+    v *= AbilityScale(context, host);
   }
   if (!(v > 0.0f)) return;
   DamageInput input;

@@ -29,8 +29,12 @@
 namespace GameLogic {
 
 class BuffConfigAsset;
+class CharacterAIConfig;
 class EffectConfigAsset;
 class GameEntity;
+class PassiveAbilityConfigAsset;
+class ReleasableAbilityConfigAsset;
+class SingleAgentSelector;
 
 enum class WeaponType : std::int16_t { None = 0, Sword = 1, Claymore = 2, Axe = 3, Arrow = 4, Wand = 5, Rifle = 6 };
 
@@ -74,13 +78,18 @@ class CharacterConfig : public GameConfigAsset, public platform::lua::ScriptObje
   float bodyRadius = 0.0f;
   fw::AssetRef<AgentAnimationConfig> animationConfig;
   fw::AssetRef<view::AgentRepresentConfig> agentRepresentConfig;
+  std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasableAbilities;
+  std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passiveAbilities;
 
+  // The ability configs must be complete where this is instantiated.
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("armCategory", self.armCategory);
     v("bodyRadius", self.bodyRadius);
     v("animationConfig", self.animationConfig);
     v("agentRepresentConfig", self.agentRepresentConfig);
+    v("releasableAbilities", self.releasableAbilities);
+    v("passiveAbilities", self.passiveAbilities);
   }
 };
 
@@ -99,6 +108,8 @@ struct RapidlyRate {
 // Authored: the tuning shared by every agent.
 class AgentCommonConfig : public fw::JsonSerializable {
  public:
+  // The target choice of a confused agent.
+  fw::AssetRef<SingleAgentSelector> confusionTargetSelector;
   float downwindMoveSpeedAddition = 0.0f;
   float headwindMoveSpeedAddition = 0.0f;
   float dieToDisappearTime = 0.0f;
@@ -115,6 +126,7 @@ class AgentCommonConfig : public fw::JsonSerializable {
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
+    v("confusionTargetSelector", self.confusionTargetSelector);
     v("downwindMoveSpeedAddition", self.downwindMoveSpeedAddition);
     v("headwindMoveSpeedAddition", self.headwindMoveSpeedAddition);
     v("dieToDisappearTime", self.dieToDisappearTime);
@@ -153,10 +165,24 @@ class ArmCategoryConfigAssets : public GameConfigAsset, public platform::lua::Sc
   }
 };
 
-// The effects and buffs an agent starts with; the ability lists join with abilities.
+// The abilities, effects and buffs an agent starts with. `aIConfig` is not
+// read at creation.
+// The classes must be complete where the JSON form is instantiated.
 struct AgentBehaviorConfig {
-  std::vector<std::shared_ptr<EffectConfigAsset>> effects;
-  std::vector<std::shared_ptr<BuffConfigAsset>> buffs;
+  std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasableabilityList;
+  std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passiveAbilityList;
+  std::vector<fw::AssetRef<EffectConfigAsset>> effects;
+  std::vector<fw::AssetRef<BuffConfigAsset>> buffs;
+  fw::AssetRef<CharacterAIConfig> aIConfig;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("releasableabilityList", self.releasableabilityList);
+    v("passiveAbilityList", self.passiveAbilityList);
+    v("effects", self.effects);
+    v("buffs", self.buffs);
+    v("aIConfig", self.aIConfig);
+  }
 };
 
 // What one agent is made from. Shared with whoever filled it, not copied.

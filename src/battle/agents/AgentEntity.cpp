@@ -4,9 +4,12 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/AttackBehavior.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/agents/DamageRecords.h"
@@ -94,7 +97,10 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   m_attackBehavior = AddBehavior<AttackBehavior>();
   m_damageBahavior = AddBehavior<DamageBahavior>();
   m_armorBehavior = AddBehavior<ArmorBehavior>();
+  m_abilityManager = AddBehavior<AbilityManager>();
   m_timelineDirector = AddBehavior<TimeLineDirectorBehavior>();
+  m_releaseAbilityBehavior = std::make_unique<ReleaseAbilityBehavior>(this);
+  m_releaseAbilityBehavior->preUltimateAbility = arg.preUltimateAbility;
   for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);
   if (m_damageBahavior) m_damageBahavior->hp = GetMaxHp(false);
   if (m_agentState) m_agentState->mp = static_cast<float>(GetMaxMp());
@@ -102,11 +108,14 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   CreateAgentCleint(arg);
   // Copies: a hook may change the config's lists while they are applied.
   const AgentBehaviorConfig behaviors = m_agentConfig->behaviors;
+  LearnAbilities(m_agentConfig->characterConfig->releasableAbilities, m_agentConfig->characterConfig->passiveAbilities);
+  LearnAbilities(behaviors.releasableabilityList, behaviors.passiveAbilityList);
+  if (auto* ai = AddBehavior<CommonBattleAI>()) ai->SetReleaseAbilityAIBehavior(m_releaseAbilityBehavior.get());
   for (const auto& entry : behaviors.effects) {
     if (entry && entry->effect) AddAgentEffect(entry->effect.shared());
   }
   for (const auto& entry : behaviors.buffs) {
-    if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry, 0.0f, m_agentContext);
+    if (BuffManager* buffs = entry ? buffManager() : nullptr) buffs->AddBuff(entry.shared(), 0.0f, m_agentContext);
   }
   SubscribeCommonDamageActions();
 }
@@ -139,6 +148,19 @@ AgentEntity* AgentEntity::GetAttackAgent() const {
   if (target == nullptr || target->IsDead() || target->CheackFlagState(AgentFlagState::Disappeared)) return nullptr;
   return target;
 }
+
+void AgentEntity::LearnAbilities(std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasable,
+                                 std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passive) {
+  if (m_abilityManager == nullptr) return;
+  for (const auto& entry : releasable) {
+    if (entry) m_abilityManager->LearnReleasableAbility(entry.shared());
+  }
+  for (const auto& entry : passive) {
+    if (entry) m_abilityManager->LearnPassiveAbility(entry.shared());
+  }
+}
+
+AgentAI* AgentEntity::agentAI() const { return GetBehavior<AgentAI>(); }
 
 BuffManager* AgentEntity::buffManager() {
   if (BuffManager* found = FindBuffManager()) return found;
@@ -258,7 +280,9 @@ std::string AgentEntity::GetAgentDebugState() const {
   fw::FormatTo(text,
                "position:{0},rotation:{1},camp:{2},hp:{3},albilityCount:{4},PassiveAbility{5},buffEffectManager{6} "
                "occupation :{7} toDestroy {8}\n",
-               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp, 0, 0,
+               std::array<fw::FormatArg, 9>{Float2ToString(position()), rotation().ToString(), camp, hp,
+                                            GetBehaviors<ReleasableAbility>(false).size(),
+                                            GetBehaviors<PassiveAbility>(false).size(),
                                             FindEffectManager() ? FindEffectManager()->Count() : 0,
                                             GetArmCategory().ToString(), isDestried()});
   if (m_agentState) {
@@ -296,7 +320,10 @@ void AgentEntity::Die(AgentEntity* killer) {
     if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
   }
   PlayDieAudio();
+  // The dead act no more: no abilities, no AI.
+  if (m_abilityManager) m_abilityManager->RemoveAllAbilities();
   ClearOnDeath();
+  RemoveBehavior<AgentAI>();
 }
 
 }  // namespace GameLogic

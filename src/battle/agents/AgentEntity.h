@@ -3,8 +3,8 @@
 // event dispatcher, state and flags, HP) live on its scene object. The event
 // dispatcher is attached first, when the entity wakes, so that it exists
 // before any other part can register; InitAgent then builds the other parts
-// in a fixed order from an AgentConfig. The parts that abilities, timelines,
-// attack, armour and the AI bring stay empty until those features exist.
+// in a fixed order from an AgentConfig. The parts that timelines, attack and
+// armour bring stay empty until those features exist.
 // Made by the AgentManager through the entity manager; others keep it by
 // ObjectRef or id. Script handles to it raise an error once it is disposed.
 // Main thread only.
@@ -26,9 +26,12 @@
 
 namespace GameLogic {
 
+class AbilityManager;
+class AgentAI;
 class AgentAnimationConfig;
 class AgentEventBehavior;
 class AgentStateBehavior;
+class ReleaseAbilityBehavior;
 class BuffManager;
 class EffectHandle;
 class EntityEffectConfig;
@@ -58,6 +61,11 @@ class AgentEntity : public GameEntity {
   AgentStateBehavior* agentState() const { return m_agentState; }
   AgentEventBehavior* agentEvent() const { return m_agentEvent; }
   DamageBahavior* damageBahavior() const { return m_damageBahavior; }
+  AbilityManager* abilityManager() const { return m_abilityManager; }
+  // Owned by the agent, made by InitAgent; null before.
+  ReleaseAbilityBehavior* releaseAbilityBehavior() const { return m_releaseAbilityBehavior.get(); }
+  // The AI component; null once death or game over removed it.
+  AgentAI* agentAI() const;
   TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
   TimeLineDirectorBehavior* timelineDirector() const { return m_timelineDirector; }
   AttackBehavior* attackBehavior() const { return m_attackBehavior; }
@@ -160,17 +168,22 @@ class AgentEntity : public GameEntity {
   void ClearOnDeath();
   void PostAudioEvent(std::string view::AgentRepresentConfig::*eventName);
   void SubscribeCommonDamageActions();
+  // By value: learning runs authored effects, which may change the config's lists.
+  void LearnAbilities(std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasable,
+                      std::vector<fw::AssetRef<PassiveAbilityConfigAsset>> passive);
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;
   AgentStateBehavior* m_agentState = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
+  AbilityManager* m_abilityManager = nullptr;
   TimeLineBehavior* m_timeLineBehavior = nullptr;
   TimeLineDirectorBehavior* m_timelineDirector = nullptr;
   AttackBehavior* m_attackBehavior = nullptr;
   ArmorBehavior* m_armorBehavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
+  std::unique_ptr<ReleaseAbilityBehavior> m_releaseAbilityBehavior;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
   mutable std::shared_ptr<const void> m_scriptLife;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/actions/RegionUtil.h"
 #include "battle/agents/DamageBahavior.h"
@@ -144,6 +145,7 @@ bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   const std::int32_t old = count;
   count = old + 1;
   if (old != 0) return false;
+  OnUpdateFlagState(flag, true);
   // Disabled animations stop the running behaviour; higher ranks play on.
   TimeLineBehavior* timeline = agent && flag == AgentFlagState::DisableAnimation ? agent->timeLineBehavior() : nullptr;
   if (timeline) timeline->StopCurrentBehavior(AnimationPriority::Normal);
@@ -162,9 +164,17 @@ bool AgentStateBehavior::RemoveFlagState(AgentFlagState flag) {
   const std::int32_t old = it->second;
   it->second = old - 1;
   if (old != 1) return false;
+  OnUpdateFlagState(flag, false);
   GameWorld* world = GameWorld::activedWorld();
   if (world) world->worldEventManager().DispatchAgentEvent(agent, DisactiveAgentFlagState{flag});
   return true;
+}
+
+void AgentStateBehavior::OnUpdateFlagState(AgentFlagState flag, bool active) {
+  AgentEntity* agent = hostAgent();
+  if (flag == AgentFlagState::DisablePassiveSkill && agent && agent->abilityManager()) {
+    agent->abilityManager()->DisablePassiveAbility(active);
+  }
 }
 
 void AgentStateBehavior::Disappear(bool disappear) {

@@ -72,6 +72,8 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   void UpdateNearBy();
 
  private:
+  // The hooks of flags that switch other parts when they come and go.
+  void OnUpdateFlagState(AgentFlagState flag, bool active);
   void UpdateState();
   void DeathCheck();
 

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "battle/agents/AbilityEvents.h"
+#include "battle/agents/AbilityLua.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -61,7 +63,8 @@ struct Stack<GameLogic::ScriptRecord> {
     const std::any& record = *value.record;
     if (PushIf<GameLogic::HpChangeEvent>(L, record) || PushIf<GameLogic::ManaChangeEvent>(L, record) ||
         PushIf<GameLogic::AgentDieEvent>(L, record) || PushIf<GameLogic::AddBuffEvent>(L, record) ||
-        PushIf<GameLogic::RemoveBuffEvent>(L, record)) {
+        PushIf<GameLogic::RemoveBuffEvent>(L, record) || PushIf<GameLogic::ReleasableAbilityEvent>(L, record) ||
+        PushIf<GameLogic::FinishReleseAbilityEvent>(L, record)) {
       return;
     }
     lua_pushnil(L);
@@ -395,6 +398,7 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   BindManager(env);
   RegisterMovementLua(env);
   RegisterCombatLua(env);
+  RegisterAbilityLua(env);
 }
 
 }  // namespace GameLogic

@@ -6,6 +6,6 @@
 
 namespace GameLogic {
 
-enum class ReleasableAbilityType : std::int8_t { None = 0, Normal = 1, Little = 2, Ultimate = 3 };
+enum class ReleasableAbilityType : std::uint8_t { None = 0, Normal = 1, Little = 2, Ultimate = 3 };
 
 }  // namespace GameLogic

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ConfigManager.h"
@@ -82,7 +83,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect or level asset reaches the script's function; any other
+// An authored buff, effect, level or ability asset reaches the script's function; any other
 // kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -97,6 +98,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(*effect);
               } else if (auto level = std::dynamic_pointer_cast<LevelConfigAsset>(loaded.shared())) {
                 called = callback.Call(*level);
+              } else if (auto ability = std::dynamic_pointer_cast<ReleasableAbilityConfigAsset>(loaded.shared())) {
+                called = callback.Call(fw::AssetRef<ReleasableAbilityConfigAsset>(ability));
               } else {
                 called = callback.Call();
               }

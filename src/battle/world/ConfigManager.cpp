@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "battle/actions/ActionClasses.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AbilityClasses.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
@@ -43,6 +47,7 @@ void RegisterBattleConfigClasses() {
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();
     RegisterCombatClasses();
+    RegisterAbilityClasses();
     return true;
   }();
   (void)registered;

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/ReleasableAbility.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/CreateAgentLevelBehavior.h"
@@ -114,7 +117,21 @@ void GameLevel::StopGameFunc() {
   agents->GetAllAgents(&all);
   for (AgentEntity* agent : all) {
     if (AgentStateBehavior* state = agent->agentState()) state->AddFlagState(AgentFlagState::Invincible);
+    agent->RemoveBehavior<AgentAI>();
   }
+  // A second second for the releases under way to land, then none goes on.
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr) return;
+  world->timer().AddDelayAction(1.0f, 0.0f, [world] {
+    if (GameWorld::activedWorld() != world || world->agentManager() == nullptr) return;
+    std::vector<AgentEntity*> live;
+    world->agentManager()->GetAllAgents(&live);
+    for (AgentEntity* agent : live) {
+      ReleaseAbilityBehavior* behavior = agent->releaseAbilityBehavior();
+      ReleasableAbility* ability = behavior ? behavior->currentReleasableAbility() : nullptr;
+      if (ability != nullptr) ability->StopReleseAbility();
+    }
+  });
 }
 
 void GameLevel::PushStatistics() const {

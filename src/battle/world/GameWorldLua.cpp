@@ -50,25 +50,28 @@ void BindGameSceneLoading(platform::lua::LuaEnv& env) {
       .Function("CameraZoomInFight", &GameScene::CameraZoomInFight);
 }
 
-// The battle log is a component of a scene object of its own, added and
-// removed by the scripts; a world made while it is there logs into it.
+}  // namespace
+
+// The battle log is on while its scene object lives; it outlives world changes.
 void BindBattleLog(platform::lua::LuaEnv& env) {
   env.Class<LocalBattleLog>("GameLogic.LocalBattleLog")
-      // The log's file; empty when it could not be made.
       .Function("Open",
                 [] {
-                  if (!LocalBattleLog::Instance()) {
-                    platform::engine::GameObject::Create("LocalBattleLog")->AddComponent<LocalBattleLog>();
-                  }
-                  return LocalBattleLog::Instance()->filePath().string();
+                  if (LocalBattleLog::Instance() != nullptr) return;
+                  auto* object = platform::engine::GameObject::Create("LocalBattleLog");
+                  platform::engine::Object::KeepOnLoad(object);
+                  object->AddComponent<LocalBattleLog>();
                 })
-      // Written out and closed at the end of the frame.
       .Function("Close", [] {
         if (LocalBattleLog* log = LocalBattleLog::Instance()) platform::engine::Object::Destroy(log->gameObject());
+      })
+      .StaticProperty("isOpen", [] { return LocalBattleLog::Instance() != nullptr; })
+      // The open log's file; empty while none is open or when it could not be made.
+      .StaticProperty("filePath", [] {
+        const LocalBattleLog* log = LocalBattleLog::Instance();
+        return log ? log->filePath().string() : std::string();
       });
 }
-
-}  // namespace
 
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {
   BindGameScene(env);

@@ -10,22 +10,12 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/LevelStatistics.h"
 #include "battle/world/PVELevel.h"
+#include "battle/world/ScriptHandler.h"
 
 namespace GameLogic {
 namespace {
 
 using platform::lua::LuaFunction;
-
-// A handler that calls the script function, equal to every other made from the
-// same function so that Remove finds it again.
-template <class... A>
-fw::Delegate<void(A...)> ScriptHandler(const LuaFunction& function) {
-  const fw::DelegateKey key{function.identity(), reinterpret_cast<std::uintptr_t>(function.interpreter())};
-  return fw::Delegate<void(A...)>::Keyed(key, [function](A... args) {
-    auto called = function.Call(args...);
-    if (!called.ok()) throw std::runtime_error(called.error().message);
-  });
-}
 
 template <class... A>
 void BindEvent(platform::lua::LuaEnv& env, const char* name) {

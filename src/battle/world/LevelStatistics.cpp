@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/DamageRecords.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
@@ -46,6 +48,14 @@ void LevelStatistics::Start() {
       EventDispatcheType::Asyn);
   events.agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>({this, &LevelStatistics::OnAfterGetHurt}, m_life);
   events.agentEventBroadcaster.AddEventCallback<MakeTreatmentEvent>({this, &LevelStatistics::OnTreatment}, m_life);
+  // Counted at the end-of-tick flush, which may come after these statistics went.
+  const std::weak_ptr<const char> life = m_life;
+  events.agentEvent.RegsiterLitsener<ReleasableAbilityEvent>(
+      AgentEvent::ReleseAbility,
+      fw::Delegate<void(AgentEntity*, const ReleasableAbilityEvent&)>::Keyed(
+          {this, 0}, [this, life](AgentEntity* agent, const ReleasableAbilityEvent& released) {
+            if (!life.expired()) OnReleaseAbility(agent, released);
+          }));
 }
 
 void LevelStatistics::DisposeManager() {
@@ -116,6 +126,22 @@ void LevelStatistics::OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageE
     return;
   }
   AddToRecords(*agent, &StatisticsData::makeDamage, damage.damage.damageValue);
+}
+
+void LevelStatistics::OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& released) {
+  if (agent == nullptr) {
+    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnReleaseAbility agent is nil !!!!");
+    return;
+  }
+  const ReleasableAbility* ability = released.ability.Get();
+  const ReleasableAbilityType type = ability ? ability->abilityType() : ReleasableAbilityType::None;
+  StatisticsData* record = AgentRecordOf(agent->entityId());
+  if (record == nullptr) return;
+  if (type == ReleasableAbilityType::Ultimate) {
+    record->releasableUltimateAbilityCount = SaturatingAdd(record->releasableUltimateAbilityCount, 1);
+  } else if (type == ReleasableAbilityType::Little) {
+    record->releasableLittleAbilityCount = SaturatingAdd(record->releasableLittleAbilityCount, 1);
+  }
 }
 
 }  // namespace GameLogic

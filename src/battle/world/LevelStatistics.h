@@ -20,6 +20,7 @@ namespace GameLogic {
 
 struct AfterGetDamageEvent;
 struct AfterMakeDamageEvent;
+struct ReleasableAbilityEvent;
 
 class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
  public:
@@ -59,6 +60,9 @@ class LevelStatistics : public GameManager, public platform::lua::ScriptObject {
   // Damage taken counts at once; damage dealt at the end-of-tick flush.
   void OnAfterGetHurt(const AfterGetDamageEvent& damage, const AgentEntity& agent);
   void OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageEvent& damage);
+
+  // The releasing agent's record counts its Little and Ultimate releases.
+  void OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& released);
 
   // a + b, held at the int range.
   static std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b);

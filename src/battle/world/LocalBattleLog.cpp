@@ -2,8 +2,10 @@
 
 #include <system_error>
 
+#include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/DamageRecords.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/Buff.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
@@ -160,6 +162,24 @@ void LocalBattleLog::OnAddBuff(AgentEntity* host, const Buff& buff) {
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
   fw::FormatTo(stringBuilder, "Host:{0}", std::array<fw::FormatArg, 1>{hostId});
+  stringBuilder += kLineEnd;
+  WriteLog();
+}
+
+void LocalBattleLog::OnReleasableAbilityEvent(AgentEntity* host, const ReleasableAbilityEvent& released) {
+  GameWorld* world = GameWorld::activedWorld();
+  fw::FormatTo(stringBuilder, "OnReleasableAbilityEvent {0}:{1} ",
+               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+  if (host) stringBuilder += host->GetAgentDebugState();
+  stringBuilder += kLineEnd;
+  if (host) {
+    const ReleasableAbility* ability = released.ability.Get();
+    const std::string name = ability && ability->config() ? ability->config()->abilityName : std::string();
+    fw::FormatTo(stringBuilder, "H:{0} Name:{1}", std::array<fw::FormatArg, 2>{host->entityId(), name});
+  }
+  if (const GameEntity* target = released.abilityTarget.Get()) {
+    fw::FormatTo(stringBuilder, " T:{0}", std::array<fw::FormatArg, 1>{target->entityId()});
+  }
   stringBuilder += kLineEnd;
   WriteLog();
 }

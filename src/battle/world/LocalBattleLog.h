@@ -25,6 +25,7 @@ class Buff;
 class GameWorld;
 struct AgentDieEvent;
 struct AfterMakeDamageEvent;
+struct ReleasableAbilityEvent;
 
 class LocalBattleLog : public platform::engine::Component {
  public:
@@ -58,6 +59,8 @@ class LocalBattleLog : public platform::engine::Component {
   // The damage line: dealer, target when there is one, amount and origin.
   void OnAfterMakeHurt(AgentEntity* host, const AfterMakeDamageEvent& damage);
   void OnAddBuff(AgentEntity* host, const Buff& buff);
+  // A release started; written to the file at once.
+  void OnReleasableAbilityEvent(AgentEntity* host, const ReleasableAbilityEvent& released);
 
   // Formats the message, echoes it to the debug log as plain text and buffers
   // "tick : <world tick>  <message>" as one line.

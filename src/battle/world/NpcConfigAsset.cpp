@@ -1,5 +1,9 @@
 #include "battle/world/NpcConfigAsset.h"
 
+#include "battle/agents/AgentAI.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/effects/Buff.h"
+#include "battle/effects/EffectConfig.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameLevel.h"
 
@@ -21,6 +25,11 @@ std::shared_ptr<AgentConfig> NpcConfigAsset::CraeteAgentConfig() const {
   config->characterConfig = characterConfig.shared();
   config->viewDistance = viewDistance;
   config->properties = propertyConfig.GetProperties();
+  // New lists of the shared entries; the agent config keeps its own AI config.
+  config->behaviors.releasableabilityList = behaviors.releasableabilityList;
+  config->behaviors.passiveAbilityList = behaviors.passiveAbilityList;
+  config->behaviors.effects = behaviors.effects;
+  config->behaviors.buffs = behaviors.buffs;
   return config;
 }
 

@@ -49,6 +49,8 @@ class NpcConfigAsset : public GameConfigAsset, public platform::lua::ScriptObjec
   float viewDistance = 0.0f;
   fw::AssetRef<CharacterConfig> characterConfig;
   CharacterPropertyConfig propertyConfig;
+  // Its four lists are copied into the agent config; `aIConfig` is not.
+  AgentBehaviorConfig behaviors;
   std::string characterConfigName;
 
   // A new config sharing the asset's character config.
@@ -62,6 +64,7 @@ class NpcConfigAsset : public GameConfigAsset, public platform::lua::ScriptObjec
     v("viewDistance", self.viewDistance);
     v("characterConfig", self.characterConfig);
     v("propertyConfig", self.propertyConfig);
+    v("behaviors", self.behaviors);
     v("characterConfigName", self.characterConfigName);
   }
 };

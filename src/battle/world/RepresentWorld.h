@@ -115,6 +115,11 @@ class RepresentWorld {
     return max <= min ? min : std::uniform_int_distribution<std::int32_t>(min, max - 1)(m_viewRandom);
   }
   void SeedViewRandom(std::uint32_t seed) { m_viewRandom.seed(seed); }
+  // Shows a released ability's id over the agent's top attachment point,
+  // raised by the represent config's ability name shift.
+  virtual void ShowAbilityName(AgentEntity& /*agent*/, const std::string& /*abilityId*/) {}
+  // Ends the agent's pre-release animation look.
+  virtual void FinishPreAnimation(AgentEntity& /*agent*/) {}
 
  private:
   static inline RepresentWorld* s_instance = nullptr;

@@ -6,7 +6,9 @@
 #include "ActionFixture.h"
 #include "ActionBuilders.h"
 #include "battle/actions/DamageActions.h"
+#include "battle/agents/AbilityManager.h"
 #include "battle/agents/AttackProperty.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntityState.h"
 
@@ -73,6 +75,47 @@ TEST_F(DamageActionTest, AnUnsetDamageFlagIsMeleeForOneTargetAndRangeForAnArea) 
   authored->attackActionArg.damageFlag = DamageFlag::Remote;
   authored->Run(context);
   EXPECT_EQ(Received(foes[0]).back().damageFlag, DamageFlag::Remote);
+}
+
+TEST_F(DamageActionTest, TheAbilityBeingReleasedScalesByItsKind) {
+  host->fightProperty().SetProperty(AgentPropertyType::NormalAttackDamageRate, 0.5f);
+  host->fightProperty().SetProperty(AgentPropertyType::DamageCoefficientRate, 0.25f);
+  struct Row {
+    const char* rule;
+    ReleasableAbilityType type;
+    float single;
+    // The HP a raw damage of 5 takes: 5 × 2 × the factor, rounded up by the pipeline.
+    float raw;
+  } rows[] = {
+      {"a Normal ability scales by the normal attacks' rate", ReleasableAbilityType::Normal, 3.0f, 15},
+      {"a Little ability scales by the little skills' rate", ReleasableAbilityType::Little, 2.5f, 13},
+      {"an Ultimate ability is not scaled", ReleasableAbilityType::Ultimate, 2.0f, 10},
+  };
+  Watch();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    auto config = std::make_shared<ReleasableAbilityConfigAsset>();
+    config->abilityType = row.type;
+    ReleasableAbility* ability = host->abilityManager()->LearnReleasableAbility(config);
+    ASSERT_NE(ability, nullptr);
+    InvokeContext releasing(host);
+    releasing.SetData(platform::engine::ObjectRef<ReleasableAbility>(ability));
+    releasing.SetData(DamageCoefficientContext{2.0f});
+    releasing.SetCurrentTarget(foes[0]);
+    received.clear();
+    auto single = Single(foes[0]);
+    single->Run(releasing);
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second.damageCoefficient, row.single);
+    foes[0]->damageBahavior()->SetHp(100);
+    MakeDamageAction raw;
+    raw.target.type = EntityContextType::CurrentTarget;
+    raw.damageValue = Number(5.0f);
+    raw.useDamageCoefficient = true;
+    raw.Run(releasing);
+    EXPECT_EQ(foes[0]->damageBahavior()->GetHp(), 100 - static_cast<int>(row.raw));
+    foes[0]->damageBahavior()->SetHp(100);
+  }
 }
 
 TEST_F(DamageActionTest, AProjectilesSnapshotIsUsedNotTheHostsPropertiesNow) {

@@ -3,7 +3,10 @@
 #include <functional>
 
 #include "TimelineFixture.h"
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/effects/Buff.h"
 #include "battle/effects/BuffManager.h"
@@ -207,9 +210,14 @@ TEST_F(AgentDeathTest, TheDeadLoseTheirActingPartsAtOnce) {
   auto buff = std::make_shared<BuffConfigAsset>();
   agent->buffManager()->AddBuff(buff, 10.0f, agent->agentContext());
   agent->AddAgentEffect(EmptyEffect());
+  agent->abilityManager()->LearnReleasableAbility(std::make_shared<ReleasableAbilityConfigAsset>());
+  ASSERT_EQ(agent->abilityManager()->GetAllReleasableAbility().size(), 1u);
+  ASSERT_NE(agent->agentAI(), nullptr);
   ASSERT_NE(agent->collisionBehavior, nullptr);
   ASSERT_EQ(agent->buffEffectManager()->Count(), 1);
   agent->Die(nullptr);
+  EXPECT_TRUE(agent->abilityManager()->GetAllReleasableAbility().empty());
+  EXPECT_EQ(agent->agentAI(), nullptr);
   EXPECT_TRUE(agent->movementControl()->motionBehaviors().empty());
   EXPECT_TRUE(agent->CheackFlagState(AgentFlagState::DisableFreeMove));
   EXPECT_TRUE(agent->buffManager()->GetAllBuffs().empty());

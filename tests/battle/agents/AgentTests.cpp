@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "AgentFixture.h"
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentAI.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/agents/ArmorBehavior.h"
@@ -73,7 +76,7 @@ TEST_F(AgentTest, PartsComeInTheFixedOrderAndStartFromTheConfig) {
   ASSERT_NE(agent, nullptr);
   std::vector<EntityBehavior*> parts;
   agent->GetBehaviors(parts, false);
-  ASSERT_EQ(parts.size(), 10u);
+  ASSERT_EQ(parts.size(), 12u);
   EXPECT_NE(dynamic_cast<GameEntityState*>(parts[0]), nullptr);
   EXPECT_EQ(parts[1], agent->agentEvent());
   EXPECT_NE(dynamic_cast<CollisionBehavior*>(parts[2]), nullptr);
@@ -82,8 +85,12 @@ TEST_F(AgentTest, PartsComeInTheFixedOrderAndStartFromTheConfig) {
   EXPECT_EQ(parts[5], agent->attackBehavior());
   EXPECT_EQ(parts[6], agent->damageBahavior());
   EXPECT_EQ(parts[7], agent->armorBehavior());
-  EXPECT_EQ(parts[8], agent->timelineDirector());
-  EXPECT_EQ(parts[9], agent->movementControl());
+  EXPECT_EQ(parts[8], agent->abilityManager());
+  EXPECT_EQ(parts[9], agent->timelineDirector());
+  EXPECT_EQ(parts[10], agent->agentAI());
+  EXPECT_EQ(parts[11], agent->movementControl());
+  ASSERT_NE(agent->releaseAbilityBehavior(), nullptr);
+  EXPECT_EQ(agent->releaseAbilityBehavior()->hostAgent(), agent);
   EXPECT_EQ(agent->radius, 0.5f);  // scale 0 counts as 1
   EXPECT_EQ(agent->entityTag, GameEntityTag::Agent);
   EXPECT_EQ(agent->entityState()->camp, 2);

@@ -8,6 +8,7 @@ local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
 local CombatDemo = require("BattleServer.CombatDemo")
 local DuelDemo = require("BattleServer.DuelDemo")
+local DeathDuelDemo = require("BattleServer.DeathDuelDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -112,7 +113,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, DuelDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, DuelDemo, DeathDuelDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()

@@ -1,0 +1,462 @@
+#include "battle/agents/ReleaseAbilityBehavior.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battle/actions/RegionUtil.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/RepresentWorld.h"
+#include "framework/CoordinateSystem2D.h"
+#include "framework/FloatUtil.h"
+
+namespace GameLogic {
+
+namespace {
+
+using fw::FloatUtil;
+using platform::engine::Vector2;
+
+constexpr float kTryDropSeconds = 2.0f;
+constexpr float kMoveDecisionSeconds = 2.0f;
+constexpr float kLittlePauseSeconds = 0.5f;
+
+float Now() { return GameTime::currentWorldTime(); }
+
+const TimeLineBehavior::BehaviorHandler* CurrentBehavior(const AgentEntity& agent) {
+  const TimeLineBehavior* timeline = agent.timeLineBehavior();
+  return timeline ? timeline->currentBehavior().get() : nullptr;
+}
+
+// A reaction (priority Passive or higher) plays: no release may interrupt it.
+bool PlaysPassiveBehavior(const AgentEntity& agent) {
+  const auto* current = CurrentBehavior(agent);
+  return current != nullptr && current->priority() >= AnimationPriority::Passive;
+}
+
+bool PlaysChargingBehavior(const AgentEntity& agent) {
+  const auto* current = CurrentBehavior(agent);
+  return current != nullptr && current->isCharging();
+}
+
+void StopDirector(AgentEntity& agent) {
+  if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
+}
+
+Region CircleAround(const AgentEntity& agent, float radius) {
+  Region region;
+  region.position = agent.position();
+  region.rotation = agent.rotation();
+  region.shape.type = Shape::ShapeType::Circle;
+  region.shape.size = {radius, 0.0f};
+  return region;
+}
+
+}  // namespace
+
+AgentEntity* AgentAIBehavior::hostAgent() const { return m_hostAgent.Get(); }
+
+AgentEntity* ReleaseAbilityBehavior::tryReleaseTarget() const { return m_tryReleaseTarget.Get(); }
+
+ReleaseAbilityBehavior::ReleaseAbilityBehavior(AgentEntity* hostAgent) {
+  m_hostAgent = hostAgent;
+  if (hostAgent == nullptr) return;
+  hostAgent->agentEventBroadcaster().AddEventCallback<FinishReleseAbilityEvent>(
+      {this, &ReleaseAbilityBehavior::OnEvent}, m_life);
+}
+
+ReleaseAbilityBehavior::~ReleaseAbilityBehavior() = default;
+
+const AgentTargetFilter& ReleaseAbilityBehavior::getEnemyFilter() {
+  static const AgentTargetFilter filter(CampRalation::Hostile);
+  return filter;
+}
+
+bool ReleaseAbilityBehavior::DoAIBehavior() {
+  if (IsReleasingAbility()) return true;
+  if (!IsEnableRelese()) return false;
+  ReleasableAbility* tryAbility = currentTryAbility();
+  if (tryAbility == nullptr) {
+    // A try whose ability was removed meanwhile is dropped like an unusable one.
+    if (m_currentTryAbility.instanceId() != 0) {
+      ClearCurrentTryAbility();
+      return true;
+    }
+    return SelectAbilityToRelease();
+  }
+  AgentEntity* target = tryReleaseTarget();
+  if (target != nullptr && !target->IsDead() && IsEnableRelese(tryAbility)) {
+    ReleseCurrentTryAbility();
+    if (m_currentTryAbility.instanceId() == 0) return true;
+    const float now = Now();
+    // The drop moment is shared by all tries: 2 s after the last drop, not
+    // 2 s after this try began.
+    if (!FloatUtil::LargerThan(now, m_lastTryReleaseTime + kTryDropSeconds, 4)) return true;
+    m_lastTryReleaseTime = now;
+  }
+  ClearCurrentTryAbility();
+  return true;
+}
+
+bool ReleaseAbilityBehavior::IsEnableRelese() const {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
+  return !PlaysPassiveBehavior(*agent);
+}
+
+bool ReleaseAbilityBehavior::IsEnableRelese(ReleasableAbilityType type) const {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return false;
+  switch (type) {
+    case ReleasableAbilityType::Ultimate:
+      return !agent->CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
+    case ReleasableAbilityType::Little:
+      return m_nextLittleAbilityCDTime <= Now() && !agent->CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
+    case ReleasableAbilityType::Normal:
+      return !agent->CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
+    case ReleasableAbilityType::None:
+      return true;
+  }
+  return true;
+}
+
+bool ReleaseAbilityBehavior::IsEnableRelese(const ReleasableAbility* ability) const {
+  return ability != nullptr && IsEnableRelese() && IsEnableRelese(ability->abilityType()) && ability->IsEnableRelese();
+}
+
+bool ReleaseAbilityBehavior::TryReleaseAbility(ReleasableAbility* ability, AgentEntity* target) {
+  return TryReleaseAbility(ability, target, ReleaseAbilityArg{});
+}
+
+bool ReleaseAbilityBehavior::TryReleaseAbility(ReleasableAbility* ability, AgentEntity* target,
+                                               const ReleaseAbilityArg& arg) {
+  if (ability == nullptr) return false;
+  m_currentTryAbility = ability;
+  m_tryReleaseTarget = target;
+  releaseAbilityArg = arg;
+  m_lastDetermineMoveDistinationTime = 0.0f;
+  ReleseCurrentTryAbility();
+  return true;
+}
+
+void ReleaseAbilityBehavior::ReleseCurrentTryAbility() {
+  ReleasableAbility* ability = currentTryAbility();
+  if (ability == nullptr) return;
+  AgentEntity* target = tryReleaseTarget();
+  if (!CheckAndMoveToReleaseAbilityPosition(ability, target)) return;
+  const GameDataValue value = target ? GameDataValue(static_cast<platform::engine::Object*>(target)) : GameDataValue();
+  // The argument is copied: the release's own hooks may start another try.
+  const ReleaseAbilityArg arg = releaseAbilityArg;
+  if (ReleseAbility(ability, value, arg)) ClearCurrentTryAbility();
+}
+
+void ReleaseAbilityBehavior::ClearCurrentTryAbility() {
+  m_currentTryAbility = nullptr;
+  m_tryReleaseTarget = nullptr;
+  m_lastDetermineMoveDistinationTime = 0.0f;
+  releaseAbilityArg = ReleaseAbilityArg{};
+  AgentEntity* agent = hostAgent();
+  if (EntityMovementControl* move = agent ? agent->movementControl() : nullptr) move->StopMoveToDestination();
+}
+
+bool ReleaseAbilityBehavior::SelectAbilityToRelease() {
+  AgentEntity* agent = hostAgent();
+  AbilityManager* abilities = agent ? agent->abilityManager() : nullptr;
+  if (abilities == nullptr) return false;
+  // Small skills in turn from the last finished one: positions k .. n, so
+  // position 0 comes again at the end (twice when k is 0).
+  const auto* littles = IsEnableRelese(ReleasableAbilityType::Little)
+                            ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Little)
+                            : nullptr;
+  if (littles != nullptr) {
+    const std::vector<ReleasableAbility*>& c = GetAbilityToRelease(*littles);
+    const auto n = static_cast<std::int32_t>(c.size());
+    if (n > 0) {
+      const std::int32_t k = ((m_lastReleaseLittleIndex % n) + n) % n;
+      for (std::int32_t i = k; i <= n; ++i) {
+        ReleasableAbility* entry = c[static_cast<std::size_t>(i % n)];
+        if (!entry->IsEnableRelese()) continue;
+        AgentEntity* target = FindTarget(entry);
+        if (target == nullptr) continue;
+        TryReleaseAbility(entry, target);
+        return true;
+      }
+    }
+  }
+  const auto* normals = IsEnableRelese(ReleasableAbilityType::Normal)
+                            ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Normal)
+                            : nullptr;
+  if (normals != nullptr) {
+    const std::vector<ReleasableAbility*>& c = GetAbilityToRelease(*normals);
+    for (ReleasableAbility* entry : c) {
+      if (!entry->IsEnableRelese()) continue;
+      AgentEntity* target = FindTarget(entry);
+      if (target == nullptr) continue;
+      TryReleaseAbility(entry, target);
+      return true;
+    }
+  }
+  return m_currentTryAbility.instanceId() != 0 || m_currentReleasableAbility.instanceId() != 0;
+}
+
+const std::vector<ReleasableAbility*>& ReleaseAbilityBehavior::GetAbilityToRelease(
+    const std::vector<ReleasableAbility*>& list) {
+  abilitiesToRelease.clear();
+  std::int32_t top = 0;
+  for (ReleasableAbility* ability : list) {
+    if (ability == nullptr || ability->disableRelease > 0 || ability->releasablePriority < top) continue;
+    if (ability->releasablePriority > top) {
+      abilitiesToRelease.clear();
+      top = ability->releasablePriority;
+    }
+    abilitiesToRelease.push_back(ability);
+  }
+  return abilitiesToRelease;
+}
+
+bool ReleaseAbilityBehavior::CheckAndMoveToReleaseAbilityPosition(const ReleasableAbility* ability,
+                                                                  AgentEntity* target) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || ability == nullptr || !ability->config()) return false;
+  // A release without a target needs no walk.
+  if (target == nullptr) return true;
+  const ReleasableAbilityConfigAsset& config = *ability->config();
+  EntityMovementControl* move = agent->movementControl();
+  const Vector2 v = target->position() - agent->position();
+  const float range = config.maxReleseDistance;
+  const float d = agent->OutlineDistance(target);
+  agent->SetRotation(v);
+  if (move == nullptr) return false;
+  if (range > 0.0f && d > range) {
+    const float now = Now();
+    if (m_lastDetermineMoveDistinationTime != 0.0f &&
+        !FloatUtil::LargerThan(now - m_lastDetermineMoveDistinationTime, kMoveDecisionSeconds, 4)) {
+      return false;
+    }
+    m_lastDetermineMoveDistinationTime = now;
+    const float trackDistance = range + agent->radius + target->radius;
+    if (range > 8.0f) {
+      move->TrackTarget(target, trackDistance);
+      return false;
+    }
+    if (d > 8.0f) move->TrackTarget(target, trackDistance);
+    if (d > 4.0f) {
+      const Vector2 empty = target->agentState() ? target->agentState()->nearbyEmptyDirection : Vector2{};
+      move->MoveToDestination(target->position() + empty * range * 0.9f, 0.1f);
+      return false;
+    }
+    move->StopTrackTarget();
+    GameWorld* world = GameWorld::activedWorld();
+    const float a = FloatUtil::Divide(180.0f, range, 6);
+    const float theta = world ? world->GetRandom(-a, a) : 0.0f;
+    const Vector2 away = FloatUtil::Normalize(agent->position() - target->position());
+    const Vector2 turned = fw::CoordinateSystem2D::rotate(fw::rotation2::GetRotation2FromDegree(theta), away);
+    Vector2 destination = target->position() + turned * (range * 0.6f);
+    GameScene* scene = GameScene::activedScene;
+    if (scene && scene->sceneConfig) destination = scene->FixPositionInScene(destination, agent->radius);
+    move->MoveToDestination(destination, 0.1f);
+    return false;
+  }
+  if (range > 0.0f) move->StopTrackTarget();
+  if (d <= 0.2f || config.maxReleseDegree <= 0.0f) return true;
+  const Vector2 unit = FloatUtil::Normalize(v);
+  const Vector2 forward = agent->forward();
+  const float dot = unit.x * forward.x + unit.y * forward.y;
+  const double cone = std::cos(static_cast<double>(config.maxReleseDegree * 0.017453292f));
+  if (static_cast<double>(dot) > cone) return true;
+  // Facing is left or right only: the cone is reached on the target's row.
+  move->MoveToDestination({agent->position().x, target->position().y}, 0.01f);
+  return false;
+}
+
+bool ReleaseAbilityBehavior::ReleseAbility(ReleasableAbility* ability, const GameDataValue& target,
+                                           const ReleaseAbilityArg& arg) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || ability == nullptr) return false;
+  StopCurrentRelesingAbility();
+  if (EntityMovementControl* move = agent->movementControl()) move->StopAllMotion();
+  StopDirector(*agent);
+  m_currentReleasableAbility = ability;
+  currentTarget = target;
+  GameEntity* entity = target.GetEntity();
+  if (entity != nullptr && entity != agent) agent->SetRotation(entity->position() - agent->position());
+  if (GameWorld* world = GameWorld::activedWorld()) {
+    world->worldEventManager().DispatchAgentEvent(agent, BeforeReleasableAbilityEvent{ability, entity});
+  }
+  // The listeners may have removed the ability or started another release.
+  ability = m_currentReleasableAbility.Get();
+  if (ability == nullptr) return false;
+  ability->ReleseAbility(currentTarget, nullptr, arg);
+  ability = m_currentReleasableAbility.Get();
+  if (ability == nullptr || !ability->isReleasing) return false;
+  const float cost = ability->GetManaCost();
+  if (cost <= 0.0f) return true;
+  if (noReleaseManaCostCount > 0) {
+    --noReleaseManaCostCount;
+  } else if (AgentStateBehavior* state = agent->agentState()) {
+    state->ReduceMp(cost);
+  }
+  return true;
+}
+
+AgentEntity* ReleaseAbilityBehavior::FindTarget(const ReleasableAbility* ability) {
+  if (ability == nullptr || !ability->config()) return nullptr;
+  const ReleasableAbilityConfigAsset& config = *ability->config();
+  if (config.abilityTarget) return AutoFindEnemyTarget(config);
+  return FindTarget(config.targetSelector.get());
+}
+
+AgentEntity* ReleaseAbilityBehavior::FindTarget(SingleAgentSelector* selector) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || selector == nullptr) return nullptr;
+  const std::vector<AgentEntity*>* candidates = nullptr;
+  if (selector->filter && selector->filter->campRalation == CampRalation::Hostile) {
+    if (AgentEntity* locked = lockedEnemy.Get()) return locked;
+    candidates = &GetEnemyAgentsInView();
+  } else {
+    GameWorld* world = GameWorld::activedWorld();
+    if (world == nullptr || world->agentManager() == nullptr) return nullptr;
+    candidates = &world->agentManager()->GetAllAgentsInScene();
+  }
+  if (candidates->empty()) return nullptr;
+  return selector->GetAgent(*candidates, agent->agentContext());
+}
+
+AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbilityConfigAsset& config) {
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr) return nullptr;
+  // The taunt's enemy, whatever its state.
+  if (AgentEntity* locked = lockedEnemy.Get()) return locked;
+  if (config.maxReleseDistance > 0.0f) {
+    agentsInRegion.clear();
+    RegionUtil::OverlapAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
+                              agent->agentContext(), agentsInRegion);
+    if (!agentsInRegion.empty()) return GetNearsetAgent(agentsInRegion);
+  }
+  const std::vector<AgentEntity*>& c = GetEnemyAgentsInView();
+  if (c.empty()) return nullptr;
+  const bool emptyAround = config.abilityTarget &&
+                           config.abilityTarget->findType == ReleasableAbilityTargetSelector::FindType::EmptyAround;
+  return emptyAround ? GetEmptyAgent(c) : GetNearsetAgent(c);
+}
+
+AgentEntity* ReleaseAbilityBehavior::GetNearsetAgent(const std::vector<AgentEntity*>& list) const {
+  AgentEntity* agent = hostAgent();
+  AgentEntity* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (AgentEntity* candidate : list) {
+    const float distance = agent->OutlineDistance(candidate);
+    if (best == nullptr || distance < bestDistance) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() {
+  agentsInRegion.clear();
+  AgentEntity* agent = hostAgent();
+  GameWorld* world = GameWorld::activedWorld();
+  if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return agentsInRegion;
+  const float view = agent->viewDistance();
+  if (agent->infiniteViewDistance > 0 || view <= 0.0f) {
+    // The filter in the agent's own context, resolved once for all candidates
+    // rather than per candidate: the agent acts and is left out itself, and
+    // the context's locked camp stands. The filter has no further tests that
+    // would read the context.
+    static InvokeContext resolved;
+    resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
+    for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
+      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent)) {
+        agentsInRegion.push_back(candidate);
+      }
+    }
+    return agentsInRegion;
+  }
+  RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), agentsInRegion);
+  return agentsInRegion;
+}
+
+AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {
+  AgentEntity* agent = hostAgent();
+  const ConfigManager* configs = ConfigManager::Instance();
+  const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+  const float maxNearByCount = common ? common->maxNearByCount : 0.0f;
+  AgentEntity* best = nullptr;
+  std::int32_t bestCount = 0;
+  float bestDist = std::numeric_limits<float>::max();
+  for (AgentEntity* e : list) {
+    const float dist = FloatUtil::Distancesq(e->position(), agent->position(), 6);
+    const std::int32_t n = e->agentState() ? e->agentState()->nearbyEnemyCount() : 0;
+    const bool crowded = maxNearByCount < static_cast<float>(bestCount) && n < bestCount;
+    if (best == nullptr || crowded || dist < bestDist) {
+      best = e;
+      bestCount = n;
+      bestDist = dist;
+    }
+  }
+  return best;
+}
+
+bool ReleaseAbilityBehavior::IsReleasingAbility() const {
+  const ReleasableAbility* ability = currentReleasableAbility();
+  return ability != nullptr && ability->isReleasing;
+}
+
+bool ReleaseAbilityBehavior::IsCharging() const {
+  AgentEntity* agent = hostAgent();
+  return IsReleasingAbility() && agent != nullptr && PlaysChargingBehavior(*agent);
+}
+
+void ReleaseAbilityBehavior::StopCurrentRelesingAbility() {
+  ReleasableAbility* ability = currentReleasableAbility();
+  m_currentReleasableAbility = nullptr;
+  if (ability != nullptr && ability->isReleasing) ability->StopReleseAbility();
+}
+
+void ReleaseAbilityBehavior::OnEvent(const FinishReleseAbilityEvent& finished) {
+  const ReleasableAbility* ability = finished.ability.Get();
+  AgentEntity* agent = hostAgent();
+  if (ability == nullptr || agent == nullptr) return;
+  switch (ability->abilityType()) {
+    case ReleasableAbilityType::Normal: {
+      const ConfigManager* configs = ConfigManager::Instance();
+      const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
+      const float weight = common ? common->rapidlyRateReduceCD : 0.0f;
+      const float rapidly = agent->fightProperty().GetProperty(AgentPropertyType::RapidlyRate, 0.0f);
+      const float pause = agent->GetAttackInterval() * (1.0f - rapidly * weight);
+      m_nextNormalAbilityCDTime = Now() + (pause > 0.0f ? pause : 0.0f);
+      break;
+    }
+    case ReleasableAbilityType::Little:
+      ++m_lastReleaseLittleIndex;
+      m_nextLittleAbilityCDTime = Now() + kLittlePauseSeconds;
+      break;
+    default:
+      break;
+  }
+}
+
+void ReleaseAbilityBehavior::FinishPreAnimationClient() {
+  AgentEntity* agent = hostAgent();
+  RepresentWorld* view = RepresentWorld::Instance();
+  GameWorld* world = GameWorld::activedWorld();
+  if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr || (world && world->noRepresent())) {
+    return;
+  }
+  view->FinishPreAnimation(*agent);
+}
+
+}  // namespace GameLogic

@@ -1,0 +1,126 @@
+// How one agent releases its abilities: which one, at whom and when. It keeps
+// a pending try (an ability and a target chosen but not yet released because
+// the agent must first walk into range and facing), paces normal attacks by
+// the attack interval and small skills by a short pause, taking the small
+// skills in turn. The AI calls DoAIBehavior; commands and actions call
+// TryReleaseAbility and FindTarget. A plain object owned by its agent and
+// listening on the agent's bus; the abilities, the target and the locked
+// enemy are held weakly. The candidate lists are shared by all agents and
+// valid until the next query of the same kind. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "battle/actions/ActionContextData.h"
+#include "battle/agents/AbilityEvents.h"
+#include "battle/agents/AgentTargetFilter.h"
+#include "battle/agents/ReleasableAbility.h"
+#include "battle/world/GameDataValue.h"
+#include "framework/Delegate.h"
+#include "platform/engine/Object.h"
+#include "platform/lua/ScriptObject.h"
+
+namespace GameLogic {
+
+class AgentAIBehaviorConfig;
+class AgentEntity;
+class SingleAgentSelector;
+
+// The base of the AI's pluggable decision parts.
+class AgentAIBehavior : public platform::lua::ScriptObject {
+ public:
+  virtual ~AgentAIBehavior() = default;
+  // True: something was decided and the AI waits for its next step.
+  virtual bool DoAIBehavior() = 0;
+
+  AgentEntity* hostAgent() const;
+  // The authored record the behaviour was made from; content, outliving it.
+  const AgentAIBehaviorConfig* config = nullptr;
+
+ protected:
+  platform::engine::ObjectRef<AgentEntity> m_hostAgent;
+};
+
+class ReleaseAbilityBehavior : public AgentAIBehavior {
+ public:
+  using AbilityRef = platform::engine::ObjectRef<ReleasableAbility>;
+  using AgentRef = platform::engine::ObjectRef<AgentEntity>;
+
+  explicit ReleaseAbilityBehavior(AgentEntity* hostAgent);
+  ~ReleaseAbilityBehavior() override;
+  ReleaseAbilityBehavior(const ReleaseAbilityBehavior&) = delete;
+  ReleaseAbilityBehavior& operator=(const ReleaseAbilityBehavior&) = delete;
+
+  // Offered to the scripts; nothing here raises it.
+  fw::MulticastDelegate<void()> ReleaseStateChangeEvent;
+  // For the scripts; nothing in the battle reads them.
+  bool preUltimateAbility = false;
+  bool isEnableReleaseUltimateAbility = false;
+  bool isCharging = false;
+  // Coming releases with a cost that cost no MP.
+  std::int32_t noReleaseManaCostCount = 0;
+  // When set, the enemy every enemy search returns (a taunt).
+  AgentRef lockedEnemy;
+  ReleaseAbilityArg releaseAbilityArg;
+  GameDataValue currentTarget;
+
+  ReleasableAbility* currentReleasableAbility() const { return m_currentReleasableAbility.Get(); }
+  ReleasableAbility* currentTryAbility() const { return m_currentTryAbility.Get(); }
+  AgentEntity* tryReleaseTarget() const;
+
+  bool DoAIBehavior() override;
+  // The agent may release at all.
+  bool IsEnableRelese() const;
+  bool IsEnableRelese(ReleasableAbilityType type) const;
+  bool IsEnableRelese(const ReleasableAbility* ability) const;
+  bool TryReleaseAbility(ReleasableAbility* ability, AgentEntity* target);
+  bool TryReleaseAbility(ReleasableAbility* ability, AgentEntity* target, const ReleaseAbilityArg& arg);
+  void ReleseCurrentTryAbility();
+  void ClearCurrentTryAbility();
+  bool SelectAbilityToRelease();
+  // Shared: the enabled abilities of the highest priority (at least 0), in list order.
+  const std::vector<ReleasableAbility*>& GetAbilityToRelease(const std::vector<ReleasableAbility*>& list);
+  bool CheckAndMoveToReleaseAbilityPosition(const ReleasableAbility* ability, AgentEntity* target);
+  bool ReleseAbility(ReleasableAbility* ability, const GameDataValue& target, const ReleaseAbilityArg& arg);
+
+  AgentEntity* FindTarget(const ReleasableAbility* ability);
+  AgentEntity* FindTarget(SingleAgentSelector* selector);
+  AgentEntity* AutoFindEnemyTarget(const ReleasableAbilityConfigAsset& config);
+  AgentEntity* GetNearsetAgent(const std::vector<AgentEntity*>& list) const;
+  // Shared: the agent manager's result or this class's area list.
+  const std::vector<AgentEntity*>& GetEnemyAgentsInView();
+  AgentEntity* GetEmptyAgent(const std::vector<AgentEntity*>& list) const;
+
+  bool IsReleasingAbility() const;
+  bool IsCharging() const;
+  void StopCurrentRelesingAbility();
+  void OnEvent(const FinishReleseAbilityEvent& finished);
+  void FinishPreAnimationClient();
+
+  float nextNormalAbilityCDTime() const { return m_nextNormalAbilityCDTime; }
+  float nextLittleAbilityCDTime() const { return m_nextLittleAbilityCDTime; }
+  std::int32_t lastReleaseLittleIndex() const { return m_lastReleaseLittleIndex; }
+  void SetLastReleaseLittleIndex(std::int32_t index) { m_lastReleaseLittleIndex = index; }
+
+ private:
+  static const AgentTargetFilter& getEnemyFilter();
+
+  AbilityRef m_currentReleasableAbility;
+  AbilityRef m_currentTryAbility;
+  AgentRef m_tryReleaseTarget;
+  float m_nextNormalAbilityCDTime = std::numeric_limits<float>::lowest();
+  float m_nextLittleAbilityCDTime = std::numeric_limits<float>::lowest();
+  float m_lastDetermineMoveDistinationTime = 0.0f;
+  float m_lastTryReleaseTime = 0.0f;
+  std::int32_t m_lastReleaseLittleIndex = 0;
+  // Ends the bus subscription with this object.
+  std::shared_ptr<const char> m_life = std::make_shared<const char>();
+
+  static inline std::vector<AgentEntity*> agentsInRegion;
+  static inline std::vector<ReleasableAbility*> abilitiesToRelease;
+};
+
+}  // namespace GameLogic

@@ -1,0 +1,124 @@
+// Agents with abilities in a started world with a global config, for the
+// ability, release and AI tests: ability configs of each kind, learning
+// through the agent's manager, effects that hold a flag, conditions and
+// selectors with fixed answers, a scene with bounds, and time helpers.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MovementFixture.h"
+#include "battle/actions/ActionInterfaces.h"
+#include "battle/actions/SingleAgentSelector.h"
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentAI.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
+#include "battle/agents/TimeLineBehavior.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/effects/AgentEffectItems.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/SceneConfigAsset.h"
+#include "platform/engine/Debug.h"
+
+namespace GameLogic::test {
+
+using AbilityConfigPtr = std::shared_ptr<ReleasableAbilityConfigAsset>;
+
+struct FixedCondition : IActionCondition {
+  bool answer = true;
+  int checks = 0;
+  bool Check(const InvokeContext&) override {
+    ++checks;
+    return answer;
+  }
+};
+
+class AbilityFixture : public MovementFixture {
+ protected:
+  AbilityFixture() {
+    RegisterBattleConfigClasses();
+    configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
+    configs->globalGameConfig = std::make_shared<GlobalGameConfig>();
+    configs->globalGameConfig->agentCommonConfig = common;
+  }
+
+  static AbilityConfigPtr AbilityConfig(ReleasableAbilityType type, const std::string& name = {}) {
+    auto config = std::make_shared<ReleasableAbilityConfigAsset>();
+    config->abilityType = type;
+    config->abilityName = name;
+    config->abilityId = name;
+    return config;
+  }
+  // Found by the nearest-enemy search.
+  static AbilityConfigPtr AutoTarget(ReleasableAbilityType type, const std::string& name = {}) {
+    auto config = AbilityConfig(type, name);
+    config->abilityTarget = std::make_shared<ReleasableAbilityTargetSelector>();
+    return config;
+  }
+  // A timeline of the given length whose signals run at the given times.
+  static TimelineConfig Timeline(double length, std::vector<std::pair<double, RunableActionList>> signals = {}) {
+    auto asset = std::make_shared<AuthoredTimelineAsset>();
+    asset->name = "Skill";
+    asset->duration = length;
+    for (auto& [time, actions] : signals) {
+      auto signal = std::make_shared<RunableActionSignal>();
+      signal->time(time);
+      signal->runableActions = std::move(actions);
+      RunableActionTrack* track = asset->GetFirstRootTrack<RunableActionTrack>();
+      if (track == nullptr) track = asset->CreateTrack<RunableActionTrack>("行为");
+      track->AddMarker(signal);
+    }
+    TimelineConfig config;
+    config.timeline = asset;
+    config.wrapMode = DirectorWrapMode::None;
+    return config;
+  }
+  // An ability whose release plays one timeline of that length.
+  static AbilityConfigPtr Playing(ReleasableAbilityType type, double length, const std::string& name = {}) {
+    auto config = AutoTarget(type, name);
+    config->timelineActions.push_back(Timeline(length));
+    return config;
+  }
+  static ReleasableAbility* Learn(AgentEntity* agent, const AbilityConfigPtr& config) {
+    return agent->abilityManager()->LearnReleasableAbility(config);
+  }
+  // An effect that holds one count of `flag` while active.
+  static std::shared_ptr<EntityEffectConfig> FlagEffect(AgentFlagState flag) {
+    auto item = std::make_shared<SetAgentFlagStateEffect>();
+    item->flagState = flag;
+    auto config = std::make_shared<EntityEffectConfig>();
+    config->AddEntityEffectItem(item);
+    return config;
+  }
+  static std::int32_t FlagCount(AgentEntity* agent, AgentFlagState flag) {
+    const auto& flags = agent->agentState()->flagStates;
+    const auto it = flags.find(flag);
+    return it == flags.end() ? 0 : it->second;
+  }
+  // A scene of the given size around the origin.
+  void Bounds(float width, float height) {
+    auto config = std::make_shared<SceneConfigAsset>();
+    config->size = {width, height};
+    scene->sceneConfig = config;
+    scene->SetSceneCenter({0.0f, 0.0f});
+  }
+
+  static float Now() { return GameTime::currentWorldTime(); }
+  static std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void RunUntil(float time) {
+    while (Now() < time) Tick();
+  }
+
+  ConfigManager* configs = nullptr;
+  std::shared_ptr<AgentCommonConfig> common = std::make_shared<AgentCommonConfig>();
+};
+
+}  // namespace GameLogic::test

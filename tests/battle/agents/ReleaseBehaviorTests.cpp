@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AbilityFixture.h"
+#include "battle/agents/EntityMovementControl.h"
+
+namespace GameLogic::test {
+namespace {
+
+using Type = ReleasableAbilityType;
+using platform::engine::Vector2;
+
+// Notes its name each time its ability's readiness is asked, and says no.
+struct NamedCheck : IActionCondition {
+  std::vector<std::string>* seen = nullptr;
+  std::string name;
+  bool Check(const InvokeContext&) override {
+    seen->push_back(name);
+    return false;
+  }
+};
+
+class ReleaseBehaviorTest : public AbilityFixture {
+ protected:
+  ReleaseBehaviorTest() {
+    Bounds(60.0f, 60.0f);
+    agent = Walker(1.0f, 1, {0.0f, 0.0f});
+    behavior = agent->releaseAbilityBehavior();
+    // The tests decide themselves.
+    agent->agentAI()->Active = false;
+    RunSeconds(1);
+  }
+  AgentEntity* Enemy(Vector2 at) {
+    AgentEntity* enemy = Make(2, at);
+    Join();
+    return enemy;
+  }
+  ReleasableAbility* Refusing(Type type, const std::string& name) {
+    auto config = AutoTarget(type, name);
+    auto check = std::make_shared<NamedCheck>();
+    check->seen = &seen;
+    check->name = name;
+    config->condition = check;
+    return Learn(agent, config);
+  }
+
+  AgentEntity* agent = nullptr;
+  ReleaseAbilityBehavior* behavior = nullptr;
+  std::vector<std::string> seen;
+};
+
+TEST_F(ReleaseBehaviorTest, SmallSkillsAreTriedInTurnFromTheLastFinishedOne) {
+  Refusing(Type::Little, "0");
+  Refusing(Type::Little, "1");
+  Refusing(Type::Little, "2");
+  struct Row {
+    std::int32_t index;
+    std::vector<std::string> order;
+  };
+  const Row rows[] = {{4, {"1", "2", "0"}}, {2, {"2", "0"}}, {0, {"0", "1", "2", "0"}}};
+  for (const Row& row : rows) {
+    seen.clear();
+    behavior->SetLastReleaseLittleIndex(row.index);
+    // Nothing qualifies, and nothing was ever released: the walk decides nothing.
+    EXPECT_FALSE(behavior->SelectAbilityToRelease());
+    EXPECT_EQ(seen, row.order) << row.index;
+  }
+}
+
+TEST_F(ReleaseBehaviorTest, ASmallSkillThatFindsNothingLetsTheNormalAttackBeTried) {
+  Enemy({3.0f, 0.0f});
+  Refusing(Type::Little, "little");
+  ReleasableAbility* normal = Learn(agent, AutoTarget(Type::Normal, "normal"));
+  EXPECT_TRUE(behavior->SelectAbilityToRelease());
+  // One small skill at position 0 is asked twice: the walk runs k .. n.
+  EXPECT_EQ(seen, (std::vector<std::string>{"little", "little"}));
+  EXPECT_EQ(behavior->currentTryAbility(), normal);
+}
+
+TEST_F(ReleaseBehaviorTest, OnlyTheEnabledAbilitiesOfTheTopPriorityAreChosen) {
+  ReleasableAbility* low = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* high = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* middle = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* blocked = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* negative = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* alsoHigh = Learn(agent, AbilityConfig(Type::Little));
+  high->releasablePriority = 2;
+  middle->releasablePriority = 1;
+  blocked->releasablePriority = 5;
+  blocked->EnableRelese(false);
+  negative->releasablePriority = -1;
+  alsoHigh->releasablePriority = 2;
+  const std::vector<ReleasableAbility*> all = {low, high, middle, blocked, negative, alsoHigh};
+  EXPECT_EQ(behavior->GetAbilityToRelease(all), (std::vector<ReleasableAbility*>{high, alsoHigh}));
+  EXPECT_TRUE(behavior->GetAbilityToRelease({negative}).empty());
+  EXPECT_EQ(behavior->GetAbilityToRelease({low, negative}), std::vector<ReleasableAbility*>{low});
+}
+
+TEST_F(ReleaseBehaviorTest, FinishedReleasesSetTheNormalAndSmallSkillPauses) {
+  common->rapidlyRateReduceCD = 0.4f;
+  agent->fightProperty().SetProperty(AgentPropertyType::AttackInterval, 1.2f);
+  agent->fightProperty().SetProperty(AgentPropertyType::AttackSpeed, 0.25f);
+  agent->fightProperty().SetProperty(AgentPropertyType::RapidlyRate, 0.5f);
+  ReleasableAbility* normal = Learn(agent, AbilityConfig(Type::Normal));
+  ReleasableAbility* little = Learn(agent, AbilityConfig(Type::Little));
+  ReleasableAbility* ultimate = Learn(agent, AbilityConfig(Type::Ultimate));
+  const float now = Now();
+  behavior->OnEvent(FinishReleseAbilityEvent{normal, nullptr, true});
+  EXPECT_FLOAT_EQ(behavior->nextNormalAbilityCDTime(), now + 0.72f);
+  EXPECT_FALSE(behavior->IsEnableRelese(Type::Normal));
+  behavior->OnEvent(FinishReleseAbilityEvent{little, nullptr, false});
+  EXPECT_FLOAT_EQ(behavior->nextLittleAbilityCDTime(), now + 0.5f);
+  EXPECT_EQ(behavior->lastReleaseLittleIndex(), 1);
+  behavior->OnEvent(FinishReleseAbilityEvent{ultimate, nullptr, true});
+  EXPECT_EQ(behavior->lastReleaseLittleIndex(), 1);
+  RunUntil(now + 0.5f);
+  EXPECT_TRUE(behavior->IsEnableRelese(Type::Little));
+  EXPECT_FALSE(behavior->IsEnableRelese(Type::Normal));
+  RunUntil(now + 0.72f);
+  EXPECT_TRUE(behavior->IsEnableRelese(Type::Normal));
+  agent->agentState()->AddFlagState(AgentFlagState::DisableReleaseNormalSkill);
+  EXPECT_FALSE(behavior->IsEnableRelese(Type::Normal));
+}
+
+TEST_F(ReleaseBehaviorTest, AFarTargetIsApproachedOnItsEmptySideWithADecisionEvery2s) {
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 3.0f;
+  ReleasableAbility* ability = Learn(agent, config);
+  // Outline distance 10: centres 11 apart, radii 0.5.
+  AgentEntity* enemy = Enemy({11.0f, 0.0f});
+  enemy->agentState()->nearbyEmptyDirection = {0.0f, 1.0f};
+  EntityMovementControl* move = agent->movementControl();
+  EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  // The walk to the empty side replaces the tracking it follows.
+  EXPECT_EQ(move->trackingTarget(), nullptr);
+  EXPECT_TRUE(move->movingToDestination());
+  EXPECT_FLOAT_EQ(move->freeMoveDestination().x, 11.0f);
+  EXPECT_FLOAT_EQ(move->freeMoveDestination().y, 2.7f);
+  // Within 2 s the decision holds.
+  enemy->agentState()->nearbyEmptyDirection = {0.0f, -1.0f};
+  EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  EXPECT_FLOAT_EQ(move->freeMoveDestination().y, 2.7f);
+  RunUntil(Now() + 2.01f);
+  EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  EXPECT_LT(move->freeMoveDestination().y, 0.0f);
+}
+
+TEST_F(ReleaseBehaviorTest, ALongRangeAbilityTracksItsTargetAtRangeAndBothRadii) {
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 9.0f;
+  ReleasableAbility* ability = Learn(agent, config);
+  AgentEntity* enemy = Enemy({20.0f, 0.0f});
+  EntityMovementControl* move = agent->movementControl();
+  EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  EXPECT_EQ(move->trackingTarget(), enemy);
+  EXPECT_FLOAT_EQ(move->stopDistance(), 10.0f);
+  EXPECT_FALSE(move->movingToDestination());
+}
+
+TEST_F(ReleaseBehaviorTest, ANearTargetOutOfRangeSendsTheAgentToItsOwnSideWithin60Degrees) {
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 3.0f;
+  ReleasableAbility* ability = Learn(agent, config);
+  EntityMovementControl* move = agent->movementControl();
+  for (int i = 0; i < 20; ++i) {
+    // Outline distance 3.5 on the agent's right.
+    AgentEntity* enemy = Enemy({4.5f, 0.0f});
+    behavior->ClearCurrentTryAbility();
+    EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+    EXPECT_EQ(move->trackingTarget(), nullptr);
+    const Vector2 offset = move->freeMoveDestination() - enemy->position();
+    EXPECT_NEAR(std::sqrt(offset.x * offset.x + offset.y * offset.y), 1.8f, 0.002f);
+    // The agent's side is -x from the enemy: the angle to it is at most 60 degrees.
+    EXPECT_LE(-offset.x / 1.8f, 1.0001f);
+    EXPECT_GE(-offset.x / 1.8f, 0.4999f);
+    enemy->Destroy();
+    Join();
+  }
+}
+
+TEST_F(ReleaseBehaviorTest, OutsideTheConeTheAgentWalksToTheTargetsRow) {
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 5.0f;
+  config->maxReleseDegree = 30.0f;
+  ReleasableAbility* ability = Learn(agent, config);
+  AgentEntity* enemy = Enemy({1.5f, 2.0f});
+  EntityMovementControl* move = agent->movementControl();
+  EXPECT_FALSE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  EXPECT_TRUE(move->movingToDestination());
+  EXPECT_FLOAT_EQ(move->freeMoveDestination().x, 0.0f);
+  EXPECT_FLOAT_EQ(move->freeMoveDestination().y, 2.0f);
+  EXPECT_FLOAT_EQ(move->stopDistance(), 0.01f);
+  agent->SetPosition({0.0f, 2.0f});
+  EXPECT_TRUE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+  config->maxReleseDegree = 0.0f;
+  agent->SetPosition({0.0f, 0.0f});
+  EXPECT_TRUE(behavior->CheckAndMoveToReleaseAbilityPosition(ability, enemy));
+}
+
+TEST_F(ReleaseBehaviorTest, APendingTryIsDroppedAtTheShared2sMoment) {
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 1.0f;
+  ReleasableAbility* ability = Learn(agent, config);
+  AgentEntity* enemy = Enemy({20.0f, 0.0f});
+  ASSERT_TRUE(behavior->TryReleaseAbility(ability, enemy));
+  EXPECT_EQ(behavior->currentTryAbility(), ability);
+  // The first drop moment is 2 s after world time 0.
+  RunUntil(1.99f);
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->currentTryAbility(), ability);
+  Tick();
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->currentTryAbility(), nullptr);
+  const float dropped = Now();
+  // A try begun 0.5 s later is dropped 2 s after that drop, not after its own start.
+  RunUntil(dropped + 0.5f);
+  ASSERT_TRUE(behavior->TryReleaseAbility(ability, enemy));
+  RunUntil(dropped + 1.99f);
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->currentTryAbility(), ability);
+  Tick();
+  Tick();
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->currentTryAbility(), nullptr);
+}
+
+TEST_F(ReleaseBehaviorTest, ATryWhoseTargetDiedOrWhoseAbilityWentIsDropped) {
+  ReleasableAbility* ability = Learn(agent, AutoTarget(Type::Normal));
+  auto config = AutoTarget(Type::Normal);
+  config->maxReleseDistance = 1.0f;
+  ReleasableAbility* ranged = Learn(agent, config);
+  AgentEntity* enemy = Enemy({20.0f, 0.0f});
+  behavior->TryReleaseAbility(ranged, enemy);
+  enemy->Die(nullptr);
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->currentTryAbility(), nullptr);
+  AgentEntity* other = Enemy({20.0f, 5.0f});
+  behavior->TryReleaseAbility(ranged, other);
+  agent->abilityManager()->RemoveReleasableAbility(ranged);
+  EXPECT_TRUE(behavior->DoAIBehavior());
+  EXPECT_EQ(behavior->tryReleaseTarget(), nullptr);
+  EXPECT_NE(ability, nullptr);
+}
+
+TEST_F(ReleaseBehaviorTest, TargetSearchesTakeTheLockTheNearestOrTheLeastCrowded) {
+  AgentEntity* far = Enemy({6.0f, 0.0f});
+  AgentEntity* near = Enemy({-3.0f, 0.0f});
+  AgentEntity* tie = Enemy({3.0f, 0.0f});
+  Make(1, {1.0f, 1.0f});
+  Join();
+  auto config = AutoTarget(Type::Normal);
+  ReleasableAbility* ability = Learn(agent, config);
+  EXPECT_EQ(behavior->FindTarget(ability), near);
+  EXPECT_EQ(behavior->GetNearsetAgent({tie, near}), tie);
+  tie->SetPosition({3.4f, 0.0f});
+  // Within range only the agents in it count.
+  config->maxReleseDistance = 4.0f;
+  EXPECT_EQ(behavior->FindTarget(ability), near);
+  // A view distance limits the enemies seen.
+  auto sighted = Config();
+  sighted->viewDistance = 2.0f;
+  AgentEntity* shortSighted = Make(1, {7.5f, 0.0f}, sighted);
+  Join();
+  EXPECT_EQ(shortSighted->releaseAbilityBehavior()->GetEnemyAgentsInView(), std::vector<AgentEntity*>{far});
+  shortSighted->infiniteViewDistance = 1;
+  EXPECT_EQ(shortSighted->releaseAbilityBehavior()->GetEnemyAgentsInView().size(), 3u);
+  // The taunt's enemy comes first, whatever its state.
+  behavior->lockedEnemy = far;
+  far->Die(nullptr);
+  EXPECT_EQ(behavior->FindTarget(ability), far);
+  SingleAgentSelector selector;
+  selector.filter = std::make_shared<AgentTargetFilter>(CampRalation::Hostile);
+  EXPECT_EQ(behavior->FindTarget(&selector), far);
+  behavior->lockedEnemy = nullptr;
+  selector.filter = std::make_shared<AgentTargetFilter>(CampRalation::Self);
+  EXPECT_EQ(behavior->FindTarget(&selector)->entityState()->camp, 1);
+}
+
+TEST_F(ReleaseBehaviorTest, TheEmptyAroundSearchKeepsItsRule) {
+  AgentEntity* a = Enemy({5.0f, 0.0f});
+  AgentEntity* b = Enemy({3.0f, 0.0f});
+  // Without a crowding threshold above the counts the nearer one wins.
+  EXPECT_EQ(behavior->GetEmptyAgent({a, b}), b);
+  EXPECT_EQ(behavior->GetEmptyAgent({b, a}), b);
+}
+
+TEST_F(ReleaseBehaviorTest, ADestroyedLockedEnemyIsForgotten) {
+  AgentEntity* enemy = Enemy({3.0f, 0.0f});
+  AgentEntity* locked = Enemy({9.0f, 0.0f});
+  behavior->lockedEnemy = locked;
+  locked->Destroy();
+  Tick();
+  ReleasableAbility* ability = Learn(agent, AutoTarget(Type::Normal));
+  EXPECT_EQ(behavior->FindTarget(ability), enemy);
+}
+
+}  // namespace
+}  // namespace GameLogic::test
