@@ -60,6 +60,9 @@ expect "$data/server.txt" "[lua] combat demo snapshot attack 20.0 hitRate 0.5 da
 expect "$data/server.txt" "[lua] combat demo carried attack 20.0 hitRate 0.5 damageType 3"
 expect "$data/server.txt" "[lua] combat demo addition fixedValue 5.0 valid true"
 expect "$data/server.txt" "[lua] combat demo taken back valid false"
+expect "$data/server.txt" "[lua] death duel: the archer died at tick 75"
+expect "$data/server.txt" "[lua] death duel over at tick 122: the archer is gone"
+expect "$data/server.txt" "[lua] death duel battle log: OnDie 75: 3 3position:float2(1f, 0f)"
 expect "$data/server.txt" "client: the scripts quit after"
 
 "$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1

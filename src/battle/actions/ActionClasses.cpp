@@ -4,6 +4,7 @@
 #include "battle/actions/BuffActions.h"
 #include "battle/actions/ContextValueActions.h"
 #include "battle/actions/CreateEntityActions.h"
+#include "battle/actions/DamageActions.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/actions/MotionActions.h"
@@ -92,6 +93,7 @@ void RegisterActionClasses() {
   RegisterCreateEntityActions();
   RegisterProjectileActions();
   RegisterMotionActions();
+  RegisterDamageActions();
 }
 
 }  // namespace GameLogic

@@ -310,6 +310,7 @@ void AgentEntity::Die(AgentEntity* killer) {
     death = m_timeLineBehavior->DoBehavior(AnimationActionType::Die, 0.0f, AnimationPriority::Die,
                                            DirectorWrapMode::Hold, true);
   }
+  ScheduleDeathEnd(death);
   if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
   if (GameWorld* world = GameWorld::activedWorld()) {
     AgentDieEvent died;
@@ -318,8 +319,10 @@ void AgentEntity::Die(AgentEntity* killer) {
     world->worldEventManager().DispatchAgentEvent(this, AgentEvent::Die, died);
     if (killer) world->worldEventManager().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{this});
   }
+  PlayDieAudio();
   // The dead act no more: no abilities, no AI.
   if (m_abilityManager) m_abilityManager->RemoveAllAbilities();
+  ClearOnDeath();
   RemoveBehavior<AgentAI>();
 }
 

@@ -16,6 +16,7 @@
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/effects/InvokeContext.h"
@@ -111,8 +112,32 @@ class AgentEntity : public GameEntity {
   bool IsDead() const;
   bool CheackFlagState(AgentFlagState flag) const;
   // Death: the dead mark, the killer (the damage component's when none is
-  // given), AgentDieEvent on this agent and KillAgentEvent on the killer.
+  // given), AgentDieEvent on this agent and KillAgentEvent on the killer, the
+  // death sound, and the end of the agent's acting parts. It disappears
+  // `dieToDisappearTime` after its death timeline and is destroyed 5 s later,
+  // on its own timer.
   void Die(AgentEntity* killer);
+
+  // Reactions to hits. Each is refused, silently, while a flag state protects
+  // the agent; the timelines they start play at most their priority's turn.
+  // A stagger by chance: one draw from the world's generator, even at a rate of 0.
+  void Stiff(float stiffRate, const InvokeContext& context);
+  // A knock-down for `duration` seconds (2 when negative); null when refused
+  // or when the timeline does not play.
+  TimeLineBehavior::HandlerPtr HitDown(float duration, const InvokeContext& context,
+                                       AnimationPriority animationPriority);
+  // A push-back along the curve, `direction` used as given; null when refused.
+  // The motion is the movement control's: keep it no longer than the tick.
+  CurveLinearMotion* Repel(float2 direction, const CurveMotionConfig& curveMotion);
+  // A knock into the air that carries the agent `distance` in 1 s.
+  void StrikeFly(float2 direction, float distance, const InvokeContext& context);
+
+  // View hooks; they change nothing in the battle and do nothing without presentation.
+  void HitDownClient();
+  void HitFlyClient();
+  void PlayDieAudio();
+  // The global death effect, or the agent's own one when its view config says so.
+  void PlayDieVfx();
 
   // The view component; null without presentation.
   CharactorRepresent* GetAgentRepresent() const { return m_represent; }
@@ -134,6 +159,14 @@ class AgentEntity : public GameEntity {
 
  private:
   void CreateAgentCleint(const CreateAgentArg& arg);
+  // The end of the death once the death timeline's length has passed, or now
+  // when none plays.
+  void ScheduleDeathEnd(const TimeLineBehavior::HandlerPtr& death);
+  // Disappears dieToDisappearTime later, and is destroyed 5 s after that.
+  void EndDeath();
+  // What the dead may no longer have: motions, free move, buffs, effects and a body.
+  void ClearOnDeath();
+  void PostAudioEvent(std::string view::AgentRepresentConfig::*eventName);
   void SubscribeCommonDamageActions();
   // By value: learning runs authored effects, which may change the config's lists.
   void LearnAbilities(std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> releasable,

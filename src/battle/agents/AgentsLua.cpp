@@ -298,7 +298,24 @@ void BindEvents(platform::lua::LuaEnv& env) {
       .Method("OnLateUpdate", &AgentEventBehavior::OnLateUpdate);
 }
 
+// The push-back curve a script hands to Repel.
+void BindRepelCurve(platform::lua::LuaEnv& env) {
+  env.Class<SpeedCurve>("GameLogic.SpeedCurve")
+      .Constructor<>()
+      .Method("AddKey",
+              [](SpeedCurve& c, float time, float value, float inTangent, float outTangent) {
+                c.curve.keys.push_back({time, value, inTangent, outTangent});
+              })
+      .Method("UpdateIntegral", &SpeedCurve::UpdateIntegral)
+      .Property("integral", &SpeedCurve::integral);
+  env.Class<CurveMotionConfig>("GameLogic.CurveMotionConfig")
+      .Constructor<const SpeedCurve&, float, float>()
+      .Property("distance", &CurveMotionConfig::distance)
+      .Property("duration", &CurveMotionConfig::duration);
+}
+
 void BindAgent(platform::lua::LuaEnv& env) {
+  BindRepelCurve(env);
   env.Class<AgentEntity>("GameLogic.AgentEntity")
       .Property("entityId", [](const AgentEntity& a) { return a.entityId(); })
       .Property("position", [](const AgentEntity& a) { return a.position(); })
@@ -315,6 +332,19 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("viewDistance", [](const AgentEntity& a) { return a.viewDistance(); })
       .Property("movementControl", [](AgentEntity& a) { return a.movementControl(); })
       .Method("DebugLogProperty", &AgentEntity::DebugLogProperty)
+      // Scripts hold no invoke context: the reactions run in the agent's own.
+      .Method("HitDown",
+              [](AgentEntity& a, float duration, std::int32_t animationPriority) {
+                return a.HitDown(duration, a.agentContext(), static_cast<AnimationPriority>(animationPriority)) !=
+                       nullptr;
+              })
+      .Method("Repel",
+              [](AgentEntity& a, float2 direction, const CurveMotionConfig& curveMotion) {
+                return static_cast<MotionBehavior*>(a.Repel(direction, curveMotion));
+              })
+      .Method("Stiff", [](AgentEntity& a, float stiffRate) { a.Stiff(stiffRate, a.agentContext()); })
+      .Method("StrikeFly",
+              [](AgentEntity& a, float2 direction, float distance) { a.StrikeFly(direction, distance, a.agentContext()); })
       .Method("Die", [](AgentEntity& a) { a.Die(nullptr); })
       .Method("Die", [](AgentEntity& a, AgentEntity* killer) { a.Die(killer); })
       .Method("GetAgentDebugState", &AgentEntity::GetAgentDebugState)

@@ -7,6 +7,7 @@
 #include "battle/agents/AbilityClasses.h"
 #include "battle/agents/PassiveAbility.h"
 #include "battle/agents/AgentAI.h"
+#include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/agents/MotionClasses.h"
 #include "battle/agents/TimelineConfig.h"
 #include "battle/agents/CombatClasses.h"
@@ -46,6 +47,7 @@ void RegisterBattleConfigClasses() {
     RegisterMotionClasses();
     RegisterCreateEntityConfigClasses();
     RegisterTriggerClasses();
+    RegisterEjectionWaveClasses();
     platform::engine::SceneFile::RegisterComponent(
         "GameLogic.GameScene", [](platform::engine::GameObject& object) { object.AddComponent<GameScene>(); });
     RegisterTimelineConfigClasses();

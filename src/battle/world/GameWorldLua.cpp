@@ -66,7 +66,12 @@ void BindBattleLog(platform::lua::LuaEnv& env) {
       .Function("Close", [] {
         if (LocalBattleLog* log = LocalBattleLog::Instance()) platform::engine::Object::Destroy(log->gameObject());
       })
-      .StaticProperty("isOpen", [] { return LocalBattleLog::Instance() != nullptr; });
+      .StaticProperty("isOpen", [] { return LocalBattleLog::Instance() != nullptr; })
+      // The open log's file; empty while none is open or when it could not be made.
+      .StaticProperty("filePath", [] {
+        const LocalBattleLog* log = LocalBattleLog::Instance();
+        return log ? log->filePath().string() : std::string();
+      });
 }
 
 void RegisterGameWorldLua(platform::lua::LuaEnv& env) {

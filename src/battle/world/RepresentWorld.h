@@ -78,6 +78,11 @@ class RepresentWorld {
   // The combat sound player; null when there is no audio manager.
   virtual AudioManager* audioManager() { return nullptr; }
 
+  // The node the entity's view object is shown at; null when it shows nothing.
+  virtual platform::engine::GameObject* GetViewNode(GameEntity& /*entity*/) { return nullptr; }
+  // Puts the entity's view node back under its own view anchor at local zero,
+  // facing left or right like the entity.
+  virtual void ResetViewParent(GameEntity& /*entity*/) {}
   // The effect player: plays an effect asset; null when nothing was shown.
   virtual platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& /*asset*/, const VfxPlayArg& /*arg*/) {
     return nullptr;
@@ -116,6 +121,8 @@ class RepresentWorld {
   // The region effect of an area action, over the region for its duration.
   virtual void PlayRegionVfx(const view::RegionVfx& /*vfx*/, const Region& /*region*/) {}
 
+  // A bouncing wave's jump effect, shown from `asset` when it yields an object.
+  virtual void ShowWaveJump(const view::RepresentAsset& /*asset*/, const WaveJumpView& /*jump*/) {}
   // The battle canvas: floating text at a view position; the key is localized.
   virtual void ShowInfo(const std::string& /*key*/, platform::engine::Vector3 /*position*/, std::int32_t /*style*/) {}
   // The battle camera's shaker; null without a camera.

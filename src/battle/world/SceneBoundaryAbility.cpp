@@ -2,25 +2,42 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/LinearMotion.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
+#include "framework/FloatUtil.h"
 
 namespace GameLogic {
 
 namespace {
 
+constexpr float kFallTime = 0.5f;
+
+// A motion already carrying the agent decides where it ends up; a cliff takes
+// only those that walk or stand past it.
+bool CarriedByMotion(AgentEntity* agent) {
+  const auto* movement = agent->GetBehavior<EntityMovementControl>();
+  return movement && movement->isMechanicsMoving;
+}
+
 // One side of one agent's turn; `touching` and `over` are measured on the
 // position the agent had when its turn began, so a wall that moves it does not
 // change what the other sides see.
-void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, float& coordinate, bool& moved,
-               AgentEntity* agent, InvokeContext& context) {
+void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, float2 outward, float& coordinate,
+               bool& moved, AgentEntity* agent, InvokeContext& context) {
   if (!touching) return;
   side.hitBoundaryAction.RunActions(context, agent);
   if (side.boundaryType == SceneBoundaryType::AirWall) {
     coordinate = wall;
     moved = true;
   }
-  if (over) side.overBoundaryAction.RunActions(context, agent);
+  if (!over) return;
+  if (side.boundaryType == SceneBoundaryType::Cliff && !CarriedByMotion(agent)) {
+    SceneBoundaryAbility::OverCliff(agent, outward);
+  }
+  side.overBoundaryAction.RunActions(context, agent);
 }
 
 }  // namespace
@@ -43,11 +60,35 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
     float y = at.y;
     bool moved = false;
     InvokeContext& context = world->invokeContext;
-    ApplySide(config.leftSceneBoundary, at.x < left + r, at.x < left, left + r, x, moved, agent, context);
-    ApplySide(config.rightSceneBoundary, at.x > right - r, at.x > right, right - r, x, moved, agent, context);
-    ApplySide(config.downSceneBoundary, at.y < down + r, at.y < down, down + r, y, moved, agent, context);
-    ApplySide(config.topSceneBoundary, at.y > top - r, at.y > top, top - r, y, moved, agent, context);
+    ApplySide(config.leftSceneBoundary, at.x < left + r, at.x < left, left + r, {-1.0f, 0.0f}, x, moved, agent,
+              context);
+    ApplySide(config.rightSceneBoundary, at.x > right - r, at.x > right, right - r, {1.0f, 0.0f}, x, moved, agent,
+              context);
+    ApplySide(config.downSceneBoundary, at.y < down + r, at.y < down, down + r, {0.0f, -1.0f}, y, moved, agent,
+              context);
+    ApplySide(config.topSceneBoundary, at.y > top - r, at.y > top, top - r, {0.0f, 1.0f}, y, moved, agent, context);
     if (moved) agent->SetPosition({x, y});
+  }
+}
+
+void SceneBoundaryAbility::OverCliff(AgentEntity* agent, float2 direction) {
+  if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::Disappeared)) return;
+  agent->Die(nullptr);
+  agent->HitDown(kFallTime, agent->agentContext(), AnimationPriority::SpecialPassive);
+  LinearMotionArg fall;
+  fall.direction = direction.x == 0.0f && direction.y == 0.0f ? direction : fw::FloatUtil::Normalize(direction, 6);
+  fall.initSpeed = 10.0f;
+  fall.acceleration = -1.0f;
+  fall.maxDuration = kFallTime;
+  fall.maxSpeed = 0.0f;
+  fall.maxDistance = 2.0f;
+  if (EntityMovementControl* movement = agent->movementControl()) {
+    movement->AddMotionData<LinearMotion>(fall, MotionPriority::Forced);
+  }
+  if (Timer* own = agent->timer()) {
+    own->AddDelayAction(kFallTime, 0.0f, [agent] {
+      if (AgentStateBehavior* state = agent->agentState()) state->Disappear(true);
+    });
   }
 }
 

@@ -68,6 +68,20 @@ struct ProjectileFlightArg {
   const view::RepresentAsset* vfx = nullptr;
 };
 
+// One jump of a bouncing wave's effect as the battle lays it out: turned by
+// `rotation`, scaled by `scale`, travelling from `start` to `end` over
+// `moveTime` seconds when the effect can move (else placed at `end`; a
+// `moveTime` of 0 always places it) and given back after `lifeTime` seconds
+// of scaled time.
+struct WaveJumpView {
+  platform::engine::Vector3 start;
+  platform::engine::Vector3 end;
+  platform::engine::Quaternion rotation;
+  platform::engine::Vector3 scale{1.0f, 1.0f, 1.0f};
+  float moveTime = 0.0f;
+  float lifeTime = 0.0f;
+};
+
 // The chain-and-hook view component: goes out, stays and comes back, in seconds.
 class ChainHook {
  public:

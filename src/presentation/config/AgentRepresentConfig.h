@@ -16,6 +16,13 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
  public:
   // The object template of the agent's portrait in the UI.
   std::string objectAssetUI;
+  // With it set the agent dies with its own death effect, else with the global one.
+  bool userDieVfx = false;
+  RepresentAsset dieVfx;
+  // Sounds of being knocked down, knocked into the air and dying.
+  std::string hitDownAudioEvent;
+  std::string hitFlyAudioEvent;
+  std::string dieAudioEvent;
   // The hit effects this character causes; one is picked per hit.
   std::vector<RepresentAsset> hitVfxs;
   // The hit effect moves by up to this much on view x and on view y.
@@ -31,6 +38,11 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("objectAssetUI", self.objectAssetUI);
+    v("userDieVfx", self.userDieVfx);
+    v("dieVfx", self.dieVfx);
+    v("hitDownAudioEvent", self.hitDownAudioEvent);
+    v("hitFlyAudioEvent", self.hitFlyAudioEvent);
+    v("dieAudioEvent", self.dieAudioEvent);
     v("hitVfxs", self.hitVfxs);
     v("hitVfxRange", self.hitVfxRange);
     v("hitBodyRadius", self.hitBodyRadius);

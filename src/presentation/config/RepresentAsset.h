@@ -12,6 +12,8 @@ namespace view {
 
 struct RepresentAsset {
   std::string objectAsset;
+  // The shown object's uniform scale.
+  float scale = 1.0f;
 
   // An object template is set.
   bool IsValid() const { return !objectAsset.empty(); }
@@ -19,6 +21,7 @@ struct RepresentAsset {
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("objectAsset", self.objectAsset);
+    v("scale", self.scale);
   }
 };
 

@@ -22,6 +22,8 @@ class RepresentConfig : public fw::JsonSerializable {
   std::string darkLayer;
   // The template that draws box regions for debugging.
   std::string greenCube;
+  // The death effect of agents that have none of their own.
+  RepresentAsset dieVfx;
   // The hit effect of characters whose own hit effects give none.
   RepresentAsset hitVfx;
 
@@ -30,6 +32,7 @@ class RepresentConfig : public fw::JsonSerializable {
     v("sceneYZratio", self.sceneYZratio);
     v("darkLayer", self.darkLayer);
     v("greenCube", self.greenCube);
+    v("dieVfx", self.dieVfx);
     v("hitVfx", self.hitVfx);
   }
 };

@@ -93,7 +93,10 @@ TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
   const std::string state = std::to_string(agent->entityId()) +
                             "position:float2(0f, 0f),rotation:rotation2(0,1),camp:2,hp:10,albilityCount:0,"
                             "PassiveAbility0,buffEffectManager0 occupation :None toDestroy False\n\n";
-  EXPECT_EQ(ReadAll(path).substr(start), "OnDie 0: " + std::to_string(agent->entityId()) + " " + state + "\n" + state + "\n");
+  // The dead lose free move, and the flag writes its own line.
+  const std::string flag = "tick : 0  PushLogFormat.AddFlagState " + std::to_string(agent->entityId()) + " DisableFreeMove\n";
+  EXPECT_EQ(ReadAll(path).substr(start),
+            "OnDie 0: " + std::to_string(agent->entityId()) + " " + state + "\n" + flag + state + "\n");
   platform::engine::Object::Destroy(log->gameObject());
   engine.RunFrame(0.0f);
 }

@@ -56,6 +56,23 @@ TEST_F(AgentsLuaTest, ScriptsMakeAgentsAndReadTheirState) {
   EXPECT_EQ(agent->GetMaxHp(false), 300);
 }
 
+TEST_F(AgentsLuaTest, ScriptsPushKnockAndStaggerAgents) {
+  ASSERT_TRUE(Run(R"(
+    agent = MakeAgent(1, 100)
+    local curve = GameLogic.SpeedCurve.New()
+    curve:AddKey(0, 1, 0, 0)
+    curve:AddKey(1, 1, 0, 0)
+    curve:UpdateIntegral()
+    local push = GameLogic.CurveMotionConfig.New(curve, 2, 0.5)
+    assert(agent:Repel(platform.engine.Vector2.New(1, 0), push) ~= nil)
+    assert(agent.movementControl.isForceMoving)
+    assert(agent:Repel(platform.engine.Vector2.New(0.005, 0.005), push) == nil)
+    -- Without animations there is nothing to knock down or fly with.
+    assert(agent:HitDown(-1, 2) == false)
+    agent:StrikeFly(platform.engine.Vector2.New(1, 0), 3)
+    agent:Stiff(0.5))"));
+}
+
 TEST_F(AgentsLuaTest, PartsAreReadOnlyToScripts) {
   ASSERT_TRUE(Run("agent = MakeAgent(1, 100)"));
   EXPECT_FALSE(Run("agent.agentState = agent.agentState"));

@@ -212,7 +212,7 @@ TEST_F(ReachEffectItemTest, WindBlowsWhileItsEffectLastsAndEndsAsNone) {
 namespace GameLogic::test {
 namespace {
 
-class EjectionWaveTest : public ReachEffectItemTest {
+class EjectionWaveEffectTest : public ReachEffectItemTest {
  protected:
   std::shared_ptr<EjectionWaveMotionEffect> Wave(float count, bool finishToDestroy) {
     auto wave = std::make_shared<EjectionWaveMotionEffect>();
@@ -234,14 +234,14 @@ class EjectionWaveTest : public ReachEffectItemTest {
   }
 };
 
-TEST_F(EjectionWaveTest, BouncesCountTimesNeverOnTheSameAgentTwiceInARowThenEndsAndDestroysItsHost) {
+TEST_F(EjectionWaveEffectTest, BouncesCountTimesNeverOnTheSameAgentTwiceInARowThenEndsAndDestroysItsHost) {
   std::weak_ptr<EffectHandle> wave = On(a1, {Wave(3.0f, true)});
   for (int i = 0; i < 90 && !a1->isDestried(); ++i) Tick();
   EXPECT_EQ(Hits(), (std::vector<std::string>{Id(b1), Id(b2), Id(b1)}));
   EXPECT_TRUE(a1->isDestried());
 }
 
-TEST_F(EjectionWaveTest, TargetDestroyedMidFlightEndsTheWave) {
+TEST_F(EjectionWaveEffectTest, TargetDestroyedMidFlightEndsTheWave) {
   auto wave = On(a1, {Wave(0.0f, false)});
   Tick();
   b1->Destroy();
@@ -250,7 +250,7 @@ TEST_F(EjectionWaveTest, TargetDestroyedMidFlightEndsTheWave) {
   EXPECT_FALSE(wave->isListed());
 }
 
-TEST_F(EjectionWaveTest, HostDestroyedMidFlightLeavesNothingBehind) {
+TEST_F(EjectionWaveEffectTest, HostDestroyedMidFlightLeavesNothingBehind) {
   std::weak_ptr<EffectHandle> wave = On(a1, {Wave(0.0f, true)});
   Tick();
   a1->Destroy();

@@ -4,6 +4,9 @@
 #include "LevelFixture.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneBoundaryAbility.h"
+#include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/LinearMotion.h"
+#include "battle/world/ConfigManager.h"
 
 namespace GameLogic::test {
 namespace {
@@ -81,6 +84,48 @@ TEST_F(SceneBoundaryTest, TheLevelAppliesTheSidesEveryTick) {
   agent->SetPosition({-9.8f, 0.0f});
   Tick();
   EXPECT_FLOAT_EQ(agent->position().x, -9.5f);
+}
+
+TEST_F(SceneBoundaryTest, ACliffCrossedKillsThrowsOutwardAndTheAgentIsGoneHalfASecondLater) {
+  // The death alone would take the agent away only after 3 s.
+  auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
+  configs->globalGameConfig = std::make_shared<GlobalGameConfig>();
+  configs->globalGameConfig->agentCommonConfig = std::make_shared<AgentCommonConfig>();
+  configs->globalGameConfig->agentCommonConfig->dieToDisappearTime = 3.0f;
+  Rules(config->leftSceneBoundary, "left", SceneBoundaryType::Cliff);
+  AgentEntity* agent = Make(1);
+  Tick();
+  agent->SetPosition({-10.2f, 0.0f});
+  Seen().clear();
+  level->sceneBoundary->HandleEntityOutOfSceneBoundry();
+  EXPECT_EQ(SeenNames(), (std::vector<std::string>{"hit.left", "over.left"}));
+  EXPECT_TRUE(agent->IsDead());
+  auto* fall = dynamic_cast<LinearMotion*>(agent->movementControl()->forceMotionBehavior());
+  ASSERT_NE(fall, nullptr);
+  EXPECT_EQ(fall->config.direction, (float2{-1.0f, 0.0f}));
+  EXPECT_EQ(fall->config.initSpeed, 10.0f);
+  EXPECT_EQ(fall->config.maxDistance, 2.0f);
+  for (int i = 0; i < 14; ++i) Tick();
+  EXPECT_FALSE(agent->CheackFlagState(AgentFlagState::Disappeared));
+  for (int i = 0; i < 2; ++i) Tick();
+  EXPECT_TRUE(agent->CheackFlagState(AgentFlagState::Disappeared));
+  agent->movementControl()->StopAllMotion();
+  SceneBoundaryAbility::OverCliff(agent, {-1.0f, 0.0f});
+  EXPECT_FALSE(agent->movementControl()->isForceMoving()) << "the dead do not fall again";
+  platform::engine::Object::Destroy(configs->gameObject());
+}
+
+TEST_F(SceneBoundaryTest, AnAgentCarriedPastACliffByAMotionDoesNotFall) {
+  Rules(config->leftSceneBoundary, "left", SceneBoundaryType::Cliff);
+  AgentEntity* agent = Make(1);
+  Tick();
+  agent->SetPosition({-10.2f, 0.0f});
+  // As the crowd step leaves it in a tick with a motion displacement.
+  agent->movementControl()->isMechanicsMoving = true;
+  Seen().clear();
+  level->sceneBoundary->HandleEntityOutOfSceneBoundry();
+  EXPECT_EQ(SeenNames(), (std::vector<std::string>{"hit.left", "over.left"}));
+  EXPECT_FALSE(agent->IsDead());
 }
 
 }  // namespace

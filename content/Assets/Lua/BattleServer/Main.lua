@@ -11,6 +11,7 @@ local DuelDemo = require("BattleServer.DuelDemo")
 local CreationDemo = require("BattleServer.CreationDemo")
 local TriggerDemo = require("BattleServer.TriggerDemo")
 local ReplayDemo = require("BattleServer.ReplayDemo")
+local DeathDuelDemo = require("BattleServer.DeathDuelDemo")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -115,7 +116,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, ReplayDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
