@@ -24,7 +24,7 @@ namespace GameLogic {
 
 // The instance base of the damage and treatment triggers: the record updates
 // that let totals accumulate in the effect's context from event to event.
-class CombatTriggerIns : public TriggerIns {
+class CombatTriggerIns : public SubscribedTriggerIns {
  protected:
   // MakeDamageContext: this damage, and the total found along the chain plus it.
   void RecordDamage(float damage) const;
@@ -51,12 +51,10 @@ class AfterAttackTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnAttack(const AttackEvent& attack);
 
    private:
     std::int32_t m_count = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -79,13 +77,11 @@ class BeforeGetDamageTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnBeforeGetDamage(const BeforeGetDamageEvent& damage);
 
    private:
     std::int32_t count = 0;
     float lastTriggerTime = 0.0f;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -111,7 +107,6 @@ class CumulativedDamageTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnAfterGetDamage(const AfterGetDamageEvent& damage);
     std::int32_t cumulativedValue() const { return m_cumulativedValue; }
     const CumulativedDamageTrigger* config = nullptr;
@@ -120,7 +115,6 @@ class CumulativedDamageTrigger : public IEntityEffectItem {
     std::int32_t configValue = 0;
     std::int32_t m_cumulativedValue = 0;
     float count = 0.0f;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -146,7 +140,6 @@ class AfterGetDamageTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnAfterGetDamage(const AfterGetDamageEvent& damage);
     const AfterGetDamageTrigger* config = nullptr;
 
@@ -154,7 +147,6 @@ class AfterGetDamageTrigger : public IEntityEffectItem {
     std::int32_t count = 0;
     // The first damage after activation passes any interval measured from 0.
     float lastTriggerTime = 0.0f;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -177,13 +169,11 @@ class AfterMakeDamageTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
     const AfterMakeDamageTrigger* config = nullptr;
 
    private:
     std::int32_t count = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -204,13 +194,11 @@ class DodgeEventTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnBeAttack(const BeAttackEvent& attacked);
     const DodgeEventTrigger* config = nullptr;
 
    private:
     std::int32_t count = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -231,13 +219,11 @@ class GetFatalDamageEventTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnFatalDamage(const GetFatalDamageEvent& damage);
     const GetFatalDamageEventTrigger* config = nullptr;
 
    private:
     std::int32_t count = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -260,12 +246,10 @@ class BeforeBeAttackTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnBeforeAttack(const BeforeAttackEvent& attack);
 
    private:
     std::int32_t count = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -287,11 +271,9 @@ class BeforeAttackTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnBeforeAttack(const BeforeAttackEvent& attack);
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -310,11 +292,9 @@ class TreatmentTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnTreatment(const MakeTreatmentEvent& treatment);
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -331,11 +311,9 @@ class GetTreatmentTrigger : public IEntityEffectItem {
   class EffectIns : public CombatTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnGetTreatment(const GetTreatmentEvent& treatment);
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -380,15 +358,13 @@ class AgentDieTrigger : public IEntityEffectItem {
  public:
   RunableActionList action;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public SubscribedTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnDie(const AgentDieEvent& died);
     const AgentDieTrigger* config = nullptr;
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -402,14 +378,12 @@ class KillAgentTrigger : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> targetFilter;
   RunableActionList action;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public SubscribedTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnKill(const KillAgentEvent& kill);
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -425,15 +399,13 @@ class CreateAgentTrigger : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> agentFilter;
   RunableActionList action;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public SubscribedTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnCreate(const CreateAgentEvent& created);
     const CreateAgentTrigger* config = nullptr;
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -447,14 +419,12 @@ class GameOverEventTrigger : public IEntityEffectItem {
  public:
   RunableActionList actoin;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public SubscribedTriggerIns {
    public:
     void OnActive() override;
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     void OnGameOver(const GameOverEvent& over);
 
    private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

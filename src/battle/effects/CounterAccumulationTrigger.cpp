@@ -89,11 +89,6 @@ void MakeDamageCounterTrigger::EffectIns::OnActive() {
   if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterMakeDamage>(*host, this);
 }
 
-void MakeDamageCounterTrigger::EffectIns::OnDisable() {
-  Reset();
-  m_subscription.Unsubscribe();
-}
-
 void MakeDamageCounterTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageEvent& damage) {
   if (!Live() || !static_cast<const MakeDamageCounterTrigger&>(*effectConfig).damageFilter.Check(damage.damage)) return;
   AddCountFor(damage.target.Get());
@@ -101,11 +96,6 @@ void MakeDamageCounterTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamag
 
 void AttackCounterTrigger::EffectIns::OnActive() {
   if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAttack>(*host, this);
-}
-
-void AttackCounterTrigger::EffectIns::OnDisable() {
-  Reset();
-  m_subscription.Unsubscribe();
 }
 
 void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
@@ -126,11 +116,6 @@ void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
 
 void ReleaseAbilityCounterTrigger::EffectIns::OnActive() {
   if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnFinishRelease>(*host, this);
-}
-
-void ReleaseAbilityCounterTrigger::EffectIns::OnDisable() {
-  Reset();
-  m_subscription.Unsubscribe();
 }
 
 void ReleaseAbilityCounterTrigger::EffectIns::OnFinishRelease(const FinishReleseAbilityEvent& release) {

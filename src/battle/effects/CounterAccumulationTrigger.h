@@ -40,10 +40,13 @@ class CounterAccumulationTrigger : public IEntityEffectItem {
     std::int32_t layerCount = 0;
   };
 
-  class EffectInsBase : public TriggerIns {
+  class EffectInsBase : public SubscribedTriggerIns {
    public:
     void OnActive() override {}
-    void OnDisable() override { Reset(); }
+    void OnDisable() override {
+      Reset();
+      m_subscription.Unsubscribe();
+    }
     // After every new layer.
     virtual void OnAddLayer() {}
 
@@ -97,11 +100,7 @@ class MakeDamageCounterTrigger : public CounterAccumulationTrigger {
   class EffectIns : public EffectInsBase {
    public:
     void OnActive() override;
-    void OnDisable() override;
     void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
-
-   private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -121,12 +120,10 @@ class AttackCounterTrigger : public CounterAccumulationTrigger {
   class EffectIns : public EffectInsBase {
    public:
     void OnActive() override;
-    void OnDisable() override;
     void OnAttack(const AttackEvent& attack);
 
    private:
     std::uint32_t lastTarget = 0;
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -146,11 +143,7 @@ class ReleaseAbilityCounterTrigger : public CounterAccumulationTrigger {
   class EffectIns : public EffectInsBase {
    public:
     void OnActive() override;
-    void OnDisable() override;
     void OnFinishRelease(const FinishReleseAbilityEvent& release);
-
-   private:
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

@@ -30,7 +30,7 @@ class ReleaseAbilityTriggerBase : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> targetAgentFilter;
   RunableActionList action;
 
-  class EffectIns : public TriggerIns,
+  class EffectIns : public SubscribedTriggerIns,
                     public fw::EventBroadcaster::EventListener<E>,
                     public fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E> {
    public:
@@ -45,7 +45,6 @@ class ReleaseAbilityTriggerBase : public IEntityEffectItem {
                                           static_cast<fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E>*>(this));
       }
     }
-    void OnDisable() override { m_subscription.Unsubscribe(); }
     // The host's release.
     void OnEvent(const E& release) override {
       if (!Live() || !Passes(release)) return;
@@ -71,7 +70,6 @@ class ReleaseAbilityTriggerBase : public IEntityEffectItem {
       return item.targetAgentFilter && item.targetAgentFilter->FilterAgent(release.abilityTarget.Get(), Context());
     }
 
-    TriggerSubscription m_subscription;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

@@ -208,4 +208,13 @@ class TriggerSubscription {
   std::function<void()> m_remove;
 };
 
+// A trigger that listens on one channel, left when the instance is disabled.
+class SubscribedTriggerIns : public TriggerIns {
+ public:
+  void OnDisable() override { m_subscription.Unsubscribe(); }
+
+ protected:
+  TriggerSubscription m_subscription;
+};
+
 }  // namespace GameLogic
