@@ -4,7 +4,8 @@
 // command every 10 s. Goal: the whole battle in 60 ms on one core, and no heap
 // allocation per tick once warm (the first 30 s). Reported: the battle's time,
 // the mean and slowest tick, the mean tick once warm and the allocations per
-// warm tick.
+// warm tick; and, in a second run that takes the tick apart, the mean time of
+// each of its steps.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,10 +21,18 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
+#include "battle/agents/DamageBahavior.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/world/ConfigManager.h"
+#include "battle/world/EntityManager.h"
+#include "battle/world/GameLevel.h"
 #include "battle/world/GameScene.h"
+#include "battle/world/GameTime.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "battle/world/InputCmdProcessor.h"
+#include "battle/world/PhysicalWorld.h"
+#include "battle/world/Timer.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GlobalGameConfig.h"
 #include "battle/world/PVELevel.h"
@@ -194,6 +203,83 @@ void BM_LongBattle100Agents(benchmark::State& state) {
       warmTicks > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmTicks) : 0.0;
 }
 BENCHMARK(BM_LongBattle100Agents)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The steps of one tick, in the world's order (the battle log has none here).
+enum Step { kInput, kTimers, kEntities, kLevel, kPhysics, kLateUpdate, kEvents, kLevelLate, kSteps };
+constexpr const char* kStepNames[kSteps] = {"input_us", "timers_us",  "entities_us", "level_us",
+                                             "physics_us", "late_us", "events_us",   "level_late_us"};
+
+// One tick taken apart: the world's own tick, step for step, each timed.
+void SteppedTick(GameWorld& world, double (&seconds)[kSteps]) {
+  const auto timed = [&seconds](Step step, auto&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    seconds[step] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  timed(kInput, [&] { world.inputCmdProcessor()->Update(); });
+  timed(kTimers, [&] {
+    world.noPauseGameTime().AddTick();
+    world.noPauseTimer().Update();
+    world.gameTime().AddTick();
+    world.timer().Update();
+  });
+  timed(kEntities, [&] { world.entityManager()->Update(); });
+  timed(kLevel, [&] { world.gameLevel()->UpdateLevel(); });
+  timed(kPhysics, [&] { world.physicalWorld()->OnUpdate(); });
+  timed(kLateUpdate, [&] { world.entityManager()->LateUpdate(); });
+  timed(kEvents, [&] { world.worldEventManager().Update(); });
+  timed(kLevelLate, [&] { world.gameLevel()->LateUpdateLevel(); });
+  world.worldTick += 1;
+}
+
+// What a battle left: every agent's HP and place, and the generator's next draw.
+double Fingerprint(GameWorld& world) {
+  std::vector<AgentEntity*> agents;
+  world.agentManager()->GetAllAgents(&agents);
+  double sum = world.GetRandom();
+  for (const AgentEntity* agent : agents) {
+    sum = sum * 3.0 + agent->damageBahavior()->GetHp() + agent->position().x + agent->position().y;
+  }
+  return sum;
+}
+
+// Runs the battle to its end, by whole ticks of the world or taken apart.
+double PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
+  GameWorld* world = StartBattle(stage);
+  if (world == nullptr) return 0.0;
+  const float frame = world->gameTime().tickInterval * 1.01f;
+  while (world->worldTick < static_cast<std::uint32_t>(kTicks)) {
+    const int tick = static_cast<int>(world->worldTick);
+    if (tick > 0 && tick % kCommandEvery == 0) IssueCommand(*world, tick);
+    if (seconds != nullptr) {
+      SteppedTick(*world, *seconds);
+    } else {
+      world->OnFrame(frame);
+    }
+  }
+  const double fingerprint = Fingerprint(*world);
+  GameWorld::DestroyCurrentWorld();
+  return fingerprint;
+}
+
+// A copy of the world's tick order can drift from it: the taken-apart battle
+// must end as the whole-tick one does, or its step times are not reported.
+void BM_LongBattleTickSteps(benchmark::State& state) {
+  Stage stage;
+  const double expected = PlayBattle(stage, nullptr);
+  double seconds[kSteps] = {};
+  long long battles = 0;
+  for (auto _ : state) {
+    if (PlayBattle(stage, &seconds) != expected) {
+      state.SkipWithError("the tick taken apart plays another battle than the world's tick");
+      return;
+    }
+    ++battles;
+  }
+  const double ticks = static_cast<double>(battles) * kTicks;
+  for (int step = 0; step < kSteps; ++step) state.counters[kStepNames[step]] = seconds[step] / ticks * 1e6;
+}
+BENCHMARK(BM_LongBattleTickSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
