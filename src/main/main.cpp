@@ -30,12 +30,15 @@ struct Options {
   std::string data = "userdata";
   bool realtime = false;
   long frames = 0;  // 0: no limit
+  // Above 0: every frame is this long on the virtual clock, whatever the
+  // target frame rate, so that runs of one battle can be compared frame for frame.
+  float frameTime = 0.0f;
 };
 
 void PrintHelp() {
   std::puts(
       "usage: client [--scene Preload|Preload4Server|GameClient|PreviewGame] [--content DIR] [--data DIR]\n"
-      "              [--realtime] [--frames N]\n"
+      "              [--realtime] [--frames N] [--frame-time SECONDS]\n"
       "  --scene NAME   the entry scene: Preload (the game client, default),\n"
       "                 Preload4Server (the headless battle host), GameClient (the\n"
       "                 game client's own entry) or PreviewGame (the character preview)\n"
@@ -44,6 +47,9 @@ void PrintHelp() {
       "  --realtime     pace frames to the target frame rate in real time; without it\n"
       "                 frames run flat out on a virtual clock\n"
       "  --frames N     stop after N frames (default: run until the scripts quit)\n"
+      "  --frame-time SECONDS\n"
+      "                 every frame lasts SECONDS (above 0, at most 1) on the virtual\n"
+      "                 clock, whatever the target frame rate; not with --realtime\n"
       "  --help         this text");
 }
 
@@ -77,10 +83,22 @@ int Parse(int argc, char** argv, Options& options, bool& help) {
         std::fprintf(stderr, "client: --frames takes a positive number\n");
         return 2;
       }
+    } else if (arg == "--frame-time" && hasValue) {
+      char* end = nullptr;
+      const char* text = argv[++i];
+      options.frameTime = std::strtof(text, &end);
+      if (end == text || *end != '\0' || !(options.frameTime > 0.0f && options.frameTime <= 1.0f)) {
+        std::fprintf(stderr, "client: --frame-time takes seconds above 0 and at most 1\n");
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "client: unknown option '%s' (see --help)\n", arg.c_str());
       return 2;
     }
+  }
+  if (options.realtime && options.frameTime > 0.0f) {
+    std::fprintf(stderr, "client: --frame-time runs on the virtual clock, not with --realtime\n");
+    return 2;
   }
   return 0;
 }
@@ -114,8 +132,20 @@ void RegisterScenes(platform::engine::Engine& engine) {
 
 int Run(const Options& options) {
   std::unique_ptr<platform::engine::IClock> clock;
-  if (!options.realtime) clock = std::make_unique<platform::engine::VirtualClock>();
+  platform::engine::VirtualClock* virtualClock = nullptr;
+  if (!options.realtime) {
+    auto owned = std::make_unique<platform::engine::VirtualClock>();
+    virtualClock = owned.get();
+    clock = std::move(owned);
+  }
   platform::engine::Engine engine(std::move(clock));
+  // A fixed frame is handed over as it stands: a length measured on the clock
+  // would carry the rounding of its sums.
+  const auto runFrame = [&] {
+    if (options.frameTime <= 0.0f) return engine.Tick();
+    virtualClock->Advance(options.frameTime);
+    engine.RunFrame(options.frameTime);
+  };
   engine.SetTargetFrameRate(kTargetFrameRate);
   RegisterScenes(engine);
   if (!engine.LoadScene(options.scene)) return 1;
@@ -123,7 +153,7 @@ int Run(const Options& options) {
   auto& catalog = platform::content::Catalog::Instance();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     catalog.Tick();
-    engine.Tick();
+    runFrame();
     if (app::BootStatus::failed()) {
       std::fprintf(stderr, "client: the boot failed: %s\n", app::BootStatus::failure().c_str());
       return 1;

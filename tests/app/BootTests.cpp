@@ -181,7 +181,8 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
   ASSERT_TRUE(app::BootStatus::finished());
   EXPECT_EQ(app::LuaManager::k_gameMainScript, "BattleServer.Main");
   EXPECT_TRUE(progress_.empty());  // the host has no loading bar
-  for (int frame = 0; frame < 3000 && !app::GameEnvironment::QuitRequested(); ++frame) {
+  // The authored battles at the end play some 4,000 ticks, their replays included.
+  for (int frame = 0; frame < 20000 && !app::GameEnvironment::QuitRequested(); ++frame) {
     platform::content::Catalog::Instance().Tick();
     engine_->RunFrame(1.0f / 30.0f);
   }
@@ -192,10 +193,12 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
       battleLines.push_back(e.message);
     }
   }
-  ASSERT_EQ(battleLines.size(), 4u);
+  ASSERT_EQ(battleLines.size(), 6u);
   EXPECT_THAT(battleLines[0], HasSubstr("BattleStart= seed=7"));
   EXPECT_THAT(battleLines[1], HasSubstr("BattleOver= True seed=7 ticks=90"));
   EXPECT_THAT(battleLines[3], HasSubstr("BattleOver= True seed=11 ticks=90"));
+  EXPECT_THAT(battleLines[4], HasSubstr("BattleOver= True authored pve pve isWin=true"));
+  EXPECT_THAT(battleLines[5], HasSubstr("BattleOver= True authored camps camps winner=3"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ expect() {  # expect <output file> <text>
 }
 
 "$client" --help >"$data/help.txt"
-for option in --scene --content --data --realtime --frames; do expect "$data/help.txt" "$option"; done
+for option in --scene --content --data --realtime --frames --frame-time; do expect "$data/help.txt" "$option"; done
 
 "$client" --content "$content" --data "$data/client" >"$data/client.txt" 2>&1
 expect "$data/client.txt" "[lua] GameMain.Start"
@@ -63,6 +63,13 @@ expect "$data/server.txt" "[lua] combat demo taken back valid false"
 expect "$data/server.txt" "[lua] death duel: the archer died at tick 75"
 expect "$data/server.txt" "[lua] death duel over at tick 122: the archer is gone"
 expect "$data/server.txt" "[lua] death duel battle log: OnDie 75: 3 3position:float2(1f, 0f)"
+expect "$data/server.txt" "[lua] authored battles in scene AuthoredField"
+expect "$data/server.txt" "[lua] authored pve result: pve isWin=true players=1 enemies=0 over at tick 784"
+expect "$data/server.txt" "BattleOver= True authored pve pve isWin=true"
+expect "$data/server.txt" "[lua] authored pve replay: same result true, same battle log true"
+expect "$data/server.txt" "[lua] authored camps result: camps winner=3 gone 2 1 over at tick 580"
+expect "$data/server.txt" "BattleOver= True authored camps camps winner=3"
+expect "$data/server.txt" "[lua] authored camps replay: same result true, same battle log true"
 expect "$data/server.txt" "client: the scripts quit after"
 
 "$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1
@@ -78,7 +85,10 @@ expect "$data/preview.txt" "client: the scripts quit after"
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
-results() { grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo|\[lua\] spawn demo" "$1" | sed 's/^.*>//'; }
+results() {
+  grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo|\[lua\] spawn demo|\[lua\] authored" "$1" |
+    grep -v "battle log /" | sed 's/^.*>//'
+}
 if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then
   echo "two runs of the same battles differ"; exit 1
 fi
@@ -91,6 +101,13 @@ fi
 expect "$data/short.txt" "client: the boot did not finish within 2 frames"
 mkdir -p "$data/empty"
 echo '{"assets": []}' >"$data/empty/catalog.json"
+for bad in "--frame-time 0" "--frame-time 1.5" "--frame-time x" "--frame-time 0.02 --realtime"; do
+  # shellcheck disable=SC2086
+  if "$client" $bad >"$data/bad.txt" 2>&1; then
+    echo "$bad must be refused"; exit 1
+  fi
+  expect "$data/bad.txt" "--frame-time"
+done
 if "$client" --content "$data/empty" --data "$data/none" >"$data/empty.txt" 2>&1; then
   echo "a boot without scripts must not succeed"; exit 1
 fi

@@ -14,6 +14,7 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameLevel.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/SceneConfigAsset.h"
 
 namespace GameLogic {
 namespace {
@@ -86,7 +87,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect, camp effect, level or ability asset reaches the script's function; any other
+// An authored buff, effect, camp effect, level, ability or scene asset reaches the script's function; any other
 // kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -105,6 +106,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(*level);
               } else if (auto ability = std::dynamic_pointer_cast<ReleasableAbilityConfigAsset>(loaded.shared())) {
                 called = callback.Call(fw::AssetRef<ReleasableAbilityConfigAsset>(ability));
+              } else if (auto scene = std::dynamic_pointer_cast<SceneConfigAsset>(loaded.shared())) {
+                called = callback.Call(*scene);
               } else {
                 called = callback.Call();
               }

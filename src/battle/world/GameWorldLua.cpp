@@ -22,7 +22,13 @@ void BindGameScene(platform::lua::LuaEnv& env) {
       .Property("size", [](const SceneConfigAsset& c) { return c.size; });
   env.Class<GameScene>("GameLogic.GameScene")
       .StaticProperty("activedScene", [] { return GameScene::activedScene; })
-      .Property("sceneConfig", [](const GameScene& s) { return s.sceneConfig.get(); })
+      // The battle host loads no scene: its scripts give its scene a configuration
+      // (a copy, which the scene keeps) or take it away with nil.
+      .Property(
+          "sceneConfig", [](const GameScene& s) { return s.sceneConfig.get(); },
+          [](GameScene& s, const SceneConfigAsset* config) {
+            s.sceneConfig = config ? std::make_shared<SceneConfigAsset>(*config) : nullptr;
+          })
       .Property("windDirectionType", &GameScene::windDirectionType)
       .Method("GetSceneCenter", &GameScene::GetSceneCenter)
       .Method("SetSceneCenter", &GameScene::SetSceneCenter)

@@ -1,6 +1,5 @@
 #include "battle/world/InputCommands.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "battle/agents/AbilityManager.h"
@@ -92,8 +91,7 @@ void ReleaseAbilityWithArgCmd::Run(GameWorld& world) {
 }
 
 void ReleasePlayerAbilityCmd::Run(GameWorld& world) {
-  if (FindCamp(world, campId) == nullptr) return;
-  throw std::runtime_error("ReleasePlayerAbilityCmd: camps have no abilities in this build");
+  if (CampEffect* camp = FindCamp(world, campId)) camp->ReleseAbility(index, arg);
 }
 
 void RegisterInputCommandClasses() {

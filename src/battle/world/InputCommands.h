@@ -102,6 +102,7 @@ class ReleaseAbilityWithArgCmd : public InputCommand<ReleaseAbilityWithArgCmd, I
   }
 };
 
+// Runs the camp's ability `index` with the arg's target as current target.
 // Camp abilities are not issued as commands (InputCommanInterface issues none)
 // and a record cannot name one, so this command never replays.
 class ReleasePlayerAbilityCmd : public InputCommand<ReleasePlayerAbilityCmd, InputCommandId::ReleasePlayerAbility> {

@@ -57,7 +57,9 @@ void BindLevels(platform::lua::LuaEnv& env) {
       .Property("gameOver", [](const GameLevel& l) { return l.gameOver; })
       .Property("timeRemaining", [](const GameLevel& l) { return l.timeRemaining; })
       .Property("timeLimitation", [](const GameLevel& l) { return l.timeLimitation; })
-      .Property("TimeOutEvent", [](GameLevel& l) { return &l.TimeOutEvent; });
+      .Property("TimeOutEvent", [](GameLevel& l) { return &l.TimeOutEvent; })
+      // A multi-camp level leaves the end of its battle to the scripts.
+      .Method("GameOver", &GameLevel::GameOver);
   // The scripts keep their config: the level works on its own copy.
   env.Class<PVELevel>("GameLogic.PVELevel")
       .Base<GameLevel>()
@@ -78,10 +80,13 @@ void BindLevels(platform::lua::LuaEnv& env) {
       .Property("onUpdateEvent", [](PVELevel& l) { return &l.onUpdateEvent; });
   env.Class<MultipleCampLevel>("GameLogic.MultipleCampLevel")
       .Base<GameLevel>()
+      // Hands the level back, as the PVE kind does: the scripts that end a
+      // multi-camp battle reach its camp events and its game over through it.
       .Function("CreateLevel", [](const CreateWorldArg& arg, const MultipleCampLevelConfig* config,
                                   const LevelConfigAsset* asset) {
-        MultipleCampLevel::CreateLevel(arg, config ? std::make_shared<MultipleCampLevelConfig>(*config) : nullptr,
-                                       asset ? std::make_shared<LevelConfigAsset>(*asset) : nullptr);
+        return MultipleCampLevel::CreateLevel(
+            arg, config ? std::make_shared<MultipleCampLevelConfig>(*config) : nullptr,
+            asset ? std::make_shared<LevelConfigAsset>(*asset) : nullptr);
       })
       .Method("Start", [](MultipleCampLevel& l) { l.Start(); })
       .Method("LateUpdateLevel", [](MultipleCampLevel& l) { l.LateUpdateLevel(); })

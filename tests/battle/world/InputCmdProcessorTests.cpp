@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "WorldFixture.h"
+#include "battle/actions/RunableAction.h"
 #include "battle/effects/CampEffect.h"
+#include "battle/effects/InvokeContext.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorldLua.h"
@@ -275,6 +277,44 @@ TEST_F(InputCmdTest, ToInputCommandBuildsTheCommandsARecordMayNameAndNoOther) {
   EXPECT_EQ(InputCommanInterface::ToInputCommand(1, R"({"entity":"x"})"), nullptr);
   EXPECT_EQ(InputCommanInterface::ToInputCommand(2, "{"), nullptr);
   EXPECT_EQ(Errors(capture).size(), 2u);
+}
+
+// Notes the current target of each run of a camp ability.
+struct TargetNote : IRunableAction {
+  explicit TargetNote(Recorder& r) : rec(r) {}
+  void Run(InvokeContext& context) override {
+    GameEntity* target = context.currentTarget();
+    rec.push_back(target ? "target " + std::to_string(target->entityId()) : "no target");
+  }
+  Recorder& rec;
+};
+
+TEST_F(InputCmdTest, APlayerAbilityCommandRunsTheCampsAbilityAndItsRecordDoesNotReplay) {
+  GameWorld* world = CampWorld();
+  auto ability = std::make_shared<ActionSetConfig>();
+  ability->actionList.emplace_back(std::make_shared<TargetNote>(rec));
+  ASSERT_EQ(world->gameLevel()->GetCampEffect(1)->AddAbility(ability), 0);
+  GameEntity* target = world->entityManager()->CreateEntity("target");
+  const auto command = [](std::int32_t camp, std::int32_t index, std::uint32_t target) {
+    auto cmd = std::make_shared<ReleasePlayerAbilityCmd>();
+    cmd->campId = camp;
+    cmd->index = index;
+    cmd->arg.target = target;
+    return cmd;
+  };
+  InputCmdProcessor& processor = *world->inputCmdProcessor();
+  LogCapture capture;
+  processor.AddInputCommand(command(1, 0, target->entityId()));
+  processor.AddInputCommand(command(1, 0, 0));
+  processor.AddInputCommand(command(1, 3, 0));  // no such ability: nothing runs
+  processor.AddInputCommand(command(7, 0, 0));  // an unknown camp: nothing runs
+  Tick(world);
+  EXPECT_EQ(rec, (Recorder{"target " + std::to_string(target->entityId()), "no target"}));
+  EXPECT_TRUE(Errors(capture).empty());
+  const std::string record = processor.GetCommandRecordsJson();
+  EXPECT_EQ(record.rfind(R"([{"tick":0,"cmds":[{"Id":5,"campId":1,"index":0,"arg":{"target":)", 0), 0u) << record;
+  EXPECT_EQ(processor.processedCommandRecords()[0].cmds.size(), 4u);
+  EXPECT_FALSE(processor.SetInputCommandsJson(record)) << "the reader knows no camp ability";
 }
 
 struct LoadCase {

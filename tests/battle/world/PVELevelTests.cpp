@@ -4,9 +4,12 @@
 #include <stdexcept>
 
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/world/GameWorldLua.h"
+#include "battle/world/LevelLua.h"
 #include "battle/world/LevelStatistics.h"
 #include "LevelFixture.h"
 #include "platform/engine/Debug.h"
+#include "platform/lua/LuaEnv.h"
 
 namespace GameLogic::test {
 namespace {
@@ -135,6 +138,40 @@ TEST_F(MultiCampTest, VanishedCampIsReportedOnceAndAgainWhenItReturnsAndVanishes
   back->Die(nullptr);
   Ticks(2);
   EXPECT_EQ(rec, (Recorder{"campDie(2)", "campDie(2)"}));
+}
+
+// What the battle host's scripts need to fight an authored multi-camp battle
+// headless: the level back from its kind, its end in their hands, and a scene
+// configuration for the scene they never load.
+TEST_F(MultiCampTest, ScriptsEndTheirBattleAndGiveTheHostsSceneAConfiguration) {
+  auto env = platform::lua::LuaEnv::Create();
+  RegisterGameWorldLua(*env);
+  RegisterLevelLua(*env);
+  SceneConfigAsset field;
+  field.sceneAsset = "Field";
+  field.size = {24.0f, 12.0f};
+  ASSERT_TRUE(env->SetGlobal("field", field).ok());
+  auto ran = env->DoString(R"(
+    local arg = GameLogic.CreateWorldArg.New()
+    arg.noRepresent = true
+    level = GameLogic.MultipleCampLevel.CreateLevel(arg, GameLogic.MultipleCampLevelConfig.New(),
+                                                    GameLogic.LevelConfigAsset.New())
+    assert(level and not level.gameOver)
+    level:GameOver()
+    level:GameOver()
+    assert(level.gameOver)
+    local scene = GameLogic.GameScene.activedScene
+    scene.sceneConfig = field
+    assert(scene.sceneConfig.sceneAsset == "Field")
+  )", "test");
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
+  ASSERT_NE(GameWorld::activedWorld(), nullptr);
+  EXPECT_TRUE(GameWorld::activedWorld()->gameLevel()->gameOver);
+  ASSERT_NE(scene->sceneConfig, nullptr);
+  EXPECT_EQ(scene->sceneConfig->size, (platform::engine::Vector2{24.0f, 12.0f}));
+  EXPECT_TRUE(scene->PositionInScene({11.0f, -5.0f}));
+  ASSERT_TRUE(env->DoString("GameLogic.GameScene.activedScene.sceneConfig = nil", "clear").ok());
+  EXPECT_EQ(scene->sceneConfig, nullptr);
 }
 
 using StatisticsTest = LevelFixture;

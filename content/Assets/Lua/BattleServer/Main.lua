@@ -12,6 +12,7 @@ local CreationDemo = require("BattleServer.CreationDemo")
 local TriggerDemo = require("BattleServer.TriggerDemo")
 local ReplayDemo = require("BattleServer.ReplayDemo")
 local DeathDuelDemo = require("BattleServer.DeathDuelDemo")
+local AuthoredBattles = require("BattleServer.AuthoredBattles")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -116,7 +117,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo, AuthoredBattles }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()
@@ -125,9 +126,12 @@ local function PlayDemos(i)
   demos[i].Start(function() PlayDemos(i + 1) end)
 end
 
+-- The demos report their own battles here too: they start only once.
+local demosStarted = false
 server.LuaBattleOver = function(success, result)
   Util.Say("battle over " .. tostring(success) .. " " .. result)
-  if nextBattle > #battles then
+  if nextBattle > #battles and not demosStarted then
+    demosStarted = true
     PlayDemos(1)
   end
 end

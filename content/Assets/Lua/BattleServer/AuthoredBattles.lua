@@ -1,0 +1,375 @@
+-- The authored battles of the battle host: a PVE level and a multi-camp level,
+-- whose agents, abilities, buffs, triggers and camp effects all come from the
+-- sample configs, fought in the sample field's scene config. Each is played to
+-- game over under its own battle log while the script issues input commands 1
+-- to 4 on fixed ticks; its result is printed and reported through the host's
+-- OnBattleOver. Then its record is replayed into a new world of the same seed,
+-- without issuing anything, and the script prints whether the replay gave the
+-- same result and, byte for byte, the same battle log.
+local Util = require("Framework.Util")
+
+local AuthoredBattles = {}
+
+local kScene = "Assets/ResourcesAb/BattleScenes/AuthoredField/.asset"
+local kAssets = {
+  strike = "Assets/Config/Battle/Ability/CampStrike.json",
+  arrow = "Assets/Config/Battle/Ability/CampArrow.json",
+  rally = "Assets/Config/Battle/Ability/CampRally.json",
+  blast = "Assets/Config/Battle/Ability/CampBlast.json",
+  valor = "Assets/Config/Battle/Camp/ValorCamp.json",
+  lastStand = "Assets/Config/Battle/Camp/LastStandCamp.json",
+  warDrum = "Assets/Config/Battle/Camp/WarDrumCamp.json",
+  pveLevel = "Assets/Config/Battle/Level/AuthoredPveLevel.json",
+  campsLevel = "Assets/Config/Battle/Level/AuthoredCampsLevel.json",
+}
+-- The load order of the assets above; tables are read by index only.
+local kAssetOrder = { "strike", "arrow", "rally", "blast", "valor", "lastStand", "warDrum", "pveLevel", "campsLevel" }
+-- Updates to wait for the assets before giving up.
+local kLoadUpdates = 300
+-- Game over leaves a second for the releases under way; after two the battle
+-- has long been still, whatever the frame time, so ending there logs nothing more.
+local kTicksAfterGameOver = 60
+
+local loaded = {}
+local sceneConfig = nil
+local waited = 0
+local whenDone = nil
+local battleIndex = 0
+local phase = nil     -- "open", "running", "closing" or nil
+local running = nil   -- the live or replayed battle under way
+local played = nil    -- the live battle once over: { result, record, log }
+
+-- The abilities of each kind of fighter, by weapon type.
+local function AbilitiesOf(weapon)
+  if weapon == GameLogic.WeaponType.Arrow then
+    return { "arrow", "blast" }
+  end
+  return { "strike", "rally", "blast" }
+end
+
+local function FighterConfig(weapon, maxHp, attack)
+  local config = GameLogic.AgentConfig.New()
+  config.characterConfig = GameLogic.ConfigManager.armCategoryConfig.armConfigs[weapon]
+  -- The field is larger than sight: the fighters find each other anywhere in it.
+  config.viewDistance = 30
+  config.properties = {
+    [GameLogic.AgentPropertyType.MaxHp] = maxHp,
+    [GameLogic.AgentPropertyType.Attack] = attack,
+    [GameLogic.AgentPropertyType.MoveSpeed] = 2,
+    [GameLogic.AgentPropertyType.AttackInterval] = 0.8,
+    [GameLogic.AgentPropertyType.HitRate] = 0.9,
+    [GameLogic.AgentPropertyType.CritRate] = 0.15,
+    [GameLogic.AgentPropertyType.CritDamage] = 1.8,
+    [GameLogic.AgentPropertyType.Defense] = 60,
+  }
+  return config
+end
+
+local function Learn(agent)
+  local abilities = AbilitiesOf(agent.armCategory.weaponType)
+  for i = 1, #abilities do
+    agent.abilityManager:LearnReleasableAbility(loaded[abilities[i]])
+  end
+end
+
+local function Tick()
+  return GameLogic.GameWorld.worldTick
+end
+
+-- The first agent of the camp that is still alive, or nil.
+local function FirstAlive(camp)
+  local agents = GameLogic.GameWorld.agentManager:GetAgentsWithCamp(camp)
+  for i = 1, #agents do
+    if not agents[i].agentState:IsDead() then return agents[i] end
+  end
+  return nil
+end
+
+local function Ultimate(agent)
+  return agent and GameLogic.GameWorld.inputCommanInterface:ReleaseAbility(agent.entityId,
+    GameLogic.ReleasableAbilityType.Ultimate, 0, false)
+end
+
+local function AimedUltimate(agent, target)
+  if not agent or not target then return end
+  local arg = GameLogic.ReleaseAbilityArg.New()
+  arg.target = target.entityId
+  arg.position = target.position
+  arg.direction = platform.engine.Vector2.New(1, 0)
+  arg.radis = 2.5
+  GameLogic.GameWorld.inputCommanInterface:ReleaseAbilityWithArg(agent.entityId,
+    GameLogic.ReleasableAbilityType.Ultimate, 0, arg)
+end
+
+local function Finish(agent)
+  if agent then GameLogic.GameWorld.inputCommanInterface:FinishCurrentBehavior(agent.entityId) end
+end
+
+local function Gold(camp, value)
+  GameLogic.GameWorld.inputCommanInterface:AddGold(camp, value)
+end
+
+-- The PVE battle: three heroes of camp 0 against the four raiders the level
+-- asset sends; the level ends it when one side is gone or after 60 s.
+local function StartPve(battle, arg)
+  local config = GameLogic.PVELevelConfig.New()
+  config.killAllToWin = true
+  config.timeLimitation = 60
+  local level = GameLogic.PVELevel.CreateLevel(arg, config, loaded.pveLevel)
+  if not level then return nil end
+  level.gameOverEvent:Add(function(win) battle.overTick = Tick() end)
+  GameLogic.GameWorld.AddCampEffect(0, loaded.valor)
+  GameLogic.GameWorld.AddCampEffect(0, loaded.warDrum)
+  GameLogic.GameWorld.AddCampEffect(1, loaded.lastStand)
+  local heroes = {
+    { GameLogic.WeaponType.Sword, -4, -1 }, { GameLogic.WeaponType.Sword, -4, 1 }, { GameLogic.WeaponType.Arrow, -5.5, 0 },
+  }
+  for i = 1, #heroes do
+    local where = GameLogic.CreateAgentArg.New()
+    where.camp = 0
+    where.position = platform.engine.Vector2.New(heroes[i][2], heroes[i][3])
+    Learn(GameLogic.GameWorld.agentManager:CreateAgent(where, FighterConfig(heroes[i][1], 320, 30)))
+  end
+  battle.result = function()
+    return string.format("pve isWin=%s players=%d enemies=%d over at tick %d", tostring(level.isWin),
+      level.playerCount, level.enemyCount, battle.overTick)
+  end
+  return level, { FighterConfig(GameLogic.WeaponType.Sword, 220, 20), FighterConfig(GameLogic.WeaponType.Arrow, 150, 22) }
+end
+
+-- The multi-camp battle: three camps of three from the level asset. The level
+-- leaves the end to the script: it ends when one camp is left, or after 60 s.
+local function StartCamps(battle, arg)
+  local config = GameLogic.MultipleCampLevelConfig.New()
+  config.timeLimitation = 60
+  local level = GameLogic.MultipleCampLevel.CreateLevel(arg, config, loaded.campsLevel)
+  if not level then return nil end
+  local alive = { 1, 2, 3 }
+  local gone = ""
+  local function End()
+    if level.gameOver then return end
+    battle.overTick = Tick()
+    level:GameOver()
+  end
+  level.CampDieEvent:Add(function(camp)
+    local left = {}
+    for i = 1, #alive do
+      if alive[i] ~= camp then left[#left + 1] = alive[i] end
+    end
+    alive = left
+    gone = gone .. " " .. camp
+    if #alive <= 1 then End() end
+  end)
+  level.TimeOutEvent:Add(End)
+  GameLogic.GameWorld.AddCampEffect(1, loaded.valor)
+  GameLogic.GameWorld.AddCampEffect(2, loaded.lastStand)
+  GameLogic.GameWorld.AddCampEffect(3, loaded.warDrum)
+  battle.result = function()
+    return string.format("camps winner=%s gone%s over at tick %d", tostring(alive[1]), gone, battle.overTick)
+  end
+  return level, { FighterConfig(GameLogic.WeaponType.Sword, 200, 22), FighterConfig(GameLogic.WeaponType.Arrow, 140, 24) }
+end
+
+-- Each battle: its seed, its level and its commands, issued once in the
+-- first frame at or after their (even) tick. Frames of 0.1 s run two ticks, so
+-- even ticks are seen whatever the frame time.
+local kBattles = {
+  {
+    name = "pve", seed = 31, start = StartPve,
+    commands = {
+      { tick = 30, issue = function() Gold(0, 100) end },
+      { tick = 60, issue = function() Ultimate(FirstAlive(0)) end },
+      { tick = 90, issue = function() Finish(FirstAlive(1)) end },
+      { tick = 120, issue = function() AimedUltimate(FirstAlive(0), FirstAlive(1)) end },
+    },
+  },
+  {
+    name = "camps", seed = 37, start = StartCamps,
+    commands = {
+      { tick = 40, issue = function() Gold(2, 50) end },
+      { tick = 70, issue = function() Ultimate(FirstAlive(1)) end },
+      { tick = 100, issue = function() AimedUltimate(FirstAlive(3), FirstAlive(2)) end },
+      { tick = 130, issue = function() Finish(FirstAlive(2)) end },
+    },
+  },
+}
+
+-- A new world of the battle under its own battle log; `record` is the record
+-- to replay, or nil for the live battle.
+local function StartBattle(record)
+  local spec = kBattles[battleIndex]
+  GameLogic.LocalBattleLog.Open()
+  local arg = GameLogic.CreateWorldArg.New()
+  arg.randomSeed = spec.seed
+  arg.noRepresent = true
+  if record then arg.inputComds = record end
+  local battle = { spec = spec, nextCommand = 1, replaying = record ~= nil, log = GameLogic.LocalBattleLog.filePath }
+  local level, agentList = spec.start(battle, arg)
+  if not level or not level.createAgentBehavior then
+    Util.Say("authored " .. spec.name .. ": no level")
+    GameLogic.GameWorld.DestroyCurrentWorld()
+    GameLogic.LocalBattleLog.Close()
+    return nil
+  end
+  local spawner = level.createAgentBehavior
+  spawner:SetCreateAgentList(agentList)
+  spawner.currentAgentCountLimit = level.createAgentCountLimit
+  spawner.CreateAgentInLevelEvent:Add(Learn)
+  GameLogic.GameWorld.StartWorld()
+  return battle
+end
+
+local function ReadFile(path)
+  local file = path and io.open(path, "rb")
+  if not file then return nil end
+  local text = file:read("a")
+  file:close()
+  return text
+end
+
+local function CountDraws(text)
+  local draws = 0
+  for _ in text:gmatch("GetRandom") do draws = draws + 1 end
+  return draws
+end
+
+local function NextBattle()
+  battleIndex = battleIndex + 1
+  if battleIndex > #kBattles then
+    GameLogic.GameScene.activedScene.sceneConfig = nil
+    local done = whenDone
+    whenDone = nil
+    phase = nil
+    done()
+    return
+  end
+  played = nil
+  phase = "open"
+end
+
+-- Ends the battle under way: its world goes now, its log at the end of the frame.
+local function EndBattle()
+  local battle = running
+  running = nil
+  battle.record = GameLogic.GameWorld.inputCmdProcessor:GetCommandRecordsJson()
+  battle.text = battle.result()
+  GameLogic.GameWorld.DestroyCurrentWorld()
+  GameLogic.LocalBattleLog.Close()
+  phase = "closing"
+  return battle
+end
+
+-- The live battle is over: print and report it, then replay its record.
+local function Played(battle)
+  local name = battle.spec.name
+  Util.Say("authored " .. name .. " result: " .. battle.text)
+  Util.Say("authored " .. name .. " battle log " .. tostring(battle.log))
+  Util.Say("authored " .. name .. " record " .. battle.record)
+  app.BattleServer.Instance:OnBattleOver(true, "authored " .. name .. " " .. battle.text)
+  played = battle
+end
+
+local function Replayed(battle)
+  local name = battle.spec.name
+  local first, second = ReadFile(played.log), ReadFile(battle.log)
+  local sameLog = first ~= nil and first == second
+  Util.Say("authored " .. name .. " replay battle log " .. tostring(battle.log))
+  Util.Say(string.format("authored %s replay: same result %s, same battle log %s (%d draws)", name,
+    tostring(battle.text == played.text), tostring(sameLog), first and CountDraws(first) or 0))
+  NextBattle()
+end
+
+local function LoadAll()
+  waited = 1
+  GameLogic.ConfigManager.LoadConfig(kScene, function(config)
+    sceneConfig = config
+  end)
+  for i = 1, #kAssetOrder do
+    local key = kAssetOrder[i]
+    GameLogic.ConfigManager.LoadConfig(kAssets[key], function(config)
+      if not config then
+        Util.Say("authored battles: " .. kAssets[key] .. " did not load")
+        return
+      end
+      loaded[key] = config
+    end)
+  end
+end
+
+local function AllLoaded()
+  for i = 1, #kAssetOrder do
+    if not loaded[kAssetOrder[i]] then return false end
+  end
+  return sceneConfig ~= nil
+end
+
+-- Loads the configs and plays both battles; `done` runs once they are over.
+function AuthoredBattles.Start(done)
+  whenDone = done
+  if not GameLogic.ConfigManager.armCategoryConfig or not GameLogic.GameScene.activedScene then
+    Util.Say("authored battles: no arm category table or no scene")
+    done()
+    return
+  end
+  LoadAll()
+end
+
+local function Waiting()
+  waited = waited + 1
+  if AllLoaded() then
+    waited = 0
+    GameLogic.GameScene.activedScene.sceneConfig = sceneConfig
+    Util.Say("authored battles in scene " .. sceneConfig.sceneAsset)
+    NextBattle()
+  elseif waited > kLoadUpdates then
+    waited = 0
+    Util.Say("authored battles: the configs did not load")
+    local done = whenDone
+    whenDone = nil
+    done()
+  end
+end
+
+local function Run(battle)
+  local tick = Tick()
+  local command = battle.spec.commands[battle.nextCommand]
+  if not battle.replaying and command and tick >= command.tick then
+    command.issue()
+    battle.nextCommand = battle.nextCommand + 1
+  end
+  if battle.overTick and tick >= battle.overTick + kTicksAfterGameOver then
+    local over = EndBattle()
+    if over.replaying then
+      running = over
+    else
+      Played(over)
+    end
+  end
+end
+
+function AuthoredBattles.Update()
+  if waited > 0 then
+    Waiting()
+  elseif phase == "running" then
+    Run(running)
+  elseif phase == "closing" then
+    -- The log closed at the end of the last frame: its file is whole now.
+    if running then
+      local replayed = running
+      running = nil
+      Replayed(replayed)
+    elseif not GameLogic.LocalBattleLog.isOpen then
+      phase = "open"
+    end
+  elseif phase == "open" and not GameLogic.LocalBattleLog.isOpen then
+    running = StartBattle(played and played.record or nil)
+    if running then
+      phase = "running"
+      Util.Say("authored " .. running.spec.name .. (played and " replay" or "") .. " started, seed " .. running.spec.seed)
+    else
+      NextBattle()
+    end
+  end
+end
+
+return AuthoredBattles
