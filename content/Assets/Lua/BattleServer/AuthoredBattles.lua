@@ -197,16 +197,16 @@ local kBattles = {
 -- A new world of the battle under its own battle log; `record` is the record
 -- to replay, or nil for the live battle.
 local function StartBattle(record)
-  local spec = kBattles[battleIndex]
+  local plan = kBattles[battleIndex]
   GameLogic.LocalBattleLog.Open()
   local arg = GameLogic.CreateWorldArg.New()
-  arg.randomSeed = spec.seed
+  arg.randomSeed = plan.seed
   arg.noRepresent = true
   if record then arg.inputComds = record end
-  local battle = { spec = spec, nextCommand = 1, replaying = record ~= nil, log = GameLogic.LocalBattleLog.filePath }
-  local level, agentList = spec.start(battle, arg)
+  local battle = { plan = plan, nextCommand = 1, replaying = record ~= nil, log = GameLogic.LocalBattleLog.filePath }
+  local level, agentList = plan.start(battle, arg)
   if not level or not level.createAgentBehavior then
-    Util.Say("authored " .. spec.name .. ": no level")
+    Util.Say("authored " .. plan.name .. ": no level")
     GameLogic.GameWorld.DestroyCurrentWorld()
     GameLogic.LocalBattleLog.Close()
     return nil
@@ -261,7 +261,7 @@ end
 
 -- The live battle is over: print and report it, then replay its record.
 local function Played(battle)
-  local name = battle.spec.name
+  local name = battle.plan.name
   Util.Say("authored " .. name .. " result: " .. battle.text)
   Util.Say("authored " .. name .. " battle log " .. tostring(battle.log))
   Util.Say("authored " .. name .. " record " .. battle.record)
@@ -270,7 +270,7 @@ local function Played(battle)
 end
 
 local function Replayed(battle)
-  local name = battle.spec.name
+  local name = battle.plan.name
   local first, second = ReadFile(played.log), ReadFile(battle.log)
   local sameLog = first ~= nil and first == second
   Util.Say("authored " .. name .. " replay battle log " .. tostring(battle.log))
@@ -332,7 +332,7 @@ end
 
 local function Run(battle)
   local tick = Tick()
-  local command = battle.spec.commands[battle.nextCommand]
+  local command = battle.plan.commands[battle.nextCommand]
   if not battle.replaying and command and tick >= command.tick then
     command.issue()
     battle.nextCommand = battle.nextCommand + 1
@@ -365,7 +365,7 @@ function AuthoredBattles.Update()
     running = StartBattle(played and played.record or nil)
     if running then
       phase = "running"
-      Util.Say("authored " .. running.spec.name .. (played and " replay" or "") .. " started, seed " .. running.spec.seed)
+      Util.Say("authored " .. running.plan.name .. (played and " replay" or "") .. " started, seed " .. running.plan.seed)
     else
       NextBattle()
     end
