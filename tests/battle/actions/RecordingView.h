@@ -44,6 +44,27 @@ struct RecordingChainHook : ChainHook {
   }
 };
 
+// Notes where it is laid; Follow stands for one frame of the line.
+struct RecordingSkeletonLine : SkeletonLine {
+  std::vector<std::string>* calls = nullptr;
+  platform::engine::ObjectRef<platform::engine::GameObject> begin;
+  platform::engine::ObjectRef<platform::engine::GameObject> end;
+  static std::string Name(const platform::engine::ObjectRef<platform::engine::GameObject>& node) {
+    platform::engine::GameObject* object = node.Get();
+    return object ? object->name() : "none";
+  }
+  void SetEndpoints(platform::engine::ObjectRef<platform::engine::GameObject> from,
+                    platform::engine::ObjectRef<platform::engine::GameObject> to) override {
+    begin = from;
+    end = to;
+    calls->push_back("line " + Name(from) + " to " + Name(to));
+  }
+  // The line follows its ends while both exist.
+  std::string Follow() const {
+    return begin.Get() && end.Get() ? "follows " + Name(begin) + " to " + Name(end) : "stays";
+  }
+};
+
 struct RecordingView : RepresentWorld {
   explicit RecordingView(std::uint32_t seed = 1) : random(seed) {
     player = platform::engine::GameObject::Create("vfxPlayer");
@@ -73,6 +94,22 @@ struct RecordingView : RepresentWorld {
   void DestroyRepresentObject(platform::engine::GameObject& instance) override {
     calls.push_back("destroy " + instance.name());
     platform::engine::Object::Destroy(&instance);
+  }
+  platform::engine::GameObject* CreateLocalRepresentObject(const view::RepresentAsset& asset,
+                                                           platform::engine::Vector3 localPosition,
+                                                           platform::engine::Quaternion,
+                                                           platform::engine::GameObject* parent) override {
+    calls.push_back("create " + asset.objectAsset + " under " + (parent ? parent->name() : "none") + " at " +
+                    V3(localPosition));
+    platform::engine::GameObject* instance = platform::engine::GameObject::Create(asset.objectAsset);
+    instance->SetParent(parent);
+    instance->transform().localPosition = localPosition;
+    return instance;
+  }
+  SkeletonLine* GetSkeletonLine(platform::engine::GameObject& instance) override {
+    if (instance.name() != "line") return nullptr;
+    line.calls = &calls;
+    return &line;
   }
   ChainHook* GetChainHook(platform::engine::GameObject& instance) override {
     if (instance.name() != "hook") return nullptr;
@@ -112,6 +149,7 @@ struct RecordingView : RepresentWorld {
   std::vector<platform::engine::GameObject*> shown;
   std::map<std::uint32_t, std::unique_ptr<RecordingRepresent>> represents;
   RecordingChainHook hook;
+  RecordingSkeletonLine line;
   AnimationTrackEntry entry;
   platform::camerashake::CameraShaker shaker;
   platform::engine::GameObject* player = nullptr;
