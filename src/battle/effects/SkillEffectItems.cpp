@@ -74,8 +74,9 @@ using platform::engine::GameObject;
 using ShownRef = platform::engine::ObjectRef<GameObject>;
 
 // Listens for the going of one end of a line: an agent's death on its own bus,
-// another entity's disposal. It leaves the entity when told, when it is freed,
-// and finds nothing to leave once the entity is gone.
+// another entity's disposal. It leaves the entity when told and when it is
+// freed, and finds nothing to leave once the entity is gone; `gone` itself
+// tests the life of what it calls.
 class EndWatch {
  public:
   EndWatch() = default;
@@ -91,9 +92,7 @@ class EndWatch {
       agent->agentEventBroadcaster().AddEventCallback<AgentDieEvent>(
           OnDie(key, [gone](const AgentDieEvent&) { gone(); }), std::move(life));
     } else {
-      entity.DestroyEvent.Add(OnDestroy(key, [gone, life](GameEntity*) {
-        if (!life.expired()) gone();
-      }));
+      entity.DestroyEvent.Add(OnDestroy(key, [gone](GameEntity*) { gone(); }));
     }
   }
   void Stop() {

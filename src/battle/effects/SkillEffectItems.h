@@ -30,7 +30,8 @@
 namespace GameLogic {
 
 // A line shown from the host to the target, at their attach points, with a
-// visual at the target's end; it goes when either end dies or is destroyed.
+// visual at the target's end; the item ends when an agent end dies or another
+// entity end is destroyed.
 // Presentation only: nothing of it exists without a view, and the battle
 // reads nothing of it.
 class ConnectObjectWithLineEffect : public IEntityEffectItem {

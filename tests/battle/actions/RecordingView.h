@@ -21,6 +21,13 @@
 
 namespace GameLogic::test {
 
+// The recipe of a shown object of that name.
+inline view::RepresentAsset Shown(std::string name) {
+  view::RepresentAsset asset;
+  asset.objectAsset = std::move(name);
+  return asset;
+}
+
 inline std::string V3(platform::engine::Vector3 v) {
   return fw::Format("({0}, {1}, {2})", v.x, v.y, v.z);
 }

@@ -9,6 +9,7 @@
 
 #include "../actions/ActionFixture.h"
 #include "../actions/RecordingView.h"
+#include "../agents/HeldMarks.h"
 #include "../world/LevelFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
@@ -18,6 +19,9 @@
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/effects/MotionEffectItems.h"
+#include "battle/world/ConfigManager.h"
+#include "framework/AssetReader.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -251,12 +255,6 @@ struct ShownView : RecordingView {
   platform::engine::GameObject* GetViewNode(GameEntity& entity) override { return entity.gameObject(); }
 };
 
-view::RepresentAsset Shown(std::string name) {
-  view::RepresentAsset asset;
-  asset.objectAsset = std::move(name);
-  return asset;
-}
-
 // A battle shown through the recording view, a host at the origin and an
 // agent target 3 units to its right, in another camp.
 class ShownSkillTest : public SkillEffectItemTest {
@@ -402,15 +400,7 @@ class CaptureEffectTest : public ShownSkillTest {
     grab->shotAnimation.animation = fw::AssetRef<AnimationReference>(clip);
     return grab;
   }
-  // The held flags and the free-move lock, all or none.
-  int HeldFlags() const {
-    int n = 0;
-    for (AgentFlagState flag : {AgentFlagState::Disappeared, AgentFlagState::DisableReleaseSkill,
-                                AgentFlagState::DisableAnimation, AgentFlagState::DisableFreeMove}) {
-      n += target->CheackFlagState(flag) ? 1 : 0;
-    }
-    return n;
-  }
+  int HeldFlags() const { return HeldMarks(*target); }
 
   std::shared_ptr<CountItem> held = std::make_shared<CountItem>();
 };
@@ -448,6 +438,47 @@ TEST_F(CaptureEffectTest, AHostWhoseAnimationsAreDisabledWhileHoldingLetsGoWitho
   EXPECT_EQ(HeldFlags(), 0) << "a host that cannot animate grabs nothing";
   EXPECT_EQ(held->activations, 1);
   again->Remove();
+}
+
+// The authored spellings: `lingObj`, `interreptToContinue`, a motion list by "$type".
+TEST(SkillEffectJsonTest, TheSequenceTheLineAndTheGrabReadTheirAuthoredFields) {
+  RegisterBattleConfigClasses();
+  constexpr const char* kEffect = R"({
+    "$type": "GameLogic.EntityEffectConfig",
+    "effects": [
+      {"effect": {"$type": "GameLogic.SequentialMoveEffect", "loop": true, "interreptToContinue": true,
+                  "actions": [{"$type": "GameLogic.MoveToPositionAction", "initSpeed": 4},
+                              {"$type": "GameLogic.MoveToTargetAction", "stopDistance": 1}]}},
+      {"effect": {"$type": "GameLogic.ConnectObjectWithLineEffect", "target": {"type": 4},
+                  "lingObj": {"objectAsset": "line"}, "selfBone": 4, "targetBone": 1,
+                  "targetVfx": {"objectAsset": "mark"}}},
+      {"effect": {"$type": "GameLogic.CaptureAndShotEffect", "target": {"type": 4}, "captureParent": 3,
+                  "holdEffect": {"$type": "GameLogic.EntityEffectConfig"}, "shotParent": 4, "shotDuration": 0.5,
+                  "shotDistance": {"x": 2, "y": 0.5}, "shotAnimation": {"audio": "throw"}}}
+    ]
+  })";
+  std::vector<std::string> errors;
+  auto config = fw::AssetReader::Read<EntityEffectConfig>("effect.json", kEffect, &errors);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(config->effects.size(), 3u);
+  const auto* sequence = dynamic_cast<const SequentialMoveEffect*>(config->effects[0].effect.get());
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_TRUE(sequence->loop);
+  EXPECT_TRUE(sequence->interreptToContinue);
+  ASSERT_EQ(sequence->actions.size(), 2u);
+  EXPECT_NE(dynamic_cast<const MoveToTargetAction*>(sequence->actions[1].get()), nullptr);
+  const auto* line = dynamic_cast<const ConnectObjectWithLineEffect*>(config->effects[1].effect.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->lingObj.objectAsset, "line");
+  EXPECT_EQ(line->selfBone, CharacterBone::RightHand);
+  EXPECT_EQ(line->targetVfx.objectAsset, "mark");
+  const auto* grab = dynamic_cast<const CaptureAndShotEffect*>(config->effects[2].effect.get());
+  ASSERT_NE(grab, nullptr);
+  EXPECT_EQ(grab->captureParent, CharacterBone::LeftHand);
+  EXPECT_TRUE(grab->holdEffect);
+  EXPECT_EQ(grab->shotDistance, (platform::engine::Vector2{2.0f, 0.5f}));
+  EXPECT_EQ(grab->shotAnimation.audio, "throw");
 }
 
 }  // namespace
