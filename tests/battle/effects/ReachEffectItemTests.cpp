@@ -433,6 +433,33 @@ TEST_F(SequentialMoveTest, AnInterruptedStepStartsAgainOnlyWithInterreptToContin
   }
 }
 
+// Starts its motion, then removes the effect it runs for.
+struct RemovingMove : MotionRunableAction {
+  fw::AssetRef<MotionRunableAction> move;
+  std::weak_ptr<EffectHandle> own;
+  MotionBehavior* StartMotion(InvokeContext& context) override {
+    MotionBehavior* motion = move->StartMotion(context);
+    if (auto handle = own.lock()) handle->Remove();
+    return motion;
+  }
+};
+
+TEST_F(SequentialMoveTest, AStepThatEndsTheItemLeavesNoMotionRunning) {
+  auto removing = std::make_shared<RemovingMove>();
+  removing->move = To({2.0f, 2.0f});
+  auto sequence = Sequence(false, false);
+  sequence->actions[1] = fw::AssetRef<MotionRunableAction>(removing);
+  auto handle = On(a1, {sequence});
+  removing->own = handle;
+  auto& ins = InsOf<SequentialMoveEffect::EffectIns>(handle);
+  EXPECT_EQ(Walk(ins), 1u);
+  EXPECT_FALSE(handle->isListed());
+  const float2 left = a1->position();
+  Seconds(0.3f);
+  EXPECT_EQ(a1->position(), left);
+  EXPECT_TRUE(a1->movementControl()->motionBehaviors().empty());
+}
+
 TEST_F(SequentialMoveTest, AHostDisposedMidMotionLeavesNothingToStop) {
   std::weak_ptr<EffectHandle> weak = On(a1, {Sequence(true, true)});
   Seconds(0.2f);
