@@ -36,12 +36,14 @@ void RegisterItems() {
   RegisterGameLogicClass<AddOrReduceMakeDamageEffect, IEntityEffectItem>("AddOrReduceMakeDamageEffect");
   RegisterGameLogicClass<DamageCountLimitInTimeEffect, IEntityEffectItem>("DamageCountLimitInTimeEffect");
   RegisterGameLogicClass<ReboundDamageEffect, IEntityEffectItem>("ReboundDamageEffect");
+  RegisterGameLogicClass<ConnectObjectWithLineEffect, IEntityEffectItem>("ConnectObjectWithLineEffect");
   RegisterGameLogicClass<DeformationEffect, IEntityEffectItem>("DeformationEffect");
   RegisterGameLogicClass<LingHunLianJieEffect, IEntityEffectItem>("LingHunLianJieEffect");
   RegisterGameLogicClass<KuangBaoYiJiEffect, IEntityEffectItem>("KuangBaoYiJiEffect");
   RegisterGameLogicClass<MoveToAttachEffect, IEntityEffectItem>("MoveToAttachEffect");
   RegisterGameLogicClass<WuRenJi, IEntityEffectItem>("WuRenJi");
   RegisterGameLogicClass<WuRenJi::AgentEffect>("WuRenJi+AgentEffect");
+  RegisterGameLogicClass<CaptureAndShotEffect, IEntityEffectItem>("CaptureAndShotEffect");
 }
 
 }  // namespace

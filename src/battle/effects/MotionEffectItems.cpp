@@ -84,6 +84,55 @@ void TrackTargetEffect::EffectIns::OnDisable() {
   if (AgentEntity* host = hostAgent()) host->movementControl()->StopTrackTarget();
 }
 
+void SequentialMoveEffect::EffectIns::OnActive() {
+  GameEntity* host = hostEntity();
+  if (static_cast<const SequentialMoveEffect&>(*effectConfig).interreptToContinue && host && host->timer()) {
+    m_timer.OnTimer<&EffectIns::Retry>(*host->timer(), 0.0f, 1.0f, this);
+  }
+  StartNextStep();
+}
+
+void SequentialMoveEffect::EffectIns::Retry() {
+  if (Live() && m_currentMotion.Get() == nullptr) StartNextStep();
+}
+
+void SequentialMoveEffect::EffectIns::StartNextStep() {
+  const auto& item = static_cast<const SequentialMoveEffect&>(*effectConfig);
+  if (m_index >= item.actions.size()) {
+    if (!item.loop) {
+      Disable();
+      return;
+    }
+    m_index = 0;
+    if (item.actions.empty()) return;
+  }
+  const auto pin = Pin();
+  MotionRunableAction* action = item.actions[m_index].get();
+  MotionBehavior* motion = action ? action->StartMotion(Context()) : nullptr;
+  if (motion == nullptr) return;
+  if (!Live()) {
+    // Starting it ended the item (an action it ran removed the effect): the
+    // disabling could not stop a motion it did not know yet.
+    motion->Destroy();
+    return;
+  }
+  m_currentMotion = MotionRef<MotionBehavior>(motion);
+  motion->OnDestroyEvent.Add(trigger_detail::Weak<&EffectIns::OnMotionDestroyed>(this, &EffectIns::OnMotionDestroyed));
+}
+
+void SequentialMoveEffect::EffectIns::OnMotionDestroyed(bool finished) {
+  m_currentMotion = MotionRef<MotionBehavior>();
+  if (!Live() || !finished) return;
+  const auto pin = Pin();
+  ++m_index;
+  StartNextStep();
+}
+
+void SequentialMoveEffect::EffectIns::OnDisable() {
+  m_timer.Unsubscribe();
+  DestroyMotion(m_currentMotion);
+}
+
 namespace {
 
 // Shared by every wave: written just before each selection that reads it.

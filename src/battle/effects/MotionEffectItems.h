@@ -1,6 +1,7 @@
 // Effect items that move agents or change how the scene moves things: an
 // agent is lifted into the air with animations (`RaiseUpEffect`), the host
-// follows an entity (`TrackTargetEffect`, `MoveWithEffect`), bounces from
+// follows an entity (`TrackTargetEffect`, `MoveWithEffect`), goes through a
+// list of motions one after another (`SequentialMoveEffect`), bounces from
 // agent to agent (`EjectionWaveMotionEffect`), and the scene's wind blows one
 // way while the effect lasts (`SceneWindBuffEffect`). Records are read-only
 // and shared; instances undo what they started when they are disabled. A
@@ -11,14 +12,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
+#include "battle/actions/MotionActions.h"
 #include "battle/actions/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/effects/EffectConfig.h"
+#include "battle/effects/MotionRef.h"
 #include "battle/effects/Trigger.h"
 #include "battle/world/SceneConfigAsset.h"
 
@@ -84,6 +88,44 @@ class TrackTargetEffect : public IEntityEffectItem {
 
 // The same behaviour under its other authored name.
 class MoveWithEffect : public TrackTargetEffect {};
+
+// The host goes through `actions` one motion after another, from the first
+// again with `loop`; after the last one without `loop` the item ends itself.
+// A motion stopped before its end holds the sequence at that step: with
+// `interreptToContinue` the step starts again within a second, otherwise the
+// sequence stays where it is while the item lasts.
+class SequentialMoveEffect : public IEntityEffectItem {
+ public:
+  std::vector<fw::AssetRef<MotionRunableAction>> actions;
+  bool loop = false;
+  bool interreptToContinue = false;
+
+  class EffectIns : public TriggerIns {
+   public:
+    void OnActive() override;
+    void OnDisable() override;
+    void OnMotionDestroyed(bool finished);
+
+    // The step under way, or the next one to start.
+    std::size_t index() const { return m_index; }
+    MotionBehavior* currentMotion() const { return m_currentMotion.Get(); }
+
+   private:
+    void StartNextStep();
+    void Retry();
+
+    std::size_t m_index = 0;
+    MotionRef<MotionBehavior> m_currentMotion;
+    TriggerSubscription m_timer;
+  };
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("actions", self.actions);
+    v("loop", self.loop);
+    v("interreptToContinue", self.interreptToContinue);
+  }
+};
 
 class TrackMotion;
 

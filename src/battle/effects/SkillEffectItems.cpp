@@ -1,8 +1,12 @@
 #include "battle/effects/SkillEffectItems.h"
 
+#include <functional>
+#include <optional>
 #include <utility>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/agents/EntityMovementControl.h"
@@ -10,13 +14,17 @@
 #include "battle/agents/TrackMotion.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/effects/MotionRef.h"
 #include "battle/world/CharactorRepresent.h"
+#include "battle/world/EntityClient.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "battle/world/RepresentWorld.h"
 #include "battle/world/Timer.h"
 #include "framework/FloatUtil.h"
+#include "platform/engine/GameObject.h"
 
 namespace GameLogic {
 namespace {
@@ -39,19 +47,6 @@ class SkillIns : public EffectItemIns {
   std::shared_ptr<const void> m_life = std::make_shared<char>();
 };
 
-// A motion held past the call that made it: it reads as null once its control
-// has freed it.
-class MotionRef {
- public:
-  MotionRef() = default;
-  explicit MotionRef(TrackMotion* motion) : m_motion(motion), m_life(motion ? ScriptLife(*motion) : nullptr) {}
-  TrackMotion* Get() const { return m_life.expired() ? nullptr : m_motion; }
-
- private:
-  TrackMotion* m_motion = nullptr;
-  std::weak_ptr<const void> m_life;
-};
-
 // The track motion of both the dash and the drone. It stops on reaching the
 // target, so that its finish event (the arrival) comes at all.
 TrackMotion* TrackAgent(GameEntity* host, const AgentEntity& target, float moveSpeed, float stopDistance) {
@@ -67,10 +62,6 @@ TrackMotion* TrackAgent(GameEntity* host, const AgentEntity& target, float moveS
   return motion;
 }
 
-void DestroyMotion(MotionRef& ref) {
-  if (TrackMotion* motion = std::exchange(ref, MotionRef()).Get()) motion->Destroy();
-}
-
 void RemoveHandle(std::shared_ptr<EffectHandle>& handle) {
   if (auto removed = std::exchange(handle, nullptr)) removed->Remove();
 }
@@ -78,6 +69,112 @@ void RemoveHandle(std::shared_ptr<EffectHandle>& handle) {
 EffectManager* EffectsOf(GameEntity* entity) {
   return entity != nullptr && !entity->isDestried() ? entity->buffEffectManager() : nullptr;
 }
+
+using platform::engine::GameObject;
+using ShownRef = platform::engine::ObjectRef<GameObject>;
+
+// Listens for the going of one end of a line: an agent's death on its own bus,
+// another entity's disposal. It leaves the entity when told and when it is
+// freed, and finds nothing to leave once the entity is gone; `gone` itself
+// tests the life of what it calls.
+class EndWatch {
+ public:
+  EndWatch() = default;
+  EndWatch(const EndWatch&) = delete;
+  EndWatch& operator=(const EndWatch&) = delete;
+  ~EndWatch() { Stop(); }
+
+  void Watch(GameEntity& entity, fw::DelegateKey key, std::weak_ptr<const void> life, std::function<void()> gone) {
+    Stop();
+    m_entity = &entity;
+    m_key = key;
+    if (AgentEntity* agent = entity.AsAgent()) {
+      agent->agentEventBroadcaster().AddEventCallback<AgentDieEvent>(
+          OnDie(key, [gone](const AgentDieEvent&) { gone(); }), std::move(life));
+    } else {
+      entity.DestroyEvent.Add(OnDestroy(key, [gone](GameEntity*) { gone(); }));
+    }
+  }
+  void Stop() {
+    GameEntity* entity = std::exchange(m_entity, {}).Get();
+    if (entity == nullptr) return;
+    if (AgentEntity* agent = entity->AsAgent()) {
+      agent->agentEventBroadcaster().RemoveEventCallback<AgentDieEvent>(OnDie(m_key, [](const AgentDieEvent&) {}));
+    } else {
+      entity->DestroyEvent.Remove(OnDestroy(m_key, [](GameEntity*) {}));
+    }
+  }
+
+ private:
+  template <class F>
+  static fw::Delegate<void(const AgentDieEvent&)> OnDie(fw::DelegateKey key, F&& f) {
+    return fw::Delegate<void(const AgentDieEvent&)>::Keyed(key, std::forward<F>(f));
+  }
+  template <class F>
+  static fw::Delegate<void(GameEntity*)> OnDestroy(fw::DelegateKey key, F&& f) {
+    return fw::Delegate<void(GameEntity*)>::Keyed(key, std::forward<F>(f));
+  }
+
+  platform::engine::ObjectRef<GameEntity> m_entity;
+  fw::DelegateKey m_key;
+};
+
+class LineLinkIns : public SkillIns {
+ public:
+  void OnActive() override {
+    const ConnectObjectWithLineEffect& config = ConfigOf<ConnectObjectWithLineEffect>(*this);
+    if (!config.lingObj.IsValid()) return;
+    GameEntity* host = hostEntity();
+    GameEntity* target = config.target.GetEntity(context());
+    RepresentWorld* view = EntityClient::ViewOf(host);
+    if (view == nullptr || target == nullptr || EntityClient::ViewOf(target) == nullptr) return;
+    GameObject* line = view->CreateRepresentObject(config.lingObj);
+    if (line == nullptr) return;
+    SkeletonLine* drawn = view->GetSkeletonLine(*line);
+    if (drawn == nullptr) {
+      view->DestroyRepresentObject(*line);
+      return;
+    }
+    lineObj = line;
+    GameObject* begin = EndOf(*view, *host, config.selfBone, m_hostEnd, 1);
+    GameObject* end = target == host ? begin : EndOf(*view, *target, config.targetBone, m_targetEnd, 2);
+    drawn->SetEndpoints(begin, end);
+    if (config.targetVfx.IsValid()) {
+      targetVfx = view->CreateLocalRepresentObject(config.targetVfx, {0.0f, 0.0f, -0.01f},
+                                                   platform::engine::Quaternion::identity(), end);
+    }
+  }
+  void OnDisable() override {
+    m_hostEnd.Stop();
+    m_targetEnd.Stop();
+    // By reference: the target's visual hangs under its end and may have gone with it.
+    Release(targetVfx);
+    Release(lineObj);
+  }
+
+ private:
+  // The end's node, and the watch for its going: an agent's attach point (none
+  // without a character view), another entity's view node.
+  GameObject* EndOf(RepresentWorld& view, GameEntity& entity, CharacterBone bone, EndWatch& watch, std::uint64_t use) {
+    watch.Watch(entity, Key(use), Life(), [this, life = Life()] {
+      if (!life.expired() && actived) Disable();
+    });
+    AgentEntity* agent = entity.AsAgent();
+    if (agent == nullptr) return view.GetViewNode(entity);
+    AttachPoint point;
+    return agent->GetAgentRepresent() && view.GetAttachPoint(entity, bone, point) ? point.node : nullptr;
+  }
+  static void Release(ShownRef& shown) {
+    GameObject* object = std::exchange(shown, ShownRef()).Get();
+    RepresentWorld* view = RepresentWorld::Instance();
+    if (object != nullptr && view != nullptr) view->DestroyRepresentObject(*object);
+  }
+
+  ShownRef lineObj;
+  ShownRef targetVfx;
+  EndWatch m_hostEnd;
+  EndWatch m_targetEnd;
+};
 
 class DeformationIns : public SkillIns {
  public:
@@ -244,7 +341,7 @@ class DashIns : public SkillIns {
     AgentEntity* target = config.target.GetAgent(context());
     if (target == nullptr) return;
     m_target = target;
-    m_trackMotion = MotionRef(TrackAgent(hostEntity(), *target, config.moveSpeed, config.stopDistance));
+    m_trackMotion = MotionRef<TrackMotion>(TrackAgent(hostEntity(), *target, config.moveSpeed, config.stopDistance));
     if (TrackMotion* motion = m_trackMotion.Get()) {
       motion->OnFinishEvent.Add(fw::Delegate<void()>::Keyed(Key(0), [this, life = Life()] {
         if (!life.expired() && actived) OnArrive();
@@ -271,7 +368,7 @@ class DashIns : public SkillIns {
   }
 
   AgentRef m_target;
-  MotionRef m_trackMotion;
+  MotionRef<TrackMotion> m_trackMotion;
   std::shared_ptr<EffectHandle> m_effectHandle;
 };
 
@@ -287,7 +384,7 @@ class DroneIns : public SkillIns {
   void AttachToTarget(AgentEntity& target) {
     const WuRenJi& config = ConfigOf<WuRenJi>(*this);
     m_currentTarget = &target;
-    m_trackMotion = MotionRef(TrackAgent(hostEntity(), target, config.moveSpeed, config.stopDistance));
+    m_trackMotion = MotionRef<TrackMotion>(TrackAgent(hostEntity(), target, config.moveSpeed, config.stopDistance));
     if (TrackMotion* motion = m_trackMotion.Get()) {
       motion->OnFinishEvent.Add(fw::Delegate<void()>::Keyed(Key(++m_flights), [this, life = Life()] {
         if (!life.expired() && actived) AttachEffect();
@@ -326,22 +423,76 @@ class DroneIns : public SkillIns {
     m_currentTarget = AgentRef();
   }
 
-  MotionRef m_trackMotion;
+  MotionRef<TrackMotion> m_trackMotion;
   std::vector<std::shared_ptr<EffectHandle>> m_effectHandles;
   AgentRef m_currentTarget;
   Timer::TaskHandle m_taskHandle;
   std::uint64_t m_flights = 0;
 };
 
+class CaptureIns : public SkillIns {
+ public:
+  void OnActive() override {
+    const CaptureAndShotEffect& config = ConfigOf<CaptureAndShotEffect>(*this);
+    AgentEntity* host = hostAgent();
+    if (host == nullptr || host->CheackFlagState(AgentFlagState::DisableAnimation)) return;
+    AgentEntity* target = config.target.GetAgent(context());
+    if (target == nullptr) return;
+    auto* grab = host->AddBehavior<CaptureAndShotBehavior>();
+    if (grab == nullptr) return;
+    grab->autoShot = false;
+    grab->shotTime = config.shotDuration;
+    grab->shotDistance = config.shotDistance;
+    grab->shotAnimation = config.shotAnimation.animation ? std::optional(config.shotAnimation) : std::nullopt;
+    if (RepresentWorld* view = EntityClient::ViewOf(host); view && host->GetAgentRepresent()) {
+      AttachPoint point;
+      if (view->GetAttachPoint(*host, config.captureParent, point)) grab->capturParent = point.node;
+      if (view->GetAttachPoint(*host, config.shotParent, point)) grab->shotParentNode = point.node;
+    }
+    m_captureAndShotBehavior = grab;
+    grab->StartCapture(target);
+    EffectManager* effects = EffectsOf(target);
+    if (effects != nullptr && config.holdEffect) {
+      m_effect = effects->ActiveEffect(config.holdEffect.shared(), effectHandle->context, true);
+    }
+    m_host = host;
+    host->agentEventBroadcaster().AddEventCallback<ActiveAgentFlagStateEvent>(Handler(), Life());
+  }
+  void OnDisable() override {
+    if (CaptureAndShotBehavior* grab = std::exchange(m_captureAndShotBehavior, GrabRef()).Get()) grab->Shot();
+    if (AgentEntity* host = std::exchange(m_host, AgentRef()).Get()) {
+      host->agentEventBroadcaster().RemoveEventCallback<ActiveAgentFlagStateEvent>(Handler());
+    }
+    RemoveHandle(m_effect);
+  }
+
+ private:
+  using GrabRef = platform::engine::ObjectRef<CaptureAndShotBehavior>;
+
+  fw::EventBroadcaster::EventCallback<ActiveAgentFlagStateEvent> Handler() { return {this, &CaptureIns::OnFlag}; }
+  void OnFlag(const ActiveAgentFlagStateEvent& e) {
+    if (!actived || e.agentFlagState != AgentFlagState::DisableAnimation) return;
+    // Let go first: the disabling would throw what is still held.
+    if (CaptureAndShotBehavior* grab = m_captureAndShotBehavior.Get()) grab->Stop();
+    Disable();
+  }
+
+  std::shared_ptr<EffectHandle> m_effect;
+  GrabRef m_captureAndShotBehavior;
+  AgentRef m_host;
+};
+
 }  // namespace
 
 #define EFFECT_INS(Item, Ins) \
   std::unique_ptr<EffectItemIns> Item::GetEffectIns() const { return std::make_unique<Ins>(); }
+EFFECT_INS(ConnectObjectWithLineEffect, LineLinkIns)
 EFFECT_INS(DeformationEffect, DeformationIns)
 EFFECT_INS(LingHunLianJieEffect, SoulLinkIns)
 EFFECT_INS(KuangBaoYiJiEffect, FrenzyIns)
 EFFECT_INS(MoveToAttachEffect, DashIns)
 EFFECT_INS(WuRenJi, DroneIns)
+EFFECT_INS(CaptureAndShotEffect, CaptureIns)
 #undef EFFECT_INS
 
 }  // namespace GameLogic

@@ -1,12 +1,13 @@
-// The effect items that carry the mechanics of single skills: a transformation
-// into another animation set and look, a soul link that shares a camp mate's
-// damage with the healthiest of the camp, a frenzy effect renewed by qualifying
-// attacks, a dash to a target that then receives an effect, and a drone that
-// flies from target to target. Records are read-only; each instance holds what
-// it created (effects, motions, tasks) from OnActive until OnDisable, which
-// releases it. Callbacks handed to motions, timelines and buses hold the
-// instance's life weakly and do nothing once it is gone or disabled.
-// Main thread only, inside the world tick.
+// The effect items that carry the mechanics of single skills: a line drawn
+// between two characters, a transformation into another animation set and
+// look, a soul link that shares a camp mate's damage with the healthiest of the
+// camp, a frenzy effect renewed by qualifying attacks, a dash to a target that
+// then receives an effect, a drone that flies from target to target, and a
+// grab-and-throw. Records are read-only; each instance holds what it created
+// (shown objects by ObjectRef, effects, motions, tasks, the grab's component)
+// from OnActive until OnDisable, which releases it. Callbacks handed to motions,
+// timelines and buses hold the instance's life weakly and do nothing once it is
+// gone or disabled. Main thread only, inside the world tick.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,37 @@
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"
 #include "battle/effects/EffectHandle.h"
+#include "battle/world/ViewFacades.h"
 #include "framework/AssetReader.h"
+#include "platform/engine/EngineMath.h"
 #include "presentation/config/AgentRepresentConfig.h"
+#include "presentation/config/RepresentAsset.h"
 
 namespace GameLogic {
+
+// A line shown from the host to the target, at their attach points, with a
+// visual at the target's end; the item ends when an agent end dies or another
+// entity end is destroyed.
+// Presentation only: nothing of it exists without a view, and the battle
+// reads nothing of it.
+class ConnectObjectWithLineEffect : public IEntityEffectItem {
+ public:
+  EntitySelector target;
+  view::RepresentAsset lingObj;
+  CharacterBone selfBone = CharacterBone::Root;
+  CharacterBone targetBone = CharacterBone::Root;
+  // Not valid: no visual.
+  view::RepresentAsset targetVfx;
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("lingObj", self.lingObj);
+    v("selfBone", self.selfBone);
+    v("targetBone", self.targetBone);
+    v("targetVfx", self.targetVfx);
+  }
+};
 
 // The host agent takes another animation set and look, after its start
 // animation when it has one, and its own back, after its finish animation.
@@ -123,6 +151,33 @@ class WuRenJi : public IEntityEffectItem {
     v("effects", self.effects);
     v("effectDuration", self.effectDuration);
     v("continueNextTarget", self.continueNextTarget);
+  }
+};
+
+// Grab and throw: the host holds the target, which wears `holdEffect` while
+// held, and throws it by `shotDistance` when the item ends. A host whose
+// animations are disabled while it holds lets go without a throw.
+class CaptureAndShotEffect : public IEntityEffectItem {
+ public:
+  AgentSelector target;
+  CharacterBone captureParent = CharacterBone::Root;
+  fw::AssetRef<EntityEffectConfig> holdEffect;
+  CharacterBone shotParent = CharacterBone::Root;
+  // Seconds of the throw.
+  float shotDuration = 0.0f;
+  platform::engine::Vector2 shotDistance;
+  // Without an animation asset the host cannot throw and lets go instead.
+  AnimationActionConfig shotAnimation;
+  std::unique_ptr<EffectItemIns> GetEffectIns() const override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("captureParent", self.captureParent);
+    v("holdEffect", self.holdEffect);
+    v("shotParent", self.shotParent);
+    v("shotDuration", self.shotDuration);
+    v("shotDistance", self.shotDistance);
+    v("shotAnimation", self.shotAnimation);
   }
 };
 

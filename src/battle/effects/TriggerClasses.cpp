@@ -16,6 +16,7 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<RaiseUpEffect, IEntityEffectItem>("RaiseUpEffect");
   RegisterGameLogicClass<TrackTargetEffect, IEntityEffectItem>("TrackTargetEffect");
   RegisterGameLogicClass<MoveWithEffect, IEntityEffectItem>("MoveWithEffect");
+  RegisterGameLogicClass<SequentialMoveEffect, IEntityEffectItem>("SequentialMoveEffect");
   RegisterGameLogicClass<EjectionWaveMotionEffect, IEntityEffectItem>("EjectionWaveMotionEffect");
   RegisterGameLogicClass<SceneWindBuffEffect, IEntityEffectItem>("SceneWindBuffEffect");
   RegisterGameLogicClass<AfterAttackTrigger, IEntityEffectItem>("AfterAttackTrigger");

@@ -92,8 +92,19 @@ class RepresentWorld {
   // An instance of a shown object, and its release (after its destroy animation).
   virtual platform::engine::GameObject* CreateRepresentObject(const view::RepresentAsset& /*asset*/) { return nullptr; }
   virtual void DestroyRepresentObject(platform::engine::GameObject& /*instance*/) {}
+  // An instance made as CreateRepresentObject does, put under `parent` (the
+  // scene root when null) at the local position and rotation; released with
+  // DestroyRepresentObject.
+  virtual platform::engine::GameObject* CreateLocalRepresentObject(const view::RepresentAsset& /*asset*/,
+                                                                   platform::engine::Vector3 /*localPosition*/,
+                                                                   platform::engine::Quaternion /*localRotation*/,
+                                                                   platform::engine::GameObject* /*parent*/) {
+    return nullptr;
+  }
   // The chain-and-hook component an instance carries, or null.
   virtual ChainHook* GetChainHook(platform::engine::GameObject& /*instance*/) { return nullptr; }
+  // The skeletal line component an instance carries, or null.
+  virtual SkeletonLine* GetSkeletonLine(platform::engine::GameObject& /*instance*/) { return nullptr; }
   // False when the entity's view has no attach points.
   virtual bool GetAttachPoint(GameEntity& /*entity*/, CharacterBone /*bone*/, AttachPoint& /*point*/) { return false; }
   // Null without an animator or such an animation.

@@ -1,14 +1,16 @@
 // The records the battle's view commands hand to the presentation and get back
 // from it: where and how an effect is played, an agent's attach point, an
-// inserted animation's track entry and the chain-and-hook component. The
-// presentation owns every object these point to; the battle keeps none of
-// them past the call that returned it. Main thread only.
+// inserted animation's track entry, the chain-and-hook and the skeletal line
+// components. The presentation owns every object these point to; the battle
+// keeps none of them past the call that returned it, other than by ObjectRef.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/Object.h"
 #include "presentation/config/RepresentAsset.h"
 #include "presentation/config/EffectVfx.h"
 
@@ -89,6 +91,17 @@ class ChainHook {
   virtual void SetTiming(float goTime, float stayTime, float backTime) = 0;
   // Places the chain at `begin`, turns it to `end` and starts the go step.
   virtual void SetEndpoints(platform::engine::Vector3 begin, platform::engine::Vector3 end) = 0;
+};
+
+// The skeletal line view component: laid from `begin` to `end` and following
+// both every frame while both exist. It holds them by reference, so either end
+// may go first, even while the line plays out its own release: the line then
+// stays as it was last laid.
+class SkeletonLine {
+ public:
+  virtual ~SkeletonLine() = default;
+  virtual void SetEndpoints(platform::engine::ObjectRef<platform::engine::GameObject> begin,
+                            platform::engine::ObjectRef<platform::engine::GameObject> end) = 0;
 };
 
 }  // namespace GameLogic

@@ -21,6 +21,13 @@
 
 namespace GameLogic::test {
 
+// The recipe of a shown object of that name.
+inline view::RepresentAsset Shown(std::string name) {
+  view::RepresentAsset asset;
+  asset.objectAsset = std::move(name);
+  return asset;
+}
+
 inline std::string V3(platform::engine::Vector3 v) {
   return fw::Format("({0}, {1}, {2})", v.x, v.y, v.z);
 }
@@ -41,6 +48,27 @@ struct RecordingChainHook : ChainHook {
   }
   void SetEndpoints(platform::engine::Vector3 begin, platform::engine::Vector3 end) override {
     calls->push_back("hook " + V3(begin) + " to " + V3(end));
+  }
+};
+
+// Notes where it is laid; Follow stands for one frame of the line.
+struct RecordingSkeletonLine : SkeletonLine {
+  std::vector<std::string>* calls = nullptr;
+  platform::engine::ObjectRef<platform::engine::GameObject> begin;
+  platform::engine::ObjectRef<platform::engine::GameObject> end;
+  static std::string Name(const platform::engine::ObjectRef<platform::engine::GameObject>& node) {
+    platform::engine::GameObject* object = node.Get();
+    return object ? object->name() : "none";
+  }
+  void SetEndpoints(platform::engine::ObjectRef<platform::engine::GameObject> from,
+                    platform::engine::ObjectRef<platform::engine::GameObject> to) override {
+    begin = from;
+    end = to;
+    calls->push_back("line " + Name(from) + " to " + Name(to));
+  }
+  // The line follows its ends while both exist.
+  std::string Follow() const {
+    return begin.Get() && end.Get() ? "follows " + Name(begin) + " to " + Name(end) : "stays";
   }
 };
 
@@ -73,6 +101,22 @@ struct RecordingView : RepresentWorld {
   void DestroyRepresentObject(platform::engine::GameObject& instance) override {
     calls.push_back("destroy " + instance.name());
     platform::engine::Object::Destroy(&instance);
+  }
+  platform::engine::GameObject* CreateLocalRepresentObject(const view::RepresentAsset& asset,
+                                                           platform::engine::Vector3 localPosition,
+                                                           platform::engine::Quaternion,
+                                                           platform::engine::GameObject* parent) override {
+    calls.push_back("create " + asset.objectAsset + " under " + (parent ? parent->name() : "none") + " at " +
+                    V3(localPosition));
+    platform::engine::GameObject* instance = platform::engine::GameObject::Create(asset.objectAsset);
+    instance->SetParent(parent);
+    instance->transform().localPosition = localPosition;
+    return instance;
+  }
+  SkeletonLine* GetSkeletonLine(platform::engine::GameObject& instance) override {
+    if (instance.name() != "line") return nullptr;
+    line.calls = &calls;
+    return &line;
   }
   ChainHook* GetChainHook(platform::engine::GameObject& instance) override {
     if (instance.name() != "hook") return nullptr;
@@ -112,6 +156,7 @@ struct RecordingView : RepresentWorld {
   std::vector<platform::engine::GameObject*> shown;
   std::map<std::uint32_t, std::unique_ptr<RecordingRepresent>> represents;
   RecordingChainHook hook;
+  RecordingSkeletonLine line;
   AnimationTrackEntry entry;
   platform::camerashake::CameraShaker shaker;
   platform::engine::GameObject* player = nullptr;

@@ -42,12 +42,6 @@ PositionSelector HostPosition(float scatter = 0.0f) {
   return s;
 }
 
-view::RepresentAsset Asset(std::string name) {
-  view::RepresentAsset asset;
-  asset.objectAsset = std::move(name);
-  return asset;
-}
-
 // A started world shown through the recording view, with a host and a target.
 class ViewCommandTest : public ActionFixture {
  protected:
@@ -98,7 +92,7 @@ TEST(RandomPlayVfxSpreadTest, TheSpreadIsHeldToOneToTenSecondsAndNaNCountsAsAbov
 
 TEST_F(ViewCommandTest, ScatteredEffectsWaitWithinTheSpreadAndKeepAScaleOfOne) {
   RandomPlayVfxCmdAction action;
-  action.vfx = Asset("spark");
+  action.vfx = Shown("spark");
   action.range = {10.0f, 0.0f, 2.0f, 1.0f};
   action.oneDuration = 0.5f;
   action.duration = 0.2f;
@@ -130,14 +124,14 @@ TEST_F(ViewCommandTest, ScatteredEffectsWaitWithinTheSpreadAndKeepAScaleOfOne) {
 
 TEST_F(ViewCommandTest, AnEffectGoesToItsPointOrAttachPointOrNowhere) {
   PlayVfxAction at;
-  at.vfx = Asset("flash");
+  at.vfx = Shown("flash");
   at.position = HostPosition();
   at.height = 0.5f;
   at.Run(context);
   EXPECT_EQ(view.calls.back(), "play flash at " + V3(ViewAt({1.0f, 2.0f}, 0.5f)) + " turn 0 for 2");
 
   PlayVfxAction hung;
-  hung.vfx = Asset("aura");
+  hung.vfx = Shown("aura");
   hung.hangUp = true;
   hung.followParent = true;
   hung.parent.target.type = EntityContextType::CurrentTarget;
@@ -149,7 +143,7 @@ TEST_F(ViewCommandTest, AnEffectGoesToItsPointOrAttachPointOrNowhere) {
   context.SetCurrentTarget(nullptr);
   hung.Run(context);
   PlayRandomVfxCmdAction listed;
-  listed.vfxs = {Asset("a"), Asset("b")};
+  listed.vfxs = {Shown("a"), Shown("b")};
   listed.hangUp = true;
   listed.parent = hung.parent;
   listed.Run(context);
@@ -158,7 +152,7 @@ TEST_F(ViewCommandTest, AnEffectGoesToItsPointOrAttachPointOrNowhere) {
 
 TEST_F(ViewCommandTest, TheChainHookRunsFromPlusXOfTheHostToTheTargetsBodyAndIsReleased) {
   ChainHookCommandAction action;
-  action.asset = Asset("hook");
+  action.asset = Shown("hook");
   action.taret = CurrentTarget();
   action.offset = 2.0f;
   action.hight = 1.0f;
@@ -306,14 +300,14 @@ class ViewDeterminismTest : public WorldFixture {
       made.push_back(world->agentManager()->CreateAgent(where, config));
     }
     auto vfx = std::make_shared<PlayVfxAction>();
-    vfx->vfx = Asset("v");
+    vfx->vfx = Shown("v");
     vfx->position = HostPosition(1.5f);
     vfx->randomDirection = true;
     auto listed = std::make_shared<PlayRandomVfxCmdAction>();
-    listed->vfxs = {Asset(""), Asset("w")};
+    listed->vfxs = {Shown(""), Shown("w")};
     listed->position = HostPosition(2.0f);
     auto scattered = std::make_shared<RandomPlayVfxCmdAction>();
-    scattered->vfx = Asset("s");
+    scattered->vfx = Shown("s");
     scattered->range = {0.0f, 0.0f, 3.0f, 3.0f};
     scattered->count = 2;
     scattered->minScale = 0.5f;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "HeldMarks.h"
 #include "TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
@@ -39,15 +40,7 @@ class CaptureTest : public TimelineFixture {
     const int ticks = static_cast<int>(seconds * 30.0f);
     for (int i = 0; i < ticks; ++i) Tick();
   }
-  // The held flags and the free-move lock, all or none.
-  int HeldFlags() const {
-    int n = 0;
-    for (AgentFlagState flag : {AgentFlagState::Disappeared, AgentFlagState::DisableReleaseSkill,
-                                AgentFlagState::DisableAnimation, AgentFlagState::DisableFreeMove}) {
-      n += target->CheackFlagState(flag) ? 1 : 0;
-    }
-    return n;
-  }
+  int HeldFlags() const { return HeldMarks(*target); }
 
   std::shared_ptr<AgentAnimationConfig> animations = std::make_shared<AgentAnimationConfig>();
   AgentEntity* grabber = nullptr;

@@ -2,10 +2,12 @@
 
 #include "TriggerFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityMovementControl.h"
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/RepresentWorld.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace GameLogic::test {
@@ -337,6 +339,133 @@ TEST_F(RaiseUpTest, NoHeightNoLift) {
   RunUntil(GameTime::currentWorldTime() + 0.5f);
   EXPECT_TRUE(Seen().empty());
   EXPECT_TRUE(view.calls.empty());
+}
+
+}  // namespace
+}  // namespace GameLogic::test
+
+namespace GameLogic::test {
+namespace {
+
+// The host (a1) walks its own motions: 4 units per second to fixed points.
+class SequentialMoveTest : public ReachEffectItemTest {
+ protected:
+  SequentialMoveTest() { a1->movementControl()->selfMove = true; }
+  static fw::AssetRef<MotionRunableAction> To(platform::engine::Vector2 point) {
+    auto at = std::make_shared<FixedPosition>();
+    at->at = point;
+    auto move = std::make_shared<MoveToPositionAction>();
+    move->target.type = EntityContextType::Host;
+    move->targetPosition.selector = fw::AssetRef<IPositionSelector>(at);
+    move->initSpeed = 4.0f;
+    return fw::AssetRef<MotionRunableAction>(move);
+  }
+  static std::shared_ptr<SequentialMoveEffect> Sequence(bool loop, bool continueAfterInterrupt) {
+    auto sequence = std::make_shared<SequentialMoveEffect>();
+    sequence->actions = {To({2.0f, 0.0f}), To({2.0f, 2.0f})};
+    sequence->loop = loop;
+    sequence->interreptToContinue = continueAfterInterrupt;
+    return sequence;
+  }
+  void Seconds(float seconds) { RunUntil(GameTime::currentWorldTime() + seconds); }
+  // A linear motion ends on the tick that reaches its distance, up to one step
+  // (0.133) past it, and the next one starts moving in that tick.
+  static bool Reached(float2 at, float2 point) { return std::abs(at.x - point.x) + std::abs(at.y - point.y) < 0.3f; }
+  // Ticks until the sequence moves on to another step (at most 2 s): that step.
+  std::size_t Walk(const SequentialMoveEffect::EffectIns& ins) {
+    const std::size_t from = ins.index();
+    for (int i = 0; i < 60 && ins.index() == from; ++i) Tick();
+    return ins.index();
+  }
+};
+
+TEST_F(SequentialMoveTest, RunsItsMotionsInTurnAndEndsItselfAfterTheLast) {
+  auto handle = On(a1, {Sequence(false, false)});
+  auto& ins = InsOf<SequentialMoveEffect::EffectIns>(handle);
+  EXPECT_EQ(ins.index(), 0u);
+  EXPECT_EQ(Walk(ins), 1u);
+  EXPECT_TRUE(Reached(a1->position(), {2.0f, 0.0f})) << "the first motion, about 0.5 s";
+  EXPECT_EQ(Walk(ins), 2u);
+  EXPECT_TRUE(Reached(a1->position(), {2.0f, 2.0f})) << "then the second";
+  EXPECT_FALSE(ins.actived) << "ended itself after the last";
+  Tick();
+  EXPECT_FALSE(handle->isListed()) << "its effect ends at the next sweep";
+}
+
+TEST_F(SequentialMoveTest, WithLoopStartsOverFromTheFirst) {
+  auto handle = On(a1, {Sequence(true, false)});
+  auto& ins = InsOf<SequentialMoveEffect::EffectIns>(handle);
+  EXPECT_EQ(Walk(ins), 1u);
+  EXPECT_EQ(Walk(ins), 0u) << "from the first again";
+  EXPECT_TRUE(Reached(a1->position(), {2.0f, 2.0f}));
+  EXPECT_NE(ins.currentMotion(), nullptr) << "back on its way to the first point";
+  EXPECT_EQ(Walk(ins), 1u);
+  EXPECT_TRUE(Reached(a1->position(), {2.0f, 0.0f}));
+  handle->Remove();
+  const float2 left = a1->position();
+  Seconds(0.3f);
+  EXPECT_EQ(a1->position(), left) << "disabled: the current motion stopped with it";
+  EXPECT_TRUE(a1->movementControl()->motionBehaviors().empty());
+}
+
+// A motion stopped half-way by something else (the host's motions stopped).
+TEST_F(SequentialMoveTest, AnInterruptedStepStartsAgainOnlyWithInterreptToContinue) {
+  for (const bool continueAfterInterrupt : {false, true}) {
+    a1->SetPosition({0.0f, 0.0f});
+    auto handle = On(a1, {Sequence(false, continueAfterInterrupt)});
+    auto& ins = InsOf<SequentialMoveEffect::EffectIns>(handle);
+    Seconds(0.25f);
+    a1->movementControl()->StopAllMotion();
+    Tick();
+    const float2 stopped = a1->position();
+    EXPECT_LT(stopped.x, 2.0f);
+    EXPECT_EQ(ins.currentMotion(), nullptr);
+    Seconds(1.1f);
+    if (continueAfterInterrupt) {
+      EXPECT_EQ(ins.index(), 1u) << "the same step again, to its end";
+      EXPECT_GT(a1->position().x, 1.9f) << "started again within a second";
+    } else {
+      EXPECT_EQ(ins.index(), 0u) << "never skipped";
+      EXPECT_EQ(a1->position(), stopped) << "stays stopped";
+      EXPECT_TRUE(ins.actived);
+    }
+    handle->Remove();
+  }
+}
+
+// Starts its motion, then removes the effect it runs for.
+struct RemovingMove : MotionRunableAction {
+  fw::AssetRef<MotionRunableAction> move;
+  std::weak_ptr<EffectHandle> own;
+  MotionBehavior* StartMotion(InvokeContext& context) override {
+    MotionBehavior* motion = move->StartMotion(context);
+    if (auto handle = own.lock()) handle->Remove();
+    return motion;
+  }
+};
+
+TEST_F(SequentialMoveTest, AStepThatEndsTheItemLeavesNoMotionRunning) {
+  auto removing = std::make_shared<RemovingMove>();
+  removing->move = To({2.0f, 2.0f});
+  auto sequence = Sequence(false, false);
+  sequence->actions[1] = fw::AssetRef<MotionRunableAction>(removing);
+  auto handle = On(a1, {sequence});
+  removing->own = handle;
+  auto& ins = InsOf<SequentialMoveEffect::EffectIns>(handle);
+  EXPECT_EQ(Walk(ins), 1u);
+  EXPECT_FALSE(handle->isListed());
+  const float2 left = a1->position();
+  Seconds(0.3f);
+  EXPECT_EQ(a1->position(), left);
+  EXPECT_TRUE(a1->movementControl()->motionBehaviors().empty());
+}
+
+TEST_F(SequentialMoveTest, AHostDisposedMidMotionLeavesNothingToStop) {
+  std::weak_ptr<EffectHandle> weak = On(a1, {Sequence(true, true)});
+  Seconds(0.2f);
+  a1->DisposeEntity();
+  Seconds(1.5f);
+  EXPECT_TRUE(weak.expired());
 }
 
 }  // namespace

@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../actions/ActionFixture.h"
+#include "../actions/RecordingView.h"
+#include "../agents/HeldMarks.h"
 #include "../world/LevelFixture.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/effects/MotionEffectItems.h"
+#include "battle/world/ConfigManager.h"
+#include "framework/AssetReader.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -238,6 +246,239 @@ TEST_F(SkillEffectItemTest, DroneFliesOnAfterEachDurationAndSurvivesItsTargetsDe
   RunFor(4.0f);
   handle->Remove();
   EXPECT_EQ(counted->live, 0);
+}
+
+// Every entity is shown at its own object, which also stands for each of an
+// agent's attach points; agents get recording views.
+struct ShownView : RecordingView {
+  bool HasEntityView(GameEntity&) override { return true; }
+  platform::engine::GameObject* GetViewNode(GameEntity& entity) override { return entity.gameObject(); }
+};
+
+// A battle shown through the recording view, a host at the origin and an
+// agent target 3 units to its right, in another camp.
+class ShownSkillTest : public SkillEffectItemTest {
+ protected:
+  ShownSkillTest() { RepresentWorld::SetInstance(&view); }
+  ~ShownSkillTest() override {
+    GameWorld::DestroyCurrentWorld();
+    RepresentWorld::SetInstance(nullptr);
+  }
+  void StartShown(bool shown = true) {
+    CreateWorldArg arg = Arg();
+    arg.noRepresent = !shown;
+    PVELevelConfig endless;
+    endless.endless = true;
+    PVELevel::CreateLevel(arg, std::make_shared<PVELevelConfig>(endless), std::make_shared<LevelConfigAsset>());
+    world = GameWorld::activedWorld();
+    world->StartWorld();
+    host = MakeAt(1, {});
+    target = MakeAt(2, {3.0f, 0.0f});
+    Join();
+    view.calls.clear();
+  }
+  std::shared_ptr<EffectHandle> OnTarget(std::shared_ptr<IEntityEffectItem> item, GameEntity* on) {
+    InvokeContext context(host);
+    context.SetCurrentTarget(on);
+    return host->buffEffectManager()->ActiveEffect(Effect(std::move(item)), context);
+  }
+  static std::string Name(const GameEntity* entity) { return entity->gameObject()->name(); }
+
+  ShownView view;
+  AgentEntity* host = nullptr;
+  AgentEntity* target = nullptr;
+};
+
+std::shared_ptr<ConnectObjectWithLineEffect> Line(std::string lineObject = "line") {
+  auto line = std::make_shared<ConnectObjectWithLineEffect>();
+  line->target.type = EntityContextType::CurrentTarget;
+  line->lingObj = Shown(std::move(lineObject));
+  line->selfBone = CharacterBone::RightHand;
+  line->targetBone = CharacterBone::BodyCenter;
+  line->targetVfx = Shown("mark");
+  return line;
+}
+
+TEST_F(ShownSkillTest, LineRunsBetweenTheEndsUntilEitherEndGoes) {
+  struct Case {
+    const char* end;
+    bool plainTarget;
+    std::function<void(GameEntity* to, EffectHandle&)> go;
+    std::vector<std::string> released;
+    bool endGone;
+  };
+  const Case cases[] = {
+      {"the target dies", false, [](GameEntity* to, EffectHandle&) { to->AsAgent()->Die(nullptr); },
+       {"destroy mark", "destroy line"}, false},
+      {"the host dies", false, [this](GameEntity*, EffectHandle&) { host->Die(nullptr); },
+       {"destroy mark", "destroy line"}, false},
+      {"a plain target is destroyed", true, [](GameEntity* to, EffectHandle&) { to->DisposeEntity(); },
+       {"destroy mark", "destroy line"}, true},
+      {"the effect is removed", false, [](GameEntity*, EffectHandle& handle) { handle.Remove(); },
+       {"destroy mark", "destroy line"}, false},
+      // An agent that goes without dying ends nothing; the mark hung under its
+      // end and went with it, so the item's end releases the line alone.
+      {"an agent target goes without dying, then the effect is removed", false,
+       [](GameEntity* to, EffectHandle& handle) {
+         to->DisposeEntity();
+         handle.Remove();
+       },
+       {"destroy line"}, true},
+  };
+  for (const Case& c : cases) {
+    StartShown();
+    GameEntity* to = target;
+    if (c.plainTarget) {
+      to = world->entityManager()->CreateEntity("plain");
+      Join();
+    }
+    const std::string from = Name(host);
+    const std::string end = Name(to);
+    auto handle = OnTarget(Line(), to);
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"create line", "line " + from + " to " + end,
+                                                    "create mark under " + end + " at (0, 0, -0.01)"}))
+        << c.end;
+    EXPECT_EQ(view.line.Follow(), "follows " + from + " to " + end);
+    view.calls.clear();
+    c.go(to, *handle);
+    EXPECT_EQ(view.calls, c.released) << c.end;
+    Tick();
+    EXPECT_FALSE(handle->isListed()) << c.end << ": the item ended, and its effect with it";
+    EXPECT_EQ(view.line.Follow(), c.endGone ? "stays" : "follows " + from + " to " + end) << c.end;
+  }
+}
+
+TEST_F(ShownSkillTest, NoLineWithoutAViewOrALineComponent) {
+  StartShown(false);
+  OnTarget(Line(), target);
+  EXPECT_TRUE(view.calls.empty()) << "headless";
+  StartShown();
+  auto unlinked = Line();
+  unlinked->lingObj = {};
+  OnTarget(unlinked, target);
+  EXPECT_TRUE(view.calls.empty()) << "no line object";
+  auto handle = OnTarget(Line("rope"), target);
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"create rope", "destroy rope"})) << "no line component";
+  view.calls.clear();
+  target->Die(nullptr);
+  handle->Remove();
+  EXPECT_TRUE(view.calls.empty());
+}
+
+// The line's release may outlast the item in the view (a destroy animation):
+// its ends, held by reference, and the item's watches must not outlive it.
+TEST_F(ShownSkillTest, ALineWhoseEndGoesAfterTheItemEnded) {
+  StartShown();
+  GameEntity* plain = world->entityManager()->CreateEntity("plain");
+  Join();
+  auto handle = OnTarget(Line(), plain);
+  std::weak_ptr<EffectHandle> weak = handle;
+  handle->Remove();
+  handle.reset();
+  ASSERT_TRUE(weak.expired());
+  view.calls.clear();
+  plain->DisposeEntity();
+  host->Die(nullptr);
+  Ticks(3);
+  EXPECT_TRUE(view.calls.empty());
+  EXPECT_EQ(view.line.Follow(), "stays");
+}
+
+class CaptureEffectTest : public ShownSkillTest {
+ protected:
+  std::shared_ptr<CaptureAndShotEffect> Grab() {
+    auto clip = std::make_shared<AnimationReference>();
+    clip->animationName = "throw";
+    clip->length = 0.3f;
+    auto grab = std::make_shared<CaptureAndShotEffect>();
+    grab->target.type = EntityContextType::CurrentTarget;
+    grab->captureParent = CharacterBone::LeftHand;
+    grab->holdEffect = fw::AssetRef<EntityEffectConfig>(Effect(held));
+    grab->shotParent = CharacterBone::RightHand;
+    grab->shotDuration = 0.5f;
+    grab->shotDistance = {2.0f, 0.5f};
+    grab->shotAnimation.animation = fw::AssetRef<AnimationReference>(clip);
+    return grab;
+  }
+  int HeldFlags() const { return HeldMarks(*target); }
+
+  std::shared_ptr<CountItem> held = std::make_shared<CountItem>();
+};
+
+TEST_F(CaptureEffectTest, HoldsTheTargetWithItsEffectAndThrowsItWhenTheItemEnds) {
+  StartShown();
+  auto handle = OnTarget(Grab(), target);
+  EXPECT_EQ(HeldFlags(), 4);
+  EXPECT_EQ(target->position(), (float2{1.0f, 0.0f})) << "held in front of the host";
+  EXPECT_EQ(held->live, 1);
+  auto* grab = host->GetBehavior<CaptureAndShotBehavior>();
+  ASSERT_NE(grab, nullptr);
+  EXPECT_EQ(grab->capturParent.Get(), host->gameObject()) << "the host's attach point";
+  EXPECT_EQ(grab->shotTime, 0.5f);
+  handle->Remove();
+  EXPECT_EQ(target->position(), (float2{2.0f, 0.5f})) << "thrown by shotDistance";
+  EXPECT_EQ(held->live, 0) << "the hold effect ends with the item";
+  RunFor(0.6f);
+  EXPECT_EQ(HeldFlags(), 0) << "let go once the throw is over";
+}
+
+TEST_F(CaptureEffectTest, AHostWhoseAnimationsAreDisabledWhileHoldingLetsGoWithoutAThrow) {
+  StartShown(false);
+  auto handle = OnTarget(Grab(), target);
+  ASSERT_EQ(HeldFlags(), 4);
+  host->agentState()->AddFlagState(AgentFlagState::DisableAnimation);
+  EXPECT_EQ(HeldFlags(), 0);
+  EXPECT_EQ(target->position(), (float2{1.0f, 0.0f})) << "not thrown";
+  EXPECT_FALSE(handle->effectsIns().front()->actived);
+  EXPECT_EQ(held->live, 0);
+  Tick();
+  EXPECT_FALSE(handle->isListed());
+
+  auto again = OnTarget(Grab(), target);
+  EXPECT_EQ(HeldFlags(), 0) << "a host that cannot animate grabs nothing";
+  EXPECT_EQ(held->activations, 1);
+  again->Remove();
+}
+
+// The authored spellings: `lingObj`, `interreptToContinue`, a motion list by "$type".
+TEST(SkillEffectJsonTest, TheSequenceTheLineAndTheGrabReadTheirAuthoredFields) {
+  RegisterBattleConfigClasses();
+  constexpr const char* kEffect = R"({
+    "$type": "GameLogic.EntityEffectConfig",
+    "effects": [
+      {"effect": {"$type": "GameLogic.SequentialMoveEffect", "loop": true, "interreptToContinue": true,
+                  "actions": [{"$type": "GameLogic.MoveToPositionAction", "initSpeed": 4},
+                              {"$type": "GameLogic.MoveToTargetAction", "stopDistance": 1}]}},
+      {"effect": {"$type": "GameLogic.ConnectObjectWithLineEffect", "target": {"type": 4},
+                  "lingObj": {"objectAsset": "line"}, "selfBone": 4, "targetBone": 1,
+                  "targetVfx": {"objectAsset": "mark"}}},
+      {"effect": {"$type": "GameLogic.CaptureAndShotEffect", "target": {"type": 4}, "captureParent": 3,
+                  "holdEffect": {"$type": "GameLogic.EntityEffectConfig"}, "shotParent": 4, "shotDuration": 0.5,
+                  "shotDistance": {"x": 2, "y": 0.5}, "shotAnimation": {"audio": "throw"}}}
+    ]
+  })";
+  std::vector<std::string> errors;
+  auto config = fw::AssetReader::Read<EntityEffectConfig>("effect.json", kEffect, &errors);
+  ASSERT_NE(config, nullptr);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  ASSERT_EQ(config->effects.size(), 3u);
+  const auto* sequence = dynamic_cast<const SequentialMoveEffect*>(config->effects[0].effect.get());
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_TRUE(sequence->loop);
+  EXPECT_TRUE(sequence->interreptToContinue);
+  ASSERT_EQ(sequence->actions.size(), 2u);
+  EXPECT_NE(dynamic_cast<const MoveToTargetAction*>(sequence->actions[1].get()), nullptr);
+  const auto* line = dynamic_cast<const ConnectObjectWithLineEffect*>(config->effects[1].effect.get());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->lingObj.objectAsset, "line");
+  EXPECT_EQ(line->selfBone, CharacterBone::RightHand);
+  EXPECT_EQ(line->targetVfx.objectAsset, "mark");
+  const auto* grab = dynamic_cast<const CaptureAndShotEffect*>(config->effects[2].effect.get());
+  ASSERT_NE(grab, nullptr);
+  EXPECT_EQ(grab->captureParent, CharacterBone::LeftHand);
+  EXPECT_TRUE(grab->holdEffect);
+  EXPECT_EQ(grab->shotDistance, (platform::engine::Vector2{2.0f, 0.5f}));
+  EXPECT_EQ(grab->shotAnimation.audio, "throw");
 }
 
 }  // namespace
