@@ -108,13 +108,23 @@ void TriggerRegion::DestroyRegion() {
   }
 }
 
+namespace {
+
+// The agent or entity test of the collision triggers.
+struct CollisionEntryFilter {
+  // Agents only, when set.
+  const AgentTargetFilter* agentFilter = nullptr;
+  const EntityFilter* entityFilter = nullptr;
+  bool Check(GameEntity* host, GameEntity* other, const InvokeContext& context) const;
+  // What the sensor reports: agents alone behind an agent filter.
+  CollisionLayer Mask() const { return agentFilter ? CollisionLayer::Agent : CollisionLayer::All; }
+};
+
 bool CollisionEntryFilter::Check(GameEntity* host, GameEntity* other, const InvokeContext& context) const {
   if (other == nullptr) return false;
   if (agentFilter) return agentFilter->FilterAgent(other, context);
   return entityFilter == nullptr || entityFilter->Check(other, context, host);
 }
-
-namespace {
 
 template <class Item>
 CollisionEntryFilter EntryFilterOf(const Item& item) {

@@ -97,17 +97,6 @@ class TriggerRegion {
   platform::engine::ObjectRef<GameEntity> m_host;
 };
 
-// The agent or entity test of the collision triggers.
-struct CollisionEntryFilter {
-  // Agents only, when set.
-  const AgentTargetFilter* agentFilter = nullptr;
-  const EntityFilter* entityFilter = nullptr;
-
-  bool Check(GameEntity* host, GameEntity* other, const InvokeContext& context) const;
-  // What the sensor reports: agents alone behind an agent filter.
-  CollisionLayer Mask() const { return agentFilter ? CollisionLayer::Agent : CollisionLayer::All; }
-};
-
 class AgentCollisionTrigger : public IEntityEffectItem {
  public:
   fw::AssetRef<ShapeSelector> shapeSelector;

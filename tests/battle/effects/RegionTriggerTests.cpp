@@ -12,6 +12,7 @@
 #include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameTime.h"
+#include "battle/world/RepresentWorld.h"
 #include "framework/AssetReader.h"
 #include "framework/FloatUtil.h"
 
@@ -382,6 +383,52 @@ TEST_F(ExtendTriggerTest, EqualRadiiSkipTheWidening) {
   }
 }
 
+// A view that shows every entity at one node and notes the widening circle's visual.
+struct CircleView : RepresentWorld {
+  void Init(const CreateWorldArg&) override {}
+  void PauseWorld(bool) override {}
+  void DestroyWorld() override {}
+  platform::engine::GameObject* GetViewNode(GameEntity&) override { return node; }
+  platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& asset, const VfxPlayArg& arg) override {
+    calls.push_back("play " + asset.objectAsset + (arg.parent == node ? " on the host" : "") +
+                    (arg.useUnsacledTime ? " unscaled" : ""));
+    shown = platform::engine::GameObject::Create(asset.objectAsset);
+    return shown;
+  }
+  void RemoveEffectVfx(platform::engine::GameObject& vfx, const view::EffectVfx&) override {
+    calls.push_back("remove " + vfx.name());
+  }
+  platform::engine::GameObject* node = platform::engine::GameObject::Create("node");
+  platform::engine::GameObject* shown = nullptr;
+  std::vector<std::string> calls;
+};
+
+TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualBackWhenDisabled) {
+  CircleView view;
+  RepresentWorld::SetInstance(&view);
+  GameWorld::DestroyCurrentWorld();
+  CreateWorldArg arg;
+  arg.randomSeed = 7;
+  arg.noRepresent = false;
+  world = GameWorld::CreateAndActiveWorld(arg);
+  world->StartWorld();
+  agents = world->agentManager();
+  AgentEntity* host = Make(1);
+  Join();
+  auto trigger = Extend(1.0f, 2.5f, 1.0f);
+  auto vfx = std::make_shared<view::EffectVfx>();
+  vfx->asset.objectAsset = "ring";
+  vfx->useUnsacledTime = true;
+  trigger->vfx = fw::AssetRef<view::EffectVfx>(vfx);
+  auto handle = On(host, {trigger});
+  ASSERT_NE(view.shown, nullptr);
+  EXPECT_EQ(view.shown->transform().localScale, platform::engine::Vector3(2.5f, 2.5f, 1.0f));
+  handle->Remove();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"play ring on the host unscaled", "remove ring"}));
+  GameWorld::DestroyCurrentWorld();
+  RepresentWorld::SetInstance(nullptr);
+}
+
 class CountTriggerTest : public RegionTriggerTest {
  protected:
   static std::shared_ptr<AgentCountChangeTrigger> Count(ValueComparator::ValueCompareType compare, std::int32_t count,
@@ -445,6 +492,22 @@ TEST_F(CountTriggerTest, EqualTwoHoldsAtActivationAndEndsWithAThirdAgent) {
   EXPECT_FALSE(Holds(b1) || Holds(b2));
   handle->Remove();
   EXPECT_EQ(Names(), (std::vector<std::string>{"active", "disactive"})) << "no disactive run on disabling";
+}
+
+// The creation event arrives at the end of the tick, after the activation
+// that already counted the new agent; another listener of creations (as a
+// level is) has the event queued.
+TEST_F(CountTriggerTest, AnAgentCountedAtActivationIsNotCountedAgainByItsCreationEvent) {
+  auto creations = On(a2, {std::make_shared<CreateAgentTrigger>()});
+  AgentEntity* b3 = Make(2, {16.0f, 0.0f});
+  Join();
+  auto handle = On(a1, {Count(ValueComparator::ValueCompareType::Equal, 3)});
+  auto& ins = InsOf<AgentCountChangeTrigger::EffectIns>(handle);
+  EXPECT_EQ(ins.counted(), 3);
+  Tick();
+  EXPECT_EQ(ins.counted(), 3);
+  EXPECT_TRUE(ins.isActived());
+  EXPECT_TRUE(Holds(b3));
 }
 
 struct DeathCase {
