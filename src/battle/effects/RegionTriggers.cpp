@@ -70,9 +70,19 @@ TriggerRegion::~TriggerRegion() {
   m_region.DestroyRegion();
 }
 
-void TriggerRegion::Make(GameEntity& host, const Shape& shape, float offset, float degree, bool isStatic,
-                         CollisionLayer mask, std::shared_ptr<PhysicalWorld::CollisionCallbak> callback) {
+void TriggerRegion::Add(RegionTriggerIns* ins, GameEntity& host, const Shape& shape, float offset, float degree,
+                        bool isStatic, CollisionLayer mask) {
   DestroyRegion();
+  auto callback = std::make_shared<PhysicalWorld::CollisionCallbak>();
+  callback->filter = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
+    return !life.expired() && ins->OnFilter(self, other);
+  };
+  callback->enterEvent = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
+    if (!life.expired()) ins->OnEnter(self, other);
+  };
+  callback->exitEvent = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
+    if (!life.expired()) ins->OnExit(self, other);
+  };
   CollisionBehavior* collision = host.GetCollisionBehavior();
   if (collision == nullptr) return;
   m_region = collision->AddCollisionTrigger(shape, platform::engine::Vector2(offset, degree), isStatic, mask, callback);

@@ -52,6 +52,16 @@ class EntityEffectHandles {
   std::vector<Entry> m_entries;
 };
 
+// The instance side of a sensor region: the handlers its region reports to.
+class RegionTriggerIns : public TriggerIns {
+ public:
+  // Whether `other` may enter the region of `host`.
+  virtual bool OnFilter(GameEntity* host, GameEntity* other) = 0;
+  virtual void OnEnter(GameEntity* host, GameEntity* other) = 0;
+  // Also after OnDisable, for the exits of the region's end.
+  virtual void OnExit(GameEntity* host, GameEntity* other) = 0;
+};
+
 // One sensor region of a trigger instance and the callback it reports
 // through. The callback reaches the instance only while the instance lives.
 class TriggerRegion {
@@ -62,23 +72,9 @@ class TriggerRegion {
   // Without the instance to report to: the region goes silently.
   ~TriggerRegion();
 
-  // A sensor on `host` whose filter, entries and exits are the instance's
-  // OnFilter, OnEnter and OnExit; replaces any region made before.
-  template <class Ins>
-  void Add(Ins* ins, GameEntity& host, const Shape& shape, float offset, float degree, bool isStatic,
-           CollisionLayer mask) {
-    auto callback = std::make_shared<PhysicalWorld::CollisionCallbak>();
-    callback->filter = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
-      return !life.expired() && ins->OnFilter(self, other);
-    };
-    callback->enterEvent = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
-      if (!life.expired()) ins->OnEnter(self, other);
-    };
-    callback->exitEvent = [ins, life = ins->life()](GameEntity* self, GameEntity* other) {
-      if (!life.expired()) ins->OnExit(self, other);
-    };
-    Make(host, shape, offset, degree, isStatic, mask, std::move(callback));
-  }
+  // A sensor on `host` that reports to the instance; replaces any region made before.
+  void Add(RegionTriggerIns* ins, GameEntity& host, const Shape& shape, float offset, float degree, bool isStatic,
+           CollisionLayer mask);
   // Whether the entity is inside, as the region counts it.
   bool Inside(std::uint32_t id) const;
   bool exists() const { return m_callback != nullptr; }
@@ -88,9 +84,6 @@ class TriggerRegion {
   void DestroyRegion();
 
  private:
-  void Make(GameEntity& host, const Shape& shape, float offset, float degree, bool isStatic, CollisionLayer mask,
-            std::shared_ptr<PhysicalWorld::CollisionCallbak> callback);
-
   CollisionBehavior::CollisionRegion m_region;
   std::shared_ptr<PhysicalWorld::CollisionCallbak> m_callback;
   // The region's host: exits name it as the entity whose sensor it was.
@@ -113,15 +106,15 @@ class AgentCollisionTrigger : public IEntityEffectItem {
   RunableActionList exitAction;
   EntityEffect inRegionEffect;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public RegionTriggerIns {
    public:
     void OnActive() override;
     // Entities still inside leave with their exit actions; the effects they
     // were given stay, unless authored to end with this trigger's effect.
     void OnDisable() override;
-    bool OnFilter(GameEntity* host, GameEntity* other);
-    void OnEnter(GameEntity* host, GameEntity* other);
-    void OnExit(GameEntity* host, GameEntity* other);
+    bool OnFilter(GameEntity* host, GameEntity* other) override;
+    void OnEnter(GameEntity* host, GameEntity* other) override;
+    void OnExit(GameEntity* host, GameEntity* other) override;
 
     std::int32_t entries() const { return triggerCount; }
     const std::optional<EntityEffectHandles>& handles() const { return effectHandles; }
@@ -168,15 +161,15 @@ class ExtendAgentCollisionTrigger : public IEntityEffectItem {
   EntityEffect inRegionEffect;
   fw::AssetRef<view::EffectVfx> vfx;
 
-  class EffectIns : public TriggerIns, public PhysicalWorld::IOverlapCallback {
+  class EffectIns : public RegionTriggerIns, public PhysicalWorld::IOverlapCallback {
    public:
     void OnActive() override;
     // Entities the pulses entered keep their effects, unless authored to end
     // with this trigger's effect.
     void OnDisable() override;
-    bool OnFilter(GameEntity* host, GameEntity* other);
-    void OnEnter(GameEntity* host, GameEntity* other);
-    void OnExit(GameEntity* host, GameEntity* other);
+    bool OnFilter(GameEntity* host, GameEntity* other) override;
+    void OnEnter(GameEntity* host, GameEntity* other) override;
+    void OnExit(GameEntity* host, GameEntity* other) override;
     // Notes what a pulse's query finds; the pulse enters it after the query.
     bool Callback(GameEntity* entity) override;
 
@@ -234,13 +227,13 @@ class HasAgentInRegionTrigger : public IEntityEffectItem {
   std::int32_t triggerCount = 0;
   EntityEffect effect;
 
-  class EffectIns : public TriggerIns {
+  class EffectIns : public RegionTriggerIns {
    public:
     void OnActive() override;
     void OnDisable() override;
-    bool OnFilter(GameEntity* host, GameEntity* other);
-    void OnEnter(GameEntity* host, GameEntity* other);
-    void OnExit(GameEntity* host, GameEntity* other);
+    bool OnFilter(GameEntity* host, GameEntity* other) override;
+    void OnEnter(GameEntity* host, GameEntity* other) override;
+    void OnExit(GameEntity* host, GameEntity* other) override;
 
     std::int32_t inside() const { return triggerCount; }
     bool hasRegion() const { return region.exists(); }
