@@ -52,10 +52,9 @@ void EntityEffectHandles::Put(std::uint32_t id, std::shared_ptr<EffectHandle> ha
   m_entries.insert(at, Entry(id, std::move(handle)));
 }
 
-std::shared_ptr<EffectHandle> EntityEffectHandles::Take(std::uint32_t id, bool& found) {
+std::shared_ptr<EffectHandle> EntityEffectHandles::Take(std::uint32_t id) {
   const auto at = LowerBound(m_entries, id);
-  found = at != m_entries.end() && at->first == id;
-  if (!found) return nullptr;
+  if (at == m_entries.end() || at->first != id) return nullptr;
   std::shared_ptr<EffectHandle> handle = std::move(at->second);
   m_entries.erase(at);
   return handle;
@@ -185,8 +184,7 @@ void AgentCollisionTrigger::EffectIns::OnExit(GameEntity*, GameEntity* other) {
   if (effectHandle == nullptr || other == nullptr) return;
   const auto pin = Pin();
   if (effectHandles) {
-    bool found = false;
-    if (const auto handle = effectHandles->Take(other->entityId(), found)) handle->Remove();
+    if (const auto handle = effectHandles->Take(other->entityId())) handle->Remove();
   }
   config->exitAction.RunActions(Context(), other);
 }
@@ -278,8 +276,7 @@ void ExtendAgentCollisionTrigger::EffectIns::OnEnter(GameEntity*, GameEntity* ot
 void ExtendAgentCollisionTrigger::EffectIns::OnExit(GameEntity*, GameEntity* other) {
   if (effectHandle == nullptr || other == nullptr) return;
   const auto pin = Pin();
-  bool found = false;
-  if (const auto handle = effectHandles.Take(other->entityId(), found)) handle->Remove();
+  if (const auto handle = effectHandles.Take(other->entityId())) handle->Remove();
   config->exitAction.RunActions(Context(), other);
 }
 

@@ -43,8 +43,8 @@ class EntityEffectHandles {
   bool contains(std::uint32_t id) const;
   // Sets or replaces the entry of `id`; an empty handle is an entry too.
   void Put(std::uint32_t id, std::shared_ptr<EffectHandle> handle);
-  // The entry's handle, taken out; null when there was none.
-  std::shared_ptr<EffectHandle> Take(std::uint32_t id, bool& found);
+  // The entry's handle, taken out with the entry; null when there was none.
+  std::shared_ptr<EffectHandle> Take(std::uint32_t id);
   std::size_t size() const { return m_entries.size(); }
   const std::vector<Entry>& entries() const { return m_entries; }
 
