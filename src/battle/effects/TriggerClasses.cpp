@@ -5,6 +5,7 @@
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/effects/MotionEffectItems.h"
+#include "battle/effects/RegionTriggers.h"
 #include "battle/effects/ReleseAbilityTrigger.h"
 
 namespace GameLogic {
@@ -42,6 +43,10 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<BeforeReleseAbilityTrigger, IEntityEffectItem>("BeforeReleseAbilityTrigger");
   RegisterGameLogicClass<AftereReleseAbilityTrigger, IEntityEffectItem>("AftereReleseAbilityTrigger");
   RegisterGameLogicClass<AccumulatedLayerCountFloatGetter, IFloatGetter>("AccumulatedLayerCountFloatGetter");
+  RegisterGameLogicClass<AgentCollisionTrigger, IEntityEffectItem>("AgentCollisionTrigger");
+  RegisterGameLogicClass<ExtendAgentCollisionTrigger, IEntityEffectItem>("ExtendAgentCollisionTrigger");
+  RegisterGameLogicClass<HasAgentInRegionTrigger, IEntityEffectItem>("HasAgentInRegionTrigger");
+  RegisterGameLogicClass<AgentCountChangeTrigger, IEntityEffectItem>("AgentCountChangeTrigger");
 }
 
 }  // namespace GameLogic
