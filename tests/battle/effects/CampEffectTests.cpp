@@ -1,7 +1,10 @@
 #include "battle/effects/CampEffect.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include "battle/world/LevelLua.h"
 #include "framework/AssetReader.h"
 #include "framework/FrameworkLua.h"
+#include "platform/content/Catalog.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/LuaEnv.h"
 
@@ -350,6 +354,92 @@ TEST_F(CampEffectTest, PropertiesActionAddsEachConstantChangeToTheCurrentTarget)
   list.RunActions(context, agent);
   EXPECT_EQ(agent->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f), attack + 12.5f);
   EXPECT_EQ(agent->fightProperty().GetProperty(AgentPropertyType::Defense, 0.0f), defense + 3.0f);
+}
+
+TEST_F(CampEffectTest, CumulativeDamageFromGameStartAddsThePropertiesToTheAgentWhoseDamageCrossedTheTotal) {
+  PVELevelConfig endless;
+  endless.endless = true;
+  MakePve(endless);
+  AgentEntity* a = Make(1);
+  AgentEntity* b = Make(1);
+  AgentEntity* enemy = Make(2);
+  Join();
+  CampEffect camp(1);
+  std::vector<AddPropertyArg> changes(2);
+  changes[0].propertyType = AgentPropertyType::Attack;
+  changes[0].value = 5.0f;
+  changes[1].propertyType = AgentPropertyType::Defense;
+  changes[1].value = 2.0f;
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(0, changes);
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(100, {});
+  EXPECT_TRUE(camp.startEffects.empty()) << "no total, no changes: nothing filed";
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(100, changes);
+  ASSERT_EQ(camp.startEffects.size(), 1u);
+  const auto attack = [](AgentEntity* agent) { return agent->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f); };
+  const auto defense = [](AgentEntity* agent) {
+    return agent->fightProperty().GetProperty(AgentPropertyType::Defense, 0.0f);
+  };
+  const float before = attack(b);
+  Hit(a, 50.0f, enemy);
+  world->StartWorld();
+  Hit(a, 60.0f, enemy);
+  Hit(enemy, 90.0f, a);
+  EXPECT_EQ(attack(a), before) << "damage before the start and another camp's damage do not count";
+  Hit(b, 40.0f, enemy);
+  EXPECT_EQ(attack(b), before + 5.0f);
+  EXPECT_EQ(defense(b), 2.0f);
+  EXPECT_EQ(attack(a), before);
+  Hit(a, 30.0f, enemy);
+  Hit(b, 30.0f, enemy);
+  EXPECT_EQ(attack(b), before + 5.0f) << "once only";
+  EXPECT_EQ(attack(a), before);
+}
+
+TEST_F(CampEffectTest, ScriptsFileCampDamagePropertiesAndAbilitiesFromLoadedActionAssets) {
+  MakePve();
+  AgentEntity* a = Make(1);
+  Join();
+  const auto root = std::filesystem::temp_directory_path() / ("camp_ability_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Assets");
+  std::ofstream(root / "Assets/CampAbility.json") << R"({"data": {"$type": "GameLogic.RunableActionAsset",
+      "action": {"actionList": [{"$type": "ActionTest.RecordingAction", "name": "ability"}]}}})";
+  std::ofstream(root / "catalog.json") << R"({"assets": [{"address": "Assets/CampAbility.json"}]})";
+  platform::content::Catalog::Instance().Open(root);
+  auto env = platform::lua::LuaEnv::Create();
+  fw::RegisterScriptInterface(*env);
+  RegisterGameWorldLua(*env);
+  RegisterAgentsLua(*env);
+  RegisterLevelLua(*env);
+  RegisterEffectsLua(*env);
+  auto ran = env->DoString(R"(
+    camp = GameLogic.CampEffect.New(1)
+    local change = GameLogic.AddPropertyArg.New()
+    change.propertyType = GameLogic.AgentPropertyType.Attack
+    change.value = 5
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, nil)
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, {})
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, {change, change})
+    GameLogic.ConfigManager.LoadConfig("Assets/CampAbility.json", function(asset)
+      index = camp:AddAbility(asset)
+    end)
+  )", "camp");
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
+  platform::content::Catalog::Instance().Tick();
+  auto released = env->DoString(R"(
+    assert(index == 0, tostring(index))
+    assert(camp:AddAbility(nil) == 1)
+    camp:ReleseAbility(index, GameLogic.ReleaseAbilityArg.New())
+  )", "release");
+  EXPECT_TRUE(released.ok()) << released.error().message;
+  EXPECT_EQ(SeenNames(), std::vector<std::string>{"ability"});
+  auto* camp = env->GetGlobal<CampEffect*>("camp").value();
+  ASSERT_NE(camp, nullptr);
+  ASSERT_EQ(camp->startEffects.size(), 1u) << "nil and an empty list file nothing";
+  world->StartWorld();
+  const float attack = a->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f);
+  Hit(a, 100.0f, nullptr);
+  EXPECT_EQ(a->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f), attack + 10.0f) << "both, by index";
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(CampEffectTest, AuthoredCampEffectReadsItsTypeDurationAndEffect) {
