@@ -38,9 +38,9 @@ void HpValueTtigger::EffectIns::OnActive() {
   AgentEntity* host = hostAgent();
   if (host == nullptr) return;
   const DamageBahavior* damage = host->damageBahavior();
-  if (CheckHp(damage ? damage->GetHp() : 0)) ActiveBuffs();
+  if (CheckHp(*host, damage ? damage->GetHp() : 0)) ActiveBuffs();
   // The effect's start may have ended this trigger already.
-  if (Live()) m_subscription.OnHostBus<&EffectIns::OnHpChagne>(*host, this);
+  if (Live()) m_subscription.OnHostBusWithHost<&EffectIns::OnHpChagne>(*host, this);
 }
 
 void HpValueTtigger::EffectIns::OnDisable() {
@@ -48,11 +48,10 @@ void HpValueTtigger::EffectIns::OnDisable() {
   m_subscription.Unsubscribe();
 }
 
-bool HpValueTtigger::EffectIns::CheckHp(std::int32_t hp) const {
+bool HpValueTtigger::EffectIns::CheckHp(const AgentEntity& host, std::int32_t hp) const {
   float value = static_cast<float>(hp);
   if (!config->absoluteValue) {
-    const AgentEntity* host = hostAgent();
-    const AgentStateBehavior* state = host ? host->agentState() : nullptr;
+    const AgentStateBehavior* state = host.agentState();
     value = state ? state->GetHpPercent() : 0.0f;
   }
   if (!ValueComparator::ComparatorMatch(value, config->threshold.GetFloat(Context()), config->compareType)) return false;
@@ -80,18 +79,18 @@ void HpValueTtigger::EffectIns::DisactiveBuffs() {
   if (auto handle = std::exchange(m_buffHandle, nullptr)) handle->Remove();
 }
 
-void HpValueTtigger::EffectIns::OnHpChagne(const HpChangeEvent& e) {
+void HpValueTtigger::EffectIns::OnHpChagne(const HpChangeEvent& e, const AgentEntity& host) {
   if (!Live()) return;
   if (!hasActiveBuff) {
     if (config->countLimite > 0 && count >= config->countLimite) return;
-    if (!CheckHp(e.newValue)) return;
+    if (!CheckHp(host, e.newValue)) return;
     // Held only where effects change: most changes switch nothing.
     const auto pin = Pin();
     ActiveBuffs();
-    if (hasActiveBuff && Live() && !CheckHp(e.newValue)) DisactiveBuffs();
+    if (hasActiveBuff && Live() && !CheckHp(host, e.newValue)) DisactiveBuffs();
     return;
   }
-  if (CheckHp(e.newValue)) return;
+  if (CheckHp(host, e.newValue)) return;
   const auto pin = Pin();
   DisactiveBuffs();
 }

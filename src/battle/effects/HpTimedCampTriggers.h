@@ -38,10 +38,10 @@ class HpValueTtigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnDisable() override;
-    bool CheckHp(std::int32_t hp) const;
+    bool CheckHp(const AgentEntity& host, std::int32_t hp) const;
     void ActiveBuffs();
     void DisactiveBuffs();
-    void OnHpChagne(const HpChangeEvent& e);
+    void OnHpChagne(const HpChangeEvent& e, const AgentEntity& host);
 
     const HpValueTtigger* config = nullptr;
     bool hasActiveBuff = false;

@@ -131,6 +131,20 @@ class TriggerSubscription {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
     };
   }
+  // The host agent's typed bus, the host handed along: `M` is
+  // void (const E&, const AgentEntity&). The host is kept in its own bus, which
+  // it owns, so it is never read once gone, and a handler needs no look-up of it.
+  template <auto M, class Ins>
+  void OnHostBusWithHost(AgentEntity& host, Ins* ins) {
+    using E = typename trigger_detail::Method<decltype(M)>::First;
+    const auto callback = fw::EventBroadcaster::EventCallback<E>::Keyed(
+        {ins, trigger_detail::MethodKey<M>::Id()}, [ins, agent = &host](const E& e) { (ins->*M)(e, *agent); });
+    Unsubscribe();
+    host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    m_remove = [agent = AgentRef(&host), callback] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
+    };
+  }
   // The host agent's typed bus with the instance as listener.
   template <class E>
   void OnHostBus(AgentEntity& host, fw::EventBroadcaster::EventListener<E>* listener) {
