@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "HeadlessLevel.h"
 #include "battle/agents/AgentEntity.h"
-#include "battle/agents/AgentManager.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/effects/AgentEffectItems.h"
@@ -19,54 +19,20 @@
 #include "battle/effects/HpTimedCampTriggers.h"
 #include "battle/effects/SkillEffectItems.h"
 #include "battle/world/EntityManager.h"
-#include "battle/world/GameScene.h"
-#include "battle/world/GameWorld.h"
-#include "battle/world/PVELevel.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
 
 namespace {
 
 using namespace GameLogic;
 
-// A started endless PVE level without presentation, so that camps have their
-// camp effects and registries.
-struct CampBattle {
-  CampBattle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
-    platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    auto config = std::make_shared<PVELevelConfig>();
-    config->endless = true;
-    PVELevel::CreateLevel(arg, config, std::make_shared<LevelConfigAsset>());
-    world = GameWorld::activedWorld();
-    character->bodyRadius = 0.5f;
-    world->StartWorld();
-  }
-  ~CampBattle() { GameWorld::DestroyCurrentWorld(); }
-  CampBattle(const CampBattle&) = delete;
-  CampBattle& operator=(const CampBattle&) = delete;
-
-  AgentEntity* Make(std::int32_t camp, float maxHp, float x) {
-    auto config = std::make_shared<AgentConfig>();
-    config->characterConfig = character;
-    config->SetProperty(AgentPropertyType::MaxHp, maxHp);
-    CreateAgentArg agentArg;
-    agentArg.camp = camp;
-    agentArg.position = {x, 0.0f};
-    return world->agentManager()->CreateAgent(agentArg, config);
-  }
+// A started level, so that camps have their camp effects and registries.
+struct CampBattle : bench::HeadlessLevel {
+  CampBattle() { world->StartWorld(); }
   std::shared_ptr<EffectHandle> On(AgentEntity* host, std::shared_ptr<IEntityEffectItem> item) {
     auto effect = std::make_shared<EntityEffectConfig>();
     effect->AddEntityEffectItem(std::move(item));
     return host->buffEffectManager()->ActiveEffect(effect, host->agentContext());
   }
   void Tick() { world->OnFrame(world->gameTime().tickInterval * 1.01f); }
-
-  platform::engine::Engine engine;
-  std::shared_ptr<CharacterConfig> character = std::make_shared<CharacterConfig>();
-  GameWorld* world = nullptr;
 };
 
 // Below 30 % of health: changes between 80 and 81 hit points of 100 switch nothing.

@@ -92,6 +92,16 @@ class CampEffectTest : public LevelFixture {
   void RunFor(float seconds) { Ticks(static_cast<int>(seconds / world->gameTime().tickInterval) + 1); }
   // Joins the agents made so far to the world's lists.
   void Join() { world->entityManager()->LateUpdate(); }
+  // A script state with the battle's bindings.
+  static std::unique_ptr<platform::lua::LuaEnv> Scripts() {
+    auto env = platform::lua::LuaEnv::Create();
+    fw::RegisterScriptInterface(*env);
+    RegisterGameWorldLua(*env);
+    RegisterAgentsLua(*env);
+    RegisterLevelLua(*env);
+    RegisterEffectsLua(*env);
+    return env;
+  }
   std::vector<std::uint32_t> Registry(CampEffect& camp) {
     std::vector<std::uint32_t> ids;
     for (auto e = camp.GetAgentEntities().GetEnumerator(); e.MoveNext();) ids.push_back(e.Current().Key);
@@ -396,6 +406,7 @@ TEST_F(CampEffectTest, CumulativeDamageFromGameStartAddsThePropertiesToTheAgentW
 }
 
 TEST_F(CampEffectTest, ScriptsFileCampDamagePropertiesAndAbilitiesFromLoadedActionAssets) {
+  Seen().clear();
   MakePve();
   AgentEntity* a = Make(1);
   Join();
@@ -405,12 +416,7 @@ TEST_F(CampEffectTest, ScriptsFileCampDamagePropertiesAndAbilitiesFromLoadedActi
       "action": {"actionList": [{"$type": "ActionTest.RecordingAction", "name": "ability"}]}}})";
   std::ofstream(root / "catalog.json") << R"({"assets": [{"address": "Assets/CampAbility.json"}]})";
   platform::content::Catalog::Instance().Open(root);
-  auto env = platform::lua::LuaEnv::Create();
-  fw::RegisterScriptInterface(*env);
-  RegisterGameWorldLua(*env);
-  RegisterAgentsLua(*env);
-  RegisterLevelLua(*env);
-  RegisterEffectsLua(*env);
+  auto env = Scripts();
   auto ran = env->DoString(R"(
     camp = GameLogic.CampEffect.New(1)
     local change = GameLogic.AddPropertyArg.New()
@@ -463,12 +469,7 @@ TEST_F(CampEffectTest, ScriptsReadTheCampAndItsAgentsAndFileEffectsThroughTheWor
   AgentEntity* b = Make(1);
   Make(2);
   Join();
-  auto env = platform::lua::LuaEnv::Create();
-  fw::RegisterScriptInterface(*env);
-  RegisterGameWorldLua(*env);
-  RegisterAgentsLua(*env);
-  RegisterLevelLua(*env);
-  RegisterEffectsLua(*env);
+  auto env = Scripts();
   auto config = std::make_shared<CampEffectConfig>();
   config->cmapEffectType = CmapEffectType::SefCampEffect;
   config->effect = fw::AssetRef<EntityEffectConfig>(std::const_pointer_cast<EntityEffectConfig>(Mark("own")));
