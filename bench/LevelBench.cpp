@@ -5,49 +5,22 @@
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "battle/agents/AgentEntity.h"
-#include "battle/agents/AgentManager.h"
+#include "HeadlessLevel.h"
 #include "battle/world/EntityManager.h"
-#include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LevelStatistics.h"
-#include "battle/world/PVELevel.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
 
 namespace {
 
 using namespace GameLogic;
 
-struct LevelBattle {
-  LevelBattle() : engine(std::make_unique<platform::engine::VirtualClock>()) {
-    platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
-    CreateWorldArg arg;
-    arg.randomSeed = 1;
-    arg.noRepresent = true;
-    auto config = std::make_shared<PVELevelConfig>();
-    config->endless = true;
-    level = PVELevel::CreateLevel(arg, config, std::make_shared<LevelConfigAsset>());
-    world = GameWorld::activedWorld();
-    character->bodyRadius = 0.5f;
-    auto agentConfig = std::make_shared<AgentConfig>();
-    agentConfig->characterConfig = character;
-    agentConfig->SetProperty(AgentPropertyType::MaxHp, 100.0f);
-    for (int i = 0; i < 200; ++i) {
-      CreateAgentArg agentArg;
-      agentArg.camp = i % 2;
-      agentArg.position = {static_cast<float>(i), 0.0f};
-      healer = world->agentManager()->CreateAgent(agentArg, agentConfig);
-    }
+struct LevelBattle : bench::HeadlessLevel {
+  LevelBattle() {
+    for (int i = 0; i < 200; ++i) healer = Make(i % 2, 100.0f, static_cast<float>(i));
     world->StartWorld();
     world->entityManager()->LateUpdate();
   }
-  ~LevelBattle() { GameWorld::DestroyCurrentWorld(); }
 
-  platform::engine::Engine engine;
-  std::shared_ptr<CharacterConfig> character = std::make_shared<CharacterConfig>();
-  PVELevel* level = nullptr;
-  GameWorld* world = nullptr;
   AgentEntity* healer = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/effects/HpTimedCampTriggers.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
@@ -207,6 +208,17 @@ RunableActionList CampEffect::AddPropertiesActionList(const std::vector<AddPrope
   RunableActionList list = RunableActionList::Create();
   list.AddAction(set);
   return list;
+}
+
+void CampEffect::CreatCumulativeCampDamageToAddPropertiesEffect(std::int32_t damage,
+                                                                const std::vector<AddPropertyArg>& addProperties) {
+  if (damage <= 0 || addProperties.empty()) return;
+  auto trigger = std::make_shared<CumulativeCampDamageTrigger>();
+  trigger->damage = damage;
+  trigger->action = AddPropertiesActionList(addProperties);
+  auto config = std::make_shared<EntityEffectConfig>();
+  config->AddEntityEffectItem(std::move(trigger));
+  AddStartGameCampEffect(std::move(config), 0.0f);
 }
 
 void CampEffect::MakeRegistry() {

@@ -94,6 +94,10 @@ class CampEffect : public platform::lua::ScriptObject {
   // The action that adds each given change, with its constant amount, to the
   // context's current target: what the camp's cumulative damage rule runs.
   static RunableActionList AddPropertiesActionList(const std::vector<AddPropertyArg>& addProperties);
+  // From game start, once the camp's agents have taken `damage` hit points in
+  // total, adds the changes to the agent whose damage crossed the total; nothing
+  // for a total of 0 or less or no changes.
+  void CreatCumulativeCampDamageToAddPropertiesEffect(std::int32_t damage, const std::vector<AddPropertyArg>& addProperties);
 
   std::uint32_t firstAgentRealeseUltimateAbility = GameEntity::Empty;
   std::uint32_t firstAgentGetFatalHurt = GameEntity::Empty;

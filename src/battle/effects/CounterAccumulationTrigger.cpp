@@ -76,6 +76,21 @@ void CounterAccumulationTrigger::EffectInsBase::AddCountFor(GameEntity* target) 
   context.SetCurrentTarget(previous);
 }
 
+void CounterAccumulationTrigger::EffectInsBase::AddCountFor(const AgentRef& target) {
+  if (!Live()) return;
+  // A count without expressions reads nothing of the context, so it may be
+  // taken before the target is set.
+  const FloatValueSelector& perLayer = Config().addCounterCount;
+  if (perLayer.expressions.empty()) {
+    const std::int32_t n = EffectInt(perLayer.GetFloat(Context()));
+    if (n >= 1 && m_counter + 1 < n) {
+      ++m_counter;
+      return;
+    }
+  }
+  AddCountFor(target.Get());
+}
+
 void CounterAccumulationTrigger::EffectInsBase::Reset() {
   m_counter = 0;
   m_layerCount = 0;
@@ -91,7 +106,7 @@ void MakeDamageCounterTrigger::EffectIns::OnActive() {
 
 void MakeDamageCounterTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageEvent& damage) {
   if (!Live() || !static_cast<const MakeDamageCounterTrigger&>(*effectConfig).damageFilter.Check(damage.damage)) return;
-  AddCountFor(damage.target.Get());
+  AddCountFor(damage.target);
 }
 
 void AttackCounterTrigger::EffectIns::OnActive() {

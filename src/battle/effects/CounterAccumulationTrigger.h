@@ -63,6 +63,9 @@ class CounterAccumulationTrigger : public IEntityEffectItem {
    protected:
     // AddCount with `target` as the context's current target, put back after.
     void AddCountFor(GameEntity* target);
+    // The same for a target not yet looked up: an event that completes no layer
+    // of a constant count looks up neither it nor the target to put back.
+    void AddCountFor(const AgentRef& target);
 
    private:
     const CounterAccumulationTrigger& Config() const {

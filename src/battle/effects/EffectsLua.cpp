@@ -1,6 +1,7 @@
 #include "battle/effects/EffectsLua.h"
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ using EffectConfigRef = fw::AssetRef<EntityEffectConfig>;
 using BuffConfigRef = fw::AssetRef<BuffConfigAsset>;
 using HandleRef = std::shared_ptr<EffectHandle>;
 using CampConfigRef = fw::AssetRef<CampEffectConfig>;
+using ActionAssetRef = fw::AssetRef<RunableActionAsset>;
 
 void BindEffects(platform::lua::LuaEnv& env) {
   env.Class<EffectConfigRef>("GameLogic.EntityEffectConfig")
@@ -87,9 +89,11 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect, camp effect, level, ability or scene asset reaches the script's function; any other
-// kind, or a load that fails, reaches it as nil.
+// An authored buff, effect, camp effect, level, ability, scene or action set asset reaches the script's
+// function; any other kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
+  // Opaque to the scripts: they hand it on, to a camp's abilities.
+  env.Class<ActionAssetRef>("GameLogic.RunableActionAsset");
   env.Class<ConfigManager>("GameLogic.ConfigManager")
       .Function("LoadConfig", [](const std::string& address, LuaFunction callback) {
         ConfigManager::LoadConfig<fw::AssetRef<GameConfigAsset>>(
@@ -108,6 +112,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(fw::AssetRef<ReleasableAbilityConfigAsset>(ability));
               } else if (auto scene = std::dynamic_pointer_cast<SceneConfigAsset>(loaded.shared())) {
                 called = callback.Call(*scene);
+              } else if (auto actions = std::dynamic_pointer_cast<RunableActionAsset>(loaded.shared())) {
+                called = callback.Call(ActionAssetRef(actions));
               } else {
                 called = callback.Call();
               }
@@ -147,6 +153,18 @@ void BindCampEffects(platform::lua::LuaEnv& env) {
       .Method("AddFirstRealeseUltimateAbilityCampEffect",
               [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstRealeseUltimateAbilityCampEffect(EffectOf(e)); })
       .Method("ReleseAbility", &CampEffect::ReleseAbility)
+      // The asset's action set, shared with it; nil files an absent ability.
+      .Method("AddAbility",
+              [](CampEffect& c, const ActionAssetRef* asset) {
+                std::shared_ptr<const ActionSetConfig> set;
+                if (asset && *asset) set = std::shared_ptr<const ActionSetConfig>(asset->shared(), &(*asset)->action);
+                return c.AddAbility(std::move(set));
+              })
+      // The changes are read by index, 1 to n; nil or an empty list files nothing.
+      .Method("CreatCumulativeCampDamageToAddPropertiesEffect",
+              [](CampEffect& c, std::int32_t damage, std::optional<std::vector<AddPropertyArg>> addProperties) {
+                if (addProperties) c.CreatCumulativeCampDamageToAddPropertiesEffect(damage, *addProperties);
+              })
       // Live agents only: a destroyed one would leave a hole in the list.
       .Method("GetAgentEntities", [](CampEffect& c) {
         std::vector<AgentEntity*> agents;

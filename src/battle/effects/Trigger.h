@@ -89,6 +89,8 @@ template <class C, class... A>
 struct Method<void (C::*)(A...)> {
   // The record type: a handler's last argument.
   using Last = std::remove_cvref_t<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+  // The record type of a handler of a bus that hands an argument after it.
+  using First = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
 };
 
 // One number per handler method: with the instance, the key of a keyed handler.
@@ -129,6 +131,20 @@ class TriggerSubscription {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
     };
   }
+  // The host agent's typed bus, the host handed along: `M` is
+  // void (const E&, const AgentEntity&). The host is kept in its own bus, which
+  // it owns, so it is never read once gone, and a handler needs no look-up of it.
+  template <auto M, class Ins>
+  void OnHostBusWithHost(AgentEntity& host, Ins* ins) {
+    using E = typename trigger_detail::Method<decltype(M)>::First;
+    const auto callback = fw::EventBroadcaster::EventCallback<E>::Keyed(
+        {ins, trigger_detail::MethodKey<M>::Id()}, [ins, agent = &host](const E& e) { (ins->*M)(e, *agent); });
+    Unsubscribe();
+    host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    m_remove = [agent = AgentRef(&host), callback] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
+    };
+  }
   // The host agent's typed bus with the instance as listener.
   template <class E>
   void OnHostBus(AgentEntity& host, fw::EventBroadcaster::EventListener<E>* listener) {
@@ -145,6 +161,29 @@ class TriggerSubscription {
     world.worldEventManager().agentEventBroadcaster.AddEventListener<E>(listener);
     m_remove = [ref = WorldRef(&world), listener] {
       if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventListener<E>(listener);
+    };
+  }
+  // The world's typed bus of world records: `M` is void (const E&).
+  template <auto M, class Ins>
+  void OnWorldBus(GameWorld& world, Ins* ins) {
+    using E = typename trigger_detail::Method<decltype(M)>::Last;
+    const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
+    Unsubscribe();
+    world.worldEventManager().worldEventBroadcaster.AddEventCallback<E>(callback, ins->life());
+    m_remove = [ref = WorldRef(&world), callback] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().worldEventBroadcaster.RemoveEventCallback<E>(callback);
+    };
+  }
+  // The world's agent bus: `M` is void (const E&, const AgentEntity&), the
+  // agent the record was sent for.
+  template <auto M, class Ins>
+  void OnWorldAgentBus(GameWorld& world, Ins* ins) {
+    using E = typename trigger_detail::Method<decltype(M)>::First;
+    const fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<E> callback(ins, M);
+    Unsubscribe();
+    world.worldEventManager().agentEventBroadcaster.AddEventCallback<E>(callback, ins->life());
+    m_remove = [ref = WorldRef(&world), callback] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventCallback<E>(callback);
     };
   }
   // The host agent's own dispatcher: `M` is void (const E&).
@@ -172,14 +211,15 @@ class TriggerSubscription {
     OnWorldChannel<M>(world, &GameWorldEventManager::agentEvent, id, ins, type);
   }
   // A timer task: `M` is void (), run after `delay` and then every `circleTime`
-  // when that is positive. The timer's handle needs no owner: it reads as
-  // ended once its timer is gone.
+  // when that is positive, at most `countLimit` times when that is positive.
+  // The timer's handle needs no owner: it reads as ended once its timer is gone.
   template <auto M, class Ins>
-  void OnTimer(Timer& timer, float delay, float circleTime, Ins* ins) {
+  void OnTimer(Timer& timer, float delay, float circleTime, Ins* ins, std::int32_t countLimit = 0) {
     Unsubscribe();
     Timer::TaskHandle task = timer.AddDelayAction(delay, circleTime, [ins, life = ins->life()] {
       if (!life.expired()) (ins->*M)();
     });
+    if (countLimit > 0) task.SetCountLimit(countLimit);
     m_remove = [task]() mutable { task.Cancel(); };
   }
 

@@ -4,6 +4,7 @@
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"
+#include "battle/effects/HpTimedCampTriggers.h"
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/effects/RegionTriggers.h"
 #include "battle/effects/ReleseAbilityTrigger.h"
@@ -42,6 +43,11 @@ void RegisterTriggerClasses() {
   RegisterGameLogicClass<ReleseAbilityTrigger, IEntityEffectItem>("ReleseAbilityTrigger");
   RegisterGameLogicClass<BeforeReleseAbilityTrigger, IEntityEffectItem>("BeforeReleseAbilityTrigger");
   RegisterGameLogicClass<AftereReleseAbilityTrigger, IEntityEffectItem>("AftereReleseAbilityTrigger");
+  RegisterGameLogicClass<HpValueTtigger, IEntityEffectItem>("HpValueTtigger");
+  RegisterGameLogicClass<CircleTimeTrigger, IEntityEffectItem>("CircleTimeTrigger");
+  RegisterGameLogicClass<CmapKillTrigger, IEntityEffectItem>("CmapKillTrigger");
+  RegisterGameLogicClass<CmapGetGoldTrigger, IEntityEffectItem>("CmapGetGoldTrigger");
+  RegisterGameLogicClass<CumulativeCampDamageTrigger, IEntityEffectItem>("CumulativeCampDamageTrigger");
   RegisterGameLogicClass<AccumulatedLayerCountFloatGetter, IFloatGetter>("AccumulatedLayerCountFloatGetter");
   RegisterGameLogicClass<AgentCollisionTrigger, IEntityEffectItem>("AgentCollisionTrigger");
   RegisterGameLogicClass<ExtendAgentCollisionTrigger, IEntityEffectItem>("ExtendAgentCollisionTrigger");

@@ -1,7 +1,10 @@
 #include "battle/effects/CampEffect.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +27,7 @@
 #include "battle/world/LevelLua.h"
 #include "framework/AssetReader.h"
 #include "framework/FrameworkLua.h"
+#include "platform/content/Catalog.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/LuaEnv.h"
 
@@ -88,6 +92,16 @@ class CampEffectTest : public LevelFixture {
   void RunFor(float seconds) { Ticks(static_cast<int>(seconds / world->gameTime().tickInterval) + 1); }
   // Joins the agents made so far to the world's lists.
   void Join() { world->entityManager()->LateUpdate(); }
+  // A script state with the battle's bindings.
+  static std::unique_ptr<platform::lua::LuaEnv> Scripts() {
+    auto env = platform::lua::LuaEnv::Create();
+    fw::RegisterScriptInterface(*env);
+    RegisterGameWorldLua(*env);
+    RegisterAgentsLua(*env);
+    RegisterLevelLua(*env);
+    RegisterEffectsLua(*env);
+    return env;
+  }
   std::vector<std::uint32_t> Registry(CampEffect& camp) {
     std::vector<std::uint32_t> ids;
     for (auto e = camp.GetAgentEntities().GetEnumerator(); e.MoveNext();) ids.push_back(e.Current().Key);
@@ -352,6 +366,88 @@ TEST_F(CampEffectTest, PropertiesActionAddsEachConstantChangeToTheCurrentTarget)
   EXPECT_EQ(agent->fightProperty().GetProperty(AgentPropertyType::Defense, 0.0f), defense + 3.0f);
 }
 
+TEST_F(CampEffectTest, CumulativeDamageFromGameStartAddsThePropertiesToTheAgentWhoseDamageCrossedTheTotal) {
+  PVELevelConfig endless;
+  endless.endless = true;
+  MakePve(endless);
+  AgentEntity* a = Make(1);
+  AgentEntity* b = Make(1);
+  AgentEntity* enemy = Make(2);
+  Join();
+  CampEffect camp(1);
+  std::vector<AddPropertyArg> changes(2);
+  changes[0].propertyType = AgentPropertyType::Attack;
+  changes[0].value = 5.0f;
+  changes[1].propertyType = AgentPropertyType::Defense;
+  changes[1].value = 2.0f;
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(0, changes);
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(100, {});
+  EXPECT_TRUE(camp.startEffects.empty()) << "no total, no changes: nothing filed";
+  camp.CreatCumulativeCampDamageToAddPropertiesEffect(100, changes);
+  ASSERT_EQ(camp.startEffects.size(), 1u);
+  const auto attack = [](AgentEntity* agent) { return agent->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f); };
+  const auto defense = [](AgentEntity* agent) {
+    return agent->fightProperty().GetProperty(AgentPropertyType::Defense, 0.0f);
+  };
+  const float before = attack(b);
+  Hit(a, 50.0f, enemy);
+  world->StartWorld();
+  Hit(a, 60.0f, enemy);
+  Hit(enemy, 90.0f, a);
+  EXPECT_EQ(attack(a), before) << "damage before the start and another camp's damage do not count";
+  Hit(b, 40.0f, enemy);
+  EXPECT_EQ(attack(b), before + 5.0f);
+  EXPECT_EQ(defense(b), 2.0f);
+  EXPECT_EQ(attack(a), before);
+  Hit(a, 30.0f, enemy);
+  Hit(b, 30.0f, enemy);
+  EXPECT_EQ(attack(b), before + 5.0f) << "once only";
+  EXPECT_EQ(attack(a), before);
+}
+
+TEST_F(CampEffectTest, ScriptsFileCampDamagePropertiesAndAbilitiesFromLoadedActionAssets) {
+  Seen().clear();
+  MakePve();
+  AgentEntity* a = Make(1);
+  Join();
+  const auto root = std::filesystem::temp_directory_path() / ("camp_ability_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "Assets");
+  std::ofstream(root / "Assets/CampAbility.json") << R"({"data": {"$type": "GameLogic.RunableActionAsset",
+      "action": {"actionList": [{"$type": "ActionTest.RecordingAction", "name": "ability"}]}}})";
+  std::ofstream(root / "catalog.json") << R"({"assets": [{"address": "Assets/CampAbility.json"}]})";
+  platform::content::Catalog::Instance().Open(root);
+  auto env = Scripts();
+  auto ran = env->DoString(R"(
+    camp = GameLogic.CampEffect.New(1)
+    local change = GameLogic.AddPropertyArg.New()
+    change.propertyType = GameLogic.AgentPropertyType.Attack
+    change.value = 5
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, nil)
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, {})
+    camp:CreatCumulativeCampDamageToAddPropertiesEffect(100, {change, change})
+    GameLogic.ConfigManager.LoadConfig("Assets/CampAbility.json", function(asset)
+      index = camp:AddAbility(asset)
+    end)
+  )", "camp");
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
+  platform::content::Catalog::Instance().Tick();
+  auto released = env->DoString(R"(
+    assert(index == 0, tostring(index))
+    assert(camp:AddAbility(nil) == 1)
+    camp:ReleseAbility(index, GameLogic.ReleaseAbilityArg.New())
+  )", "release");
+  EXPECT_TRUE(released.ok()) << released.error().message;
+  EXPECT_EQ(SeenNames(), std::vector<std::string>{"ability"});
+  auto* camp = env->GetGlobal<CampEffect*>("camp").value();
+  ASSERT_NE(camp, nullptr);
+  ASSERT_EQ(camp->startEffects.size(), 1u) << "nil and an empty list file nothing";
+  world->StartWorld();
+  const float attack = a->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f);
+  Hit(a, 100.0f, nullptr);
+  EXPECT_EQ(a->fightProperty().GetProperty(AgentPropertyType::Attack, 0.0f), attack + 10.0f) << "both, by index";
+  std::filesystem::remove_all(root);
+}
+
 TEST_F(CampEffectTest, AuthoredCampEffectReadsItsTypeDurationAndEffect) {
   RegisterBattleConfigClasses();
   std::vector<std::string> errors;
@@ -373,12 +469,7 @@ TEST_F(CampEffectTest, ScriptsReadTheCampAndItsAgentsAndFileEffectsThroughTheWor
   AgentEntity* b = Make(1);
   Make(2);
   Join();
-  auto env = platform::lua::LuaEnv::Create();
-  fw::RegisterScriptInterface(*env);
-  RegisterGameWorldLua(*env);
-  RegisterAgentsLua(*env);
-  RegisterLevelLua(*env);
-  RegisterEffectsLua(*env);
+  auto env = Scripts();
   auto config = std::make_shared<CampEffectConfig>();
   config->cmapEffectType = CmapEffectType::SefCampEffect;
   config->effect = fw::AssetRef<EntityEffectConfig>(std::const_pointer_cast<EntityEffectConfig>(Mark("own")));

@@ -138,7 +138,6 @@ TEST_F(CounterTriggerTest, DisablingRemovesAllThreeEffectsAndPublishesLayerZero)
   EXPECT_TRUE(handle->context.GetData(published));
   EXPECT_EQ(published.layerCount, 0);
 }
-
 }  // namespace
 }  // namespace GameLogic::test
 
@@ -182,6 +181,41 @@ TEST_F(AttackCounterTest, MadeDamageCountsWithItsTargetAsTheLayersTarget) {
   Events().DispatchAgentEvent(a1, AgentEvent::AfterMakeDamage, made);
   EXPECT_EQ(Seen(), (std::vector<std::string>{"target " + Id(b2), "on layer1"}));
   EXPECT_EQ(handle->context.currentTarget(), nullptr);
+}
+
+// Per row: the count per layer constant or read through a getter that notes
+// the current target; two damages to b2 complete the layer either way.
+TEST_F(AttackCounterTest, MadeDamageCountReadsTheTargetOnlyWhenItsNumberMayDependOnIt) {
+  struct TargetNoting : IFloatGetter {
+    float GetFloat(const InvokeContext& context) override {
+      Seen().push_back("count for " + Id(context.currentTarget()));
+      return 0.0f;
+    }
+  };
+  for (const bool getter : {false, true}) {
+    SCOPED_TRACE(getter ? "through a getter" : "constant");
+    auto counter = std::make_shared<MakeDamageCounterTrigger>();
+    counter->addCounterCount.value = 2.0f;
+    if (getter) counter->addCounterCount.expressions.push_back({ExpressionType::Add, std::make_shared<TargetNoting>()});
+    auto seen = Effect({Item("layer1")});
+    seen->startAction = Run([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
+    counter->selfEffects.push_back(EntityEffect{});
+    counter->selfEffects.back().config = fw::AssetRef<EntityEffectConfig>(seen);
+    auto handle = On(a1, {counter});
+    handle->context.SetCurrentTarget(a2);
+    Seen().clear();
+    AfterMakeDamageEvent made{b2, {}};
+    made.damage.damageValue = 3;
+    Events().DispatchAgentEvent(a1, AgentEvent::AfterMakeDamage, made);
+    EXPECT_EQ(InsOf<MakeDamageCounterTrigger::EffectIns>(handle).layerCount(), 0);
+    Events().DispatchAgentEvent(a1, AgentEvent::AfterMakeDamage, made);
+    EXPECT_EQ(InsOf<MakeDamageCounterTrigger::EffectIns>(handle).layerCount(), 1);
+    std::vector<std::string> expected{"target " + Id(b2), "on layer1"};
+    if (getter) expected.insert(expected.begin(), {"count for " + Id(b2), "count for " + Id(b2)});
+    EXPECT_EQ(Seen(), expected);
+    EXPECT_EQ(handle->context.currentTarget(), a2) << "the earlier target is put back";
+    handle->Remove();
+  }
 }
 
 }  // namespace

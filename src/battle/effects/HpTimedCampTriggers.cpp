@@ -1,0 +1,183 @@
+#include "battle/effects/HpTimedCampTriggers.h"
+
+#include <utility>
+
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/DamageBahavior.h"
+#include "battle/effects/AgentEffectItems.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/world/GameEntityState.h"
+#include "battle/world/GameWorld.h"
+
+namespace GameLogic {
+namespace {
+
+// The entity's camp; false for an absent entity or one without a state.
+bool CampOf(const GameEntity* entity, std::int32_t& camp) {
+  const GameEntityState* state = entity ? entity->entityState() : nullptr;
+  if (state == nullptr) return false;
+  camp = state->camp;
+  return true;
+}
+
+bool SameCamp(const GameEntity* host, const GameEntity& other) {
+  std::int32_t hostCamp = 0;
+  std::int32_t otherCamp = 0;
+  return CampOf(host, hostCamp) && CampOf(&other, otherCamp) && hostCamp == otherCamp;
+}
+
+bool Passes(const fw::AssetRef<AgentTargetFilter>& filter, AgentEntity* agent, const InvokeContext& context) {
+  return !filter || filter->FilterAgent(agent, context);
+}
+
+}  // namespace
+
+void HpValueTtigger::EffectIns::OnActive() {
+  config = static_cast<const HpValueTtigger*>(effectConfig);
+  AgentEntity* host = hostAgent();
+  if (host == nullptr) return;
+  const DamageBahavior* damage = host->damageBahavior();
+  if (CheckHp(*host, damage ? damage->GetHp() : 0)) ActiveBuffs();
+  // The effect's start may have ended this trigger already.
+  if (Live()) m_subscription.OnHostBusWithHost<&EffectIns::OnHpChagne>(*host, this);
+}
+
+void HpValueTtigger::EffectIns::OnDisable() {
+  if (hasActiveBuff) DisactiveBuffs();
+  m_subscription.Unsubscribe();
+}
+
+bool HpValueTtigger::EffectIns::CheckHp(const AgentEntity& host, std::int32_t hp) const {
+  float value = static_cast<float>(hp);
+  if (!config->absoluteValue) {
+    const AgentStateBehavior* state = host.agentState();
+    value = state ? state->GetHpPercent() : 0.0f;
+  }
+  if (!ValueComparator::ComparatorMatch(value, config->threshold.GetFloat(Context()), config->compareType)) return false;
+  return !config->condition || config->condition->Check(Context());
+}
+
+void HpValueTtigger::EffectIns::ActiveBuffs() {
+  hasActiveBuff = true;
+  count = SaturatingAdd(count, 1);
+  AgentEntity* host = hostAgent();
+  EffectManager* effects = host ? host->buffEffectManager() : nullptr;
+  if (effects == nullptr) return;
+  auto handle = effects->ActiveEffect(config->effect, Context());
+  // The effect's start may have disabled this trigger, which then has no
+  // place left to keep it: it would stay on the host for good.
+  if (!Live()) {
+    if (handle) handle->Remove();
+    return;
+  }
+  m_buffHandle = std::move(handle);
+}
+
+void HpValueTtigger::EffectIns::DisactiveBuffs() {
+  hasActiveBuff = false;
+  if (auto handle = std::exchange(m_buffHandle, nullptr)) handle->Remove();
+}
+
+void HpValueTtigger::EffectIns::OnHpChagne(const HpChangeEvent& e, const AgentEntity& host) {
+  if (!Live()) return;
+  if (!hasActiveBuff) {
+    if (config->countLimite > 0 && count >= config->countLimite) return;
+    if (!CheckHp(host, e.newValue)) return;
+    // Held only where effects change: most changes switch nothing.
+    const auto pin = Pin();
+    ActiveBuffs();
+    if (hasActiveBuff && Live() && !CheckHp(host, e.newValue)) DisactiveBuffs();
+    return;
+  }
+  if (CheckHp(host, e.newValue)) return;
+  const auto pin = Pin();
+  DisactiveBuffs();
+}
+
+void CircleTimeTrigger::EffectIns::OnActive() {
+  GameEntity* host = hostEntity();
+  GameWorld* world = GameWorld::activedWorld();
+  Timer* timer = host && host->timer() ? host->timer() : world ? &world->timer() : nullptr;
+  if (timer == nullptr) return;
+  const auto& item = static_cast<const CircleTimeTrigger&>(*effectConfig);
+  const float period = item.circleTime.GetFloat(Context());
+  const std::int32_t limit = EffectInt(item.countLimit.GetFloat(Context()));
+  m_tast.OnTimer<&EffectIns::OnInvoke>(*timer, item.delay ? period : 0.0f, period, this, limit);
+}
+
+void CircleTimeTrigger::EffectIns::OnInvoke() {
+  if (!Live()) return;
+  const auto pin = Pin();
+  static_cast<const CircleTimeTrigger&>(*effectConfig).action.RunActions(Context());
+}
+
+void CmapKillTrigger::EffectIns::OnActive() {
+  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldAgentBus<&EffectIns::OnInvode>(*world, this);
+}
+
+void CmapKillTrigger::EffectIns::OnInvode(const KillAgentEvent& e, const AgentEntity& killer) {
+  if (!Live() || !SameCamp(hostEntity(), killer)) return;
+  const auto& item = static_cast<const CmapKillTrigger&>(*effectConfig);
+  if (!Passes(item.killerFilter, const_cast<AgentEntity*>(&killer), Context()) ||
+      !Passes(item.targetFilter, e.taret.Get(), Context())) {
+    return;
+  }
+  m_killCount = SaturatingAdd(m_killCount, 1);
+  if (item.killCount != 0.0f && item.killCount > static_cast<float>(m_killCount)) return;
+  m_killCount = 0;
+  const auto pin = Pin();
+  item.action.RunActions(Context());
+  if (Live()) CountRun(m_triggerCount, item.countLimit);
+}
+
+void CmapGetGoldTrigger::EffectIns::OnActive() {
+  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldBus<&EffectIns::OnInvode>(*world, this);
+}
+
+void CmapGetGoldTrigger::EffectIns::OnInvode(const GetGoldEvent& e) {
+  std::int32_t camp = 0;
+  if (!Live() || !CampOf(hostEntity(), camp) || e.campId != camp) return;
+  const auto& item = static_cast<const CmapGetGoldTrigger&>(*effectConfig);
+  const auto pin = Pin();
+  const std::int32_t threshold = EffectInt(item.threshold.GetFloat(Context()));
+  if (threshold <= 0) {
+    item.action.RunActions(Context());
+    m_count = SaturatingAdd(m_count, 1);
+  } else {
+    // One run per gain at most: a remainder above the threshold waits for the next.
+    m_goldCount = SaturatingAdd(m_goldCount, e.addGold);
+    if (m_goldCount >= threshold) {
+      m_goldCount -= threshold;
+      item.action.RunActions(Context());
+      m_count = SaturatingAdd(m_count, 1);
+    }
+  }
+  if (!Live()) return;
+  const std::int32_t limit = EffectInt(item.countLimit.GetFloat(Context()));
+  if (limit > 0 && m_count >= limit) Disable();
+}
+
+void CumulativeCampDamageTrigger::EffectIns::OnActive() {
+  m_config = static_cast<const CumulativeCampDamageTrigger*>(effectConfig);
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr || !CampOf(hostEntity(), camp)) return;
+  m_subscription.OnWorldAgentBus<&EffectIns::OnGetHurt>(*world, this);
+}
+
+void CumulativeCampDamageTrigger::EffectIns::OnDisable() {
+  m_subscription.Unsubscribe();
+  m_config = nullptr;
+}
+
+void CumulativeCampDamageTrigger::EffectIns::OnGetHurt(const AfterGetDamageEvent& e, const AgentEntity& agent) {
+  std::int32_t agentCamp = 0;
+  if (!Live() || !CampOf(&agent, agentCamp) || agentCamp != camp) return;
+  damamge = SaturatingAdd(damamge, e.damage.damageValue);
+  if (damamge < m_config->damage) return;
+  const auto pin = Pin();
+  m_config->action.RunActions(Context(), const_cast<AgentEntity*>(&agent));
+  if (Live()) Disable();
+}
+
+}  // namespace GameLogic
