@@ -2,11 +2,10 @@
 // summoned agents from an agent config, characters from a character config
 // with inherited properties and a lifetime, plain entities from a recipe with
 // extra creation configs, the bouncing wave entity, and removal with a parting
-// effect. What they make
-// becomes the context's current derivative, so the actions after them in the
-// same run work on it. Shared, stateless records; main thread only, inside a
-// world tick. A lifetime task holds its agent by reference and does nothing
-// once the agent is gone.
+// effect. What they make becomes the context's current derivative, so the
+// actions after them in the same run work on it. Shared, stateless records;
+// main thread only, inside a world tick. A lifetime task holds its agent by
+// reference and does nothing once the agent is gone.
 #pragma once
 
 #include <cstdint>
