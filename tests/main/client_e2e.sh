@@ -60,6 +60,8 @@ expect "$data/server.txt" "[lua] combat demo snapshot attack 20.0 hitRate 0.5 da
 expect "$data/server.txt" "[lua] combat demo carried attack 20.0 hitRate 0.5 damageType 3"
 expect "$data/server.txt" "[lua] combat demo addition fixedValue 5.0 valid true"
 expect "$data/server.txt" "[lua] combat demo taken back valid false"
+expect "$data/server.txt" "[lua] creation demo fell at tick 30"
+expect "$data/server.txt" "[lua] creation demo agent ends at (2.13, 0.00)"
 expect "$data/server.txt" "[lua] death duel: the archer died at tick 75"
 expect "$data/server.txt" "[lua] death duel over at tick 122: the archer is gone"
 expect "$data/server.txt" "[lua] death duel battle log: OnDie 75: 3 3position:float2(1f, 0f)"
@@ -86,7 +88,7 @@ expect "$data/preview.txt" "client: the scripts quit after"
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1
 results() {
-  grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo|\[lua\] spawn demo|\[lua\] authored" "$1" |
+  grep -E "BattleStart=|BattleOver=|\[lua\] battle over|\[lua\] agent|\[lua\] level|\[lua\] buff demo|\[lua\] spawn demo|\[lua\] authored|\[lua\] creation demo" "$1" |
     grep -v "battle log /" | sed 's/^.*>//'
 }
 if ! diff <(results "$data/server.txt") <(results "$data/server2.txt"); then

@@ -3,6 +3,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/AttackProperty.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameDebug.h"
@@ -10,6 +11,7 @@
 #include "battle/world/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
+#include "framework/CoordinateSystem2D.h"
 #include "framework/ViewProjection.h"
 
 namespace GameLogic {
@@ -36,6 +38,13 @@ namespace {
 AgentManager* ActiveAgents() {
   GameWorld* world = GameWorld::activedWorld();
   return world ? world->agentManager() : nullptr;
+}
+
+// The active level's entity-creation ability, or null.
+CreateEntitySceneAbility* ActiveCreator() {
+  GameWorld* world = GameWorld::activedWorld();
+  GameLevel* level = world ? world->gameLevel() : nullptr;
+  return level ? level->createEntity : nullptr;
 }
 
 std::int32_t HostCamp(const InvokeContext& context) {
@@ -126,10 +135,9 @@ void CreateEntityObjectCmdAction::Run(InvokeContext& context) {
   const fw::rotation2 rotation = creation_detail::RotationOrQuarterTurn(direction, context);
   const float time = duration.GetFloat(context);
   std::shared_ptr<const EntityObjectConfig> config = entityConfig.GetObjectConfig(context);
-  GameWorld* world = GameWorld::activedWorld();
-  GameLevel* level = world ? world->gameLevel() : nullptr;
-  if (!config || level == nullptr || level->createEntity == nullptr) return;
-  GameEntity* entity = level->createEntity->CreateEntityInScene(at, rotation, *config, time, context);
+  CreateEntitySceneAbility* creator = ActiveCreator();
+  if (!config || creator == nullptr) return;
+  GameEntity* entity = creator->CreateEntityInScene(at, rotation, *config, time, context);
   if (entity != nullptr) creation_detail::AttachConfigs(attachEntityConfigs, entity, context);
 }
 
@@ -147,11 +155,35 @@ void DestroyEntityCmdAction::Run(InvokeContext& context) {
   entity->Destroy();
 }
 
+void MakeWaveAction::Run(InvokeContext& context) {
+  GameEntity* start = startEntity.GetEntity(context);
+  CreateEntitySceneAbility* creator = ActiveCreator();
+  if (start == nullptr || creator == nullptr) return;
+  // The start's facing turned back by its own rotation: +x for every facing,
+  // so the offset never follows where the start entity looks.
+  const float2 along = fw::CoordinateSystem2D::rotate(start->rotation(), start->forward());
+  EntityObjectConfig recipe;
+  recipe.tag = GameEntityTag::Virtual;
+  GameEntity* wave =
+      creator->CreateEntityInScene(start->position() + along * offset, fw::rotation2::Identity, recipe, 0.0f, context);
+  if (wave == nullptr) return;
+  EjectionWaveBehavior* behavior = wave->AddBehavior<EjectionWaveBehavior>(waveBehavior);
+  if (behavior == nullptr) return;
+  behavior->hightPos = hight;
+  behavior->BeginBehavior(start, context);
+  // Taken now: the first hit comes on a later timer pass and must already see it.
+  const AgentEntity* host = includeAttackProperty ? context.hostAgent() : nullptr;
+  if (host != nullptr) {
+    wave->attackProperty = std::make_unique<AttackPropertyBehavior>(AttackProperty::GetAttackProperty(host, 1.0f));
+  }
+}
+
 void RegisterCreateEntityActions() {
   RegisterGameLogicClass<CreateAgentAction, IRunableAction>("CreateAgentAction");
   RegisterGameLogicClass<CreateNpcAction, IRunableAction>("CreateNpcAction");
   RegisterGameLogicClass<CreateEntityObjectCmdAction, IRunableAction>("CreateEntityObjectCmdAction");
   RegisterGameLogicClass<DestroyEntityCmdAction, IRunableAction>("DestroyEntityCmdAction");
+  RegisterGameLogicClass<MakeWaveAction, IRunableAction>("MakeWaveAction");
 }
 
 }  // namespace GameLogic

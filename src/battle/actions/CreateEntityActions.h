@@ -1,11 +1,11 @@
 // Authored actions that bring new things into the battle and take them out:
 // summoned agents from an agent config, characters from a character config
 // with inherited properties and a lifetime, plain entities from a recipe with
-// extra creation configs, and removal with a parting effect. What they make
-// becomes the context's current derivative, so the actions after them in the
-// same run work on it. Shared, stateless records; main thread only, inside a
-// world tick. A lifetime task holds its agent by reference and does nothing
-// once the agent is gone.
+// extra creation configs, the bouncing wave entity, and removal with a parting
+// effect. What they make becomes the context's current derivative, so the
+// actions after them in the same run work on it. Shared, stateless records;
+// main thread only, inside a world tick. A lifetime task holds its agent by
+// reference and does nothing once the agent is gone.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentConfig.h"
+#include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/world/EntityObjectConfig.h"
 #include "battle/world/NpcConfigAsset.h"
@@ -103,6 +104,30 @@ class DestroyEntityCmdAction : public IRunableAction {
   static void JsonFields(Self& self, V& v) {
     v("target", self.target);
     v("vfx", self.vfx);
+  }
+};
+
+// A wave entity that bounces from agent to agent, starting `offset` from its
+// start entity along +x whatever that entity faces. With `includeAttackProperty`
+// the wave carries a snapshot of the host's attack properties, which the
+// damage it runs uses instead of the host's live ones.
+class MakeWaveAction : public IRunableAction {
+ public:
+  EntitySelector startEntity;
+  float offset = 0.0f;
+  // Added to the start point's view height.
+  float hight = 0.0f;
+  bool includeAttackProperty = false;
+  EjectionWaveBehaviorConfig waveBehavior;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("startEntity", self.startEntity);
+    v("offset", self.offset);
+    v("hight", self.hight);
+    v("includeAttackProperty", self.includeAttackProperty);
+    v("waveBehavior", self.waveBehavior);
   }
 };
 

@@ -181,14 +181,15 @@ void ToAllAgentAction::Run(InvokeContext& context) {
   if (manager == nullptr || !agentFilterArg) return;
   AgentVisit visit;
   manager->GetAllAgents(&visit.agents());
-  // The acting entity is looked up once and again after each run, the only
-  // place it can change: a look-up per candidate is most of a visit's cost.
-  GameEntity* acting = context.currentDerivative();
+  // The acting entity and the host agent are looked up once and again after
+  // each run, the only place they can change: a look-up per candidate is most
+  // of a visit's cost.
+  InvokeContext::Acting acting = context.acting();
   float served = 0.0f;
   for (AgentEntity* agent : visit.agents()) {
-    if (!agentFilterArg->FilterAgent(agent, context, acting)) continue;
+    if (!agentFilterArg->FilterAgent(agent, context, acting.entity, acting.hostAgent)) continue;
     action.RunActions(context, agent);
-    acting = context.currentDerivative();
+    acting = context.acting();
     served += 1.0f;
     if (countLimit > 0.0f && served >= countLimit) return;
   }

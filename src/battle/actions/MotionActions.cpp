@@ -11,6 +11,8 @@
 #include "battle/agents/TrackMotion.h"
 #include "battle/config/GameLogicClass.h"
 #include "battle/world/EntityClient.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/GameWorldEventManager.h"
 #include "framework/FloatUtil.h"
 
 namespace GameLogic {
@@ -38,6 +40,29 @@ void FinishAnimation(const std::weak_ptr<Handler>& handler, bool finished) {
   if (std::shared_ptr<Handler> h = handler.lock()) h->Finish(finished);
 }
 
+// What a push along a speed curve needs.
+struct CurvePush {
+  AgentEntity* agent = nullptr;
+  float2 direction;
+  CurveMotionConfig motion;
+};
+
+// Read in this order, since the direction and the numbers may draw: the agent,
+// the direction, then the distance and the duration. False without an agent, a
+// direction or a curve with keys, or for a distance or duration of 0 or less.
+bool ReadCurvePush(const AgentSelector& target, const DirectionSelector& direction, const SpeedCurve& curve,
+                   const FloatValueSelector& distance, const FloatValueSelector& duration, InvokeContext& context,
+                   CurvePush& push) {
+  push.agent = target.GetAgent(context);
+  if (push.agent == nullptr) return false;
+  if (!direction.GetDirection(context, push.direction) || curve.curve.keys.empty()) return false;
+  const float length = distance.GetFloat(context);
+  const float time = duration.GetFloat(context);
+  if (length <= 0.0f || time <= 0.0f) return false;
+  push.motion = CurveMotionConfig(curve, length, time);
+  return true;
+}
+
 }  // namespace
 
 MotionPriority MotionPriorityFor(const GameEntity* mover, const InvokeContext& context) {
@@ -47,18 +72,13 @@ MotionPriority MotionPriorityFor(const GameEntity* mover, const InvokeContext& c
 float FreeFallTime(float hight) { return std::sqrt(hight * kFallFactor); }
 
 MotionBehavior* MoveWithDirectionAction::StartMotion(InvokeContext& context) {
-  AgentEntity* agent = target.GetAgent(context);
-  if (agent == nullptr) return nullptr;
-  float2 along;
-  if (!direction.GetDirection(context, along) || speedCurve.curve.keys.empty()) return nullptr;
-  const float length = distance.GetFloat(context);
-  const float time = duration.GetFloat(context);
-  if (length <= 0.0f || time <= 0.0f) return nullptr;
-  EntityMovementControl* control = agent->movementControl();
+  CurvePush push;
+  if (!ReadCurvePush(target, direction, speedCurve, distance, duration, context, push)) return nullptr;
+  EntityMovementControl* control = push.agent->movementControl();
   if (control == nullptr) return nullptr;
   CurveLinearMotionArg arg;
-  arg.direction = along;
-  arg.motion = CurveMotionConfig(speedCurve, length, time);
+  arg.direction = push.direction;
+  arg.motion = push.motion;
   CurveLinearMotion* motion = control->AddMotionData<CurveLinearMotion>(arg, MotionPriority::Mechanics);
   if (motion != nullptr && finishAction.IsValid()) {
     auto closure = std::make_shared<ActionClosure>(finishAction, context);
@@ -243,6 +263,25 @@ void RaiseUpAction::MoveToHight(GameEntity* entity, float hight, float duration)
   if (RepresentWorld* view = EntityClient::ViewOf(entity)) view->MoveToHight(*entity, hight, duration);
 }
 
+void RepelAction::Run(InvokeContext& context) {
+  CurvePush push;
+  if (!ReadCurvePush(target, direction, speedCurve, distance, duration, context, push)) return;
+  AgentRepelEvent repelled;
+  repelled.direction = push.direction;
+  repelled.immune = push.agent->Repel(push.direction, push.motion) == nullptr;
+  if (GameWorld* world = GameWorld::activedWorld()) world->worldEventManager().DispatchAgentEvent(push.agent, repelled);
+}
+
+void StrikeFlyAction::Run(InvokeContext& context) {
+  AgentEntity* agent = target.GetAgent(context);
+  float2 along;
+  if (agent != nullptr && direction.GetDirection(context, along)) agent->StrikeFly(along, distance, context);
+}
+
+void HitDownCmdAction::Run(InvokeContext& context) {
+  if (AgentEntity* agent = target.GetAgent(context)) agent->HitDown(duration, context, AnimationPriority::Passive);
+}
+
 void RegisterMotionActions() {
   RegisterGameLogicClass<MotionRunableAction, IRunableAction>("MotionRunableAction");
   RegisterGameLogicClass<MoveWithDirectionAction, MotionRunableAction>("MoveWithDirectionAction");
@@ -253,6 +292,9 @@ void RegisterMotionActions() {
   RegisterGameLogicClass<PathMotionCmdAction, IRunableAction>("PathMotionCmdAction");
   RegisterGameLogicClass<FallDownnCmdAction, IRunableAction>("FallDownnCmdAction");
   RegisterGameLogicClass<RaiseUpAction, IRunableAction>("RaiseUpAction");
+  RegisterGameLogicClass<RepelAction, IRunableAction>("RepelAction");
+  RegisterGameLogicClass<StrikeFlyAction, IRunableAction>("StrikeFlyAction");
+  RegisterGameLogicClass<HitDownCmdAction, IRunableAction>("HitDownCmdAction");
 }
 
 }  // namespace GameLogic

@@ -1,13 +1,14 @@
 // Authored actions that move or turn entities: motions started on an entity's
 // movement control (along a direction with a speed curve, to a point, chasing
-// an entity, along a path), instant moves and turns, and the vertical hops of
-// falling from the sky and being raised. The motions, their priorities and
-// their refusals belong to the movement control; these actions compute the
-// arguments, start them and attach what runs when they end. Heights are view
-// only: falling and rising change timing, flags and the view. Timer tasks
-// hold their entity by reference and their context as a copy. Records are
-// shared by every run; a fall writes its computed time back into its own
-// `duration` once. Main thread only, inside a world tick.
+// an entity, along a path), instant moves and turns, the vertical hops of
+// falling from the sky and being raised, and the knock-backs of agents (repel,
+// strike into the air, knock down). The motions, their priorities and their
+// refusals belong to the movement control and the agent's reactions; these
+// actions compute the arguments, start them and attach what runs when they
+// end. Heights are view only: falling and rising change timing, flags and the
+// view. Timer tasks hold their entity by reference and their context as a
+// copy. Records are shared by every run; a fall writes its computed time back
+// into its own `duration` once. Main thread only, inside a world tick.
 #pragma once
 
 #include <vector>
@@ -212,6 +213,58 @@ class RaiseUpAction : public IRunableAction {
     v("animation", self.animation);
     v("finishAnimation", self.finishAnimation);
     v("finishAction", self.finishAction);
+  }
+};
+
+// A push along a speed curve. Whether or not the agent takes it, the agent's
+// and the world's agent buses hear an AgentRepelEvent, `immune` when it refused.
+class RepelAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  DirectionSelector direction;
+  SpeedCurve speedCurve;
+  FloatValueSelector distance;
+  FloatValueSelector duration;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("direction", self.direction);
+    v("speedCurve", self.speedCurve);
+    v("distance", self.distance);
+    v("duration", self.duration);
+  }
+};
+
+// Into the air and `distance` away along the direction, when the direction succeeds.
+class StrikeFlyAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  DirectionSelector direction;
+  float distance = 0.0f;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("direction", self.direction);
+    v("distance", self.distance);
+  }
+};
+
+// A knock-down at Passive priority.
+class HitDownCmdAction : public IRunableAction {
+ public:
+  AgentSelector target;
+  // Seconds down; below 0: two seconds.
+  float duration = 0.0f;
+
+  void Run(InvokeContext& context) override;
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("target", self.target);
+    v("duration", self.duration);
   }
 };
 

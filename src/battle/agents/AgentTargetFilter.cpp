@@ -28,6 +28,27 @@ bool CampPasses(const AgentTargetFilter& filter, AgentEntity& target, const Invo
   return own && theirs && own->GetCampRalation(*theirs) == filter.campRalation;
 }
 
+// `hostAgent` gives the context's host agent, asked only when the camp test needs it.
+template <class HostAgent>
+bool Passes(const AgentTargetFilter& filter, AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity,
+            HostAgent hostAgent) {
+  if (target == nullptr || target->isDestried()) return false;
+  if (filter.campRalation != CampRalation::None) {
+    if (hostEntity == nullptr) return false;
+    if (!filter.includeDead && target->IsDead()) return false;
+    if (!filter.includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
+    // The host agent, not the acting entity: a projectile of the host still
+    // must not pick the host.
+    const AgentEntity* host = hostAgent();
+    if (host && !filter.isIncludeSelf && target == host) return false;
+    if (!CampPasses(filter, *target, context, *hostEntity)) return false;
+  }
+  for (const fw::AssetRef<IAgentFilter>& item : filter.filters) {
+    if (item && !item->FilterAgent(target, context)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool AgentTargetFilter::FilterAgent(GameEntity* target, const InvokeContext& context) const {
@@ -40,21 +61,12 @@ bool AgentTargetFilter::FilterAgent(AgentEntity* target, const InvokeContext& co
 }
 
 bool AgentTargetFilter::FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity) const {
-  if (target == nullptr || target->isDestried()) return false;
-  if (campRalation != CampRalation::None) {
-    if (hostEntity == nullptr) return false;
-    if (!includeDead && target->IsDead()) return false;
-    if (!includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
-    // The host agent, not the acting entity: a projectile of the host still
-    // must not pick the host.
-    AgentEntity* hostAgent = context.hostAgent();
-    if (hostAgent && !isIncludeSelf && target == hostAgent) return false;
-    if (!CampPasses(*this, *target, context, *hostEntity)) return false;
-  }
-  for (const fw::AssetRef<IAgentFilter>& filter : filters) {
-    if (filter && !filter->FilterAgent(target, context)) return false;
-  }
-  return true;
+  return Passes(*this, target, context, hostEntity, [&context] { return context.hostAgent(); });
+}
+
+bool AgentTargetFilter::FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity,
+                                    const AgentEntity* hostAgent) const {
+  return Passes(*this, target, context, hostEntity, [hostAgent] { return hostAgent; });
 }
 
 bool NpcTypeAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&) {

@@ -45,6 +45,10 @@ class AgentTargetFilter : public fw::JsonSerializable {
   // The acting entity is the context's current derivative (the host without one).
   bool FilterAgent(AgentEntity* target, const InvokeContext& context) const;
   bool FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity) const;
+  // For a walk that tests many candidates in one context: `hostAgent` is the
+  // context's host agent, looked up by the caller once for all of them.
+  bool FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity,
+                   const AgentEntity* hostAgent) const;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {

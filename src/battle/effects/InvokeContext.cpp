@@ -35,6 +35,13 @@ GameEntity* InvokeContext::currentDerivative() const {
   return derivative && !derivative->isDestried() ? derivative : hostEntity();
 }
 
+InvokeContext::Acting InvokeContext::acting() const {
+  GameEntity* host = hostEntity();
+  // The same id resolves to the same entity, which is the host either way.
+  GameEntity* entity = m_currentDerivative.instanceId() == m_hostEntity.instanceId() ? host : currentDerivative();
+  return {entity, host ? host->AsAgent() : nullptr};
+}
+
 GameDataValue InvokeContext::GetValue(const std::string& key) const {
   for (const InvokeContext* c = this;;) {
     if (c->m_blackboard && c->m_blackboard->HasValue(key)) return c->m_blackboard->GetValue(key);

@@ -55,6 +55,13 @@ class InvokeContext {
   const std::shared_ptr<EffectHandle>& currentEffect() const { return m_currentEffect; }
   // The derivative while it exists, else the host.
   GameEntity* currentDerivative() const;
+  // currentDerivative() and hostAgent() together, with one look-up instead of
+  // two while the derivative is the host: for walks that need both often.
+  struct Acting {
+    GameEntity* entity = nullptr;
+    AgentEntity* hostAgent = nullptr;
+  };
+  Acting acting() const;
 
   void SetCurrentTarget(GameEntity* entity) { m_currentTarget = entity; }
   void SetCurrentEffect(std::shared_ptr<EffectHandle> handle) { m_currentEffect = std::move(handle); }

@@ -1,10 +1,14 @@
 // The creating actions: summons, characters with inheritance and a lifetime,
-// entities from recipes and removal.
+// entities from recipes, the bouncing wave and removal.
 #include <gtest/gtest.h>
 
 #include "battle/actions/CreateEntityActions.h"
+#include "battle/agents/AttackProperty.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/GameDebug.h"
+#include "battle/world/SceneConfigAsset.h"
+#include "framework/AssetReader.h"
+#include "framework/CoordinateSystem2D.h"
 #include "CreationFixture.h"
 #include "platform/engine/Debug.h"
 
@@ -17,6 +21,15 @@ struct DerivativeProbe : IRunableAction {
   void Run(InvokeContext& context) override {
     GameEntity* d = context.currentDerivative();
     *seen = d ? d->entityId() : 0;
+  }
+};
+
+// Notes the attack its current derivative carries as a snapshot; -1 for none.
+struct SnapshotProbe : IRunableAction {
+  std::vector<float>* seen = nullptr;
+  void Run(InvokeContext& context) override {
+    GameEntity* d = context.currentDerivative();
+    seen->push_back(d && d->attackProperty ? d->attackProperty->attackProperty.attack : -1.0f);
   }
 };
 
@@ -164,6 +177,72 @@ TEST_F(CreateEntityActionTest, DestroyEndsTheTargetAtTheEndOfTheTick) {
   destroy->target.type = EntityContextType::CurrentDerivative;
   destroy->Run(context);
   EXPECT_TRUE(made->toDestroy());
+}
+
+// A wave of three hits from a host facing left, picking the hostile agent
+// nearest to the host, as authored.
+constexpr const char* kWave = R"({"$type": "GameLogic.MakeWaveAction",
+  "startEntity": {"type": 1}, "offset": 2, "hight": 1.5, "includeAttackProperty": true,
+  "waveBehavior": {"count": {"value": 3}, "intervalTime": {"value": 0.1},
+    "agentSelector": {"filter": {"$type": "GameLogic.AgentTargetFilter", "campRalation": 2},
+      "selector": {"$type": "GameLogic.MaxOrMinDistanceAgentSelectorRule",
+        "origin": {"selector": {"$type": "GameLogic.EntityPositionSelector", "target": {"type": 1}}}}},
+    "actions": {"actions": [{"actionList": [{"$type": "ActionTest.RecordingAction", "name": "hit"}]}]}}})";
+
+TEST_F(CreateEntityActionTest, AWaveStartsAlongPlusXBouncesAndCarriesTheHostsAttack) {
+  auto scene = std::make_shared<SceneConfigAsset>();
+  scene->size = {100.0f, 100.0f};
+  GameScene::activedScene->sceneConfig = scene;
+  std::vector<std::string> errors;
+  auto wave = fw::AssetReader::Read<MakeWaveAction>("wave.json", kWave, &errors);
+  ASSERT_NE(wave, nullptr) << (errors.empty() ? "" : errors[0]);
+  std::vector<float> attacks;
+  auto probe = std::make_shared<SnapshotProbe>();
+  probe->seen = &attacks;
+  wave->waveBehavior.actions.actions.front().actionList.emplace_back(probe);
+
+  for (bool include : {true, false}) {
+    SCOPED_TRACE(include ? "with the attack property" : "without it");
+    Seen().clear();
+    attacks.clear();
+    wave->includeAttackProperty = include;
+    AgentEntity* host = MakeAt(1, {0.0f, 5.0f});
+    host->SetRotation(fw::CoordinateSystem2D::Left);
+    host->fightProperty().SetProperty(AgentPropertyType::Attack, 40.0f);
+    const std::uint32_t near = MakeAt(2, {3.0f, 5.0f})->entityId();
+    const std::uint32_t next = MakeAt(2, {4.0f, 5.0f})->entityId();
+    MakeAt(2, {6.0f, 5.0f});
+    InvokeContext context(host);
+    wave->Run(context);
+    GameEntity* made = context.currentDerivative();
+    ASSERT_NE(made, host);
+    const std::uint32_t madeId = made->entityId();
+    EXPECT_EQ(made->position(), (float2{2.0f, 5.0f})) << "+x although the host faces left";
+    EXPECT_EQ(made->entityTag, GameEntityTag::Virtual);
+    ASSERT_NE(made->GetBehavior<EjectionWaveBehavior>(), nullptr);
+    EXPECT_EQ(made->GetBehavior<EjectionWaveBehavior>()->hightPos, 1.5f);
+    // Changed after the wave was made: a snapshot does not follow.
+    host->fightProperty().SetProperty(AgentPropertyType::Attack, 10.0f);
+    RunSeconds(1.0f);
+    const std::string by = " state=0 host=" + std::to_string(host->entityId());
+    EXPECT_EQ(Seen(), (std::vector<std::string>{"hit target=" + std::to_string(near) + by,
+                                                "hit target=" + std::to_string(next) + by,
+                                                "hit target=" + std::to_string(near) + by}));
+    const float carried = include ? 40.0f : -1.0f;
+    EXPECT_EQ(attacks, (std::vector<float>{carried, carried, carried}));
+    EXPECT_FALSE(Alive(madeId)) << "the wave ends with its count";
+    for (AgentEntity* agent : world->agentManager()->GetAllAgentsList()) agent->Destroy();
+    Tick();
+  }
+}
+
+TEST_F(CreateEntityActionTest, AWaveWithoutAStartEntityMakesNothing) {
+  AgentEntity* host = MakeAt(1, {});
+  MakeWaveAction wave;
+  wave.startEntity.type = EntityContextType::CurrentTarget;
+  InvokeContext context(host);
+  wave.Run(context);
+  EXPECT_EQ(context.currentDerivative(), host);
 }
 
 }  // namespace

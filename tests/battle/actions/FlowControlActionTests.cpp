@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "../agents/TimelineFixture.h"
 #include "TargetingFixture.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/world/GameEntityState.h"
@@ -341,6 +342,42 @@ TEST_F(FlowControlTest, ToAllAgentServesMatchingAgentsUpToTheLimit) {
   InvokeContext context(host, "flow");
   unfiltered.Run(context);
   EXPECT_TRUE(Seen().empty());
+}
+
+// The acting side is what a served run leaves behind: a run that makes a foe
+// the derivative turns the walk to the host's camp, one that ends the host
+// ends the serving.
+TEST_F(FlowControlTest, ToAllAgentJudgesEachCandidateByWhatTheLastRunLeft) {
+  AgentEntity* ally = At(1, -2.0f);
+  Ready();
+  auto call = [](std::function<void(InvokeContext&)> run) {
+    auto action = std::make_shared<CallAction>();
+    action->run = std::move(run);
+    return action;
+  };
+  struct Row {
+    const char* rule;
+    std::function<void(InvokeContext&)> firstRun;
+    std::vector<AgentEntity*> served;
+  } rows[] = {
+      {"a foe as the derivative", [this](InvokeContext& c) { c.SetCurrentDerivative(foes[0]); }, {foes[0], ally}},
+      {"the host disposed", [this](InvokeContext&) { host->DisposeEntity(); }, {foes[0]}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.rule);
+    Seen().clear();
+    bool first = true;
+    ToAllAgentAction action;
+    action.agentFilterArg = Filter(CampRalation::Hostile);
+    action.action = ListOf({Rec("all"), call([&](InvokeContext& c) {
+                              if (std::exchange(first, false)) row.firstRun(c);
+                            })});
+    InvokeContext context(host, "flow");
+    action.Run(context);
+    std::vector<std::string> expected;
+    for (AgentEntity* agent : row.served) expected.push_back(Line("all", agent, 0, host));
+    EXPECT_EQ(Seen(), expected);
+  }
 }
 
 // A served agent's actions visit all agents again: the inner walk has its own

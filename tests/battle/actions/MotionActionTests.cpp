@@ -1,5 +1,5 @@
 // The motion actions: falls and rises, moves to a point or an entity, the
-// priority rule and the flash move's immunity.
+// priority rule, the flash move's immunity and the knock-backs.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +8,9 @@
 #include "battle/actions/MotionActions.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/actions/SelectorMembers.h"
+#include "battle/world/GameWorldEventManager.h"
+#include "ActionBuilders.h"
 #include "CreationFixture.h"
 
 namespace GameLogic::test {
@@ -145,6 +148,141 @@ TEST_F(MotionActionTest, AFlashMoveLeavesHalfASecondOfImmunity) {
   EXPECT_TRUE(agent->CheackFlagState(AgentFlagState::DisableFreeMoveImmune));
   Ticks(2);
   EXPECT_FALSE(agent->CheackFlagState(AgentFlagState::DisableFreeMoveImmune));
+}
+
+// Agents that can show every knock-back (each clip a second long, named after
+// it), and the repel records the agent's and the world's agent buses hear.
+class KnockBackTest : public MotionActionTest {
+ protected:
+  KnockBackTest() {
+    auto animations = std::make_shared<AgentAnimationConfig>();
+    for (auto [type, name] : {std::pair{AnimationActionType::KnockedDown, "down"},
+                              std::pair{AnimationActionType::HittedFly, "fly"},
+                              std::pair{AnimationActionType::Repelled, "pushed"}}) {
+      AgentAnimationConfig::AnimationActionIndexConfig entry;
+      entry.type = type;
+      entry.actions.emplace_back();
+      entry.actions.back().animation = std::make_shared<AnimationReference>();
+      entry.actions.back().animation->animationName = name;
+      entry.actions.back().animation->length = 1.0f;
+      animations->animations.push_back(std::move(entry));
+    }
+    character->animationConfig = animations;
+    host = MakeAt(1, {});
+    world->worldEventManager().agentEventBroadcaster.AddEventCallback<AgentRepelEvent>(
+        fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<AgentRepelEvent>::Keyed(
+            {this, 0}, [this](const AgentRepelEvent& e, const AgentEntity& who) {
+              heard.push_back(fw::Format("world {0} immune={1}", who.entityId(), e.immune));
+            }));
+    target = Listened(MakeAt(2, {2.0f, 0.0f}));
+  }
+  AgentEntity* Listened(AgentEntity* agent) {
+    agent->agentEventBroadcaster().AddEventCallback<AgentRepelEvent>(fw::Delegate<void(const AgentRepelEvent&)>::Keyed(
+        {this, agent->entityId()}, [this, agent](const AgentRepelEvent& e) {
+          heard.push_back(fw::Format("agent {0} ({1}, {2}) immune={3}", agent->entityId(), e.direction.x, e.direction.y,
+                                     e.immune));
+        }));
+    return agent;
+  }
+  static DirectionSelector HostForward() {
+    DirectionSelector d;
+    d.selector = std::make_shared<HostForwardDirectionSelector>();
+    return d;
+  }
+  RepelAction Repel() const {
+    RepelAction repel;
+    repel.target = CurrentTarget();
+    repel.direction = HostForward();
+    repel.speedCurve.curve = platform::engine::AnimationCurve{{{0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f, 0.0f}}};
+    repel.speedCurve.UpdateIntegral();
+    repel.distance = Number(2.0f);
+    repel.duration = Number(0.5f);
+    return repel;
+  }
+  InvokeContext Aimed() const {
+    InvokeContext context(host);
+    context.SetCurrentTarget(target);
+    return context;
+  }
+  std::string Playing() const {
+    const auto& current = target->timeLineBehavior()->currentBehavior();
+    return current && current->animation() ? current->animation()->animation->animationName : "";
+  }
+
+  AgentEntity* host = nullptr;
+  AgentEntity* target = nullptr;
+  std::vector<std::string> heard;
+};
+
+TEST_F(KnockBackTest, ARepelIsHeardOnTheTypedBusesWithWhetherItWasRefused) {
+  const std::string pushed = std::to_string(target->entityId());
+  RepelAction repel = Repel();
+  InvokeContext context = Aimed();
+  repel.Run(context);
+  EXPECT_EQ(heard, (std::vector<std::string>{"agent " + pushed + " (1, 0) immune=False", "world " + pushed + " immune=False"}));
+  EXPECT_TRUE(target->movementControl()->isForceMoving());
+  EXPECT_EQ(Playing(), "pushed");
+
+  target = Listened(MakeAt(2, {-2.0f, 0.0f}));
+  const std::string immune = std::to_string(target->entityId());
+  target->agentState()->AddFlagState(AgentFlagState::RepelImmune);
+  heard.clear();
+  context.SetCurrentTarget(target);
+  repel.Run(context);
+  EXPECT_EQ(heard, (std::vector<std::string>{"agent " + immune + " (1, 0) immune=True", "world " + immune + " immune=True"}));
+  EXPECT_FALSE(target->movementControl()->isForceMoving());
+  EXPECT_EQ(Playing(), "");
+}
+
+TEST_F(KnockBackTest, ARepelWithoutItsArgumentsDoesNothingAndTellsNobody) {
+  struct Row {
+    const char* what;
+    void (*spoil)(RepelAction&, InvokeContext&);
+  } rows[] = {
+      {"no target agent", [](RepelAction&, InvokeContext& c) { c.SetCurrentTarget(nullptr); }},
+      {"a failing direction", [](RepelAction& r, InvokeContext&) { r.direction = DirectionSelector(); }},
+      {"a curve without keys", [](RepelAction& r, InvokeContext&) { r.speedCurve.curve.keys.clear(); }},
+      {"a distance of 0", [](RepelAction& r, InvokeContext&) { r.distance = Number(0.0f); }},
+      {"a negative distance", [](RepelAction& r, InvokeContext&) { r.distance = Number(-1.0f); }},
+      {"a duration of 0", [](RepelAction& r, InvokeContext&) { r.duration = Number(0.0f); }},
+  };
+  for (const Row& row : rows) {
+    RepelAction repel = Repel();
+    InvokeContext context = Aimed();
+    row.spoil(repel, context);
+    repel.Run(context);
+    EXPECT_TRUE(heard.empty()) << row.what;
+    EXPECT_FALSE(target->movementControl()->isForceMoving()) << row.what;
+    EXPECT_EQ(Playing(), "") << row.what;
+  }
+}
+
+TEST_F(KnockBackTest, AStrikeFlyAndAKnockDownReachTheAgent) {
+  InvokeContext context = Aimed();
+  StrikeFlyAction fly;
+  fly.target = CurrentTarget();
+  fly.distance = 3.0f;
+  fly.Run(context);
+  EXPECT_EQ(Playing(), "") << "no direction, no flight";
+  fly.direction = HostForward();
+  fly.Run(context);
+  EXPECT_EQ(Playing(), "fly");
+  auto* motion = dynamic_cast<LinearMotion*>(target->movementControl()->forceMotionBehavior());
+  ASSERT_NE(motion, nullptr);
+  EXPECT_FLOAT_EQ(motion->config.initSpeed, 3.15f);
+  EXPECT_EQ(motion->config.maxDistance, 3.0f);
+
+  HitDownCmdAction down;
+  down.target = CurrentTarget();
+  down.duration = -1.0f;
+  down.Run(context);
+  EXPECT_EQ(Playing(), "down");
+  auto handler = target->timeLineBehavior()->currentBehavior();
+  EXPECT_EQ(handler->priority(), AnimationPriority::Passive);
+  RunSeconds(1.9f);
+  EXPECT_FALSE(handler->finished());
+  RunSeconds(0.2f);
+  EXPECT_TRUE(handler->finished()) << "a negative duration lasts two seconds";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 -- The sample creation battle of the battle host: one agent takes the authored
 -- "CreationDemo" buff, whose start actions throw a projectile 4 ahead with an
 -- arc 2 high, send a marker entity 3 ahead at speed 3 and drop the agent from
--- 4.9 high. Each landing adds to one of the agent's counters; the demo prints
--- each one with its tick, then ends the battle and calls back.
+-- 4.9 high, pushing it 2 ahead once it lands. Each landing adds to one of the
+-- agent's counters; the demo prints each one with its tick, then where the
+-- push left the agent, ends the battle and calls back.
 local Util = require("Framework.Util")
 
 local CreationDemo = {}
@@ -30,8 +31,10 @@ local function StartBattle()
   local arg = GameLogic.CreateWorldArg.New()
   arg.randomSeed = 5
   arg.noRepresent = true
-  local level = table and
-    GameLogic.PVELevel.CreateLevel(arg, GameLogic.PVELevelConfig.New(), GameLogic.LevelConfigAsset.New())
+  -- Endless: a battle that ended would make the agent invincible, and so beyond a push.
+  local rules = GameLogic.PVELevelConfig.New()
+  rules.endless = true
+  local level = table and GameLogic.PVELevel.CreateLevel(arg, rules, GameLogic.LevelConfigAsset.New())
   if not level then
     Util.Say("creation demo: no level")
     buff = nil
@@ -55,6 +58,7 @@ local function StartBattle()
 end
 
 local function Finish()
+  Util.Say(string.format("creation demo agent ends at (%.2f, %.2f)", agent.position.x, agent.position.y))
   buff = nil
   agent = nil
   GameLogic.GameWorld.DestroyCurrentWorld()
