@@ -150,6 +150,34 @@ TEST_F(EngineTest, ObjectRefResolvesToNullOnceDestroyed) {
   EXPECT_EQ(objectRef.Get(), nullptr);
 }
 
+TEST_F(EngineTest, ObjectRefIsNullOnceAnotherObjectTakesItsPlace) {
+  GameObject* a = GameObject::Create("a");
+  ObjectRef<Recorder> ref = a->AddComponent<Recorder>();
+  ObjectRef<GameObject> objectRef = a;
+  Object::Destroy(a);
+  engine_.RunFrame(0.1f);
+  // The freed places are taken again by the objects made next.
+  GameObject* b = GameObject::Create("b");
+  Recorder* recorder = b->AddComponent<Recorder>();
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(objectRef.Get(), nullptr);
+  EXPECT_EQ(ObjectRef<Recorder>(recorder).Get(), recorder);
+  EXPECT_EQ(ObjectRef<GameObject>(b).Get(), b);
+}
+
+TEST(EngineObjectRef, ObjectOfAnEngineThatWentIsNullInTheNext) {
+  ObjectRef<GameObject> ref;
+  {
+    Engine first(std::make_unique<VirtualClock>());
+    ref = GameObject::Create("old");
+    EXPECT_NE(ref.Get(), nullptr);
+  }
+  Engine second(std::make_unique<VirtualClock>());
+  GameObject* fresh = GameObject::Create("new");
+  EXPECT_EQ(ref.Get(), nullptr) << "the new engine's first object sits where the old one did";
+  EXPECT_EQ(ObjectRef<GameObject>(fresh).Get(), fresh);
+}
+
 struct StepCounter : Component {
   int steps = 0;
   void FixedUpdate() override { ++steps; }
