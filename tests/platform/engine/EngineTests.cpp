@@ -178,6 +178,28 @@ TEST(EngineObjectRef, ObjectOfAnEngineThatWentIsNullInTheNext) {
   EXPECT_EQ(ObjectRef<GameObject>(fresh).Get(), fresh);
 }
 
+struct Marked : Component {};
+struct MarkedToo : Marked {};
+
+TEST_F(EngineTest, GetComponentFollowsAttachAndDestroyAtOnce) {
+  GameObject* a = GameObject::Create("a");
+  EXPECT_EQ(a->GetComponent<Marked>(), nullptr);
+  auto* first = a->AddComponent<MarkedToo>();
+  EXPECT_EQ(a->GetComponent<Marked>(), first) << "an attach shows at once, to the base type too";
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), first);
+  auto* second = a->AddComponent<Marked>();
+  EXPECT_EQ(a->GetComponent<Marked>(), first) << "the first in attach order stays the one found";
+  Object::Destroy(first);
+  EXPECT_EQ(a->GetComponent<Marked>(), second) << "a destroyed component is passed over before the frame ends";
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), nullptr);
+  engine_.RunFrame(0.1f);
+  EXPECT_EQ(a->GetComponent<Marked>(), second);
+  auto* third = a->AddComponent<MarkedToo>();
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), third);
+  Object::Destroy(a);
+  EXPECT_EQ(a->GetComponent<Marked>(), nullptr) << "the object's destruction takes its components with it";
+}
+
 struct StepCounter : Component {
   int steps = 0;
   void FixedUpdate() override { ++steps; }
