@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "battle/world/Blackboard.h"
@@ -173,8 +174,13 @@ class GameEntity : public platform::engine::Component {
   friend class EntityBehavior;
   template <class T>
   static bool Ended(T* component) {
-    const auto* behavior = dynamic_cast<const EntityBehavior*>(component);
-    return behavior && behavior->destroied();
+    if constexpr (std::is_base_of_v<EntityBehavior, T>) {
+      const EntityBehavior* behavior = component;
+      return behavior->destroied();
+    } else {
+      const auto* behavior = dynamic_cast<const EntityBehavior*>(component);
+      return behavior && behavior->destroied();
+    }
   }
 
   std::uint32_t m_entityId = Empty;

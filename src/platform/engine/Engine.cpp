@@ -176,7 +176,7 @@ GameObject* Engine::CreateGameObject(std::string name) {
   std::unique_ptr<GameObject> object(new GameObject(*this, std::move(name)));
   GameObject* raw = object.get();
   raw->scene_ = buildingScene_ ? buildingScene_ : activeScene_;
-  byId_[raw->GetInstanceID()] = raw;
+  AddLive(*raw);
   objects_.push_back(std::move(object));
   return raw;
 }
@@ -187,8 +187,28 @@ void Engine::AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
   owner.components_.push_back(std::move(component));
   ++owner.componentsVersion_;
   components_.push_back(raw);
-  byId_[raw->GetInstanceID()] = raw;
+  AddLive(*raw);
   SyncComponent(*raw);
+}
+
+void Engine::AddLive(Object& object) {
+  byId_[object.GetInstanceID()] = &object;
+  if (freeSlots_.empty()) {
+    object.liveSlot_ = static_cast<int>(live_.size());
+    live_.push_back({object.GetInstanceID(), &object});
+    return;
+  }
+  object.liveSlot_ = freeSlots_.back();
+  freeSlots_.pop_back();
+  live_[static_cast<std::size_t>(object.liveSlot_)] = {object.GetInstanceID(), &object};
+}
+
+void Engine::RemoveLive(Object& object) {
+  byId_.erase(object.GetInstanceID());
+  if (object.liveSlot_ < 0) return;
+  live_[static_cast<std::size_t>(object.liveSlot_)] = {0, nullptr};
+  freeSlots_.push_back(object.liveSlot_);
+  object.liveSlot_ = -1;
 }
 
 // Brings a component's delivered state in line with its object and flags: Awake
@@ -264,12 +284,12 @@ void Engine::FreeDestroyed() {
   std::erase_if(components_, [](Component* c) { return c->IsDestroyed(); });
   for (auto& object : objects_) {
     for (auto& c : object->components_)
-      if (c->IsDestroyed()) byId_.erase(c->GetInstanceID());
+      if (c->IsDestroyed()) RemoveLive(*c);
     std::erase_if(object->components_, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
   }
   for (auto& object : objects_) {
     if (!object->IsDestroyed()) continue;
-    byId_.erase(object->GetInstanceID());
+    RemoveLive(*object);
     if (GameObject* parent = object->parent_; parent && !parent->IsDestroyed())
       std::erase(parent->children_, object.get());
   }

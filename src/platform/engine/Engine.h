@@ -110,6 +110,9 @@ class Engine {
 
   // The live object with that instance id, or null.
   Object* FindObjectFromInstanceID(int instanceId) const;
+  // Whether the object with that id lives here and is not destroyed; `slot` is
+  // where the object sat in the live table when the caller met it (-1: unknown).
+  bool IsLive(int instanceId, int slot) const;
   GameObject* Find(std::string_view name) const;
   // The first component of type T on an active object, in creation order.
   template <class T>
@@ -145,6 +148,8 @@ class Engine {
   template <class F>
   void Call(F&& callback);
   void AttachComponent(GameObject& owner, std::unique_ptr<Component> component);
+  void AddLive(Object& object);
+  void RemoveLive(Object& object);
   void SyncComponent(Component& component);
   void SyncTree(GameObject& object);
   void MarkDestroyed(GameObject& object);
@@ -171,6 +176,14 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
   std::vector<Component*> components_;                // creation order
   std::unordered_map<int, Object*> byId_;             // lookups only; never walked
+  // The same objects by slot, for references that know their object's slot; a
+  // freed slot has id 0 and is taken again by the next object.
+  struct LiveSlot {
+    int id;
+    Object* object;
+  };
+  std::vector<LiveSlot> live_;
+  std::vector<int> freeSlots_;
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // load order
@@ -204,11 +217,19 @@ std::vector<T*> Engine::FindObjectsOfType() const {
   return out;
 }
 
+inline bool Engine::IsLive(int instanceId, int slot) const {
+  if (slot < 0) return FindObjectFromInstanceID(instanceId) != nullptr;
+  // A slot of another engine's object is past the end here or holds another id.
+  if (static_cast<std::size_t>(slot) >= live_.size()) return false;
+  const LiveSlot& entry = live_[static_cast<std::size_t>(slot)];
+  return entry.id == instanceId && !entry.object->IsDestroyed();
+}
+
 template <class T>
 T* ObjectRef<T>::Get() const {
   Engine* engine = Engine::Current();
   if (id_ == 0 || !engine) return nullptr;
-  return dynamic_cast<T*>(engine->FindObjectFromInstanceID(id_));
+  return engine->IsLive(id_, slot_) ? object_ : nullptr;
 }
 
 }  // namespace platform::engine

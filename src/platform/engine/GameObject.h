@@ -5,10 +5,12 @@
 // Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,15 @@ class GameObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
+  // What GetComponent found for a few types, each right while the version it
+  // was found at stands; replaced in turn.
+  struct FoundComponent {
+    const std::type_info* type = nullptr;
+    std::uint64_t version = 0;
+    void* found = nullptr;
+  };
+  mutable std::array<FoundComponent, 4> foundComponents_{};
+  mutable std::uint8_t nextFoundComponent_ = 0;
 };
 
 template <class T, class... Args>
@@ -108,11 +119,21 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
+  const std::type_info& type = typeid(T);
+  for (const FoundComponent& entry : foundComponents_) {
+    if (entry.type == &type && entry.version == componentsVersion_) return static_cast<T*>(entry.found);
+  }
+  T* found = nullptr;
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = dynamic_cast<T*>(c.get())) {
+      found = t;
+      break;
+    }
   }
-  return nullptr;
+  foundComponents_[nextFoundComponent_] = {&type, componentsVersion_, found};
+  nextFoundComponent_ = static_cast<std::uint8_t>((nextFoundComponent_ + 1) % foundComponents_.size());
+  return found;
 }
 
 template <class T>

@@ -52,7 +52,12 @@ class Object {
 
  private:
   friend class Engine;
+  template <class>
+  friend class ObjectRef;
   int instanceId_;
+  // The object's entry in its engine's table of live objects, -1 while it is
+  // in none: what lets a reference check the object without a hash look-up.
+  int liveSlot_ = -1;
   std::string name_;
   HideFlags hideFlags_ = HideFlags::None;
   bool destroyed_ = false;
@@ -60,11 +65,15 @@ class Object {
 
 // A weak reference by instance id: Get() gives the object while it lives in the
 // current engine and is not destroyed, null afterwards. Safe to keep across frames.
+// It keeps the pointer it was made from: ids are never reused and an object leaves
+// its engine's tables before it is freed, so while the id is live the pointer is
+// that object's, already of type T.
 template <class T>
 class ObjectRef {
  public:
   ObjectRef() = default;
-  ObjectRef(T* obj) : id_(obj ? obj->GetInstanceID() : 0) {}  // NOLINT: converts like a pointer
+  ObjectRef(T* obj)  // NOLINT: converts like a pointer
+      : id_(obj ? obj->GetInstanceID() : 0), slot_(obj ? obj->liveSlot_ : -1), object_(obj) {}
 
   T* Get() const;
   int instanceId() const { return id_; }
@@ -72,6 +81,8 @@ class ObjectRef {
 
  private:
   int id_ = 0;
+  int slot_ = -1;
+  T* object_ = nullptr;
 };
 
 }  // namespace platform::engine

@@ -150,6 +150,56 @@ TEST_F(EngineTest, ObjectRefResolvesToNullOnceDestroyed) {
   EXPECT_EQ(objectRef.Get(), nullptr);
 }
 
+TEST_F(EngineTest, ObjectRefIsNullOnceAnotherObjectTakesItsPlace) {
+  GameObject* a = GameObject::Create("a");
+  ObjectRef<Recorder> ref = a->AddComponent<Recorder>();
+  ObjectRef<GameObject> objectRef = a;
+  Object::Destroy(a);
+  engine_.RunFrame(0.1f);
+  // The freed places are taken again by the objects made next.
+  GameObject* b = GameObject::Create("b");
+  Recorder* recorder = b->AddComponent<Recorder>();
+  EXPECT_EQ(ref.Get(), nullptr);
+  EXPECT_EQ(objectRef.Get(), nullptr);
+  EXPECT_EQ(ObjectRef<Recorder>(recorder).Get(), recorder);
+  EXPECT_EQ(ObjectRef<GameObject>(b).Get(), b);
+}
+
+TEST(EngineObjectRef, ObjectOfAnEngineThatWentIsNullInTheNext) {
+  ObjectRef<GameObject> ref;
+  {
+    Engine first(std::make_unique<VirtualClock>());
+    ref = GameObject::Create("old");
+    EXPECT_NE(ref.Get(), nullptr);
+  }
+  Engine second(std::make_unique<VirtualClock>());
+  GameObject* fresh = GameObject::Create("new");
+  EXPECT_EQ(ref.Get(), nullptr) << "the new engine's first object sits where the old one did";
+  EXPECT_EQ(ObjectRef<GameObject>(fresh).Get(), fresh);
+}
+
+struct Marked : Component {};
+struct MarkedToo : Marked {};
+
+TEST_F(EngineTest, GetComponentFollowsAttachAndDestroyAtOnce) {
+  GameObject* a = GameObject::Create("a");
+  EXPECT_EQ(a->GetComponent<Marked>(), nullptr);
+  auto* first = a->AddComponent<MarkedToo>();
+  EXPECT_EQ(a->GetComponent<Marked>(), first) << "an attach shows at once, to the base type too";
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), first);
+  auto* second = a->AddComponent<Marked>();
+  EXPECT_EQ(a->GetComponent<Marked>(), first) << "the first in attach order stays the one found";
+  Object::Destroy(first);
+  EXPECT_EQ(a->GetComponent<Marked>(), second) << "a destroyed component is passed over before the frame ends";
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), nullptr);
+  engine_.RunFrame(0.1f);
+  EXPECT_EQ(a->GetComponent<Marked>(), second);
+  auto* third = a->AddComponent<MarkedToo>();
+  EXPECT_EQ(a->GetComponent<MarkedToo>(), third);
+  Object::Destroy(a);
+  EXPECT_EQ(a->GetComponent<Marked>(), nullptr) << "the object's destruction takes its components with it";
+}
+
 struct StepCounter : Component {
   int steps = 0;
   void FixedUpdate() override { ++steps; }
