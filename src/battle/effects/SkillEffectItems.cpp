@@ -287,9 +287,20 @@ class SoulLinkIns : public SkillIns {
     DamageInput input;
     input.damageFlag = DamageFlag::Indirect;
     input.damageValue = share;
-    InvokeContext run = context;
     DamageResult result;
-    behavior->GetDamage(input, run, result);
+    if (context.HasOwnStore()) {
+      // The damage record lands in the store the copy shares with the rule's context.
+      InvokeContext run = context;
+      behavior->GetDamage(input, run, result);
+      return;
+    }
+    // A copy without a store would make one for the record alone and drop it
+    // with the copy: the record goes where no one reads it instead.
+    behavior->GetDamage(input, UnreadRecords(), result);
+  }
+  static InvokeContext& UnreadRecords() {
+    static InvokeContext sink;
+    return sink;
   }
   void OnDamage(const BeforeGetDamageEvent& e, const AgentEntity& damaged) {
     if (!actived) return;
