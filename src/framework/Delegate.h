@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -59,16 +60,26 @@ class Delegate<R(A...)> {
     };
   }
 
+  // A small lambda of plain values is held in the delegate itself, so that a
+  // rule filed per event allocates nothing; others are shared by every copy.
   template <class F>
   static Delegate Keyed(DelegateKey key, F&& callable) {
+    using Callable = std::decay_t<F>;
     Delegate d;
     d.kind_ = Kind::Keyed;
     d.target_ = key.owner;
     d.keyId_ = key.id;
-    d.callable_ = std::make_shared<std::function<R(A...)>>(std::forward<F>(callable));
-    d.invoke_ = [](const Delegate& self, A... args) -> R {
-      return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
-    };
+    if constexpr (FitsInline<Callable>()) {
+      ::new (static_cast<void*>(d.bytes_)) Callable(std::forward<F>(callable));
+      d.invoke_ = [](const Delegate& self, A... args) -> R {
+        return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_)))(std::forward<A>(args)...);
+      };
+    } else {
+      d.callable_ = std::make_shared<std::function<R(A...)>>(std::forward<F>(callable));
+      d.invoke_ = [](const Delegate& self, A... args) -> R {
+        return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
+      };
+    }
     return d;
   }
 
@@ -100,6 +111,14 @@ class Delegate<R(A...)> {
   using Invoker = R (*)(const Delegate&, A...);
   static constexpr size_t kBytes = 2 * sizeof(void*);
 
+  // Copied bytewise with the delegate and never destroyed, so only trivial
+  // types; a const call, so that every copy behaves as one shared callable.
+  template <class F>
+  static constexpr bool FitsInline() {
+    return sizeof(F) <= kBytes && alignof(F) <= alignof(void*) && std::is_trivially_copyable_v<F> &&
+           std::is_trivially_destructible_v<F> && std::is_invocable_r_v<R, const F&, A...>;
+  }
+
   template <class P>
   void StoreBytes(P pointer) {
     static_assert(sizeof(P) <= kBytes && std::is_trivially_copyable_v<P>);
@@ -126,7 +145,7 @@ class Delegate<R(A...)> {
 
   Kind kind_ = Kind::Empty;
   const void* target_ = nullptr;
-  unsigned char bytes_[kBytes] = {};
+  alignas(void*) unsigned char bytes_[kBytes] = {};
   std::uint64_t keyId_ = 0;
   Invoker invoke_ = nullptr;
   std::shared_ptr<void> callable_;

@@ -66,6 +66,21 @@ TEST(Delegate, CallsWhatItHolds) {
   EXPECT_THROW(D()(1), std::bad_function_call);
 }
 
+TEST(Delegate, AKeyedLambdaCallsWhatItCapturedThroughCopies) {
+  std::vector<int> seen;
+  const auto small = [&seen, add = 2](int v) { seen.push_back(v + add); };
+  const auto large = [&seen, add = std::vector<int>{3}](int v) { seen.push_back(v + add[0]); };
+  D copies[2];
+  {
+    const D first = D::Keyed({&seen, 0}, small);
+    const D second = D::Keyed({&seen, 1}, large);
+    copies[0] = first;
+    copies[1] = second;
+  }
+  for (const D& d : copies) d(10);
+  EXPECT_EQ(seen, (std::vector<int>{12, 13}));
+}
+
 TEST(MulticastDelegate, CallsInAddingOrderAndRemovesTheLastMatch) {
   Listener x;
   MulticastDelegate<void(int)> event;

@@ -79,7 +79,27 @@ void DamageBahavior::RemoveAddDamageData(const std::shared_ptr<AddDamageClosure>
 }
 
 void DamageBahavior::AddNextAddDamageData(const AddDamageData& rule, const InvokeContext& context) {
-  m_nextAddDamageClosures.push_back(std::make_shared<AddDamageClosure>(AddDamageClosure{rule, context}));
+  if (m_spentClosures.empty()) {
+    m_nextAddDamageClosures.push_back(std::make_shared<AddDamageClosure>(AddDamageClosure{rule, context}));
+    return;
+  }
+  std::shared_ptr<AddDamageClosure> closure = std::move(m_spentClosures.back());
+  m_spentClosures.pop_back();
+  closure->addDamage = rule;
+  closure->context = context;
+  m_nextAddDamageClosures.push_back(std::move(closure));
+}
+
+void DamageBahavior::KeepSpent(const std::vector<std::shared_ptr<AddDamageClosure>>& spent) {
+  for (const auto& closure : spent) {
+    // Held elsewhere still: it is not this agent's to reuse.
+    if (closure.use_count() != 1) continue;
+    // Let go of what the rule held now, as freeing it would have.
+    closure->addDamage = AddDamageData{};
+    closure->context = InvokeContext{};
+    closure->listed = true;
+    m_spentClosures.push_back(closure);
+  }
 }
 
 DamageBahavior::RuleWalk DamageBahavior::WalkRules(const std::vector<std::shared_ptr<AddDamageClosure>>& rules,
@@ -130,7 +150,9 @@ void DamageBahavior::GetDamage(const DamageInput& input, InvokeContext& context,
     // not, and those their callbacks add wait for the next one.
     const ScratchSnapshot<std::shared_ptr<AddDamageClosure>> oneShot(m_nextAddDamageClosures);
     m_nextAddDamageClosures.clear();
-    if (WalkRules(oneShot.list(), input, v, rate, result) == RuleWalk::Immune) return;
+    const RuleWalk walk = WalkRules(oneShot.list(), input, v, rate, result);
+    KeepSpent(oneShot.list());
+    if (walk == RuleWalk::Immune) return;
   }
   // NaN caps at 0.7 too; std::min would answer by argument order.
   if (!(rate <= 0.7f)) rate = 0.7f;

@@ -83,9 +83,14 @@ class DamageBahavior : public AgentBehavior, public platform::lua::ScriptObject 
   // After rates and shields: HP, the fatal-hit rules and the context record.
   // False when a fatal-hit immunity kept the HP.
   bool ApplyLoss(std::int32_t loss, const DamageInput& input, DamageResult& result);
+  // Empties the spent one-shot rules no one else holds and keeps them for the
+  // next ones, so that a rule filed per damage allocates nothing once warm.
+  void KeepSpent(const std::vector<std::shared_ptr<AddDamageClosure>>& spent);
 
   std::vector<std::shared_ptr<AddDamageClosure>> m_addDamageClosures;
   std::vector<std::shared_ptr<AddDamageClosure>> m_nextAddDamageClosures;
+  // Emptied closures, reused by AddNextAddDamageData.
+  std::vector<std::shared_ptr<AddDamageClosure>> m_spentClosures;
 };
 
 }  // namespace GameLogic

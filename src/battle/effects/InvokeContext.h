@@ -95,6 +95,9 @@ class InvokeContext {
     return m_data && m_data->HasObject<T>();
   }
 
+  // Whether this context has a typed store yet; its copies write into that one.
+  bool HasOwnStore() const { return m_data != nullptr; }
+
   const std::shared_ptr<const InvokeContextParent>& parent() const { return m_parent; }
 
  private:

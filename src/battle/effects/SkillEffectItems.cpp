@@ -247,20 +247,60 @@ class SoulLinkIns : public SkillIns {
     const DamageBahavior* damage = agent ? agent->damageBahavior() : nullptr;
     return damage ? damage->GetHp() : 0;
   }
-  // The receiver, or null when a camp mate has fewer hit points than `damaged`.
+  // The receiver, or null when a camp mate has fewer hit points than `damaged`
+  // or when `damaged` is the receiver itself.
   static AgentEntity* Receiver(const CampEffect::AgentRegistry& registry, const AgentEntity& damaged) {
     const std::int32_t hp = HpOf(&damaged);
-    AgentRef receiver;
+    if (hp <= 0) return ReceiverAtZero(registry);
+    // Above 0 the order of the walk no longer matters: any mate below `hp`
+    // blocks, and otherwise every mate is above 0 too, so the receiver is the
+    // last one. A share arriving at that last agent so costs one look-up.
+    AgentRef lastRef;
+    for (auto e = registry.GetEnumerator(); e.MoveNext();) lastRef = e.Current().Value;
+    AgentEntity* last = CampEffect::LiveAgent(lastRef);
+    if (last == &damaged || HpOf(last) < hp) return nullptr;
+    int before = registry.Count() - 1;
+    for (auto e = registry.GetEnumerator(); before > 0 && e.MoveNext(); --before) {
+      if (HpOf(CampEffect::LiveAgent(e.Current().Value)) < hp) return nullptr;
+    }
+    return last;
+  }
+  // At 0 hit points no mate can be below the damaged agent: the receiver is
+  // the last mate above 0, else the first one.
+  static AgentEntity* ReceiverAtZero(const CampEffect::AgentRegistry& registry) {
+    AgentEntity* receiver = nullptr;
     bool chosen = false;
     for (auto e = registry.GetEnumerator(); e.MoveNext();) {
-      const std::int32_t mate = HpOf(CampEffect::LiveAgent(e.Current().Value));
-      if (mate < hp) return nullptr;
-      if (mate > 0 || !chosen) {
-        receiver = e.Current().Value;
+      AgentEntity* agent = CampEffect::LiveAgent(e.Current().Value);
+      if (HpOf(agent) > 0 || !chosen) {
+        receiver = agent;
         chosen = true;
       }
     }
-    return CampEffect::LiveAgent(receiver);
+    return receiver;
+  }
+  // Deals the share as the receiver's own indirect damage.
+  static void SendShare(const AgentRef& to, float share, const InvokeContext& context) {
+    AgentEntity* target = CampEffect::LiveAgent(to);
+    DamageBahavior* behavior = target ? target->damageBahavior() : nullptr;
+    if (behavior == nullptr) return;
+    DamageInput input;
+    input.damageFlag = DamageFlag::Indirect;
+    input.damageValue = share;
+    DamageResult result;
+    if (context.HasOwnStore()) {
+      // The damage record lands in the store the copy shares with the rule's context.
+      InvokeContext run = context;
+      behavior->GetDamage(input, run, result);
+      return;
+    }
+    // A copy without a store would make one for the record alone and drop it
+    // with the copy: the record goes where no one reads it instead.
+    behavior->GetDamage(input, UnreadRecords(), result);
+  }
+  static InvokeContext& UnreadRecords() {
+    static InvokeContext sink;
+    return sink;
   }
   void OnDamage(const BeforeGetDamageEvent& e, const AgentEntity& damaged) {
     if (!actived) return;
@@ -283,17 +323,8 @@ class SoulLinkIns : public SkillIns {
     // the amount the damaged agent is spared by it.
     const float share = fw::FloatUtil::Round(e.damageInput.damageValue, 4) * k;
     rule.callback = DamageBahavior::AddDamageDelegate::Keyed(
-        Key(++m_shares), [to = AgentRef(receiver), share](float, const InvokeContext& context) {
-          AgentEntity* target = CampEffect::LiveAgent(to);
-          DamageBahavior* behavior = target ? target->damageBahavior() : nullptr;
-          if (behavior == nullptr) return;
-          DamageInput input;
-          input.damageFlag = DamageFlag::Indirect;
-          input.damageValue = share;
-          InvokeContext run = context;
-          DamageResult result;
-          behavior->GetDamage(input, run, result);
-        });
+        Key(++m_shares),
+        [to = AgentRef(receiver), share](float, const InvokeContext& context) { SendShare(to, share, context); });
     damage->AddNextAddDamageData(rule, context());
   }
 

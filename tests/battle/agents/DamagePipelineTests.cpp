@@ -172,6 +172,27 @@ TEST_F(DamagePipelineTest, OneShotRulesAreSpentByTheNextDamageMatchedOrNot) {
   EXPECT_EQ(damage->nextAddDamageRuleCount(), 0u);
 }
 
+TEST_F(DamagePipelineTest, ASpentOneShotRuleLetsGoOfWhatItHeld) {
+  AgentEntity* target = Fighter({}, 1000.0f);
+  DamageBahavior* damage = target->damageBahavior();
+  auto held = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = held;
+  DamageBahavior::AddDamageData counted;
+  counted.addDamageRate = 0.2f;
+  counted.callback = DamageBahavior::AddDamageDelegate::Keyed(
+      {&watch, 0}, [held](float, const InvokeContext&) { ++*held; });
+  held.reset();
+  damage->AddNextAddDamageData(counted, context);
+  counted = {};
+  Hit(target, Damage(10.0f));
+  EXPECT_TRUE(watch.expired()) << "the spent rule still holds its callback";
+
+  DamageBahavior::AddDamageData plain;
+  plain.addDamageRate = 0.5f;
+  damage->AddNextAddDamageData(plain, context);
+  EXPECT_EQ(Hit(target, Damage(10.0f)).damageValue, 15) << "a rule filed after a spent one is itself alone";
+}
+
 TEST_F(DamagePipelineTest, ImmuneRulesBlockOnceOrUntilRemoved) {
   AgentEntity* target = Fighter({}, 1000.0f);
   DamageBahavior* damage = target->damageBahavior();
