@@ -109,7 +109,8 @@ class Delegate<R(A...)> {
  private:
   enum class Kind : std::uint8_t { Empty, Method, Function, Keyed };
   using Invoker = R (*)(const Delegate&, A...);
-  static constexpr size_t kBytes = 2 * sizeof(void*);
+  // Room for a weak object reference and a value: a per-event rule's usual capture.
+  static constexpr size_t kBytes = 3 * sizeof(void*);
 
   // Copied bytewise with the delegate and never destroyed, so only trivial
   // types; a const call, so that every copy behaves as one shared callable.
