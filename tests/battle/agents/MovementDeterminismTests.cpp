@@ -5,12 +5,11 @@
 
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../BattleLogText.h"
 #include "../../app/TempFolder.h"
 #include "MovementFixture.h"
 #include "battle/agents/PathMotionBehavior.h"
@@ -100,8 +99,7 @@ class MovementDeterminism : public MovementFixture {
     platform::engine::Object::Destroy(configs->gameObject());
     engine.RunFrame(0.0f);
     LocalBattleLog::SetPersistentDataPath({});
-    std::ifstream in(file, std::ios::binary);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run.log = ReadWholeFile(file);
     return run;
   }
   // A fresh world for the second run, as the fixture made the first.
@@ -114,11 +112,6 @@ class MovementDeterminism : public MovementFixture {
     Digest digest;
     for (Vector2 p : positions) digest.Add(p);
     return digest.value;
-  }
-  static std::size_t Count(const std::string& text, const std::string& word) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++count;
-    return count;
   }
 
   app::test::TempFolder folder;
@@ -137,7 +130,7 @@ TEST_F(MovementDeterminism, TheSameBattleMovesTheSameBitForBit) {
   EXPECT_TRUE(first.log == second.log);
   // Every point the random path reached drew the next one, and each draw is logged.
   EXPECT_GT(first.pathCount, 10.0f);
-  EXPECT_EQ(Count(first.log, "GetRandomC"), static_cast<std::size_t>(first.pathCount));
+  EXPECT_EQ(CountOf(first.log, "GetRandomC"), static_cast<std::size_t>(first.pathCount));
 
   // The walk: steps of 0.09999 along (0.9363, 0.3511), each position kept
   // to 3 decimals, until within 0.1 of (-12, -17).

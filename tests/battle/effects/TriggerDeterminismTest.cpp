@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../BattleLogText.h"
 #include "app/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
@@ -98,16 +97,10 @@ class TriggerDeterminismTest : public WorldFixture {
     }
     GameWorld::DestroyCurrentWorld();
     log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = ReadWholeFile(log->filePath());
     platform::engine::Object::Destroy(log->gameObject());
     engine.RunFrame(0.0f);
     return text;
-  }
-  static std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
   }
 
   app::test::TempFolder folder;
@@ -118,7 +111,7 @@ TEST_F(TriggerDeterminismTest, AFightWhoseTriggersDrawGivesTheSameLogEveryRun) {
   const std::string second = Fight("second");
   EXPECT_EQ(first, second);
   // The fight's integer draws, all the triggers' picks: pinned, so that a draw added or lost shows.
-  EXPECT_EQ(Count(first, "GetRandomC"), 90u);
+  EXPECT_EQ(CountOf(first, "GetRandomC"), 90u);
 }
 
 }  // namespace

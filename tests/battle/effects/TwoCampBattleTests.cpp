@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../BattleLogText.h"
 #include "../world/LevelFixture.h"
 #include "app/TempFolder.h"
 #include "battle/actions/AgentActions.h"
@@ -213,16 +212,10 @@ class TwoCampBattleTest : public LevelFixture {
     GameWorld::DestroyCurrentWorld();
     world = nullptr;
     log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text = ReadWholeFile(log->filePath());
     platform::engine::Object::Destroy(log->gameObject());
     engine.RunFrame(0.0f);
     return text;
-  }
-  static std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
   }
 
   app::test::TempFolder folder;
@@ -237,13 +230,13 @@ TEST_F(TwoCampBattleTest, TheSameBattleGivesTheSameLogTwice) {
   // Every part took part: entries and exits of the collision triggers, the
   // widening circles' entries, camp 2's fall to two and the soul link, whose
   // receiver (camp 1's last agent, never attacked) lost hit points.
-  EXPECT_GT(Count(first, " enter "), 0u);
-  EXPECT_GT(Count(first, " exit "), 0u);
-  EXPECT_GT(Count(first, " wave "), 0u);
-  EXPECT_EQ(Count(first, "last-stand "), 1u);
+  EXPECT_GT(CountOf(first, " enter "), 0u);
+  EXPECT_GT(CountOf(first, " exit "), 0u);
+  EXPECT_GT(CountOf(first, " wave "), 0u);
+  EXPECT_EQ(CountOf(first, "last-stand "), 1u);
   EXPECT_LT(receiverHp, 260);
   // The battle's draws, pinned: a draw added or lost shows.
-  EXPECT_EQ(Count(first, "GetRandom"), 136u);
+  EXPECT_EQ(CountOf(first, "GetRandom"), 136u);
 }
 
 }  // namespace
