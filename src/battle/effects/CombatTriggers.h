@@ -272,8 +272,6 @@ class BeforeAttackTrigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnBeforeAttack(const BeforeAttackEvent& attack);
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -293,8 +291,6 @@ class TreatmentTrigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnTreatment(const MakeTreatmentEvent& treatment);
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -312,8 +308,6 @@ class GetTreatmentTrigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnGetTreatment(const GetTreatmentEvent& treatment);
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -363,8 +357,6 @@ class AgentDieTrigger : public IEntityEffectItem {
     void OnActive() override;
     void OnDie(const AgentDieEvent& died);
     const AgentDieTrigger* config = nullptr;
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -382,8 +374,6 @@ class KillAgentTrigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnKill(const KillAgentEvent& kill);
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -404,8 +394,6 @@ class CreateAgentTrigger : public IEntityEffectItem {
     void OnActive() override;
     void OnCreate(const CreateAgentEvent& created);
     const CreateAgentTrigger* config = nullptr;
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -423,8 +411,6 @@ class GameOverEventTrigger : public IEntityEffectItem {
    public:
     void OnActive() override;
     void OnGameOver(const GameOverEvent& over);
-
-   private:
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

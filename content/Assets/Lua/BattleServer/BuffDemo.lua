@@ -77,15 +77,10 @@ function BuffDemo.Start(done)
   whenDone = done
   waited = 0
   lastSecond = -1
-  GameLogic.ConfigManager.LoadConfig(kBuffAsset, function(loaded)
-    if not loaded then
-      Util.Say("buff demo: " .. kBuffAsset .. " is not a buff")
-      whenDone()
-      return
-    end
+  Util.LoadConfig("buff demo", kBuffAsset, "a buff", function(loaded)
     buff = loaded
     StartBattle()
-  end)
+  end, whenDone)
   waited = 1
 end
 

@@ -69,15 +69,10 @@ end
 function CreationDemo.Start(done)
   whenDone = done
   waited = 0
-  GameLogic.ConfigManager.LoadConfig(kBuffAsset, function(loaded)
-    if not loaded then
-      Util.Say("creation demo: " .. kBuffAsset .. " is not a buff")
-      whenDone()
-      return
-    end
+  Util.LoadConfig("creation demo", kBuffAsset, "a buff", function(loaded)
     buff = loaded
     StartBattle()
-  end)
+  end, whenDone)
   waited = 1
 end
 

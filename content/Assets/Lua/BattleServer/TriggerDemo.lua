@@ -80,15 +80,10 @@ function TriggerDemo.Start(done)
   whenDone = done
   waited = 0
   lastSecond = -1
-  GameLogic.ConfigManager.LoadConfig(kBuffAsset, function(loaded)
-    if not loaded then
-      Util.Say("trigger demo: " .. kBuffAsset .. " is not a buff")
-      whenDone()
-      return
-    end
+  Util.LoadConfig("trigger demo", kBuffAsset, "a buff", function(loaded)
     buff = loaded
     StartBattle()
-  end)
+  end, whenDone)
   waited = 1
 end
 

@@ -5,4 +5,17 @@ function Util.Say(text)
   print("[lua] " .. text)
 end
 
+-- Loads an authored config and hands it to `use`; when the load yields nothing,
+-- says "<who>: <address> is not <kind>" and runs `fail` instead.
+function Util.LoadConfig(who, address, kind, use, fail)
+  GameLogic.ConfigManager.LoadConfig(address, function(loaded)
+    if not loaded then
+      Util.Say(who .. ": " .. address .. " is not " .. kind)
+      if fail then fail() end
+      return
+    end
+    use(loaded)
+  end)
+end
+
 return Util
