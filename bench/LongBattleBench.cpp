@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -232,21 +235,30 @@ void SteppedTick(GameWorld& world, double (&seconds)[kSteps]) {
   world.worldTick += 1;
 }
 
-// What a battle left: every agent's HP and place, and the generator's next draw.
-double Fingerprint(GameWorld& world) {
+// What a battle left: every agent's HP and place, and the generator's next
+// draw, hashed bit for bit (FNV-1a) so that any difference shows.
+std::uint64_t Fingerprint(GameWorld& world) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto mix = [&hash](auto value) {
+    unsigned char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+  };
   std::vector<AgentEntity*> agents;
   world.agentManager()->GetAllAgents(&agents);
-  double sum = world.GetRandom();
+  mix(world.GetRandom());
   for (const AgentEntity* agent : agents) {
-    sum = sum * 3.0 + agent->damageBahavior()->GetHp() + agent->position().x + agent->position().y;
+    mix(agent->damageBahavior()->GetHp());
+    mix(agent->position().x);
+    mix(agent->position().y);
   }
-  return sum;
+  return hash;
 }
 
 // Runs the battle to its end, by whole ticks of the world or taken apart.
-double PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
+std::uint64_t PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
   GameWorld* world = StartBattle(stage);
-  if (world == nullptr) return 0.0;
+  if (world == nullptr) return 0;
   const float frame = world->gameTime().tickInterval * 1.01f;
   while (world->worldTick < static_cast<std::uint32_t>(kTicks)) {
     const int tick = static_cast<int>(world->worldTick);
@@ -257,7 +269,7 @@ double PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
       world->OnFrame(frame);
     }
   }
-  const double fingerprint = Fingerprint(*world);
+  const std::uint64_t fingerprint = Fingerprint(*world);
   GameWorld::DestroyCurrentWorld();
   return fingerprint;
 }
@@ -266,7 +278,7 @@ double PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
 // must end as the whole-tick one does, or its step times are not reported.
 void BM_LongBattleTickSteps(benchmark::State& state) {
   Stage stage;
-  const double expected = PlayBattle(stage, nullptr);
+  const std::uint64_t expected = PlayBattle(stage, nullptr);
   double seconds[kSteps] = {};
   long long battles = 0;
   for (auto _ : state) {
@@ -278,6 +290,10 @@ void BM_LongBattleTickSteps(benchmark::State& state) {
   }
   const double ticks = static_cast<double>(battles) * kTicks;
   for (int step = 0; step < kSteps; ++step) state.counters[kStepNames[step]] = seconds[step] / ticks * 1e6;
+  // Exact, so that two builds can be checked to play the same battle.
+  char label[64];
+  std::snprintf(label, sizeof label, "fingerprint %016llx", static_cast<unsigned long long>(expected));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_LongBattleTickSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
 
