@@ -18,13 +18,13 @@ class InvokeContext;
 
 class RegionUtil {
  public:
-  // Collects what the query reports and starts no query of its own, so no
-  // query nests inside another.
-  struct OverlapCallback : PhysicalWorld::IOverlapCallback {
-    const AgentTargetFilter* fileter = nullptr;
-    const InvokeContext* invokeContext = nullptr;
-    std::vector<AgentEntity*>* targets = nullptr;
-    bool Callback(GameEntity* entity) override;
+  // What an agent walk hands each agent it finds to; false stops the walk.
+  class IAgentVisitor {
+   public:
+    virtual bool Visit(AgentEntity* agent) = 0;
+
+   protected:
+    ~IAgentVisitor() = default;
   };
 
   // Circle and sector: a uniform angle, then a uniform radius (a sector counts
@@ -36,6 +36,10 @@ class RegionUtil {
   // keeps what it held.
   static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                             const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets);
+  // The same agents in the same order, each handed to `visitor` instead. The
+  // visitor must not create or destroy bodies.
+  static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                            const InvokeContext& invokeContext, IAgentVisitor& visitor);
 };
 
 }  // namespace GameLogic
