@@ -67,7 +67,7 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
       return true;
     }
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
-    if (!query.Touches(*fixture)) return true;
+    if (!visitor.Wants(agent) || !query.Touches(*fixture)) return true;
     return visitor.Visit(agent);
   });
 }

@@ -22,6 +22,10 @@ class RegionUtil {
   class IAgentVisitor {
    public:
     virtual bool Visit(AgentEntity* agent) = 0;
+    // False when visiting the agent could not change what the visitor makes
+    // of the walk: the walk may then skip the agent's exact overlap test.
+    // Asked just before that test; it changes nothing the battle reads.
+    virtual bool Wants(const AgentEntity*) const { return true; }
 
    protected:
     ~IAgentVisitor() = default;

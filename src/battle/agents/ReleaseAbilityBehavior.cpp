@@ -60,12 +60,19 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
  public:
   explicit NearestAgent(const AgentEntity& from) : m_from(from) {}
   bool Visit(AgentEntity* candidate) override {
-    const float distance = m_from.OutlineDistance(candidate);
+    const float distance = candidate == m_asked ? m_askedDistance : m_from.OutlineDistance(candidate);
     if (m_best == nullptr || distance < m_bestDistance) {
       m_best = candidate;
       m_bestDistance = distance;
     }
     return true;
+  }
+  // One no nearer than the best so far cannot replace it, found or not. The
+  // distance is kept for the visit that may follow.
+  bool Wants(const AgentEntity* candidate) const override {
+    m_asked = candidate;
+    m_askedDistance = m_from.OutlineDistance(candidate);
+    return m_best == nullptr || m_askedDistance < m_bestDistance;
   }
   AgentEntity* best() const { return m_best; }
 
@@ -73,6 +80,8 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   const AgentEntity& m_from;
   AgentEntity* m_best = nullptr;
   float m_bestDistance = std::numeric_limits<float>::max();
+  mutable const AgentEntity* m_asked = nullptr;
+  mutable float m_askedDistance = 0.0f;
 };
 
 class CollectAgents final : public RegionUtil::IAgentVisitor {
@@ -413,11 +422,11 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& v
     // The filter in the agent's own context, resolved once for all candidates
     // rather than per candidate: the agent acts and is left out itself, and
     // the context's locked camp stands. The filter has no further tests that
-    // would read the context.
+    // would read the context, and the resolved context has no host agent.
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
-      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent) &&
+      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent, nullptr) &&
           !visitor.Visit(candidate)) {
         return;
       }
