@@ -38,14 +38,7 @@ Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region) {
 
 void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets) {
-  struct Collect final : IAgentVisitor {
-    std::vector<AgentEntity*>& targets;
-    explicit Collect(std::vector<AgentEntity*>& list) : targets(list) {}
-    bool Visit(AgentEntity* agent) override {
-      targets.push_back(agent);
-      return true;
-    }
-  } collect(targets);
+  AgentCollector collect(targets);
   OverlapAgents(getRegion, fileter, invokeContext, collect);
 }
 
@@ -55,9 +48,9 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return;
   const PhysicalWorld::RegionQuery query(getRegion);
-  // Nothing below calls out until an agent is reported, and the filter only
-  // reads: the acting entity stands for the whole walk, and the filter may be
-  // asked before the exact overlap test, which costs more and rejects less.
+  // Nothing below calls out until an agent is reported, and the tests only
+  // read: the acting entity stands for the whole walk, and the tests may be
+  // asked in any order, the exact overlap test, which costs most, last.
   const InvokeContext::Acting acting = invokeContext.acting();
   physical->VisitQueryLeaves(query.box(), [&](physics::Fixture* fixture) {
     if (fixture->IsSensor()) return true;
@@ -66,8 +59,9 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
     if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
       return true;
     }
+    if (!visitor.Wants(agent)) return true;
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
-    if (!visitor.Wants(agent) || !query.Touches(*fixture)) return true;
+    if (!query.Touches(*fixture)) return true;
     return visitor.Visit(agent);
   });
 }

@@ -67,8 +67,8 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
     }
     return true;
   }
-  // One no nearer than the best so far cannot replace it, found or not. The
-  // distance is kept for the visit that may follow.
+  // One no nearer than the best so far cannot replace it, whether it passes
+  // or not. The distance is kept for the visit that may follow.
   bool Wants(const AgentEntity* candidate) const override {
     m_asked = candidate;
     m_askedDistance = m_from.OutlineDistance(candidate);
@@ -82,18 +82,6 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   float m_bestDistance = std::numeric_limits<float>::max();
   mutable const AgentEntity* m_asked = nullptr;
   mutable float m_askedDistance = 0.0f;
-};
-
-class CollectAgents final : public RegionUtil::IAgentVisitor {
- public:
-  explicit CollectAgents(std::vector<AgentEntity*>& list) : m_list(list) {}
-  bool Visit(AgentEntity* candidate) override {
-    m_list.push_back(candidate);
-    return true;
-  }
-
- private:
-  std::vector<AgentEntity*>& m_list;
 };
 
 Region CircleAround(const AgentEntity& agent, float radius) {
@@ -408,7 +396,7 @@ AgentEntity* ReleaseAbilityBehavior::GetNearsetAgent(const std::vector<AgentEnti
 
 const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() {
   agentsInRegion.clear();
-  CollectAgents collect(agentsInRegion);
+  RegionUtil::AgentCollector collect(agentsInRegion);
   VisitEnemyAgentsInView(collect);
   return agentsInRegion;
 }
@@ -426,8 +414,8 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& v
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
-      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent, nullptr) &&
-          !visitor.Visit(candidate)) {
+      if (candidate != agent && visitor.Wants(candidate) &&
+          getEnemyFilter().FilterAgent(candidate, resolved, agent, nullptr) && !visitor.Visit(candidate)) {
         return;
       }
     }

@@ -108,7 +108,8 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
 
  private:
   static const AgentTargetFilter& getEnemyFilter();
-  // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`.
+  // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
+  // but for those it does not want.
   void VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor);
 
   AbilityRef m_currentReleasableAbility;
