@@ -116,6 +116,7 @@ bool DynamicTree::MoveProxy(int proxy, const AABB& aabb, Vector2 displacement) {
 }
 
 void DynamicTree::InsertLeaf(int leaf) {
+  ++_revision;
   if (_root == -1) {
     _root = leaf;
     _nodes[leaf].Parent = -1;
@@ -165,6 +166,7 @@ void DynamicTree::InsertLeaf(int leaf) {
 }
 
 void DynamicTree::RemoveLeaf(int leaf) {
+  ++_revision;
   if (leaf == _root) {
     _root = -1;
     return;
@@ -254,6 +256,7 @@ int DynamicTree::Raise(int iA, int iUp, int iKeep, int& slot) {
 }
 
 void DynamicTree::ShiftOrigin(Vector2 newOrigin) {
+  ++_revision;
   for (Node& node : _nodes) {
     node.Aabb.lowerBound -= newOrigin;
     node.Aabb.upperBound -= newOrigin;
@@ -261,6 +264,7 @@ void DynamicTree::ShiftOrigin(Vector2 newOrigin) {
 }
 
 void DynamicTree::RebuildBottomUp(int free) {
+  ++_revision;
   std::vector<int> nodes(static_cast<std::size_t>(_nodeCount + free));
   int count = 0;
   for (int i = 0; i < Capacity(); ++i) {

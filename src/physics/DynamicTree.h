@@ -69,6 +69,9 @@ class DynamicTree {
   int Height() const { return _root == -1 ? 0 : _nodes[_root].Height; }
   int NodeCount() const { return _nodeCount; }
   int Root() const { return _root; }
+  // Counts the changes of the tree's shape (a leaf in or out, a shift, a
+  // rebuild): while it stands, every query visits its leaves in one order.
+  std::uint64_t Revision() const { return _revision; }
   int MaxBalance() const;
   float AreaRatio() const;
   const Node& GetNode(int index) const { return _nodes[index]; }
@@ -95,6 +98,7 @@ class DynamicTree {
   int _root = -1;
   int _freeNodes = 0;
   int _nodeCount = 0;
+  std::uint64_t _revision = 0;
 };
 
 template <typename Callback>

@@ -3,6 +3,9 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/world/GameWorld.h"
+#include "battle/effects/InvokeContext.h"
+#include "physics/Body.h"
+#include "physics/Fixture.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {
@@ -12,16 +15,6 @@ using platform::engine::Vector2;
 
 namespace {
 constexpr float kFullTurn = 6.2831855f;
-}
-
-bool RegionUtil::OverlapCallback::Callback(GameEntity* entity) {
-  AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
-  if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
-    return true;
-  }
-  if (fileter && !fileter->FilterAgent(agent, *invokeContext)) return true;
-  targets->push_back(agent);
-  return true;
 }
 
 Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region) {
@@ -45,14 +38,32 @@ Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region) {
 
 void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets) {
+  AgentCollector collect(targets);
+  OverlapAgents(getRegion, fileter, invokeContext, collect);
+}
+
+void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                               const InvokeContext& invokeContext, IAgentVisitor& visitor) {
   GameWorld* world = GameWorld::activedWorld();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return;
-  OverlapCallback callback;
-  callback.fileter = fileter;
-  callback.invokeContext = &invokeContext;
-  callback.targets = &targets;
-  physical->Overlap(getRegion, &callback);
+  const PhysicalWorld::RegionQuery query(getRegion);
+  // Nothing below calls out until an agent is reported, and the tests only
+  // read: the acting entity stands for the whole walk, and the tests may be
+  // asked in any order, the exact overlap test, which costs most, last.
+  const InvokeContext::Acting acting = invokeContext.acting();
+  physical->VisitQueryLeaves(query.box(), [&](physics::Fixture* fixture) {
+    if (fixture->IsSensor()) return true;
+    GameEntity* entity = fixture->GetBody()->GetUserData<GameEntity>();
+    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+    if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
+      return true;
+    }
+    if (!visitor.Wants(agent)) return true;
+    if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
+    if (!query.Touches(*fixture)) return true;
+    return visitor.Visit(agent);
+  });
 }
 
 }  // namespace GameLogic

@@ -18,13 +18,30 @@ class InvokeContext;
 
 class RegionUtil {
  public:
-  // Collects what the query reports and starts no query of its own, so no
-  // query nests inside another.
-  struct OverlapCallback : PhysicalWorld::IOverlapCallback {
-    const AgentTargetFilter* fileter = nullptr;
-    const InvokeContext* invokeContext = nullptr;
-    std::vector<AgentEntity*>* targets = nullptr;
-    bool Callback(GameEntity* entity) override;
+  // What an agent walk hands each agent it finds to; false stops the walk.
+  class IAgentVisitor {
+   public:
+    virtual bool Visit(AgentEntity* agent) = 0;
+    // False when visiting the agent could not change what the visitor makes
+    // of the walk, whether or not it passes: the walk may then skip its filter
+    // and its exact overlap test. It changes nothing the battle reads.
+    virtual bool Wants(const AgentEntity*) const { return true; }
+
+   protected:
+    ~IAgentVisitor() = default;
+  };
+
+  // Appends every agent it is handed to a list it does not own.
+  class AgentCollector final : public IAgentVisitor {
+   public:
+    explicit AgentCollector(std::vector<AgentEntity*>& list) : m_list(list) {}
+    bool Visit(AgentEntity* agent) override {
+      m_list.push_back(agent);
+      return true;
+    }
+
+   private:
+    std::vector<AgentEntity*>& m_list;
   };
 
   // Circle and sector: a uniform angle, then a uniform radius (a sector counts
@@ -36,6 +53,11 @@ class RegionUtil {
   // keeps what it held.
   static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                             const InvokeContext& invokeContext, std::vector<AgentEntity*>& targets);
+  // The same agents in the same order, each handed to `visitor` instead,
+  // but for those it does not want. The visitor must not create or destroy
+  // bodies.
+  static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                            const InvokeContext& invokeContext, IAgentVisitor& visitor);
 };
 
 }  // namespace GameLogic

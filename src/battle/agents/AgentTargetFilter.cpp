@@ -35,13 +35,15 @@ bool Passes(const AgentTargetFilter& filter, AgentEntity* target, const InvokeCo
   if (target == nullptr || target->isDestried()) return false;
   if (filter.campRalation != CampRalation::None) {
     if (hostEntity == nullptr) return false;
-    if (!filter.includeDead && target->IsDead()) return false;
-    if (!filter.includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
+    // The tests only read, so their order changes no answer: the cheap ones
+    // go first, and the camp turns half a crowd away before the flag look-up.
     // The host agent, not the acting entity: a projectile of the host still
     // must not pick the host.
     const AgentEntity* host = hostAgent();
     if (host && !filter.isIncludeSelf && target == host) return false;
     if (!CampPasses(filter, *target, context, *hostEntity)) return false;
+    if (!filter.includeDead && target->IsDead()) return false;
+    if (!filter.includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
   }
   for (const fw::AssetRef<IAgentFilter>& item : filter.filters) {
     if (item && !item->FilterAgent(target, context)) return false;

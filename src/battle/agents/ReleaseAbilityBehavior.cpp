@@ -54,6 +54,36 @@ void StopDirector(AgentEntity& agent) {
   if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
 }
 
+// Keeps the first of the nearest agents offered (outline distance), as a
+// walk over the list of them in the order offered would.
+class NearestAgent final : public RegionUtil::IAgentVisitor {
+ public:
+  explicit NearestAgent(const AgentEntity& from) : m_from(from) {}
+  bool Visit(AgentEntity* candidate) override {
+    const float distance = candidate == m_asked ? m_askedDistance : m_from.OutlineDistance(candidate);
+    if (m_best == nullptr || distance < m_bestDistance) {
+      m_best = candidate;
+      m_bestDistance = distance;
+    }
+    return true;
+  }
+  // One no nearer than the best so far cannot replace it, whether it passes
+  // or not. The distance is kept for the visit that may follow.
+  bool Wants(const AgentEntity* candidate) const override {
+    m_asked = candidate;
+    m_askedDistance = m_from.OutlineDistance(candidate);
+    return m_best == nullptr || m_askedDistance < m_bestDistance;
+  }
+  AgentEntity* best() const { return m_best; }
+
+ private:
+  const AgentEntity& m_from;
+  AgentEntity* m_best = nullptr;
+  float m_bestDistance = std::numeric_limits<float>::max();
+  mutable const AgentEntity* m_asked = nullptr;
+  mutable float m_askedDistance = 0.0f;
+};
+
 Region CircleAround(const AgentEntity& agent, float radius) {
   Region region;
   region.position = agent.position();
@@ -338,55 +368,60 @@ AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbility
   if (agent == nullptr) return nullptr;
   // The taunt's enemy, whatever its state.
   if (AgentEntity* locked = lockedEnemy.Get()) return locked;
+  // The nearest is kept as the searches find them, without their lists.
   if (config.maxReleseDistance > 0.0f) {
-    agentsInRegion.clear();
+    NearestAgent inRange(*agent);
     RegionUtil::OverlapAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
-                              agent->agentContext(), agentsInRegion);
-    if (!agentsInRegion.empty()) return GetNearsetAgent(agentsInRegion);
+                              agent->agentContext(), inRange);
+    if (inRange.best() != nullptr) return inRange.best();
   }
-  const std::vector<AgentEntity*>& c = GetEnemyAgentsInView();
-  if (c.empty()) return nullptr;
   const bool emptyAround = config.abilityTarget &&
                            config.abilityTarget->findType == ReleasableAbilityTargetSelector::FindType::EmptyAround;
-  return emptyAround ? GetEmptyAgent(c) : GetNearsetAgent(c);
+  if (!emptyAround) {
+    NearestAgent inView(*agent);
+    VisitEnemyAgentsInView(inView);
+    return inView.best();
+  }
+  const std::vector<AgentEntity*>& c = GetEnemyAgentsInView();
+  return c.empty() ? nullptr : GetEmptyAgent(c);
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetNearsetAgent(const std::vector<AgentEntity*>& list) const {
   AgentEntity* agent = hostAgent();
-  AgentEntity* best = nullptr;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (AgentEntity* candidate : list) {
-    const float distance = agent->OutlineDistance(candidate);
-    if (best == nullptr || distance < bestDistance) {
-      best = candidate;
-      bestDistance = distance;
-    }
-  }
-  return best;
+  if (agent == nullptr) return nullptr;
+  NearestAgent nearest(*agent);
+  for (AgentEntity* candidate : list) nearest.Visit(candidate);
+  return nearest.best();
 }
 
 const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() {
   agentsInRegion.clear();
+  RegionUtil::AgentCollector collect(agentsInRegion);
+  VisitEnemyAgentsInView(collect);
+  return agentsInRegion;
+}
+
+void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor) {
   AgentEntity* agent = hostAgent();
   GameWorld* world = GameWorld::activedWorld();
-  if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return agentsInRegion;
+  if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return;
   const float view = agent->viewDistance();
   if (agent->infiniteViewDistance > 0 || view <= 0.0f) {
     // The filter in the agent's own context, resolved once for all candidates
     // rather than per candidate: the agent acts and is left out itself, and
     // the context's locked camp stands. The filter has no further tests that
-    // would read the context.
+    // would read the context, and the resolved context has no host agent.
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
-      if (candidate != agent && getEnemyFilter().FilterAgent(candidate, resolved, agent)) {
-        agentsInRegion.push_back(candidate);
+      if (candidate != agent && visitor.Wants(candidate) &&
+          getEnemyFilter().FilterAgent(candidate, resolved, agent, nullptr) && !visitor.Visit(candidate)) {
+        return;
       }
     }
-    return agentsInRegion;
+    return;
   }
-  RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), agentsInRegion);
-  return agentsInRegion;
+  RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {

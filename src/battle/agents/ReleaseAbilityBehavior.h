@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/actions/ActionContextData.h"
+#include "battle/actions/RegionUtil.h"
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/ReleasableAbility.h"
@@ -107,6 +108,9 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
 
  private:
   static const AgentTargetFilter& getEnemyFilter();
+  // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
+  // but for those it does not want.
+  void VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor);
 
   AbilityRef m_currentReleasableAbility;
   AbilityRef m_currentTryAbility;

@@ -15,6 +15,7 @@
 #include "battle/world/EventFailure.h"
 #include "framework/FloatUtil.h"
 #include "physics/Body.h"
+#include "physics/BroadPhase.h"
 #include "physics/Contact.h"
 #include "physics/Fixture.h"
 
@@ -131,58 +132,84 @@ void PhysicalWorld::DestroyBody(physics::Body* body) {
   if (m_pWorld && body) m_pWorld->DestroyBody(body);
 }
 
+PhysicalWorld::RegionQuery::RegionQuery(const Region& region) : m_region(region) {
+  m_shape = PlaceShape(region.shape, physics::Vector2(), 0.0f, m_circle, m_polygon);
+  m_transform.p = physics::Vector2(region.position.x, region.position.y);
+  m_transform.q.M11 = region.rotation.c;
+  m_transform.q.M12 = region.rotation.s;
+  m_transform.q.M21 = -region.rotation.s;
+  m_transform.q.M22 = region.rotation.c;
+  m_shape->ComputeAABB(m_box, m_transform, 0);
+}
+
+bool PhysicalWorld::RegionQuery::Touches(const physics::Fixture& fixture) const {
+  const physics::Body* body = fixture.GetBody();
+  if (!physics::Contact::TestOverlap(*m_shape, 0, *fixture.GetShape(), 0, m_transform, body->GetTransform())) {
+    return false;
+  }
+  if (m_region.shape.type != Shape::ShapeType::Sector) return true;
+  const physics::Vector2 offset = body->GetPosition() - physics::Vector2(m_region.position.x, m_region.position.y);
+  const float length = offset.Length();
+  // At the apex there is no direction to test: the entity is inside.
+  if (!(length > 0.0f)) return true;
+  const float facing = (offset.x / length) * m_region.rotation.c + (offset.y / length) * m_region.rotation.s;
+  const float edge = static_cast<float>(std::cos(static_cast<double>(m_region.shape.degree * kDegToRad)));
+  return facing > edge;
+}
+
 void PhysicalWorld::Overlap(const Region& region, IOverlapCallback* callback) {
   if (!callback) return;
-  const OverlapPredicate predicate = [callback](GameEntity* entity) { return callback->Callback(entity); };
-  Overlap(region, predicate);
+  const RegionQuery prepared(region);
+  OverlapQuery query;
+  query.region = &prepared;
+  query.callback = callback;
+  RunOverlap(query);
 }
 
 void PhysicalWorld::Overlap(const Region& region, const OverlapPredicate& predicate) {
-  const std::shared_ptr<physics::World> world = m_pWorld;
-  if (!predicate || !world) return;
+  if (!predicate) return;
+  const RegionQuery prepared(region);
   OverlapQuery query;
-  query.m_overlapCallback = &predicate;
-  query.m_overlapRegion = region;
-  query.m_overlapShape = PlaceShape(region.shape, physics::Vector2(), 0.0f, query.circle, query.box);
-  query.m_overlapTransform.p = physics::Vector2(region.position.x, region.position.y);
-  query.m_overlapTransform.q.M11 = region.rotation.c;
-  query.m_overlapTransform.q.M12 = region.rotation.s;
-  query.m_overlapTransform.q.M21 = -region.rotation.s;
-  query.m_overlapTransform.q.M22 = region.rotation.c;
+  query.region = &prepared;
+  query.predicate = &predicate;
+  RunOverlap(query);
+}
 
-  // Stacked, so that a query started from a predicate leaves this one intact.
+void PhysicalWorld::RunOverlap(OverlapQuery& query) {
+  const std::shared_ptr<physics::World> world = m_pWorld;
+  if (!world) return;
+  // Stacked, so that a query started from a report leaves this one intact.
   struct Restore {
     OverlapQuery*& current;
     OverlapQuery* previous;
     ~Restore() { current = previous; }
   } restore{m_overlap, std::exchange(m_overlap, &query)};
-
-  physics::AABB box;
-  query.m_overlapShape->ComputeAABB(box, query.m_overlapTransform, 0);
-  world->QueryAABB([this](physics::Fixture* fixture) { return QueryCallback(fixture); }, box);
+  VisitQueryLeaves(query.region->box(), [this](physics::Fixture* fixture) { return QueryCallback(fixture); });
 }
 
 bool PhysicalWorld::QueryCallback(physics::Fixture* fixture) {
   if (!m_overlap || !fixture || fixture->IsSensor()) return true;
-  physics::Body* body = fixture->GetBody();
-  GameEntity* entity = EntityOf(body);
-  if (!entity) return true;
-  if (!physics::Contact::TestOverlap(*m_overlap->m_overlapShape, 0, *fixture->GetShape(), 0,
-                                     m_overlap->m_overlapTransform, body->GetTransform())) {
-    return true;
-  }
-  const Region& region = m_overlap->m_overlapRegion;
-  if (region.shape.type == Shape::ShapeType::Sector) {
-    const physics::Vector2 offset = body->GetPosition() - physics::Vector2(region.position.x, region.position.y);
-    const float length = offset.Length();
-    // At the apex there is no direction to test: the entity is inside.
-    if (length > 0.0f) {
-      const float facing = (offset.x / length) * region.rotation.c + (offset.y / length) * region.rotation.s;
-      const float edge = static_cast<float>(std::cos(static_cast<double>(region.shape.degree * kDegToRad)));
-      if (!(facing > edge)) return true;
-    }
-  }
-  return (*m_overlap->m_overlapCallback)(entity);
+  GameEntity* entity = EntityOf(fixture->GetBody());
+  if (!entity || !m_overlap->region->Touches(*fixture)) return true;
+  return m_overlap->callback ? m_overlap->callback->Callback(entity) : (*m_overlap->predicate)(entity);
+}
+
+const std::vector<PhysicalWorld::QueryLeaf>& PhysicalWorld::QueryOrder() {
+  const physics::BroadPhase& broadPhase = m_pWorld->GetContactManager().m_broadPhase;
+  const physics::DynamicTree& tree = broadPhase.GetTree();
+  if (m_queryOrderRevision == tree.Revision()) return m_queryOrder;
+  m_queryOrderRevision = tree.Revision();
+  m_queryOrder.clear();
+  if (tree.Root() == physics::DynamicTree::ProxyFree) return m_queryOrder;
+  // The root's box meets every leaf's, so this query reaches them all.
+  broadPhase.Query(
+      [&](int proxyId) {
+        const auto* proxy = static_cast<const physics::FixtureProxy*>(broadPhase.GetUserData(proxyId));
+        m_queryOrder.push_back({broadPhase.GetFatAABB(proxyId), proxy->fixture});
+        return true;
+      },
+      tree.GetNode(tree.Root()).Aabb);
+  return m_queryOrder;
 }
 
 void PhysicalWorld::RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition,

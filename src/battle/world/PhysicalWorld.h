@@ -17,6 +17,7 @@
 
 #include "battle/world/GameManager.h"
 #include "battle/world/Region.h"
+#include "physics/AABB.h"
 #include "physics/CircleShape.h"
 #include "physics/ContactListener.h"
 #include "physics/PolygonShape.h"
@@ -104,6 +105,30 @@ class PhysicalWorld : public GameManager {
     virtual bool Callback(GameEntity* entity) = 0;
   };
 
+  // A region made ready to test fixtures against: its shape placed at the
+  // origin, its transform and its box. It holds the shape it tests with, so it
+  // is neither copied nor moved.
+  class RegionQuery {
+   public:
+    explicit RegionQuery(const Region& region);
+    RegionQuery(const RegionQuery&) = delete;
+    RegionQuery& operator=(const RegionQuery&) = delete;
+
+    const Region& region() const { return m_region; }
+    const physics::AABB& box() const { return m_box; }
+    // The exact test of an area query: the fixture's shape overlaps the region
+    // (touching counts); for a sector the body's position also lies in the cone.
+    bool Touches(const physics::Fixture& fixture) const;
+
+   private:
+    Region m_region;
+    physics::CircleShape m_circle;
+    physics::PolygonShape m_polygon;
+    const physics::Shape* m_shape = nullptr;
+    physics::Transform m_transform;
+    physics::AABB m_box;
+  };
+
   using OverlapPredicate = std::function<bool(GameEntity*)>;
   using RayCastCallbackFn = std::function<void(GameEntity*)>;
 
@@ -135,6 +160,11 @@ class PhysicalWorld : public GameManager {
   void Overlap(const Region& region, const OverlapPredicate& predicate);
   // The per-fixture step of the query in progress.
   bool QueryCallback(physics::Fixture* fixture);
+  // visit(physics::Fixture*) -> bool for every fixture (sensors included) whose
+  // fat box meets `box`, in the order the broad phase's own query reports
+  // them, until visit says stop. The visit must not create or destroy bodies.
+  template <class Visit>
+  void VisitQueryLeaves(const physics::AABB& box, Visit&& visit);
 
   // Every entity with a fixture the segment crosses. A ray query started from
   // inside a ray callback is refused with an error.
@@ -150,14 +180,25 @@ class PhysicalWorld : public GameManager {
   void KeepUntilStepEnd(std::shared_ptr<CollisionCallbak> callback) { m_stepKeepAlive.push_back(std::move(callback)); }
 
  private:
+  // One of the two report forms is set.
   struct OverlapQuery {
-    const OverlapPredicate* m_overlapCallback = nullptr;
-    Region m_overlapRegion;
-    physics::CircleShape circle;
-    physics::PolygonShape box;
-    const physics::Shape* m_overlapShape = nullptr;
-    physics::Transform m_overlapTransform;
+    const RegionQuery* region = nullptr;
+    IOverlapCallback* callback = nullptr;
+    const OverlapPredicate* predicate = nullptr;
   };
+  // A leaf of the broad phase's tree with its fat box.
+  struct QueryLeaf {
+    physics::AABB box;
+    physics::Fixture* fixture = nullptr;
+  };
+
+  void RunOverlap(OverlapQuery& query);
+  // Every leaf of the tree in the order a query over the whole tree visits
+  // them. A query over a smaller box visits the leaves whose boxes meet it (a
+  // node's box holds its children's), so it visits a subsequence of this
+  // order: the walk over this list reports what the tree's walk reports, in
+  // the same order. Rebuilt when the tree's revision moves on.
+  const std::vector<QueryLeaf>& QueryOrder();
 
   void OnBeginContact(physics::Fixture* sensor, physics::Fixture* other);
   void OnEndContact(physics::Fixture* sensor, physics::Fixture* other);
@@ -172,6 +213,18 @@ class PhysicalWorld : public GameManager {
   // The ray query in progress, per world.
   const RayCastCallbackFn* rayCastcallback = nullptr;
   std::vector<std::shared_ptr<CollisionCallbak>> m_stepKeepAlive;
+  std::vector<QueryLeaf> m_queryOrder;
+  // The tree revision m_queryOrder was made from; none at first.
+  std::optional<std::uint64_t> m_queryOrderRevision;
 };
+
+template <class Visit>
+void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
+  if (!m_pWorld) return;
+  const std::vector<QueryLeaf>& leaves = QueryOrder();
+  for (std::size_t i = 0; i < leaves.size(); ++i) {
+    if (leaves[i].box.Intersects(box) && !visit(leaves[i].fixture)) return;
+  }
+}
 
 }  // namespace GameLogic

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AbilityFixture.h"
+#include "battle/actions/RegionUtil.h"
+#include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/world/GameEntityState.h"
 
 namespace GameLogic::test {
 namespace {
@@ -278,6 +283,53 @@ TEST_F(ReleaseBehaviorTest, TargetSearchesTakeTheLockTheNearestOrTheLeastCrowded
   behavior->lockedEnemy = nullptr;
   selector.filter = std::make_shared<AgentTargetFilter>(CampRalation::Self);
   EXPECT_EQ(behavior->FindTarget(&selector)->entityState()->camp, 1);
+}
+
+// The searches keep the nearest while they walk instead of listing first: the
+// target must stay the first nearest of the listed enemies (in range when any
+// is, else in view) while enemies move, die, change sides, come and go.
+TEST_F(ReleaseBehaviorTest, TheTargetFoundIsTheFirstNearestOfTheListedEnemies) {
+  std::vector<AgentEntity*> enemies;
+  for (int i = 1; i <= 5; ++i) {
+    // Mirrored pairs: every distance is a tie.
+    enemies.push_back(Enemy({static_cast<float>(i), 2.0f}));
+    enemies.push_back(Enemy({static_cast<float>(-i), 2.0f}));
+  }
+  Tick();
+  auto config = AutoTarget(Type::Normal);
+  ReleasableAbility* ability = Learn(agent, config);
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  const auto expected = [&](float range) {
+    std::vector<AgentEntity*> listed;
+    if (range > 0.0f) {
+      const Region around{agent->position(), agent->rotation(), Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
+      RegionUtil::OverlapAgents(around, &hostile, agent->agentContext(), listed);
+    }
+    if (listed.empty()) listed = behavior->GetEnemyAgentsInView();
+    return behavior->GetNearsetAgent(listed);
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"at first", [] {}},
+      {"an enemy moved, not yet pushed", [&] { enemies[0]->SetPosition({0.5f, 0.0f}); }},
+      {"the move pushed", [&] { Tick(); }},
+      {"the nearest died", [&] { enemies[0]->Die(nullptr); }},
+      {"one changed sides", [&] { enemies[1]->entityState()->camp = 1; }},
+      {"one destroyed", [&] {
+         enemies[2]->Destroy();
+         Tick();
+       }},
+      {"one made between ticks", [&] { Enemy({0.0f, 1.5f}); }},
+      {"the view made infinite", [&] { agent->infiniteViewDistance = 1; }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    for (float range : {0.0f, 1.0f, 3.5f}) {
+      config->maxReleseDistance = range;
+      AgentEntity* want = expected(range);
+      EXPECT_NE(want, nullptr) << what;
+      EXPECT_EQ(behavior->FindTarget(ability), want) << what << ", range " << range;
+    }
+  }
 }
 
 TEST_F(ReleaseBehaviorTest, TheEmptyAroundSearchKeepsItsRule) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "CollisionFixture.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GlobalGameConfig.h"
 #include "framework/FloatUtil.h"
 #include "physics/Body.h"
+#include "physics/CircleShape.h"
+#include "physics/Fixture.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {
@@ -199,6 +204,63 @@ TEST_F(CollisionFixture, BodyOutlivingItsWorldIsForgottenNotReached) {
   EXPECT_EQ(physical->CreateBody(hero, true), nullptr);
   EXPECT_EQ(Found(At(0, 0, 0, Circle(1))), "");
   Tick();
+}
+
+// What the tree's own walk reports for the region, tested as an area query
+// tests: the reference the query's walk over its recorded leaf order must match.
+std::string TreeWalkFound(PhysicalWorld& physical, const Region& region) {
+  const PhysicalWorld::RegionQuery query(region);
+  std::string names;
+  physical.pWorld()->QueryAABB(
+      [&](physics::Fixture* fixture) {
+        GameEntity* e = fixture->IsSensor() ? nullptr : fixture->GetBody()->GetUserData<GameEntity>();
+        if (e && query.Touches(*fixture)) names += (names.empty() ? "" : " ") + e->gameObject()->name();
+        return true;
+      },
+      query.box());
+  return names;
+}
+
+TEST_F(CollisionFixture, QueriesFindWhatTheTreeWalkFindsAsTheTreeChanges) {
+  // A fixed scatter of bodies, some with sensors, some with a second solid
+  // fixture; the queries reach from a point to the whole field.
+  std::vector<GameEntity*> entities;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](float range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>((seed >> 8) % 10000u) / 10000.0f * range - range * 0.5f;
+  };
+  const auto add = [&](int i) {
+    GameEntity* e = Solid("e" + std::to_string(i), next(40.0f), next(20.0f));
+    if (i % 5 == 0) Sensor(e, Circle(2));
+    if (i % 7 == 0) {
+      physics::CircleShape extra;
+      extra.Set(physics::Vector2(0.8f, 0.0f), 0.3f);
+      e->GetCollisionBehavior()->body()->CreateFixture(extra, 0.0f);
+    }
+    entities.push_back(e);
+  };
+  for (int i = 0; i < 60; ++i) add(i);
+  const std::vector<Region> regions = {At(0, 0, 0, Circle(30)),  At(3, 1, 0, Circle(1.5f)), At(-8, 2, 0, Circle(6)),
+                                       At(5, -3, 30, Box(4, 2)), At(-2, 0, 60, Sector(10, 45)), At(0, 0, 0, Circle(0.1f))};
+  const auto same = [&](const char* when) {
+    for (const Region& region : regions) EXPECT_EQ(Found(region), TreeWalkFound(*physical, region)) << when;
+  };
+  same("at first");
+  for (int round = 0; round < 8; ++round) {
+    // Moved far, so that the leaves are reinserted at the next step.
+    for (std::size_t i = round % 3; i < entities.size(); i += 3) entities[i]->SetPosition({next(40.0f), next(20.0f)});
+    Tick();
+    same("after the moves were pushed");
+    // A body moved at once, as an effect moves its own.
+    entities[static_cast<std::size_t>(round)]->GetCollisionBehavior()->body()->SetTransform(
+        physics::Vector2(next(40.0f), next(20.0f)), 0.0f);
+    same("after a body moved between steps");
+    add(100 + round);
+    same("after a body was made between steps");
+    entities[static_cast<std::size_t>(round) + 10]->GetCollisionBehavior()->DestroyBody();
+    same("after a body went between steps");
+  }
 }
 
 }  // namespace
