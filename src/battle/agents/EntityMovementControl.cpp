@@ -296,9 +296,10 @@ void EntityMovementControl::OnUpdate() {
   }
   if (destroied()) return;
 
-  DropFinishedMechanics();
+  // Most agents have no motion: nothing to drop and no forced one to drive.
+  if (!m_motionBehaviors.empty()) DropFinishedMechanics();
   if (destroied()) return;
-  if (!StepForceMotion(*host)) {
+  if (!m_forceMotionBehavior || !StepForceMotion(*host)) {
     if (destroied()) return;
     if (!m_motionBehaviors.empty()) {
       StepMechanics(*host);
@@ -372,8 +373,8 @@ void EntityMovementControl::StepMechanics(GameEntity& host) {
 }
 
 void EntityMovementControl::StepFreeWalk(GameEntity& host) {
-  AgentEntity* agent = host.AsAgent();
-  if (!agent || host.stopedUpdate) return;
+  if (host.stopedUpdate) return;
+  // The goal first: most agents stand, and the flag and property look-ups cost.
   float2 goal;
   if (GameEntity* target = m_trackingTarget.Get()) {
     goal = target->position();
@@ -382,7 +383,8 @@ void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   } else {
     return;
   }
-  // The goal first: most agents stand, and the flag and property look-ups cost.
+  AgentEntity* agent = host.AsAgent();
+  if (!agent) return;
   const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
   if (!(speed > 0.0f) || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
   const float2 d = goal - host.position();
