@@ -136,7 +136,8 @@ std::int32_t FloatUtil::TruncateToInt(float x) {
   // the next one down, so this range is exactly the one that truncates into int.
   constexpr float kLimit = 2147483648.0f;
   if (!(x >= -kLimit && x < kLimit)) return INT32_MIN;
-  return static_cast<std::int32_t>(std::trunc(x));
+  // The conversion itself truncates toward zero, without a library call.
+  return static_cast<std::int32_t>(x);
 }
 
 }  // namespace fw

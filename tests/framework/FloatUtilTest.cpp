@@ -214,6 +214,35 @@ TEST(FloatUtilCompare, EqualIsStrict) {
   EXPECT_FALSE(FloatUtil::Equal(Vector2(1.0f, 2.0f), Vector2(1.0f, 2.1f)));
 }
 
+TEST(FloatUtilTruncate, DropsTheFractionAndReadsTheUnrepresentableAsTheSmallestInt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    std::int32_t expected;
+  } cases[] = {
+      {2.9f, 2},
+      {-2.9f, -2},
+      {-0.5f, 0},
+      {1e-40f, 0},
+      {2147483520.0f, 2147483520},
+      {-2147483648.0f, INT32_MIN},
+      {2147483648.0f, INT32_MIN},
+      {-2147483904.0f, INT32_MIN},
+      {nan, INT32_MIN},
+      {inf, INT32_MIN},
+      {-inf, INT32_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatUtil::TruncateToInt(c.value), c.expected) << c.value;
+  // The library's trunc before the conversion, over floats of every exponent.
+  for (std::uint64_t b = 0; b <= 0xFFFFFFFFull; b += 4093) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(b));
+    const bool inRange = v >= -2147483648.0f && v < 2147483648.0f;
+    const std::int32_t expected = inRange ? static_cast<std::int32_t>(std::trunc(v)) : INT32_MIN;
+    ASSERT_EQ(FloatUtil::TruncateToInt(v), expected) << std::hexfloat << v;
+  }
+}
+
 TEST(FloatUtilVector, NaNAndZeroTests) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_TRUE(FloatUtil::IsNaN(Vector2(0.0f, nan)));
