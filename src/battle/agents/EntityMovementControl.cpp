@@ -290,7 +290,7 @@ void EntityMovementControl::OnUpdate() {
       SquaredDistance(position, m_freeMoveDestination) <= m_stopDistance * m_stopDistance) {
     StopMoveToDestination();
   }
-  if (GameEntity* target = m_trackingTarget.Get();
+  if (GameEntity* target = trackingTarget();
       target && SquaredDistance(position, target->position()) <= m_stopDistance * m_stopDistance) {
     StopTrackTarget();
   }
@@ -376,7 +376,7 @@ void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   if (host.stopedUpdate) return;
   // The goal first: most agents stand, and the flag and property look-ups cost.
   float2 goal;
-  if (GameEntity* target = m_trackingTarget.Get()) {
+  if (GameEntity* target = trackingTarget()) {
     goal = target->position();
   } else if (m_movingToDestination) {
     goal = m_freeMoveDestination;
