@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "framework/Format.h"
@@ -51,10 +52,12 @@ double RoundHalfEven(double x) {
   return std::bit_cast<double>(std::bit_cast<std::uint64_t>(whole) ^ sign);
 }
 
+[[noreturn]] void RefuseDecimals(std::int32_t d) {
+  throw std::out_of_range(Format("FloatUtil.Round: decimals must be 0 to 15, got {0}", d));
+}
+
 void CheckDecimals(std::int32_t d) {
-  if (d < 0 || d > 15) {
-    throw std::out_of_range(Format("FloatUtil.Round: decimals must be 0 to 15, got {0}", d));
-  }
+  if (d < 0 || d > 15) [[unlikely]] RefuseDecimals(d);
 }
 
 double RoundChecked(float v, std::int32_t d) {
@@ -62,6 +65,23 @@ double RoundChecked(float v, std::int32_t d) {
   if (!(std::fabs(x) < 1e16)) return x;
   const double p = kPowers[d];
   return RoundHalfEven(x * p) / p;
+}
+
+// Below 2^51, whole numbers that differ (by 1 at least) still differ once
+// divided by 10^d: the doubles near the quotients lie at most 0.5 / 10^d
+// apart. So where both scaled values are that small, their whole numbers
+// compare as the rounded values do, and the divisions are saved.
+constexpr double kTwo51 = 0x1p51;
+
+template <class Compare>
+bool CompareRounded(float x, float y, std::int32_t d, Compare compare) {
+  const double p = kPowers[d];
+  const double scaledX = static_cast<double>(x) * p;
+  const double scaledY = static_cast<double>(y) * p;
+  if (std::fabs(scaledX) < kTwo51 && std::fabs(scaledY) < kTwo51) {
+    return compare(RoundHalfEven(scaledX), RoundHalfEven(scaledY));
+  }
+  return compare(RoundChecked(x, d), RoundChecked(y, d));
 }
 
 }  // namespace
@@ -81,19 +101,19 @@ Vector2 FloatUtil::Round(Vector2 a, std::int32_t d) { return {Round(a.x, d), Rou
 // plain and the rounded comparison.
 bool FloatUtil::LargerThan(float x, float y, std::int32_t d) {
   CheckDecimals(d);
-  return x > y && RoundChecked(x, d) > RoundChecked(y, d);
+  return x > y && CompareRounded(x, y, d, std::greater<>());
 }
 bool FloatUtil::LargerOrEqual(float x, float y, std::int32_t d) {
   CheckDecimals(d);
-  return x >= y || RoundChecked(x, d) >= RoundChecked(y, d);
+  return x >= y || CompareRounded(x, y, d, std::greater_equal<>());
 }
 bool FloatUtil::LessThan(float x, float y, std::int32_t d) {
   CheckDecimals(d);
-  return x < y && RoundChecked(x, d) < RoundChecked(y, d);
+  return x < y && CompareRounded(x, y, d, std::less<>());
 }
 bool FloatUtil::LessOrEqual(float x, float y, std::int32_t d) {
   CheckDecimals(d);
-  return x <= y || RoundChecked(x, d) <= RoundChecked(y, d);
+  return x <= y || CompareRounded(x, y, d, std::less_equal<>());
 }
 
 bool FloatUtil::IsNaN(Vector2 value) { return std::isnan(value.x) || std::isnan(value.y); }
