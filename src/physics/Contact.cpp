@@ -50,6 +50,8 @@ bool CirclesOverlap(const CircleShape& circleA, const Transform& xfA, const Circ
 void Contact::Reset(Fixture* fA, int indexA, Fixture* fB, int indexB) {
   m_fixtureA = fA;
   m_fixtureB = fB;
+  m_bodyA = fA->GetBody();
+  m_bodyB = fB->GetBody();
   m_indexA = indexA;
   m_indexB = indexB;
   m_friction = Settings::MixFriction(fA->GetFriction(), fB->GetFriction());
@@ -71,9 +73,12 @@ void Contact::Clear() {
   m_nodeB.Clear();
   m_fixtureA = nullptr;
   m_fixtureB = nullptr;
+  m_bodyA = nullptr;
+  m_bodyB = nullptr;
   m_tangentSpeed = 0.0f;
   m_revisionA = 0;
   m_revisionB = 0;
+  m_madeIndex = 0;
 }
 
 void Contact::ResetFriction() {

@@ -5,6 +5,7 @@
 // contact pointer handed to a listener is valid for that callback only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "physics/Distance.h"
@@ -97,13 +98,22 @@ class Contact {
   // Returns the contact to its pooled state.
   void Clear();
 
+  // What the contact manager's step reads of every contact comes first, so
+  // that a contact whose bodies kept still costs one cache line: the flags,
+  // the fixtures' bodies (a fixture keeps its body for as long as it has
+  // contacts) and the bodies' transform revisions at this contact's last
+  // update by the contact manager (0 before the first).
+  std::uint32_t m_flags = static_cast<std::uint32_t>(CollisionFlags::Enabled);
+  Body* m_bodyA = nullptr;
+  Body* m_bodyB = nullptr;
+  std::uint64_t m_revisionA = 0;
+  std::uint64_t m_revisionB = 0;
   Fixture* m_fixtureA = nullptr;
   Fixture* m_fixtureB = nullptr;
   int m_indexA = 0;
   int m_indexB = 0;
   ContactEdge m_nodeA;
   ContactEdge m_nodeB;
-  std::uint32_t m_flags = static_cast<std::uint32_t>(CollisionFlags::Enabled);
   float m_friction = 0.0f;
   Manifold m_manifold;
   Contact* m_next = nullptr;
@@ -112,10 +122,8 @@ class Contact {
   float m_tangentSpeed = 0.0f;
   float m_toi = 0.0f;
   int m_toiCount = 0;
-  // The bodies' transform revisions at this contact's last update by the
-  // contact manager; 0 before the first.
-  std::uint64_t m_revisionA = 0;
-  std::uint64_t m_revisionB = 0;
+  // Its place in the contact manager's list of contacts in making order.
+  std::size_t m_madeIndex = 0;
 
  protected:
   Contact() = default;

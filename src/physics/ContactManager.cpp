@@ -144,6 +144,8 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
   if (bodyB->m_contactList != nullptr) bodyB->m_contactList->prev = &c->m_nodeB;
   bodyB->m_contactList = &c->m_nodeB;
 
+  c->m_madeIndex = m_made.size();
+  m_made.push_back(c);
   m_pairs.Insert(proxyA, proxyB);
   ++m_contactCount;
 }
@@ -163,46 +165,54 @@ const AABB& StepBox(FixtureProxy& proxy, std::uint64_t pass) {
 
 }  // namespace
 
+void ContactManager::SqueezeMade() {
+  if (m_madeHoles == 0) return;
+  std::size_t kept = 0;
+  for (Contact* c : m_made) {
+    if (c == nullptr) continue;
+    c->m_madeIndex = kept;
+    m_made[kept++] = c;
+  }
+  m_made.resize(kept);
+  m_madeHoles = 0;
+}
+
 void ContactManager::Collide() {
   ++m_collidePass;
-  Contact* c = m_contactList;
-  while (c != nullptr) {
-    Contact* next = c->GetNext();
-    Fixture* fixtureA = c->GetFixtureA();
-    Fixture* fixtureB = c->GetFixtureB();
-    Body* bodyA = fixtureA->GetBody();
-    Body* bodyB = fixtureB->GetBody();
+  SqueezeMade();
+  // From the newest, as the list runs. One that a listener makes during the
+  // walk is not reached, as it would head the list; one destroyed is skipped.
+  for (std::size_t i = m_made.size(); i-- > 0;) {
+    Contact* c = m_made[i];
+    if (c == nullptr) continue;
+    Body* bodyA = c->m_bodyA;
+    Body* bodyB = c->m_bodyB;
     if (c->HasFlag(CollisionFlags::Filter)) {
+      Fixture* fixtureA = c->GetFixtureA();
+      Fixture* fixtureB = c->GetFixtureB();
       if (!bodyB->ShouldCollide(bodyA) ||
           (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB))) {
         Destroy(c);
-        c = next;
         continue;
       }
       c->UnsetFlag(CollisionFlags::Filter);
     }
-    if (bodyA->GetType() == BodyType::Static && bodyB->GetType() == BodyType::Static) {
-      c = next;
-      continue;
-    }
+    if (bodyA->GetType() == BodyType::Static && bodyB->GetType() == BodyType::Static) continue;
     if (c->m_revisionA == bodyA->m_transformRevision && c->m_revisionB == bodyB->m_transformRevision) {
       // Neither body moved since this contact's last update: its fat boxes
       // still overlap and the exact test would give the same answer.
       c->SetFlag(CollisionFlags::Enabled);
-      c = next;
       continue;
     }
-    FixtureProxy& proxyA = fixtureA->m_proxies[c->GetChildIndexA()];
-    FixtureProxy& proxyB = fixtureB->m_proxies[c->GetChildIndexB()];
+    FixtureProxy& proxyA = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
+    FixtureProxy& proxyB = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
     if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
       Destroy(c);
-      c = next;
       continue;
     }
     c->m_revisionA = bodyA->m_transformRevision;
     c->m_revisionB = bodyB->m_transformRevision;
     c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
-    c = next;
   }
 }
 
@@ -225,6 +235,8 @@ void ContactManager::Destroy(Contact* c) {
   if (&c->m_nodeB == bodyB->m_contactList) bodyB->m_contactList = c->m_nodeB.next;
 
   m_pairs.Erase(&c->GetFixtureA()->GetProxy(c->GetChildIndexA()), &c->GetFixtureB()->GetProxy(c->GetChildIndexB()));
+  m_made[c->m_madeIndex] = nullptr;
+  ++m_madeHoles;
   --m_contactCount;
   ++m_destroyedCount;
 

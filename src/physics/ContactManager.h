@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,6 +61,13 @@ class ContactManager {
   std::uint64_t m_destroyedCount = 0;
   // Numbers the `Collide` passes, for the children's once-per-pass boxes.
   std::uint64_t m_collidePass = 0;
+  // The live contacts in making order, the reverse of the list's order (a new
+  // contact heads the list). `Collide` walks this instead of the list, so that
+  // its loads need not wait on each other; a destroyed contact leaves a null,
+  // squeezed out before the next walk.
+  std::vector<Contact*> m_made;
+  std::size_t m_madeHoles = 0;
+  void SqueezeMade();
   std::array<std::vector<std::unique_ptr<Contact>>, 16> m_contactPool;
 };
 

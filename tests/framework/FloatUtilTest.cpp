@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,8 @@ TEST(FloatUtilRound, DecimalCountOutsideTableIsRefused) {
   EXPECT_THROW(FloatUtil::Round(1.0f, 16), std::out_of_range);
   EXPECT_THROW(FloatUtil::Round(1.0f, -1), std::out_of_range);
   EXPECT_THROW(FloatUtil::LargerThan(1.0f, 0.0f, 99), std::out_of_range);
+  EXPECT_THROW(FloatUtil::LargerOrEqual(1.0f, 0.0f, 99), std::out_of_range) << "even when the order settles it";
+  EXPECT_THROW(FloatUtil::LessThan(1.0f, 0.0f, -1), std::out_of_range) << "even when the order settles it";
   EXPECT_EQ(FloatUtil::Round(1.0f, 15), 1.0f);
 }
 
@@ -106,12 +111,137 @@ TEST(FloatUtilCompare, RoundsBothSidesFirst) {
   EXPECT_FALSE(FloatUtil::LargerThan(0.00005f, 0.0f)) << "default is 4 decimals";
 }
 
+// The rounding as first written, with the library's trunc, floor and ceil: the
+// fast form must give the same double, bit for bit, for every float and every
+// decimal count (checked once over all floats; here over a wide sample).
+double LibraryRoundToDouble(float v, int d) {
+  static constexpr double kPowers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double x = v;
+  if (!(std::fabs(x) < 1e16)) return x;
+  const double p = kPowers[d];
+  const double y = x * p;
+  const double i = std::trunc(y);
+  const double f = y - i;
+  const auto even = [](double whole) { return std::fmod(whole, 2.0) == 0.0; };
+  double r;
+  if (y >= 0.0) {
+    r = f == 0.5 ? (even(i) ? i : i + 1.0) : std::floor(y + 0.5);
+  } else {
+    r = f == -0.5 ? (even(i) ? i : i - 1.0) : std::ceil(y - 0.5);
+  }
+  return r / p;
+}
+
+std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Floats spread over every exponent and both signs, the specials, and the
+// floats around each decimal midpoint of a few magnitudes, where ties and the
+// largest double below a half are met.
+std::vector<float> WideSample(int d) {
+  std::vector<float> sample;
+  for (std::uint64_t b = 0; b <= 0xFFFFFFFFull; b += 4093) {
+    sample.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(b)));
+  }
+  for (std::uint32_t b : {0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u, 0x7F7FFFFFu, 0xFF7FFFFFu}) {
+    sample.push_back(std::bit_cast<float>(b));
+  }
+  const double scale = std::pow(10.0, d);
+  for (int k = 0; k < 20000; ++k) {
+    for (double whole : {static_cast<double>(k), k * 997.0, k * 1.0e6}) {
+      float mid = static_cast<float>((whole + 0.5) / scale);
+      mid = std::nextafter(mid, 0.0f);
+      mid = std::nextafter(mid, 0.0f);
+      for (int step = 0; step < 5; ++step, mid = std::nextafter(mid, INFINITY)) {
+        sample.push_back(mid);
+        sample.push_back(-mid);
+      }
+    }
+  }
+  std::mt19937 random(static_cast<std::uint32_t>(d) + 1);
+  std::uniform_real_distribution<float> near(-3000.0f, 3000.0f);
+  for (int k = 0; k < 200000; ++k) sample.push_back(near(random));
+  return sample;
+}
+
+TEST(FloatUtilRound, GivesTheLibraryFormsDoubleOnAWideSample) {
+  for (int d = 0; d <= 15; ++d) {
+    int mismatches = 0;
+    for (const float v : WideSample(d)) {
+      const double expected = LibraryRoundToDouble(v, d);
+      const double got = FloatUtil::RoundToDouble(v, d);
+      const bool same = Bits(got) == Bits(expected) || (std::isnan(got) && std::isnan(expected));
+      if (!same && ++mismatches <= 5) {
+        ADD_FAILURE() << "d=" << d << " bits=" << std::hex << Bits(static_cast<double>(v)) << " got "
+                      << std::hexfloat << got << " expected " << expected;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "d=" << d;
+  }
+}
+
+TEST(FloatUtilCompare, AgreesWithComparingTheRoundedDoubles) {
+  for (const int d : {0, 3, 4, 8, 15}) {
+    std::vector<float> sample = WideSample(d);
+    std::erase_if(sample, [](float v) { return std::isnan(v); });
+    std::sort(sample.begin(), sample.end());
+    std::mt19937 random(static_cast<std::uint32_t>(d));
+    std::uniform_int_distribution<std::size_t> pick(0, sample.size() - 1);
+    int mismatches = 0;
+    // Neighbours (which round equal or apart), random pairs, equal pairs and NaN.
+    for (std::size_t i = 0; i + 1 < sample.size(); ++i) {
+      const float pairs[4][2] = {{sample[i], sample[i + 1]},
+                                 {sample[i + 1], sample[i]},
+                                 {sample[i], sample[pick(random)]},
+                                 {sample[i], i % 2 == 0 ? sample[i] : std::numeric_limits<float>::quiet_NaN()}};
+      for (const auto& [x, y] : pairs) {
+        const double rx = LibraryRoundToDouble(x, d);
+        const double ry = LibraryRoundToDouble(y, d);
+        const bool same =
+            FloatUtil::LargerThan(x, y, d) == (rx > ry) && FloatUtil::LargerOrEqual(x, y, d) == (rx >= ry) &&
+            FloatUtil::LessThan(x, y, d) == (rx < ry) && FloatUtil::LessOrEqual(x, y, d) == (rx <= ry);
+        if (!same && ++mismatches <= 5) ADD_FAILURE() << "d=" << d << " x=" << x << " y=" << y;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "d=" << d;
+  }
+}
+
 TEST(FloatUtilCompare, EqualIsStrict) {
   EXPECT_FALSE(FloatUtil::Equal(0.0f, 0.00001f));
   EXPECT_TRUE(FloatUtil::Equal(0.0f, 0.000009f));
   EXPECT_FALSE(FloatUtil::Equal(1.0f, 1.00001f)) << "the single-precision difference is above 1e-5";
   EXPECT_TRUE(FloatUtil::Equal(Vector2(1.0f, 2.0f), Vector2(1.000001f, 2.0f)));
   EXPECT_FALSE(FloatUtil::Equal(Vector2(1.0f, 2.0f), Vector2(1.0f, 2.1f)));
+}
+
+TEST(FloatUtilTruncate, DropsTheFractionAndReadsTheUnrepresentableAsTheSmallestInt) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float value;
+    std::int32_t expected;
+  } cases[] = {
+      {2.9f, 2},
+      {-2.9f, -2},
+      {-0.5f, 0},
+      {1e-40f, 0},
+      {2147483520.0f, 2147483520},
+      {-2147483648.0f, INT32_MIN},
+      {2147483648.0f, INT32_MIN},
+      {-2147483904.0f, INT32_MIN},
+      {nan, INT32_MIN},
+      {inf, INT32_MIN},
+      {-inf, INT32_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatUtil::TruncateToInt(c.value), c.expected) << c.value;
+  // The library's trunc before the conversion, over floats of every exponent.
+  for (std::uint64_t b = 0; b <= 0xFFFFFFFFull; b += 4093) {
+    const float v = std::bit_cast<float>(static_cast<std::uint32_t>(b));
+    const bool inRange = v >= -2147483648.0f && v < 2147483648.0f;
+    const std::int32_t expected = inRange ? static_cast<std::int32_t>(std::trunc(v)) : INT32_MIN;
+    ASSERT_EQ(FloatUtil::TruncateToInt(v), expected) << std::hexfloat << v;
+  }
 }
 
 TEST(FloatUtilVector, NaNAndZeroTests) {

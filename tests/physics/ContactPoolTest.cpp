@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "WorldTestSupport.h"
 #include "physics/ChainShape.h"
 #include "physics/EdgeShape.h"
@@ -39,6 +43,43 @@ TEST(ContactPoolTest, DestroyedContactsAreReusedWhicheverOrderTheirPairArrives) 
   EXPECT_EQ(world.GetContactList()->GetRestitution(), 0.25f);
   EXPECT_EQ(manager.PooledCount(ContactManager::PolygonCircle), 0u);
   EXPECT_EQ(manager.PooledCount(ContactManager::CirclePolygon), 0u);
+}
+
+// The step updates the contacts in the list's order (newest first), also once
+// contacts have gone from the middle of the list and new ones have joined it.
+TEST(ContactPoolTest, StepReachesContactsInListOrderAfterRemovalsAndAdditions) {
+  World world(Vector2(0, 0));
+  testing::RecordingListener listener;
+  world.SetContactListener(&listener);
+  Body* hub = AddCircle(world, "hub", {0, 0}, 2.0f);
+  static const char* const kNames[] = {"s0", "s1", "s2", "s3", "s4", "s5", "s6", "s7"};
+  std::vector<Body*> spokes;
+  // Round the hub, touching it, and far enough apart that they touch nothing else.
+  const auto addSpoke = [&](int i) {
+    const float angle = static_cast<float>(i) * 0.7f;
+    spokes.push_back(AddCircle(world, kNames[i], {2.0f * std::cos(angle), 2.0f * std::sin(angle)}, 0.25f));
+  };
+  for (int i = 0; i < 6; ++i) addSpoke(i);
+  world.Step(0.1f, 3, 3);
+  ASSERT_EQ(world.GetContactCount(), 6);
+  world.DestroyBody(spokes[1]);
+  world.DestroyBody(spokes[4]);
+  addSpoke(6);
+  addSpoke(7);
+  world.Step(0.1f, 3, 3);
+  ASSERT_EQ(world.GetContactCount(), 6);
+
+  std::vector<std::string> expected;
+  for (Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+    ASSERT_TRUE(c->IsTouching());
+    expected.push_back(std::string("end ") + testing::NameOf(c->GetFixtureA()) + " " +
+                       testing::NameOf(c->GetFixtureB()));
+  }
+  listener.events.clear();
+  hub->SetTransform({100, 100}, 0.0f);
+  world.Step(0.1f, 3, 3);
+  EXPECT_EQ(listener.events, expected);
+  EXPECT_EQ(world.GetContactCount(), 0);
 }
 
 TEST(ContactPoolTest, PoolIsBoundedPerKind) {

@@ -60,8 +60,8 @@ void EntityGroupMovmentSceneAbility::OnDestroy() {
 void EntityGroupMovmentSceneAbility::OnUpdate() {
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
-  m_mechanicsMoveEntities.Clear();
-  m_freeMoveTargetPositions.Clear();
+  if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
+  m_freeWalkers.clear();
   // A copy: the shared list is refilled by the next agent query anywhere.
   const std::vector<AgentEntity*>& all = world->agentManager()->GetAllAgentsList();
   m_agents.assign(all.begin(), all.end());
@@ -69,34 +69,36 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
   const auto n = static_cast<std::int32_t>(m_agents.size());
   if (updateAvoidIndex >= n) updateAvoidIndex = 0;
   std::int32_t refreshed = 0;
-  for (std::int32_t index = 0; index < n; ++index) Steer(m_agents[static_cast<std::size_t>(index)], index, refreshed);
+  for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
 }
 
+// Only free walkers are steered, so they are noted here with what steering
+// reads of them; nothing between here and their steering changes an agent's
+// control or step (moving an agent runs no authored code).
 void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps() {
-  for (AgentEntity* agent : m_agents) {
+  for (std::size_t index = 0; index < m_agents.size(); ++index) {
+    AgentEntity* agent = m_agents[index];
     EntityMovementControl* c = agent->movementControl();
     if (!c) continue;
     if (c->isMechanicsMoving) {
       const float2 target = agent->position() + c->mechanicsVelocity;
       c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
-      m_mechanicsMoveEntities.Insert(agent->entityId(), agent);
     } else if (c->isFreeMoving) {
       m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
+      m_freeWalkers.push_back({static_cast<std::int32_t>(index), agent, c, c->freeMoveVelocity});
     }
     c->isIdleSeparating = false;
   }
 }
 
-void EntityGroupMovmentSceneAbility::Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed) {
-  EntityMovementControl* c = agent->movementControl();
-  if (!c || m_mechanicsMoveEntities.Find(agent->entityId()) != nullptr) return;
-  const float2* step = m_freeMoveTargetPositions.Find(agent->entityId());
-  if (!step) return;
+void EntityGroupMovmentSceneAbility::Steer(const FreeWalker& walker, std::int32_t& refreshed) {
+  AgentEntity* agent = walker.agent;
+  EntityMovementControl* c = walker.control;
   const float d = c->freeMoveDistance;
   if (!(d > 0.0f)) return;
-  float2 v = *step;
+  float2 v = walker.step;
   if (c->sepWeight > 0.0f) {
-    if (refreshed < kMaxRefreshPerTick && index >= updateAvoidIndex) {
+    if (refreshed < kMaxRefreshPerTick && walker.index >= updateAvoidIndex) {
       const auto cached = m_neighbours.find(agent->entityId());
       if (cached != m_neighbours.end()) {
         UpdateNeighbours(agent, cached->second);
@@ -108,7 +110,7 @@ void EntityGroupMovmentSceneAbility::Steer(AgentEntity* agent, std::int32_t inde
       ++updateAvoidIndex;
       ++refreshed;
     }
-    const float2 dir = GetMovingAvoidEntityDirection(agent, agent->position() + v);
+    const float2 dir = AvoidDirection(agent, agent->position() + v, walker.step);
     if (!IsZero(dir)) {
       if (dir.x * v.x + dir.y * v.y < 0.0f) {
         v = (dir + float2{v.x * 3.0f / d, v.y * 3.0f / d}) * 0.25f * d;
@@ -158,13 +160,16 @@ void EntityGroupMovmentSceneAbility::Agent_DestroyEvent(GameEntity* entity) {
 }
 
 float2 EntityGroupMovmentSceneAbility::GetMovingAvoidEntityDirection(AgentEntity* entity, float2 prePosition) {
+  // The mover's own step, not the neighbour's, shifts every neighbour.
+  const float2* ownStep = m_freeMoveTargetPositions.Find(entity->entityId());
+  return AvoidDirection(entity, prePosition, ownStep ? *ownStep : float2{});
+}
+
+float2 EntityGroupMovmentSceneAbility::AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift) {
   const Neighbours& neighbours = GetNeighbours(entity);
   if (neighbours.empty()) return {};
   const float r = ControlRadius(entity);
   const float2 back = Unit(entity->position() - prePosition);
-  // The mover's own step, not the neighbour's, shifts every neighbour.
-  const float2* ownStep = m_freeMoveTargetPositions.Find(entity->entityId());
-  const float2 shift = ownStep ? *ownStep : float2{};
   float2 force;
   for (const auto& ref : neighbours) {
     AgentEntity* neighbour = ref.Get();

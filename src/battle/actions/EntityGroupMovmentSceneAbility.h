@@ -22,6 +22,7 @@
 namespace GameLogic {
 
 class AgentEntity;
+class EntityMovementControl;
 
 class EntityGroupMovmentSceneAbility : public GameSceneAbility {
  public:
@@ -60,17 +61,29 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   void OnDestroy() override;
 
  private:
+  // An agent of this tick that walks freely: its place in the tick's agent
+  // list (which the refresh cursor counts in), its control and its step.
+  struct FreeWalker {
+    std::int32_t index = 0;
+    AgentEntity* agent = nullptr;
+    EntityMovementControl* control = nullptr;
+    float2 step;
+  };
+
   void ApplyMechanicsAndRecordSteps();
-  void Steer(AgentEntity* agent, std::int32_t index, std::int32_t& refreshed);
+  void Steer(const FreeWalker& walker, std::int32_t& refreshed);
+  float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
 
   std::unordered_map<std::uint32_t, Neighbours> m_neighbours;
-  // Rebuilt every tick: flat tables that allocate only when they grow.
-  fw::detail::FlatIndex<std::uint32_t, AgentEntity*> m_mechanicsMoveEntities{64};
+  // This tick's free steps by agent id, for the direction asked from outside a
+  // tick; a flat table that allocates only when it grows.
   fw::detail::FlatIndex<std::uint32_t, float2> m_freeMoveTargetPositions{64};
   // The agents whose destroy event this ability joined, in joining order.
   std::vector<std::pair<std::uint32_t, platform::engine::ObjectRef<AgentEntity>>> m_subscribed;
-  // This tick's agent list, copied from the shared one.
+  // This tick's agent list, copied from the shared one, and its free walkers
+  // in the same order.
   std::vector<AgentEntity*> m_agents;
+  std::vector<FreeWalker> m_freeWalkers;
 };
 
 }  // namespace GameLogic

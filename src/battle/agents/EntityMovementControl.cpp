@@ -290,15 +290,16 @@ void EntityMovementControl::OnUpdate() {
       SquaredDistance(position, m_freeMoveDestination) <= m_stopDistance * m_stopDistance) {
     StopMoveToDestination();
   }
-  if (GameEntity* target = m_trackingTarget.Get();
+  if (GameEntity* target = trackingTarget();
       target && SquaredDistance(position, target->position()) <= m_stopDistance * m_stopDistance) {
     StopTrackTarget();
   }
   if (destroied()) return;
 
-  DropFinishedMechanics();
+  // Most agents have no motion: nothing to drop and no forced one to drive.
+  if (!m_motionBehaviors.empty()) DropFinishedMechanics();
   if (destroied()) return;
-  if (!StepForceMotion(*host)) {
+  if (!m_forceMotionBehavior || !StepForceMotion(*host)) {
     if (destroied()) return;
     if (!m_motionBehaviors.empty()) {
       StepMechanics(*host);
@@ -372,17 +373,18 @@ void EntityMovementControl::StepMechanics(GameEntity& host) {
 }
 
 void EntityMovementControl::StepFreeWalk(GameEntity& host) {
-  AgentEntity* agent = host.AsAgent();
-  if (!agent || host.stopedUpdate) return;
+  if (host.stopedUpdate) return;
+  // The goal first: most agents stand, and the flag and property look-ups cost.
   float2 goal;
-  if (GameEntity* target = m_trackingTarget.Get()) {
+  if (GameEntity* target = trackingTarget()) {
     goal = target->position();
   } else if (m_movingToDestination) {
     goal = m_freeMoveDestination;
   } else {
     return;
   }
-  // The goal first: most agents stand, and the flag and property look-ups cost.
+  AgentEntity* agent = host.AsAgent();
+  if (!agent) return;
   const float speed = agent->fightProperty().GetProperty(AgentPropertyType::MoveSpeed, 0.0f);
   if (!(speed > 0.0f) || agent->CheackFlagState(AgentFlagState::DisableFreeMove)) return;
   const float2 d = goal - host.position();

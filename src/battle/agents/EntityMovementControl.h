@@ -59,7 +59,8 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   // This tick's displacement from the timeline's motion clips.
   float2 additionMotionVelocity;
 
-  GameEntity* trackingTarget() const { return m_trackingTarget.Get(); }
+  // Most controls track nothing: an empty reference needs no look-up.
+  GameEntity* trackingTarget() const { return m_trackingTarget.instanceId() == 0 ? nullptr : m_trackingTarget.Get(); }
   bool movingToDestination() const { return m_movingToDestination; }
   float2 freeMoveDestination() const { return m_freeMoveDestination; }
   float stopDistance() const { return m_stopDistance; }

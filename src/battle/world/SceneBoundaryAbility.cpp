@@ -53,20 +53,24 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
   const float down = centre.y - half.y;
   const float top = centre.y + half.y;
   m_agents = world->agentManager()->GetAllAgentsList();
+  InvokeContext& context = world->invokeContext;
   for (AgentEntity* agent : m_agents) {
     const float2 at = agent->position();
     const float r = agent->radius;
+    const bool touchingLeft = at.x < left + r;
+    const bool touchingRight = at.x > right - r;
+    const bool touchingDown = at.y < down + r;
+    const bool touchingTop = at.y > top - r;
+    // Nearly every agent touches no side and has nothing to run.
+    if (!(touchingLeft || touchingRight || touchingDown || touchingTop)) continue;
     float x = at.x;
     float y = at.y;
     bool moved = false;
-    InvokeContext& context = world->invokeContext;
-    ApplySide(config.leftSceneBoundary, at.x < left + r, at.x < left, left + r, {-1.0f, 0.0f}, x, moved, agent,
+    ApplySide(config.leftSceneBoundary, touchingLeft, at.x < left, left + r, {-1.0f, 0.0f}, x, moved, agent, context);
+    ApplySide(config.rightSceneBoundary, touchingRight, at.x > right, right - r, {1.0f, 0.0f}, x, moved, agent,
               context);
-    ApplySide(config.rightSceneBoundary, at.x > right - r, at.x > right, right - r, {1.0f, 0.0f}, x, moved, agent,
-              context);
-    ApplySide(config.downSceneBoundary, at.y < down + r, at.y < down, down + r, {0.0f, -1.0f}, y, moved, agent,
-              context);
-    ApplySide(config.topSceneBoundary, at.y > top - r, at.y > top, top - r, {0.0f, 1.0f}, y, moved, agent, context);
+    ApplySide(config.downSceneBoundary, touchingDown, at.y < down, down + r, {0.0f, -1.0f}, y, moved, agent, context);
+    ApplySide(config.topSceneBoundary, touchingTop, at.y > top, top - r, {0.0f, 1.0f}, y, moved, agent, context);
     if (moved) agent->SetPosition({x, y});
   }
 }
