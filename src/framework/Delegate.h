@@ -8,6 +8,8 @@
 // MulticastDelegate is an ordered handler list whose add and remove publish a new
 // copy of the whole list under a small lock, so concurrent adds and removes lose
 // nothing; a call walks the list as it was when the call began, without the lock.
+// The copies come from the block pool: lists that come and go with each timeline
+// or release reach the heap only while the pool warms up.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +21,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "framework/BlockPool.h"
 
 namespace fw {
 
@@ -75,7 +79,7 @@ class Delegate<R(A...)> {
         return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_)))(std::forward<A>(args)...);
       };
     } else {
-      d.callable_ = std::make_shared<std::function<R(A...)>>(std::forward<F>(callable));
+      d.callable_ = MakePooled<std::function<R(A...)>>(std::forward<F>(callable));
       d.invoke_ = [](const Delegate& self, A... args) -> R {
         return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
       };
@@ -163,14 +167,14 @@ class MulticastDelegate<void(A...)> {
   // Appends; the same handler may be added more than once. Empty ones are ignored.
   void Add(const Handler& handler) {
     if (!handler) return;
-    Update([&](std::vector<Handler>& list) {
+    Update([&](List& list) {
       list.push_back(handler);
       return true;
     });
   }
   // Removes the last handler equal to `handler`; nothing when there is none.
   void Remove(const Handler& handler) {
-    Update([&](std::vector<Handler>& list) {
+    Update([&](List& list) {
       for (size_t i = list.size(); i-- > 0;) {
         if (list[i] == handler) {
           list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
@@ -194,7 +198,7 @@ class MulticastDelegate<void(A...)> {
   }
 
  private:
-  using List = std::vector<Handler>;
+  using List = std::vector<Handler, PoolAllocator<Handler>>;
 
   std::shared_ptr<const List> Snapshot() const {
     std::lock_guard guard(lock_);
@@ -203,7 +207,7 @@ class MulticastDelegate<void(A...)> {
   template <class F>
   void Update(F&& change) {
     std::lock_guard guard(lock_);
-    auto next = handlers_ ? std::make_shared<List>(*handlers_) : std::make_shared<List>();
+    auto next = handlers_ ? MakePooled<List>(*handlers_) : MakePooled<List>();
     if (!change(*next)) return;
     // An empty list is published as none, so that HasHandlers is one test.
     handlers_ = next->empty() ? nullptr : std::move(next);

@@ -2,16 +2,19 @@
 // type's TypeKey. A record is stored as a copy under the key of its static type; a
 // shared object is stored by reference under the key of its dynamic type, so it is
 // found by GetObject of that type, not of a base. The store owns its copies and
-// shares ownership of stored objects until they are removed or replaced.
-// Main thread only.
+// shares ownership of stored objects until they are removed or replaced. Copies
+// and map nodes come from the block pool, since contexts fill fresh stores with
+// the same few records all through a battle. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "framework/BlockPool.h"
 #include "framework/TypeKey.h"
 
 namespace fw {
@@ -34,7 +37,7 @@ class TypeIndexer {
       *static_cast<T*>(it->second.object.get()) = value;
       return;
     }
-    Put(key, std::make_shared<T>(value));
+    Put(key, MakePooled<T>(value));
   }
   // An object, shared, under the key of its dynamic type, which must be registered
   // (std::logic_error otherwise). Null is ignored.
@@ -96,7 +99,7 @@ class TypeIndexer {
     return it == m_typeIndexer.end() ? nullptr : &it->second;
   }
 
-  std::map<std::int32_t, Slot> m_typeIndexer;
+  std::map<std::int32_t, Slot, std::less<std::int32_t>, PoolAllocator<std::pair<const std::int32_t, Slot>>> m_typeIndexer;
 };
 
 }  // namespace fw

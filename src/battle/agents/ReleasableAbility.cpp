@@ -251,12 +251,14 @@ bool ReleasableAbility::StartTimelines(std::shared_ptr<TimelineConfig> preBehavi
   AgentEntity* agent = hostAgent();
   TimeLineDirectorBehavior* director = agent ? agent->timelineDirector() : nullptr;
   if (director == nullptr) return false;
-  std::vector<std::shared_ptr<TimelineConfig>> list;
-  list.reserve(m_config->timelineActions.size() + 1);
+  // Built in a list kept for the next release; the director takes copies.
+  std::vector<std::shared_ptr<TimelineConfig>>& list = m_timelineList;
+  list.clear();
   if (preBehavior) list.push_back(std::move(preBehavior));
   // The list shares the config, which keeps the timelines alive while they play.
   for (TimelineConfig& timeline : m_config->timelineActions) list.emplace_back(m_config, &timeline);
-  m_timelineHandler = director->RunTimelines(std::move(list), m_invokeContext);
+  m_timelineHandler = director->RunTimelines(list, m_invokeContext);
+  list.clear();
   if (!m_timelineHandler) return false;
   m_timelineHandler->FinishEvent.Add(FinishTimelineHandler());
   return true;

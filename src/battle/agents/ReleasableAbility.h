@@ -234,6 +234,8 @@ class ReleasableAbility : public AgentAbility {
   std::shared_ptr<EffectHandle> m_immuneContrlEffectHandle;
   Timer::TaskHandle timerTask;
   TimeLineDirectorBehavior::HandlerPtr m_timelineHandler;
+  // Empty between releases; kept for its room.
+  std::vector<std::shared_ptr<TimelineConfig>> m_timelineList;
 };
 
 // Authored: which abilities a condition, trigger, filter or search accepts.

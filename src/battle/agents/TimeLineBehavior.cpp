@@ -15,6 +15,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/TimelinePlayer.h"
+#include "framework/BlockPool.h"
 #include "framework/FloatUtil.h"
 
 namespace GameLogic {
@@ -262,7 +263,9 @@ bool TimeLineBehavior::MakeRoomFor(AnimationPriority priority) {
 
 TimeLineBehavior::HandlerPtr TimeLineBehavior::Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config,
                                                      const InvokeContext& context) {
-  m_currentBehavior = std::make_shared<BehaviorHandler>(*this, std::move(config), arg, context);
+  // Pooled: a handler is made per start and freed once nothing holds it, weak
+  // references included, so the block it reuses is never reachable.
+  m_currentBehavior = fw::MakePooled<BehaviorHandler>(*this, std::move(config), arg, context);
   return m_currentBehavior;
 }
 
@@ -284,7 +287,7 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const AnimationActionC
   AgentEntity* agent = hostAgent();
   if (agent == nullptr || !animation.animation || animation.animation->animationName.empty()) return nullptr;
   if (AnimationDisabledFor(arg.priority) || !MakeRoomFor(arg.priority)) return nullptr;
-  auto config = std::make_shared<TimelineConfig>();
+  auto config = fw::MakePooled<TimelineConfig>();
   config->wrapMode = wrapMode;
   config->duration = animation.animation->length;
   HandlerPtr handler = Start(arg, std::move(config), agent->agentContext());

@@ -3,6 +3,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
+#include "framework/BlockPool.h"
 
 namespace GameLogic {
 
@@ -12,10 +13,11 @@ void TimeLineDirectorBehavior::BehaviorHandler::Stop() {
 }
 
 TimeLineDirectorBehavior::HandlerPtr TimeLineDirectorBehavior::RunTimelines(
-    std::vector<std::shared_ptr<TimelineConfig>> list, const InvokeContext& context) {
+    const std::vector<std::shared_ptr<TimelineConfig>>& list, const InvokeContext& context) {
   if (m_currentBehavior || hostAgent() == nullptr) return nullptr;
-  m_currentBehavior = std::make_shared<BehaviorHandler>(*this);
-  m_timelineActions = std::move(list);
+  m_currentBehavior = fw::MakePooled<BehaviorHandler>(*this);
+  // Copied into the kept list, whose room serves every later release.
+  m_timelineActions.assign(list.begin(), list.end());
   m_currentTimelineIndex = 0;
   if (!StartTimeline(context)) {
     ClearCurrentBehavior();

@@ -46,7 +46,7 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   fw::MulticastDelegate<void(bool)> ActionFinishEvent;
 
   // Null when a list already runs or its first timeline cannot start.
-  HandlerPtr RunTimelines(std::vector<std::shared_ptr<TimelineConfig>> list, const InvokeContext& context);
+  HandlerPtr RunTimelines(const std::vector<std::shared_ptr<TimelineConfig>>& list, const InvokeContext& context);
   // Stops the running list; nothing when none runs.
   void StopCurrentBehavior();
   // The timeline at the current index, or null.

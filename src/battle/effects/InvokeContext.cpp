@@ -1,5 +1,7 @@
 #include "battle/effects/InvokeContext.h"
 
+#include "framework/BlockPool.h"
+
 namespace GameLogic {
 
 InvokeContext::InvokeContext(GameEntity* host)
@@ -14,7 +16,7 @@ InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext
 
 InvokeContext InvokeContext::FromParent(const InvokeContext& parent) {
   InvokeContext child = parent;
-  child.m_parent = std::make_shared<const InvokeContextParent>(InvokeContextParent{parent});
+  child.m_parent = fw::MakePooled<const InvokeContextParent>(InvokeContextParent{parent});
   child.m_blackboard.reset();
   child.m_data.reset();
   return child;
@@ -52,7 +54,7 @@ GameDataValue InvokeContext::GetValue(const std::string& key) const {
 }
 
 void InvokeContext::SetValue(const std::string& key, const GameDataValue& value) {
-  if (!m_blackboard) m_blackboard = std::make_shared<Blackboard<std::string>>();
+  if (!m_blackboard) m_blackboard = fw::MakePooled<Blackboard<std::string>>();
   m_blackboard->SetValue(key, value);
 }
 

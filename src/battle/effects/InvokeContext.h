@@ -6,7 +6,9 @@
 // store on its first write. A child made from a parent holds a snapshot of the
 // parent (its scalar fields and store references as they were then); reads fall
 // back along that chain, writes stay in the context written to.
-// Entities are held weakly and read as null once destroyed. Main thread only.
+// Entities are held weakly and read as null once destroyed. Snapshots and
+// stores come from the block pool: a release or a timeline makes fresh ones.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -86,7 +88,7 @@ class InvokeContext {
   bool GetData(T& record) const;
   template <class T>
   void SetData(const T& record) {
-    if (!m_data) m_data = std::make_shared<fw::TypeIndexer>();
+    if (!m_data) m_data = fw::MakePooled<fw::TypeIndexer>();
     m_data->SetObject(record);
   }
   // Whether this context's own store holds a T; parents are not consulted.

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "TimelineFixture.h"
+#include "battle/actions/ActionContextData.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SubtractiveRandom.h"
+#include "framework/BlockPool.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {
@@ -528,6 +530,54 @@ TEST_F(TimeLineBehaviorTest, MarkersClampTheirTimeTakeOneParentAndAreFoundByName
   EXPECT_EQ(TimelineConfig::FindSignalEmitter(&first, "hit"), marker.get());
   EXPECT_EQ(TimelineConfig::FindSignalEmitter(&first, "miss"), nullptr);
   EXPECT_EQ(TimelineConfig::FindSignalEmitter(nullptr, "hit"), nullptr);
+}
+
+// Each start makes its handler in the block the last ended one left, once
+// nothing holds that one: the new handler starts exactly as a first one does.
+TEST_F(TimeLineBehaviorTest, AHandlerStartedInAnEndedOnesPlaceStartsAsNew) {
+  auto charged = Asset(1.0);
+  AddAnimation(*charged, 0.0, 1.0, "charge", true);
+  AddSignal(*charged, 0.0, Calls([](InvokeContext& context) { context.SetValue("mark", GameDataValue(3.0f)); }));
+  InvokeContext releasing(agent);
+  releasing.SetData(ReleaseAbilityContext{});
+  TimeLineArg fast = Arg(P::Passive, 0.0f, false);
+  fast.speed = 1.0f;
+  fast.noStop = true;
+  auto first = timeline()->DoBehavior(fast, Config(charged, W::Loop, 3.0f), releasing);
+  ASSERT_NE(first, nullptr);
+  first->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed({this, 1}, [](bool) {}));
+  Step(first, 40);
+  ASSERT_EQ(first->loopCount(), 2);
+  ASSERT_TRUE(first->isCharging());
+  const void* block = first.get();
+  timeline()->FinishCurrentBehavior();
+  first.reset();
+
+  run = {};
+  auto plain = Asset(1.0);
+  AddSignal(*plain, 0.5, Note("half"));
+  const auto config = Config(plain);
+  const auto second = Play(config);
+  ASSERT_NE(second, nullptr);
+  if (fw::detail::PoolingEnabled()) {
+    EXPECT_EQ(second.get(), block);
+  }
+  EXPECT_EQ(second->priority(), P::Normal);
+  EXPECT_EQ(second->currentTime(), 0.0f);
+  EXPECT_EQ(second->loopCount(), 0);
+  EXPECT_EQ(second->speed(), 1.0f);
+  EXPECT_EQ(second->config(), config);
+  EXPECT_FALSE(second->finished());
+  EXPECT_FALSE(second->isCharging());
+  EXPECT_FALSE(second->noStopd());
+  EXPECT_FALSE(second->animation().has_value());
+  EXPECT_FALSE(second->OnFinishEvent.HasHandlers());
+  EXPECT_TRUE(second->context().GetValue("mark").IsNull());
+  ReleaseAbilityContext release;
+  EXPECT_FALSE(second->context().GetData(release));
+  const Run played = Step(second, 40);
+  EXPECT_EQ(played.fired.at("half"), std::vector<int>{16});
+  EXPECT_EQ(played.endedAt, 31);
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// Small blocks recycled through free lists of this thread, for the objects a
+// battle tick makes and lets go again and again (timeline handlers, context
+// snapshots, typed records, handler lists): a freed block goes on the list of
+// its size and the next request of that size takes it back, so that a warm
+// tick reaches the heap for none of them. A block is reused only once its
+// owner has freed it, exactly as the heap would; what it held is constructed
+// anew each time. Sanitizer builds take every block from the heap, so that
+// they still see each lifetime. The lists keep what they took until the thread
+// ends; a block may be freed on another thread than the one that took it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+namespace fw {
+
+namespace detail {
+// Requests above this many bytes go to the heap directly.
+constexpr std::size_t kPoolMaxBlock = 1024;
+void* PoolAllocate(std::size_t bytes);
+void PoolFree(void* block, std::size_t bytes) noexcept;
+// False in sanitizer builds, where every block comes from the heap.
+bool PoolingEnabled();
+}  // namespace detail
+
+// A standard allocator over the block pool: for std::allocate_shared and for
+// containers whose nodes come and go.
+template <class T>
+struct PoolAllocator {
+  using value_type = T;
+  static_assert(alignof(T) <= alignof(std::max_align_t), "pooled blocks keep the heap's alignment only");
+
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: rebinding, as standard allocators do
+
+  T* allocate(std::size_t count) { return static_cast<T*>(detail::PoolAllocate(count * sizeof(T))); }
+  void deallocate(T* block, std::size_t count) noexcept { detail::PoolFree(block, count * sizeof(T)); }
+
+  template <class U>
+  friend bool operator==(const PoolAllocator&, const PoolAllocator<U>&) {
+    return true;
+  }
+};
+
+// std::make_shared with the object and its count in one pooled block.
+template <class T, class... Args>
+std::shared_ptr<T> MakePooled(Args&&... args) {
+  return std::allocate_shared<T>(PoolAllocator<T>{}, std::forward<Args>(args)...);
+}
+
+}  // namespace fw
