@@ -37,7 +37,7 @@ void Guarded(const char* step, std::uint32_t id, F&& run) {
 }  // namespace
 
 GameEntity::GameEntity() = default;
-GameEntity::~GameEntity() = default;
+GameEntity::~GameEntity() { m_asAgent = nullptr; }
 
 void GameEntity::Awake() {
   m_entityState = AddBehavior<GameEntityState>();

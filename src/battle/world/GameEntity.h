@@ -48,8 +48,8 @@ class GameEntity : public platform::engine::Component {
 
   void Init(std::uint32_t entityId) { m_entityId = entityId; }
   // This entity as an agent, or null: a cheap test for walks over every entity.
-  virtual AgentEntity* AsAgent() { return nullptr; }
-  const AgentEntity* AsAgent() const { return const_cast<GameEntity*>(this)->AsAgent(); }
+  AgentEntity* AsAgent() { return m_asAgent; }
+  const AgentEntity* AsAgent() const { return m_asAgent; }
 
   std::uint32_t entityId() const { return m_entityId; }
   GameEntityTag entityTag = static_cast<GameEntityTag>(0);
@@ -168,6 +168,10 @@ class GameEntity : public platform::engine::Component {
  protected:
   void Awake() override;
   void OnDestroy() override;
+
+  // Set by the agent once it is built; cleared when the entity part's own
+  // destruction begins, where the agent is already gone.
+  AgentEntity* m_asAgent = nullptr;
 
  private:
   friend class EntityManager;

@@ -17,6 +17,19 @@ constexpr std::uint64_t kLastSequence = 0xFFFFFFFFu;
 
 // The due time as every comparison of the schedule sees it.
 double DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
+
+// The key of the clock's time now. Every entity's timer reads the same time in
+// a tick, so the last time keyed is kept for all of them: a pure function's
+// last result, whichever timer asks.
+double NowKey(float now) {
+  thread_local float keyedTime = 0.0f;
+  thread_local double keyedNow = 0.0;
+  if (!(now == keyedTime)) {
+    keyedTime = now;
+    keyedNow = DueKey(now);
+  }
+  return keyedNow;
+}
 }  // namespace
 
 namespace timer_detail {
@@ -209,6 +222,11 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
   return TaskHandle(m_store, slot);
 }
 
+bool Timer::MayRun() const {
+  if (!m_deferred.empty() || m_heap.empty()) return true;
+  return !(m_heap.front().dueKey > NowKey(m_gameTime->currentTime));
+}
+
 void Timer::RunDue() {
   // Tasks an enclosing update set aside may run again in this one.
   RestoreDeferred();
@@ -249,12 +267,7 @@ bool Timer::Current(const Entry& entry) const {
 }
 
 std::uint32_t Timer::FirstRunnable() {
-  const float current = m_gameTime->currentTime;
-  if (!(current == m_keyedTime)) {
-    m_keyedTime = current;
-    m_keyedNow = DueKey(current);
-  }
-  const double now = m_keyedNow;
+  const double now = NowKey(m_gameTime->currentTime);
   const Entry* top = nullptr;
   while (!m_heap.empty()) {
     const Entry& front = m_heap.front();

@@ -97,7 +97,7 @@ class Timer {
   // below the clock's float resolution, or a callback re-timing its own task into
   // the past) waits for the next update instead of running again at once.
   void Update() {
-    if (m_scheduled != 0) RunDue();
+    if (m_scheduled != 0 && MayRun()) RunDue();
   }
   // Takes the handle's task out, sets its due time to `time` as given, inserts
   // it again. Nothing for a task of another timer or of none.
@@ -131,6 +131,10 @@ class Timer {
   void HeapClimb(std::size_t hole, const Entry& entry);
   void HeapPopTop();
   void Renumber();
+  // False only when RunDue would run nothing: no task set aside by an
+  // enclosing update, and no entry of the heap, stale or not, due by now (the
+  // top is the earliest of them all).
+  bool MayRun() const;
   void RunDue();
   void Insert(std::uint32_t slot);
   void ResetTime(std::uint32_t slot, float time);
@@ -149,9 +153,6 @@ class Timer {
   std::size_t m_scheduled = 0;
   std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
-  // The clock's last time read and its due key, found once per clock step.
-  float m_keyedTime = 0.0f;
-  double m_keyedNow = 0.0;
 };
 
 }  // namespace GameLogic
