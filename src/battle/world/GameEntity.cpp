@@ -42,7 +42,7 @@ GameEntity::~GameEntity() { m_asAgent = nullptr; }
 void GameEntity::Awake() {
   m_entityState = AddBehavior<GameEntityState>();
   if (GameWorld* world = GameWorld::activedWorld()) {
-    m_timer = std::make_unique<Timer>(world->gameTimeClock());
+    m_timer.emplace(world->gameTimeClock());
   } else {
     GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());
   }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -61,7 +62,7 @@ class GameEntity : public platform::engine::Component {
   float2 forward() const { return {m_rotation.c, m_rotation.s}; }
   bool limitiedRotaion() const { return m_limitiedRotaion; }
   // Null before creation without an active world and after disposal.
-  Timer* timer() const { return m_timer.get(); }
+  Timer* timer() const { return m_timer ? &*m_timer : nullptr; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
   GameEntityState* entityState() const { return m_entityState; }
@@ -190,7 +191,8 @@ class GameEntity : public platform::engine::Component {
   std::uint32_t m_entityId = Empty;
   bool m_limitiedRotaion = false;
   float m_angle = 0.0f;
-  std::unique_ptr<Timer> m_timer;
+  // In the entity itself: every tick's update reads the timer's count.
+  mutable std::optional<Timer> m_timer;
   bool m_toDestroy = false;
   bool m_isDestried = false;
   std::vector<ISelfUpdate*> m_userUpdaters;

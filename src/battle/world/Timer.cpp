@@ -223,8 +223,11 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
 }
 
 bool Timer::MayRun() const {
-  if (!m_deferred.empty() || m_heap.empty()) return true;
-  return !(m_heap.front().dueKey > NowKey(m_gameTime->currentTime));
+  return !m_deferred.empty() || !(m_topKey > NowKey(m_gameTime->currentTime));
+}
+
+void Timer::TopChanged() {
+  m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
 }
 
 void Timer::RunDue() {
@@ -344,11 +347,13 @@ void Timer::Renumber() {
   }
   // A sorted array is a heap.
   std::sort(m_heap.begin(), m_heap.end(), Earlier);
+  TopChanged();
 }
 
 void Timer::HeapPush(const Entry& entry) {
   m_heap.push_back(entry);
   HeapClimb(m_heap.size() - 1, entry);
+  TopChanged();
 }
 
 // Puts the entry at the hole or above it, moving later parents down.
@@ -369,7 +374,10 @@ void Timer::HeapPopTop() {
   const Entry last = m_heap.back();
   m_heap.pop_back();
   const std::size_t n = m_heap.size();
-  if (n == 0) return;
+  if (n == 0) {
+    TopChanged();
+    return;
+  }
   std::size_t hole = 0;
   for (std::size_t child = 1; child < n; child = 2 * hole + 1) {
     // Bound by memory in a large schedule: both children's children are
@@ -383,6 +391,7 @@ void Timer::HeapPopTop() {
     hole = child;
   }
   HeapClimb(hole, last);
+  TopChanged();
 }
 
 void Timer::Unschedule(std::uint32_t slot) {
@@ -409,6 +418,7 @@ void Timer::Clear() {
   const std::vector<Entry> entries = ScheduleInOrder();
   m_heap.clear();
   m_deferred.clear();
+  TopChanged();
   for (const Entry& e : entries) Unschedule(e.slot());
 }
 

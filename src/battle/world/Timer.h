@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -135,6 +136,8 @@ class Timer {
   // enclosing update, and no entry of the heap, stale or not, due by now (the
   // top is the earliest of them all).
   bool MayRun() const;
+  // Keeps m_topKey the top's due key after each change of the heap.
+  void TopChanged();
   void RunDue();
   void Insert(std::uint32_t slot);
   void ResetTime(std::uint32_t slot, float time);
@@ -147,6 +150,9 @@ class Timer {
   std::shared_ptr<GameTime> m_gameTime;
   timer_detail::TaskStore* m_store;
   std::vector<Entry> m_heap;
+  // The top entry's due key, +inf for an empty heap: the test of every
+  // update reads it here, beside the count, rather than in the heap's array.
+  double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
