@@ -65,7 +65,7 @@ void AgentBehavior::OnCreated() {
   DestroyBahevior();
 }
 
-AgentEntity::AgentEntity() = default;
+AgentEntity::AgentEntity() { m_asAgent = this; }
 AgentEntity::~AgentEntity() = default;
 
 std::shared_ptr<const void> ScriptLife(const AgentEntity& agent) {

@@ -49,8 +49,6 @@ class AgentEntity : public GameEntity {
   AgentEntity();
   ~AgentEntity() override;
 
-  AgentEntity* AsAgent() override { return this; }
-
   // Builds the agent; refused, with an error entry, without a config holding a
   // character config (its radius is read first).
   void InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config);

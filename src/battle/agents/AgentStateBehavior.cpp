@@ -131,7 +131,24 @@ void AgentStateBehavior::SetDead() {
   m_updateState.Cancel();
 }
 
+int AgentStateBehavior::ActiveBit(AgentFlagState flag) {
+  // The three ranges of members, packed: 2-15, 100-107, 201-205.
+  const auto value = static_cast<std::int32_t>(flag);
+  if (value >= 2 && value <= 15) return value - 2;
+  if (value >= 100 && value <= 107) return value - 100 + 14;
+  if (value >= 201 && value <= 205) return value - 201 + 22;
+  return -1;
+}
+
+void AgentStateBehavior::UpdateActiveBit(AgentFlagState flag, std::int32_t count) {
+  const int bit = ActiveBit(flag);
+  if (bit < 0) return;
+  const std::uint32_t mask = std::uint32_t{1} << bit;
+  m_activeFlags = count > 0 ? (m_activeFlags | mask) : (m_activeFlags & ~mask);
+}
+
 bool AgentStateBehavior::CheackFlagState(AgentFlagState flag) const {
+  if (const int bit = ActiveBit(flag); bit >= 0) return (m_activeFlags >> bit) & 1u;
   const auto it = flagStates.find(flag);
   return it != flagStates.end() && it->second > 0;
 }
@@ -144,6 +161,7 @@ bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   std::int32_t& count = flagStates[flag];
   const std::int32_t old = count;
   count = old + 1;
+  UpdateActiveBit(flag, count);
   if (old != 0) return false;
   OnUpdateFlagState(flag, true);
   // Disabled animations stop the running behaviour; higher ranks play on.
@@ -163,6 +181,7 @@ bool AgentStateBehavior::RemoveFlagState(AgentFlagState flag) {
   if (it == flagStates.end()) return false;
   const std::int32_t old = it->second;
   it->second = old - 1;
+  UpdateActiveBit(flag, it->second);
   if (old != 1) return false;
   OnUpdateFlagState(flag, false);
   GameWorld* world = GameWorld::activedWorld();

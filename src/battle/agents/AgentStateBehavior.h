@@ -27,7 +27,8 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   bool isDead = false;
   Timer::TaskHandle m_updateState;
   platform::engine::Vector2 nearbyEmptyDirection;
-  // Flags by value, so that walks over them come in value order.
+  // Flags by value, so that walks over them come in value order. Changed only
+  // through AddFlagState and RemoveFlagState, which keep the active mask.
   std::map<AgentFlagState, std::int32_t> flagStates;
   std::map<std::string, std::int32_t> userCounter;
 
@@ -80,6 +81,13 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   // Shared by every agent's count; valid during one UpdateNearBy.
   static inline std::vector<AgentEntity*> agentsInView;
   static const AgentTargetFilter getEnemyFilter;
+
+  // A bit per member of AgentFlagState, set while its count is above 0: the
+  // flag checks of every tick read this rather than search the map. Values
+  // that name no member have no bit and are looked up in the map.
+  static int ActiveBit(AgentFlagState flag);
+  void UpdateActiveBit(AgentFlagState flag, std::int32_t count);
+  std::uint32_t m_activeFlags = 0;
 
   float m_lastnearbyEnemyCounTime = 0.0f;
   std::int32_t m_nearbyEnemyCount = 0;

@@ -63,7 +63,7 @@ void AddPropertyArg::AddPropertyToList(std::vector<AddPropertyArg>& list, Proper
   list.push_back(arg);
 }
 
-const AgentProperty* FightPropertyBehavior::Find(AgentPropertyType type) const {
+const AgentProperty* FightPropertyBehavior::FindUnindexed(AgentPropertyType type) const {
   for (const Entry& entry : m_property) {
     if (entry.first == type) return &entry.second;
   }
@@ -71,10 +71,25 @@ const AgentProperty* FightPropertyBehavior::Find(AgentPropertyType type) const {
 }
 
 AgentProperty& FightPropertyBehavior::Obtain(AgentPropertyType type) {
-  for (Entry& entry : m_property) {
-    if (entry.first == type) return entry.second;
+  if (const AgentProperty* found = Find(type)) return const_cast<AgentProperty&>(*found);
+  AgentProperty& made = m_property.emplace_back(type, AgentProperty()).second;
+  const auto index = static_cast<std::uint32_t>(type);
+  if (index < kIndexedTypes) m_index[index] = static_cast<std::uint32_t>(m_property.size());
+  return made;
+}
+
+void FightPropertyBehavior::SetPropertyTable(std::vector<Entry> table) {
+  m_property = std::move(table);
+  Reindex();
+}
+
+void FightPropertyBehavior::Reindex() {
+  m_index.fill(0);
+  for (std::size_t at = m_property.size(); at-- > 0;) {
+    const auto index = static_cast<std::uint32_t>(m_property[at].first);
+    // From the back, so that a type stored twice finds its first record.
+    if (index < kIndexedTypes) m_index[index] = static_cast<std::uint32_t>(at + 1);
   }
-  return m_property.emplace_back(type, AgentProperty()).second;
 }
 
 float FightPropertyBehavior::GetProperty(AgentPropertyType type, float defultValue) const {

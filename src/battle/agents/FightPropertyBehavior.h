@@ -7,6 +7,7 @@
 // owned by its agent; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -156,15 +157,31 @@ class FightPropertyBehavior : public platform::lua::ScriptObject {
 
   // The stored properties in the order their types were first stored.
   const std::vector<Entry>& property() const { return m_property; }
-  void SetPropertyTable(std::vector<Entry> table) { m_property = std::move(table); }
+  void SetPropertyTable(std::vector<Entry> table);
 
  private:
-  const AgentProperty* Find(AgentPropertyType type) const;
+  // Types below this are found through the index; others by a walk.
+  static constexpr std::uint32_t kIndexedTypes = 128;
+
+  // The first record of the type, as a walk of the table finds it.
+  const AgentProperty* Find(AgentPropertyType type) const {
+    const auto index = static_cast<std::uint32_t>(type);
+    if (index >= kIndexedTypes) return FindUnindexed(type);
+    const std::uint32_t at = m_index[index];
+    return at == 0 ? nullptr : &m_property[at - 1].second;
+  }
+  const AgentProperty* FindUnindexed(AgentPropertyType type) const;
   // The stored record, made as a zero record at the end when missing.
   AgentProperty& Obtain(AgentPropertyType type);
   float Amount(const AddPropertyArg& arg) const;
+  void Reindex();
 
   std::vector<Entry> m_property;
+  // One more than the place in m_property of each indexed type's first
+  // record, 0 for none. Only Obtain and SetPropertyTable change the table,
+  // and both keep this in step; every formula reads a property, so the
+  // look-up must not walk the table.
+  std::array<std::uint32_t, kIndexedTypes> m_index{};
 };
 
 }  // namespace GameLogic

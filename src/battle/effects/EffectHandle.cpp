@@ -45,6 +45,7 @@ void EffectItemIns::Active() {
 void EffectItemIns::Disable() {
   if (!actived) return;
   actived = false;
+  if (effectHandle) effectHandle->MaySweep();
   OnDisable();
 }
 
@@ -87,7 +88,13 @@ void EffectHandle::SetDuration(float duration) {
 
 void EffectHandle::AddEffect(std::unique_ptr<EffectItemIns> instance) {
   m_hasItemList = true;
+  // An item that ended itself while it activated comes in inactive.
+  if (!instance->actived) MaySweep();
   m_effectsIns.push_back(std::move(instance));
+}
+
+void EffectHandle::MaySweep() const {
+  if (m_manager) m_manager->m_sweepDue = true;
 }
 
 void EffectHandle::AddChild(const std::shared_ptr<EffectHandle>& child) { m_children.push_back(child); }
@@ -115,6 +122,8 @@ void EffectHandle::DisableEffect() {
   // Taken out first: a hook that reaches this handle finds no instances.
   std::vector<std::unique_ptr<EffectItemIns>> instances = std::move(m_effectsIns);
   m_effectsIns.clear();
+  // No items left: a handle still listed now reads as ended.
+  MaySweep();
   for (const auto& instance : instances) {
     if (instance->actived) GuardedDisable(context, [&] { instance->Disable(); });
   }

@@ -40,6 +40,8 @@ class EffectItemIns {
   void Active();
   // When active: marked inactive, then OnDisable. An item ends its own effect
   // early this way; the next sweep removes the effect once no item is active.
+  // Only these two change `actived`, so that the handle's manager hears of
+  // every item that ends.
   void Disable();
 
   virtual void OnActive() = 0;
@@ -97,6 +99,11 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
 
  private:
   friend class EffectManager;
+  friend class EffectItemIns;
+
+  // Something that can make AllItemsInactive() true happened: the listing
+  // manager sweeps at its next update.
+  void MaySweep() const;
 
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
   std::shared_ptr<const EntityEffectConfig> m_effectConfig;
@@ -106,6 +113,8 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   std::vector<std::unique_ptr<EffectItemIns>> m_retiredIns;
   bool m_hasItemList = false;
   bool m_listed = false;
+  // The manager listing the handle, told by MaySweep; null while unlisted.
+  EffectManager* m_manager = nullptr;
   // The parent keeps its children alive through its list; the child holds its
   // parent weakly, so a tie never forms a cycle.
   std::weak_ptr<EffectHandle> m_parentWeak;

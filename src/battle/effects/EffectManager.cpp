@@ -53,8 +53,7 @@ EffectManager::HandlePtr EffectManager::ActiveEffect(const std::shared_ptr<const
   }
   // Every path from here ends in DisableEffect, which lets go of this cycle.
   handle->context.SetCurrentEffect(handle);
-  handle->m_listed = true;
-  m_effectHandles.push_back(handle);
+  List(handle);
   // A start action or an item may remove the handle (or kill its host) while
   // it activates; from then on nothing more is applied and what was is undone.
   if (config->startAction.IsValid()) {
@@ -128,7 +127,7 @@ bool EffectManager::RemoveEffect(EffectHandle* handle) {
   // Held here until the removal is done: the list was its owner.
   const HandlePtr held = *it;
   m_effectHandles.erase(it);
-  held->m_listed = false;
+  Unlist(*held);
   if (LocalBattleLog* log = LocalBattleLog::Instance()) {
     GameEntity* host = hostEntity();
     log->PushLogFormat("PushLogFormat RemoveEffect {0} {1}", host ? host->entityId() : 0u, held->context.displayName);
@@ -143,13 +142,37 @@ void EffectManager::DisableAllEffects() {
   if (m_effectHandles.empty()) return;
   const ScratchSnapshot<HandlePtr> snapshot(m_effectHandles);
   for (const HandlePtr& handle : snapshot) RemoveEffect(handle.get());
+  // Those listed by the removals' hooks are dropped as they are, still
+  // reading as listed; only their link to this manager goes.
+  for (const HandlePtr& handle : m_effectHandles) handle->m_manager = nullptr;
   m_effectHandles.clear();
 }
 
+EffectManager::~EffectManager() {
+  // Others may hold listed handles past the manager.
+  for (const HandlePtr& handle : m_effectHandles) handle->m_manager = nullptr;
+}
+
+void EffectManager::List(const HandlePtr& handle) {
+  handle->m_listed = true;
+  handle->m_manager = this;
+  m_effectHandles.push_back(handle);
+  if (handle->AllItemsInactive()) m_sweepDue = true;
+}
+
+void EffectManager::Unlist(EffectHandle& handle) {
+  handle.m_listed = false;
+  handle.m_manager = nullptr;
+}
+
 void EffectManager::OnUpdate() {
-  // Most ticks end nothing: find the first ended handle without touching any
-  // reference count, and take the snapshot only from there on. Until a hook
-  // runs the list is what a snapshot of it would be.
+  // Most ticks end nothing, and the handles say when they may have. Cleared
+  // first: whatever ends during this sweep sets it again for the next one.
+  if (!m_sweepDue) return;
+  m_sweepDue = false;
+  // Find the first ended handle without touching any reference count, and
+  // take the snapshot only from there on. Until a hook runs the list is what
+  // a snapshot of it would be.
   std::size_t first = 0;
   while (first < m_effectHandles.size() && !m_effectHandles[first]->AllItemsInactive()) ++first;
   if (first == m_effectHandles.size()) return;

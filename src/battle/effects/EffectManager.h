@@ -28,6 +28,7 @@ class EffectManager : public EntityBehavior, public ISelfUpdate, public platform
   HandlePtr ActiveEffect(const EntityEffect& effect, InvokeContext& context);
   // With `currentTarget` as the context's target for the call.
   HandlePtr ActiveEffect(const EntityEffect& effect, InvokeContext& context, GameEntity* currentTarget);
+  ~EffectManager() override;
   // False when the handle is not listed here. Never announces.
   bool RemoveEffect(EffectHandle* handle);
   // Removes every handle, unannounced.
@@ -45,12 +46,23 @@ class EffectManager : public EntityBehavior, public ISelfUpdate, public platform
   void DisposeBahevior() override;
 
  private:
+  friend class EffectHandle;
+
   std::unique_ptr<EffectItemIns> ActiveEffectItem(EffectHandle& handle, const EntityEffectItemConfig& slot,
                                                   const InvokeContext& context);
   // A handle unlisted while it activated: what it applied so far is undone.
   static HandlePtr AbandonActivation(EffectHandle& handle);
 
+  // Lists and unlists a handle, with the link it tells of ended items through.
+  void List(const HandlePtr& handle);
+  static void Unlist(EffectHandle& handle);
+
   std::vector<HandlePtr> m_effectHandles;
+  // Set by the handles whenever one of them may have come to read as ended
+  // (an item disabled, added inactive, or the items taken out), cleared when a
+  // sweep starts: a listed handle reads as ended only while this is set, so an
+  // update without it has nothing to remove.
+  bool m_sweepDue = false;
 };
 
 }  // namespace GameLogic

@@ -37,12 +37,12 @@ void Guarded(const char* step, std::uint32_t id, F&& run) {
 }  // namespace
 
 GameEntity::GameEntity() = default;
-GameEntity::~GameEntity() = default;
+GameEntity::~GameEntity() { m_asAgent = nullptr; }
 
 void GameEntity::Awake() {
   m_entityState = AddBehavior<GameEntityState>();
   if (GameWorld* world = GameWorld::activedWorld()) {
-    m_timer = std::make_unique<Timer>(world->gameTimeClock());
+    m_timer.emplace(world->gameTimeClock());
   } else {
     GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());
   }

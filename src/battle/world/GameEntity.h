@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -48,8 +49,8 @@ class GameEntity : public platform::engine::Component {
 
   void Init(std::uint32_t entityId) { m_entityId = entityId; }
   // This entity as an agent, or null: a cheap test for walks over every entity.
-  virtual AgentEntity* AsAgent() { return nullptr; }
-  const AgentEntity* AsAgent() const { return const_cast<GameEntity*>(this)->AsAgent(); }
+  AgentEntity* AsAgent() { return m_asAgent; }
+  const AgentEntity* AsAgent() const { return m_asAgent; }
 
   std::uint32_t entityId() const { return m_entityId; }
   GameEntityTag entityTag = static_cast<GameEntityTag>(0);
@@ -61,7 +62,7 @@ class GameEntity : public platform::engine::Component {
   float2 forward() const { return {m_rotation.c, m_rotation.s}; }
   bool limitiedRotaion() const { return m_limitiedRotaion; }
   // Null before creation without an active world and after disposal.
-  Timer* timer() const { return m_timer.get(); }
+  Timer* timer() const { return m_timer ? &*m_timer : nullptr; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
   GameEntityState* entityState() const { return m_entityState; }
@@ -169,6 +170,10 @@ class GameEntity : public platform::engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
+  // Set by the agent once it is built; cleared when the entity part's own
+  // destruction begins, where the agent is already gone.
+  AgentEntity* m_asAgent = nullptr;
+
  private:
   friend class EntityManager;
   friend class EntityBehavior;
@@ -186,7 +191,8 @@ class GameEntity : public platform::engine::Component {
   std::uint32_t m_entityId = Empty;
   bool m_limitiedRotaion = false;
   float m_angle = 0.0f;
-  std::unique_ptr<Timer> m_timer;
+  // In the entity itself: every tick's update reads the timer's count.
+  mutable std::optional<Timer> m_timer;
   bool m_toDestroy = false;
   bool m_isDestried = false;
   std::vector<ISelfUpdate*> m_userUpdaters;

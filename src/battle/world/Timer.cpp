@@ -17,6 +17,19 @@ constexpr std::uint64_t kLastSequence = 0xFFFFFFFFu;
 
 // The due time as every comparison of the schedule sees it.
 double DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
+
+// The key of the clock's time now. Every entity's timer reads the same time in
+// a tick, so the last time keyed is kept for all of them: a pure function's
+// last result, whichever timer asks.
+double NowKey(float now) {
+  thread_local float keyedTime = 0.0f;
+  thread_local double keyedNow = 0.0;
+  if (!(now == keyedTime)) {
+    keyedTime = now;
+    keyedNow = DueKey(now);
+  }
+  return keyedNow;
+}
 }  // namespace
 
 namespace timer_detail {
@@ -209,6 +222,14 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
   return TaskHandle(m_store, slot);
 }
 
+bool Timer::MayRun() const {
+  return !m_deferred.empty() || !(m_topKey > NowKey(m_gameTime->currentTime));
+}
+
+void Timer::TopChanged() {
+  m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
+}
+
 void Timer::RunDue() {
   // Tasks an enclosing update set aside may run again in this one.
   RestoreDeferred();
@@ -249,12 +270,7 @@ bool Timer::Current(const Entry& entry) const {
 }
 
 std::uint32_t Timer::FirstRunnable() {
-  const float current = m_gameTime->currentTime;
-  if (!(current == m_keyedTime)) {
-    m_keyedTime = current;
-    m_keyedNow = DueKey(current);
-  }
-  const double now = m_keyedNow;
+  const double now = NowKey(m_gameTime->currentTime);
   const Entry* top = nullptr;
   while (!m_heap.empty()) {
     const Entry& front = m_heap.front();
@@ -331,11 +347,13 @@ void Timer::Renumber() {
   }
   // A sorted array is a heap.
   std::sort(m_heap.begin(), m_heap.end(), Earlier);
+  TopChanged();
 }
 
 void Timer::HeapPush(const Entry& entry) {
   m_heap.push_back(entry);
   HeapClimb(m_heap.size() - 1, entry);
+  TopChanged();
 }
 
 // Puts the entry at the hole or above it, moving later parents down.
@@ -356,7 +374,10 @@ void Timer::HeapPopTop() {
   const Entry last = m_heap.back();
   m_heap.pop_back();
   const std::size_t n = m_heap.size();
-  if (n == 0) return;
+  if (n == 0) {
+    TopChanged();
+    return;
+  }
   std::size_t hole = 0;
   for (std::size_t child = 1; child < n; child = 2 * hole + 1) {
     // Bound by memory in a large schedule: both children's children are
@@ -370,6 +391,7 @@ void Timer::HeapPopTop() {
     hole = child;
   }
   HeapClimb(hole, last);
+  TopChanged();
 }
 
 void Timer::Unschedule(std::uint32_t slot) {
@@ -396,6 +418,7 @@ void Timer::Clear() {
   const std::vector<Entry> entries = ScheduleInOrder();
   m_heap.clear();
   m_deferred.clear();
+  TopChanged();
   for (const Entry& e : entries) Unschedule(e.slot());
 }
 

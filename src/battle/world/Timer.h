@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -97,7 +98,7 @@ class Timer {
   // below the clock's float resolution, or a callback re-timing its own task into
   // the past) waits for the next update instead of running again at once.
   void Update() {
-    if (m_scheduled != 0) RunDue();
+    if (m_scheduled != 0 && MayRun()) RunDue();
   }
   // Takes the handle's task out, sets its due time to `time` as given, inserts
   // it again. Nothing for a task of another timer or of none.
@@ -131,6 +132,12 @@ class Timer {
   void HeapClimb(std::size_t hole, const Entry& entry);
   void HeapPopTop();
   void Renumber();
+  // False only when RunDue would run nothing: no task set aside by an
+  // enclosing update, and no entry of the heap, stale or not, due by now (the
+  // top is the earliest of them all).
+  bool MayRun() const;
+  // Keeps m_topKey the top's due key after each change of the heap.
+  void TopChanged();
   void RunDue();
   void Insert(std::uint32_t slot);
   void ResetTime(std::uint32_t slot, float time);
@@ -143,15 +150,15 @@ class Timer {
   std::shared_ptr<GameTime> m_gameTime;
   timer_detail::TaskStore* m_store;
   std::vector<Entry> m_heap;
+  // The top entry's due key, +inf for an empty heap: the test of every
+  // update reads it here, beside the count, rather than in the heap's array.
+  double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
   std::size_t m_scheduled = 0;
   std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
-  // The clock's last time read and its due key, found once per clock step.
-  float m_keyedTime = 0.0f;
-  double m_keyedNow = 0.0;
 };
 
 }  // namespace GameLogic

@@ -175,6 +175,24 @@ TEST_F(AgentTest, FlagCountsSendRecordsOnlyOnTheirEdges) {
                                             "on Confusion"}));
 }
 
+// Checks read a packed mask of the members and the map for other values: one
+// flag on at a time shows as on for itself alone.
+TEST_F(AgentTest, EachFlagShowsOnlyItselfAndValuesNamingNoMemberCountToo) {
+  AgentEntity* agent = Make();
+  AgentStateBehavior& state = *agent->agentState();
+  std::vector<F> flags;
+  for (const auto& [name, flag] : FlagStateMembers()) flags.push_back(flag);
+  // In a member's range and outside every range.
+  for (const std::int32_t value : {3, 16, 99, 108, 200, 206, -1, 1000}) flags.push_back(static_cast<F>(value));
+  for (const F on : flags) {
+    SCOPED_TRACE(static_cast<std::int32_t>(on));
+    state.AddFlagState(on);
+    for (const F other : flags) EXPECT_EQ(state.CheackFlagState(other), other == on) << static_cast<std::int32_t>(other);
+    state.RemoveFlagState(on);
+    EXPECT_FALSE(state.CheackFlagState(on));
+  }
+}
+
 TEST_F(AgentTest, ManaMovesWithinItsBoundsAndTellsOnlyChanges) {
   auto config = Config();
   config->SetProperty(T::MaxMp, 100.0f);

@@ -64,6 +64,31 @@ TEST(FightProperty, TableKeepsTheOrderTypesWereFirstStored) {
   EXPECT_EQ(order, (std::vector<AgentPropertyType>{T::MoveSpeed, T::MaxHp, T::Attack}));
 }
 
+// Reads go through an index of the table: a replaced table, a type stored
+// twice and types outside the enum must read as a walk of the table would.
+TEST(FightProperty, ReadsFindTheFirstRecordOfATypeInTheCurrentTable) {
+  FightPropertyBehavior table;
+  table.SetProperty(T::Attack, 1.0f);
+  const auto big = static_cast<T>(5000);
+  const auto negative = static_cast<T>(-3);
+  table.SetPropertyTable({{T::Defense, AgentProperty(2.0f)},
+                          {big, AgentProperty(3.0f)},
+                          {T::Defense, AgentProperty(4.0f)},
+                          {negative, AgentProperty(5.0f)}});
+  EXPECT_EQ(table.GetProperty(T::Attack, -1.0f), -1.0f) << "gone with the old table";
+  EXPECT_EQ(table.GetProperty(T::Defense), 2.0f);
+  EXPECT_EQ(table.GetProperty(big), 3.0f);
+  EXPECT_EQ(table.GetProperty(negative), 5.0f);
+  table.AddPropertyValue(T::Defense, 1.0f);
+  table.AddPropertyValue(T::Attack, 6.0f);
+  table.AddPropertyValue(static_cast<T>(127), 7.0f);
+  EXPECT_EQ(table.GetProperty(T::Defense), 3.0f);
+  EXPECT_EQ(table.property()[2].second.Value(), 4.0f) << "the second record is left alone";
+  EXPECT_EQ(table.GetProperty(T::Attack), 6.0f);
+  EXPECT_EQ(table.GetProperty(static_cast<T>(127)), 7.0f);
+  EXPECT_EQ(table.property().size(), 6u);
+}
+
 TEST(FightProperty, IntegerReadTruncatesTowardZeroAndNonNumbersGiveTheSmallestInt) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   struct Case {

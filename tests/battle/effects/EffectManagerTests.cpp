@@ -115,6 +115,38 @@ TEST_F(EffectManagerTest, TheSweepKeepsActionOnlyEffectsAndEndsOnesWhoseSoleItem
   EXPECT_EQ(SeenNames(), (Names{"start", "on ends", "off ends", "finish2"}));
 }
 
+// The manager sweeps only after its handles told it an item ended: an item
+// that ends while it activates, and items ended by a sweep's own hooks, must
+// still be removed in the tick a full walk would remove them.
+TEST_F(EffectManagerTest, EndedEffectsAreSweptInTheTickAFullWalkWouldSweepThem) {
+  EffectManager* effects = a->buffEffectManager();
+  auto endsAtOnce = Item("at once");
+  endsAtOnce->onActive = [](EffectItemIns& ins) { ins.Disable(); };
+  auto atOnce = effects->ActiveEffect(Effect({endsAtOnce}), a->agentContext());
+  auto before = effects->ActiveEffect(Effect({Item("before")}), a->agentContext());
+  auto ending = Effect({Item("ending")});
+  std::shared_ptr<EffectHandle> after;
+  ending->finishAction.AddAction(Set(Do([&](InvokeContext&) {
+    before->effectsIns()[0]->Disable();
+    after->effectsIns()[0]->Disable();
+  })));
+  auto ended = effects->ActiveEffect(ending, a->agentContext());
+  after = effects->ActiveEffect(Effect({Item("after")}), a->agentContext());
+  ASSERT_TRUE(atOnce && before && ended && after);
+  Tick();
+  EXPECT_FALSE(atOnce->isListed()) << "it came in with no item active";
+  EXPECT_TRUE(effects->Count() == 3 && effects->Effects()[0] == before) << "the others had not ended";
+  ended->effectsIns()[0]->Disable();
+  Tick();
+  // Ended by the sweep's hook: one behind it goes in the same sweep, one
+  // ahead of it in the next.
+  EXPECT_FALSE(after->isListed());
+  EXPECT_EQ(effects->Count(), 1);
+  EXPECT_TRUE(before->isListed());
+  Tick();
+  EXPECT_EQ(effects->Count(), 0);
+}
+
 TEST_F(EffectManagerTest, SetDurationTwiceTwoSecondsApartEndsFiveSecondsAfterTheFirst) {
   EffectManager* effects = a->buffEffectManager();
   auto handle = effects->ActiveEffect(Effect({Item("x")}), a->agentContext());

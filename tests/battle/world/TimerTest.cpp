@@ -254,6 +254,30 @@ TEST_F(TimerTest, SeededMixOfOperationsKeepsItsPinnedOrder) {
   EXPECT_EQ(fw::Md5::GetMD5(log), kPinnedMixDigest) << log;
 }
 
+// An update finds nothing due from the earliest entry and the clock's time
+// alone: that must hold with timers on clocks at other times updated in
+// between, and with the earliest entry a stale one left by a re-timing.
+TEST_F(TimerTest, EachTimerRunsWhatIsDueOnItsOwnClockWhateverOthersRead) {
+  auto otherClock = std::make_shared<GameTime>(30);
+  Timer other{otherClock};
+  other.AddDelayAction(0.1f, 0, Record("other at 0.1"));
+  timer.AddDelayAction(0.1f, 0, Record("late"));
+  Timer::TaskHandle retimed = timer.AddDelayAction(0.05f, 0, Record("retimed"));
+  retimed.ResetTime(0.2f);
+  for (int tick = 0; tick < 8; ++tick) {
+    clock->AddTick();
+    // Three ticks ahead of this timer's clock.
+    otherClock->AddTick();
+    for (int ahead = 0; tick == 0 && ahead < 3; ++ahead) otherClock->AddTick();
+    other.Update();
+    timer.Update();
+    order.push_back("|");
+  }
+  // 0.1 and 0.2 fall just after the 4th and 7th tick of 0.03333 s.
+  EXPECT_EQ(order, (std::vector<std::string>{"other at 0.1", "|", "|", "|", "late", "|", "|", "|", "retimed", "|",
+                                             "|"}));
+}
+
 TEST_F(TimerTest, HandleOutlivesItsTimer) {
   Timer::TaskHandle handle;
   {
