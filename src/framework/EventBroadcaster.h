@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/BlockPool.h"
 #include "framework/Delegate.h"
 #include "framework/Format.h"
 #include "framework/TypeKey.h"
@@ -159,7 +160,7 @@ class BroadcasterCore : public platform::lua::ScriptObject {
 
   template <class E>
   static CallbackEntry Typed(const EventCallback<E>& callback) {
-    return CallbackEntry{std::make_shared<EventCallback<E>>(callback),
+    return CallbackEntry{MakePooled<EventCallback<E>>(callback),
                          [](const void* a, const void* b) {
                            return *static_cast<const EventCallback<E>*>(a) == *static_cast<const EventCallback<E>*>(b);
                          },

@@ -11,6 +11,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
+#include "framework/BlockPool.h"
 
 namespace GameLogic {
 
@@ -43,7 +44,7 @@ BuffManager::BuffPtr BuffManager::AddBuff(const std::shared_ptr<BuffConfigAsset>
   if (LocalBattleLog* log = LocalBattleLog::Instance()) {
     log->PushLogFormat("PushLogFormat begore AddBuff {0} {1}", host->entityId(), config->buffName);
   }
-  auto buff = std::make_shared<Buff>(host, config);
+  auto buff = fw::MakePooled<Buff>(host, config);
   buff->sourceEntity = context.hostEntity();
   InvokeContext child = InvokeContext::FromParent(context);
   if (!config->variables.empty()) child.SetData(CoefficientContext{config->variables});

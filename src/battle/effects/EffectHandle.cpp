@@ -8,6 +8,7 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/RepresentWorld.h"
+#include "framework/BlockPool.h"
 
 namespace GameLogic {
 
@@ -55,7 +56,7 @@ EffectHandle::EffectHandle(GameEntity* host, std::shared_ptr<const EntityEffectC
 
 std::shared_ptr<EffectHandle> EffectHandle::Create(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config,
                                                    const InvokeContext& activating) {
-  return std::make_shared<EffectHandle>(host, std::move(config), activating);
+  return fw::MakePooled<EffectHandle>(host, std::move(config), activating);
 }
 
 GameEntity* EffectHandle::hostEntity() const {
