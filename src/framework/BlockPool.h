@@ -44,6 +44,13 @@ struct PoolAllocator {
   }
 };
 
+// A base whose derived classes take their blocks from the pool when made with
+// `new`: deleting through a virtual destructor hands back the derived size.
+struct Pooled {
+  static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept { detail::PoolFree(block, bytes); }
+};
+
 // std::make_shared with the object and its count in one pooled block.
 template <class T, class... Args>
 std::shared_ptr<T> MakePooled(Args&&... args) {

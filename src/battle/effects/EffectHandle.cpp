@@ -8,7 +8,6 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/BlockPool.h"
 
 namespace GameLogic {
 
@@ -121,7 +120,7 @@ void EffectHandle::DisableEffect() {
     RemoveEntityEffectConfigClient();
   }
   // Taken out first: a hook that reaches this handle finds no instances.
-  std::vector<std::unique_ptr<EffectItemIns>> instances = std::move(m_effectsIns);
+  EffectItemList instances = std::move(m_effectsIns);
   m_effectsIns.clear();
   // No items left: a handle still listed now reads as ended.
   MaySweep();

@@ -14,6 +14,7 @@
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/Timer.h"
+#include "framework/BlockPool.h"
 #include "framework/Delegate.h"
 #include "platform/engine/GameObject.h"
 
@@ -23,7 +24,8 @@ class AgentEntity;
 class EffectHandle;
 class EffectManager;
 
-class EffectItemIns {
+// Items come and go with every buff: their blocks are recycled.
+class EffectItemIns : public fw::Pooled {
  public:
   virtual ~EffectItemIns() = default;
 
@@ -48,6 +50,9 @@ class EffectItemIns {
   virtual void OnDisable() = 0;
 };
 
+// A handle's items, in pooled storage: handles are made and ended all battle long.
+using EffectItemList = std::vector<std::unique_ptr<EffectItemIns>, fw::PoolAllocator<std::unique_ptr<EffectItemIns>>>;
+
 class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
  public:
   // Subscribers are called once, when the effect is removed through Remove().
@@ -65,7 +70,7 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   InvokeContext context;
   const std::shared_ptr<const EntityEffectConfig>& effectConfig() const { return m_effectConfig; }
   bool isActived = false;
-  const std::vector<std::unique_ptr<EffectItemIns>>& effectsIns() const { return m_effectsIns; }
+  const EffectItemList& effectsIns() const { return m_effectsIns; }
   // Whether an item instance was ever added (the sweep keeps handles without).
   bool hasItemList() const { return m_hasItemList; }
   // The played visual; empty without a view.
@@ -107,10 +112,10 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
 
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
   std::shared_ptr<const EntityEffectConfig> m_effectConfig;
-  std::vector<std::unique_ptr<EffectItemIns>> m_effectsIns;
+  EffectItemList m_effectsIns;
   // Disabled instances, freed with the handle: whoever holds the handle during
   // a call into one of its items keeps that item alive.
-  std::vector<std::unique_ptr<EffectItemIns>> m_retiredIns;
+  EffectItemList m_retiredIns;
   bool m_hasItemList = false;
   bool m_listed = false;
   // The manager listing the handle, told by MaySweep; null while unlisted.
