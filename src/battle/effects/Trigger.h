@@ -27,6 +27,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/Timer.h"
+#include "framework/BlockPool.h"
 #include "framework/ClassRegistry.h"
 
 namespace GameLogic {
@@ -127,9 +128,9 @@ class TriggerSubscription {
     const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
     Unsubscribe();
     host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
-    m_remove = [agent = AgentRef(&host), callback] {
+    SetRemoval([agent = AgentRef(&host), callback] {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
-    };
+    });
   }
   // The host agent's typed bus, the host handed along: `M` is
   // void (const E&, const AgentEntity&). The host is kept in its own bus, which
@@ -141,27 +142,27 @@ class TriggerSubscription {
         {ins, trigger_detail::MethodKey<M>::Id()}, [ins, agent = &host](const E& e) { (ins->*M)(e, *agent); });
     Unsubscribe();
     host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
-    m_remove = [agent = AgentRef(&host), callback] {
+    SetRemoval([agent = AgentRef(&host), callback] {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
-    };
+    });
   }
   // The host agent's typed bus with the instance as listener.
   template <class E>
   void OnHostBus(AgentEntity& host, fw::EventBroadcaster::EventListener<E>* listener) {
     Unsubscribe();
     host.agentEventBroadcaster().AddEventListener<E>(listener);
-    m_remove = [agent = AgentRef(&host), listener] {
+    SetRemoval([agent = AgentRef(&host), listener] {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventListener<E>(listener);
-    };
+    });
   }
   // The world's agent bus with the instance as listener (records of every agent).
   template <class E>
   void OnWorldAgentBus(GameWorld& world, fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E>* listener) {
     Unsubscribe();
     world.worldEventManager().agentEventBroadcaster.AddEventListener<E>(listener);
-    m_remove = [ref = WorldRef(&world), listener] {
+    SetRemoval([ref = WorldRef(&world), listener] {
       if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventListener<E>(listener);
-    };
+    });
   }
   // The world's typed bus of world records: `M` is void (const E&).
   template <auto M, class Ins>
@@ -170,9 +171,9 @@ class TriggerSubscription {
     const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
     Unsubscribe();
     world.worldEventManager().worldEventBroadcaster.AddEventCallback<E>(callback, ins->life());
-    m_remove = [ref = WorldRef(&world), callback] {
+    SetRemoval([ref = WorldRef(&world), callback] {
       if (GameWorld* owner = ref.Get()) owner->worldEventManager().worldEventBroadcaster.RemoveEventCallback<E>(callback);
-    };
+    });
   }
   // The world's agent bus: `M` is void (const E&, const AgentEntity&), the
   // agent the record was sent for.
@@ -182,9 +183,9 @@ class TriggerSubscription {
     const fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<E> callback(ins, M);
     Unsubscribe();
     world.worldEventManager().agentEventBroadcaster.AddEventCallback<E>(callback, ins->life());
-    m_remove = [ref = WorldRef(&world), callback] {
+    SetRemoval([ref = WorldRef(&world), callback] {
       if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventCallback<E>(callback);
-    };
+    });
   }
   // The host agent's own dispatcher: `M` is void (const E&).
   template <auto M, class Ins>
@@ -195,10 +196,10 @@ class TriggerSubscription {
     Unsubscribe();
     const auto handler = trigger_detail::Weak<M>(ins, M);
     events->RegsiterLitsener<E>(id, handler, type);
-    m_remove = [agent = AgentRef(&host), id, handler] {
+    SetRemoval([agent = AgentRef(&host), id, handler] {
       AgentEntity* owner = agent.Get();
       if (AgentEventBehavior* own = owner ? owner->agentEvent() : nullptr) own->RemoveLitsener<E>(id, handler);
-    };
+    });
   }
   // The world's dispatcher of world events: `M` is void (const E&).
   template <auto M, class Ins>
@@ -220,13 +221,13 @@ class TriggerSubscription {
       if (!life.expired()) (ins->*M)();
     });
     if (countLimit > 0) task.SetCountLimit(countLimit);
-    m_remove = [task]() mutable { task.Cancel(); };
+    SetRemoval([task]() mutable { task.Cancel(); });
   }
 
   // Removes the registration from the object it was made on, when that still
   // exists; nothing when not subscribed.
   void Unsubscribe() {
-    if (auto remove = std::exchange(m_remove, nullptr)) remove();
+    if (auto remove = std::exchange(m_remove, nullptr)) remove->Run();
   }
 
  private:
@@ -240,12 +241,29 @@ class TriggerSubscription {
     Unsubscribe();
     const auto handler = trigger_detail::Weak<M>(ins, M);
     (world.worldEventManager().*channel).template RegsiterLitsener<E>(id, handler, type);
-    m_remove = [ref = WorldRef(&world), channel, id, handler] {
+    SetRemoval([ref = WorldRef(&world), channel, id, handler] {
       if (GameWorld* owner = ref.Get()) (owner->worldEventManager().*channel).template RemoveLitsener<E>(id, handler);
-    };
+    });
   }
 
-  std::function<void()> m_remove;
+  // What leaves the channel again. One is made with every subscription, and
+  // triggers subscribe all battle long, so its block comes from the pool.
+  struct Removal : fw::Pooled {
+    virtual ~Removal() = default;
+    virtual void Run() = 0;
+  };
+  template <class F>
+  struct RemovalOf final : Removal {
+    explicit RemovalOf(F f) : run(std::move(f)) {}
+    void Run() override { run(); }
+    F run;
+  };
+  template <class F>
+  void SetRemoval(F remove) {
+    m_remove = std::make_unique<RemovalOf<F>>(std::move(remove));
+  }
+
+  std::unique_ptr<Removal> m_remove;
 };
 
 // A trigger that listens on one channel, left when the instance is disabled.
