@@ -82,9 +82,10 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   static inline std::vector<AgentEntity*> agentsInView;
   static const AgentTargetFilter getEnemyFilter;
 
-  // A bit per member of AgentFlagState, set while its count is above 0: the
-  // flag checks of every tick read this rather than search the map. Values
-  // that name no member have no bit and are looked up in the map.
+  // A bit per value of the members' three ranges of AgentFlagState, set while
+  // its count is above 0: the flag checks of every tick read this rather than
+  // search the map. Values outside those ranges have no bit and are looked up
+  // in the map.
   static int ActiveBit(AgentFlagState flag);
   void UpdateActiveBit(AgentFlagState flag, std::int32_t count);
   std::uint32_t m_activeFlags = 0;

@@ -114,7 +114,6 @@ class PhysicalWorld : public GameManager {
     RegionQuery(const RegionQuery&) = delete;
     RegionQuery& operator=(const RegionQuery&) = delete;
 
-    const Region& region() const { return m_region; }
     const physics::AABB& box() const { return m_box; }
     // The exact test of an area query: the fixture's shape overlaps the region
     // (touching counts); for a sector the body's position also lies in the cone.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../BattleLogText.h"
+#include "RandomAttackPick.h"
 #include "app/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
@@ -28,15 +29,7 @@ class TriggerDeterminismTest : public WorldFixture {
   // A list that runs one of two property changes of the current target,
   // chosen by a draw of the world's generator.
   static RunableActionList RandomPick() {
-    auto pick = std::make_shared<RandomlyRunAction>();
-    for (float attack : {1.0f, -1.0f}) {
-      auto change = std::make_shared<AddAgentPropertiesAction>();
-      change->target.type = EntityContextType::CurrentTarget;
-      change->properties.push_back({PropertyCalcType::Absolute, AgentPropertyType::Attack, {attack, {}}});
-      RunableActionConfig slot;
-      slot.action = change;
-      pick->actions.push_back(slot);
-    }
+    auto pick = RandomAttackPick();
     ActionSetConfig set;
     set.actionList.push_back(pick);
     RunableActionList list;

@@ -6,6 +6,7 @@
 
 #include "../BattleLogText.h"
 #include "../world/LevelFixture.h"
+#include "RandomAttackPick.h"
 #include "app/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
@@ -52,15 +53,7 @@ class TwoCampBattleTest : public LevelFixture {
   static RunableActionList NoteAndPick(const std::string& name) {
     auto note = std::make_shared<NoteAction>();
     note->name = name;
-    auto pick = std::make_shared<RandomlyRunAction>();
-    for (float attack : {1.0f, -1.0f}) {
-      auto change = std::make_shared<AddAgentPropertiesAction>();
-      change->target.type = EntityContextType::CurrentTarget;
-      change->properties.push_back({PropertyCalcType::Absolute, AgentPropertyType::Attack, {attack, {}}});
-      RunableActionConfig slot;
-      slot.action = change;
-      pick->actions.push_back(slot);
-    }
+    auto pick = RandomAttackPick();
     RunableActionList list;
     list.AddAction(Set(note));
     list.AddAction(Set(pick));
