@@ -79,6 +79,12 @@ bool CompareRounded(float x, float y, std::int32_t d, Compare compare) {
   const double scaledX = static_cast<double>(x) * p;
   const double scaledY = static_cast<double>(y) * p;
   if (std::fabs(scaledX) < kTwo51 && std::fabs(scaledY) < kTwo51) {
+    // Rounding moves each by half at most, so values more than one apart keep
+    // their order once rounded. The computed gap exceeds 1 only when the exact
+    // one does (rounding of the subtraction never crosses 1), and most
+    // comparisons of battle times end here without rounding.
+    const double gap = scaledX - scaledY;
+    if (gap > 1.0 || gap < -1.0) return compare(scaledX, scaledY);
     return compare(RoundHalfEven(scaledX), RoundHalfEven(scaledY));
   }
   return compare(RoundChecked(x, d), RoundChecked(y, d));

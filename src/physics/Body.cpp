@@ -118,7 +118,7 @@ void Body::SetTransform(Vector2 position, float angle) {
   m_sweep.c0 = m_sweep.c;
   m_sweep.a = angle;
   m_sweep.a0 = angle;
-  ++m_transformRevision;
+  TransformChanged();
   BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
   for (Fixture* f = m_fixtureList; f != nullptr; f = f->m_next) f->Synchronize(broadPhase, m_xf, m_xf);
   m_world->m_newContacts = true;
@@ -345,8 +345,13 @@ Vector2 Body::GetLinearVelocityFromLocalPoint(Vector2 localPoint) const {
   return GetLinearVelocityFromWorldPoint(GetWorldPoint(localPoint));
 }
 
-void Body::SynchronizeFixtures() {
+void Body::TransformChanged() {
   ++m_transformRevision;
+  m_world->GetContactManager().NoteChange();
+}
+
+void Body::SynchronizeFixtures() {
+  TransformChanged();
   BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
   if (IsAwake()) {
     Transform xf1;
@@ -359,7 +364,7 @@ void Body::SynchronizeFixtures() {
 }
 
 void Body::SynchronizeTransform() {
-  ++m_transformRevision;
+  TransformChanged();
   m_xf.q = Matrex::CreateRotation(m_sweep.a);
   m_xf.p = m_sweep.c - Math::Mul(m_xf.q, m_sweep.localCenter);
 }

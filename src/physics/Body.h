@@ -139,6 +139,8 @@ class Body {
   void ToCreateFixture(Fixture* fixture);
   void SynchronizeFixtures();
   void SynchronizeTransform();
+  // Moves `m_transformRevision` on and tells the contact manager.
+  void TransformChanged();
   void Advance(float alpha);
   void DestroyContacts();
 

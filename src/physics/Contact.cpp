@@ -10,6 +10,7 @@
 #include "physics/Collision.h"
 #include "physics/ContactListener.h"
 #include "physics/Fixture.h"
+#include "physics/World.h"
 #include "physics/Math.h"
 #include "physics/PolygonShape.h"
 #include "physics/Settings.h"
@@ -46,6 +47,10 @@ bool CirclesOverlap(const CircleShape& circleA, const Transform& xfA, const Circ
 }
 
 }  // namespace
+
+void Contact::NoteChange() {
+  if (m_bodyA != nullptr) m_bodyA->GetWorld()->GetContactManager().NoteChange();
+}
 
 void Contact::Reset(Fixture* fA, int indexA, Fixture* fB, int indexB) {
   m_fixtureA = fA;

@@ -90,8 +90,16 @@ class Contact {
   void FlagForFiltering() { SetFlag(CollisionFlags::Filter); }
 
   bool HasFlag(CollisionFlags flag) const { return (m_flags & static_cast<std::uint32_t>(flag)) != 0; }
-  void SetFlag(CollisionFlags flag) { m_flags |= static_cast<std::uint32_t>(flag); }
-  void UnsetFlag(CollisionFlags flag) { m_flags &= ~static_cast<std::uint32_t>(flag); }
+  // A filter flag set or the enabled flag cleared is work for the contact
+  // manager's next step, which is told so.
+  void SetFlag(CollisionFlags flag) {
+    m_flags |= static_cast<std::uint32_t>(flag);
+    if (flag == CollisionFlags::Filter) NoteChange();
+  }
+  void UnsetFlag(CollisionFlags flag) {
+    m_flags &= ~static_cast<std::uint32_t>(flag);
+    if (flag == CollisionFlags::Enabled) NoteChange();
+  }
 
   // Sets the contact up for a pair (fixture A carries the kind's first shape).
   void Reset(Fixture* fA, int indexA, Fixture* fB, int indexB);
@@ -129,6 +137,10 @@ class Contact {
   Contact() = default;
   // Takes the kind's shapes from the current fixtures.
   virtual void CacheShapes() = 0;
+
+ private:
+  // Tells the contact manager of its world; nothing for a pooled contact.
+  void NoteChange();
 };
 
 class CircleContact final : public Contact {

@@ -146,6 +146,7 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
   c->m_madeIndex = m_made.size();
   m_made.push_back(c);
+  NoteChange();
   m_pairs.Insert(proxyA, proxyB);
   ++m_contactCount;
 }
@@ -178,6 +179,8 @@ void ContactManager::SqueezeMade() {
 }
 
 void ContactManager::Collide() {
+  if (m_changes == m_settledAt) return;
+  const std::uint64_t changesBefore = m_changes;
   ++m_collidePass;
   SqueezeMade();
   // From the newest, as the list runs. One that a listener makes during the
@@ -214,6 +217,8 @@ void ContactManager::Collide() {
     c->m_revisionB = bodyB->m_transformRevision;
     c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
   }
+  // A listener may have flagged or disabled a contact behind the walk.
+  if (m_changes == changesBefore) m_settledAt = m_changes;
 }
 
 void ContactManager::Destroy(Contact* c) {

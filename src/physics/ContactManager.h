@@ -50,6 +50,9 @@ class ContactManager {
   // Contacts destroyed over the manager's life.
   std::uint64_t DestroyedCount() const { return m_destroyedCount; }
   void SetContactFilter(ContactFilter* filter) { m_contactFilter = filter != nullptr ? filter : &m_defaultFilter; }
+  // Something that `Collide` would act on has happened: a body's transform or
+  // fixtures changed, a contact was made, flagged for filtering or disabled.
+  void NoteChange() { ++m_changes; }
 
  private:
   Contact* TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB);
@@ -68,6 +71,12 @@ class ContactManager {
   std::vector<Contact*> m_made;
   std::size_t m_madeHoles = 0;
   void SqueezeMade();
+  // `m_changes` as it stood when the last `Collide` left every contact
+  // settled: each one updated at its bodies' current revisions and enabled,
+  // none flagged for filtering. While nothing is noted after that, another
+  // walk would change nothing, and most steps of a battle move no body.
+  std::uint64_t m_changes = 1;
+  std::uint64_t m_settledAt = 0;
   std::array<std::vector<std::unique_ptr<Contact>>, 16> m_contactPool;
 };
 

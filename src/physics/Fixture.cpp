@@ -72,7 +72,7 @@ void Fixture::SetSensor(bool sensor) {
   m_isSensor = sensor;
   // A sensor's touching rule differs: its contacts must be updated again even
   // when the body keeps still.
-  if (m_body != nullptr) ++m_body->m_transformRevision;
+  if (m_body != nullptr) m_body->TransformChanged();
 }
 
 void Fixture::Refilter() {

@@ -97,6 +97,9 @@ const CompareCase kCompareCases[] = {
     {-0.125f, -0.12f, 2, false, true, false, true, "the tie -0.125 rounds to -0.12"},
     {1.0f, 1.0000001f, 6, false, true, false, true, "equal at 6 decimals"},
     {1.0000001f, 1.0f, 7, true, true, false, false, "the rounded doubles differ at 7 decimals"},
+    {2.5f, 1.5f, 0, false, true, false, true, "ties one apart both round to 2"},
+    {3.5f, 2.5f, 0, true, true, false, false, "ties one apart round to 4 and 2"},
+    {-1.5f, -2.5f, 0, false, true, false, true, "negative ties one apart both round to -2"},
     {std::numeric_limits<float>::infinity(), 1e30f, 4, true, true, false, false, "infinity passes through"},
     {std::numeric_limits<float>::quiet_NaN(), 0.0f, 4, false, false, false, false, "NaN compares false"},
 };
@@ -190,10 +193,15 @@ TEST(FloatUtilCompare, AgreesWithComparingTheRoundedDoubles) {
     int mismatches = 0;
     // Neighbours (which round equal or apart), random pairs, equal pairs and NaN.
     for (std::size_t i = 0; i + 1 < sample.size(); ++i) {
-      const float pairs[4][2] = {{sample[i], sample[i + 1]},
+      // And about one decimal step apart, where the plain order stops deciding.
+      const float step = static_cast<float>(static_cast<double>(sample[i]) + 1.0 / std::pow(10.0, d));
+      const float pairs[7][2] = {{sample[i], sample[i + 1]},
                                  {sample[i + 1], sample[i]},
                                  {sample[i], sample[pick(random)]},
-                                 {sample[i], i % 2 == 0 ? sample[i] : std::numeric_limits<float>::quiet_NaN()}};
+                                 {sample[i], i % 2 == 0 ? sample[i] : std::numeric_limits<float>::quiet_NaN()},
+                                 {step, sample[i]},
+                                 {sample[i], std::nextafter(step, 0.0f)},
+                                 {std::nextafter(step, INFINITY), sample[i]}};
       for (const auto& [x, y] : pairs) {
         const double rx = LibraryRoundToDouble(x, d);
         const double ry = LibraryRoundToDouble(y, d);

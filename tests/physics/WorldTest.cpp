@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,72 @@ TEST_F(WorldTest, ContactsOfBodiesThatKeepStillKeepTheirStateUntilEitherMoves) {
   Step();
   Step();
   EXPECT_EQ(listener.events, (Events{"begin a b", "end a b", "begin a b"}));
+}
+
+// Refuses every pair once armed.
+struct RefusingFilter : ContactFilter {
+  bool armed = false;
+  bool ShouldCollide(const Fixture* a, const Fixture* b) override { return !armed && ContactFilter::ShouldCollide(a, b); }
+};
+
+TEST_F(WorldTest, StepsWithoutAMoveStillActOnWhatChangedSinceTheLastStep) {
+  struct ChangeCase {
+    const char* what;
+    std::function<void(World&, RefusingFilter&, Body* a, Body* b)> change;
+    Events after;
+  };
+  const ChangeCase cases[] = {
+      {"nothing: the touching pair stays", [](World&, RefusingFilter&, Body*, Body*) {}, {"begin a b"}},
+      {"a refiltered fixture: the refused pair ends",
+       [](World&, RefusingFilter& filter, Body* a, Body*) {
+         filter.armed = true;
+         a->GetFixtureList()->Refilter();
+       },
+       {"begin a b", "end a b"}},
+      {"a fixture made a sensor: the pair is looked at again and stays",
+       [](World&, RefusingFilter&, Body*, Body* b) { b->GetFixtureList()->SetSensor(true); },
+       {"begin a b"}},
+      {"a moved body: the pair ends",
+       [](World&, RefusingFilter&, Body*, Body* b) { b->SetTransform({5.0f, 0.0f}, 0.0f); },
+       {"begin a b", "end a b"}},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w(Vector2(0, 0));
+    RecordingListener events;
+    RefusingFilter filter;
+    w.SetContactListener(&events);
+    w.SetContactFilter(&filter);
+    Body* a = AddCircle(w, "a", {0, 0});
+    Body* b = AddCircle(w, "b", {0.8f, 0});
+    w.Step(0.1f, 3, 3);
+    w.Step(0.1f, 3, 3);
+    c.change(w, filter, a, b);
+    w.Step(0.1f, 3, 3);
+    w.Step(0.1f, 3, 3);
+    EXPECT_EQ(events.events, c.after);
+  }
+}
+
+TEST_F(WorldTest, AContactFlaggedByAListenerBehindTheWalkIsFilteredAtTheNextStep) {
+  RefusingFilter filter;
+  world.SetContactFilter(&filter);
+  AddCircle(world, "a", {0, 0});
+  Body* b = AddCircle(world, "b", {0.8f, 0});
+  Step();
+  // The new contact of a and c is walked first; the end of a and b, met after
+  // it, flags it for filtering.
+  AddCircle(world, "c", {-0.8f, 0});
+  b->SetTransform({5.0f, 0.0f}, 0.0f);
+  listener.onEnd = [&](Contact*) {
+    filter.armed = true;
+    world.GetContactList()->FlagForFiltering();
+    listener.onEnd = nullptr;
+  };
+  Step();
+  Step();
+  EXPECT_EQ(listener.events, (Events{"begin a b", "begin a c", "end a b", "end a c"}));
+  EXPECT_EQ(world.GetContactCount(), 0);
 }
 
 TEST_F(WorldTest, DestroyingAFixtureWhoseEndContactDestroysTheNextBodyEndsEachContactOnce) {

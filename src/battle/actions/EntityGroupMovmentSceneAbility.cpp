@@ -60,13 +60,19 @@ void EntityGroupMovmentSceneAbility::OnDestroy() {
 void EntityGroupMovmentSceneAbility::OnUpdate() {
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
-  if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
-  m_freeWalkers.clear();
   // A copy: the shared list is refilled by the next agent query anywhere.
   const std::vector<AgentEntity*>& all = world->agentManager()->GetAllAgentsList();
   m_agents.assign(all.begin(), all.end());
-  ApplyMechanicsAndRecordSteps();
-  const auto n = static_cast<std::int32_t>(m_agents.size());
+  OnUpdate(m_agents);
+}
+
+void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& agents) {
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world || !world->agentManager()) return;
+  if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
+  m_freeWalkers.clear();
+  ApplyMechanicsAndRecordSteps(agents);
+  const auto n = static_cast<std::int32_t>(agents.size());
   if (updateAvoidIndex >= n) updateAvoidIndex = 0;
   std::int32_t refreshed = 0;
   for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
@@ -75,9 +81,9 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
 // Only free walkers are steered, so they are noted here with what steering
 // reads of them; nothing between here and their steering changes an agent's
 // control or step (moving an agent runs no authored code).
-void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps() {
-  for (std::size_t index = 0; index < m_agents.size(); ++index) {
-    AgentEntity* agent = m_agents[index];
+void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents) {
+  for (std::size_t index = 0; index < agents.size(); ++index) {
+    AgentEntity* agent = agents[index];
     EntityMovementControl* c = agent->movementControl();
     if (!c) continue;
     if (c->isMechanicsMoving) {

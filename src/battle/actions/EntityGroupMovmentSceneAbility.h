@@ -39,7 +39,11 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // Refreshes at most this many neighbour lists per tick.
   static constexpr std::int32_t kMaxRefreshPerTick = 5;
 
+  // Over the live agents.
   void OnUpdate();
+  // Over `agents`, the live agents of this tick in entity order, which nothing
+  // changes during the step.
+  void OnUpdate(const std::vector<AgentEntity*>& agents);
   // The cached list, made on first use.
   Neighbours& GetNeighbours(AgentEntity* agent);
   Neighbours& AddNeighbours(AgentEntity* agent);
@@ -70,7 +74,7 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
     float2 step;
   };
 
-  void ApplyMechanicsAndRecordSteps();
+  void ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents);
   void Steer(const FreeWalker& walker, std::int32_t& refreshed);
   float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
 
@@ -80,8 +84,8 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   fw::detail::FlatIndex<std::uint32_t, float2> m_freeMoveTargetPositions{64};
   // The agents whose destroy event this ability joined, in joining order.
   std::vector<std::pair<std::uint32_t, platform::engine::ObjectRef<AgentEntity>>> m_subscribed;
-  // This tick's agent list, copied from the shared one, and its free walkers
-  // in the same order.
+  // The agent list of a step asked for without one, copied from the shared
+  // one, and the step's free walkers in list order.
   std::vector<AgentEntity*> m_agents;
   std::vector<FreeWalker> m_freeWalkers;
 };

@@ -280,12 +280,22 @@ bool EntityMovementControl::Listed(const MotionBehavior* motion) const {
 void EntityMovementControl::OnUpdate() {
   GameEntity* host = hostEntity();
   if (!host || destroied()) return;
-  CallScope scope(*this);
   mechanicsVelocity = {};
   freeMoveVelocity = {};
   isFreeMoving = isMechanicsMoving = false;
+  // Most agents stand: with no goal, no motion and no displacement from the
+  // timeline, every pass below leaves the control as it is now.
+  if (!m_movingToDestination && m_trackingTarget.instanceId() == 0 && m_motionBehaviors.empty() &&
+      !m_forceMotionBehavior && additionMotionVelocity.x == 0.0f && additionMotionVelocity.y == 0.0f) {
+    return;
+  }
+  Drive(*host);
+}
 
-  const float2 position = host->position();
+void EntityMovementControl::Drive(GameEntity& host) {
+  CallScope scope(*this);
+
+  const float2 position = host.position();
   if (m_movingToDestination &&
       SquaredDistance(position, m_freeMoveDestination) <= m_stopDistance * m_stopDistance) {
     StopMoveToDestination();
@@ -299,18 +309,18 @@ void EntityMovementControl::OnUpdate() {
   // Most agents have no motion: nothing to drop and no forced one to drive.
   if (!m_motionBehaviors.empty()) DropFinishedMechanics();
   if (destroied()) return;
-  if (!m_forceMotionBehavior || !StepForceMotion(*host)) {
+  if (!m_forceMotionBehavior || !StepForceMotion(host)) {
     if (destroied()) return;
     if (!m_motionBehaviors.empty()) {
-      StepMechanics(*host);
+      StepMechanics(host);
     } else if (!fw::VTMath::Equal(additionMotionVelocity, {}, kMoveEpsilon)) {
       UpdateMechanicsVelocity(additionMotionVelocity);
     } else {
-      StepFreeWalk(*host);
+      StepFreeWalk(host);
     }
   }
   if (selfMove && !(mechanicsVelocity.x == 0.0f && mechanicsVelocity.y == 0.0f)) {
-    host->SetPosition(host->position() + mechanicsVelocity);
+    host.SetPosition(host.position() + mechanicsVelocity);
   }
 }
 

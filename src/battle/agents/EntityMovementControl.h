@@ -118,6 +118,9 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   MotionBehavior* SetForceMotion(std::unique_ptr<MotionBehavior> motion);
   // Unlinked already: drops it and hands it to the graveyard.
   void Bury(std::unique_ptr<MotionBehavior> motion) { m_droppedMotions.push_back(std::move(motion)); }
+  // This tick's results of a control with a goal, a motion or a displacement;
+  // kept apart so that the standing agents' call stays small.
+  [[gnu::noinline]] void Drive(GameEntity& host);
   void DropFinishedMechanics();
   // False when the forced motion ended this tick and none replaced it.
   bool StepForceMotion(GameEntity& host);

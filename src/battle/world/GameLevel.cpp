@@ -79,8 +79,16 @@ std::int32_t GameLevel::createAgentCountLimit() const {
 
 void GameLevel::UpdateLevel() {
   if (createAgentBehavior) createAgentBehavior->OnUpdate();
-  if (entityGroupMovment) entityGroupMovment->OnUpdate();
-  if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry();
+  GameWorld* world = GameWorld::activedWorld();
+  AgentManager* agents = world ? world->agentManager() : nullptr;
+  if (agents && (entityGroupMovment || sceneBoundary)) {
+    // One list serves both steps: the crowd step moves agents but makes and
+    // ends none, and runs no authored code.
+    const std::vector<AgentEntity*>& live = agents->GetAllAgentsList();
+    m_tickAgents.assign(live.begin(), live.end());
+    if (entityGroupMovment) entityGroupMovment->OnUpdate(m_tickAgents);
+    if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry(m_tickAgents);
+  }
   if (!gameOver) UpdateRemainTime();
 }
 

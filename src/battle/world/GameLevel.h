@@ -148,6 +148,8 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   std::shared_ptr<GameLevelConfig> m_levelConfig;
   std::shared_ptr<LevelConfigAsset> m_levelConfigAsset;
   std::vector<std::pair<std::int32_t, std::unique_ptr<CampEffect>>> m_campEffects;
+  // This tick's live agents, taken once for the crowd step and the side rules.
+  std::vector<AgentEntity*> m_tickAgents;
 };
 
 namespace level_detail {

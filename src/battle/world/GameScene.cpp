@@ -42,13 +42,6 @@ void GameScene::OnDestroy() {
   if (auto* engine = platform::engine::Engine::Current()) engine->UnloadUnusedAssets();
 }
 
-bool GameScene::PositionInScene(platform::engine::Vector2 p) const {
-  if (!sceneConfig) return false;
-  const platform::engine::Vector2 half = sceneConfig->size * 0.5f;
-  return m_center.x - half.x <= p.x && p.x <= m_center.x + half.x && m_center.y - half.y <= p.y &&
-         p.y <= m_center.y + half.y;
-}
-
 platform::engine::Vector2 GameScene::FixPositionInScene(platform::engine::Vector2 p, float distance) const {
   if (!sceneConfig) {
     GameDebug::ErrorLog("GameScene.FixPositionInScene {0}: the scene has no sceneConfig", name());

@@ -37,7 +37,13 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   platform::engine::Vector2 GetSceneCenter() const { return m_center; }
   void SetSceneCenter(platform::engine::Vector2 center) { m_center = center; }
   // Edges included; false for every position while there is no configuration.
-  bool PositionInScene(platform::engine::Vector2 position) const;
+  // Inline: the agent queries ask it of every agent.
+  bool PositionInScene(platform::engine::Vector2 p) const {
+    if (!sceneConfig) return false;
+    const platform::engine::Vector2 half = sceneConfig->size * 0.5f;
+    return m_center.x - half.x <= p.x && p.x <= m_center.x + half.x && m_center.y - half.y <= p.y &&
+           p.y <= m_center.y + half.y;
+  }
   // Clamped per axis `distance` inside the edges (a NaN coordinate goes to the
   // upper bound first; crossed bounds give the lower). Without a configuration
   // the position comes back unchanged, with an error entry.

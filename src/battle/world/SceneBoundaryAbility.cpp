@@ -45,6 +45,12 @@ void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, 
 void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
   GameWorld* world = GameWorld::activedWorld();
   if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) return;
+  HandleEntityOutOfSceneBoundry(world->agentManager()->GetAllAgentsList());
+}
+
+void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry(const std::vector<AgentEntity*>& agents) {
+  GameWorld* world = GameWorld::activedWorld();
+  if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) return;
   const SceneConfigAsset& config = *gameScene->sceneConfig;
   const float2 centre = GameScene::activedScene ? GameScene::activedScene->GetSceneCenter() : float2{};
   const float2 half{config.size.x / 2.0f, config.size.y / 2.0f};
@@ -52,7 +58,7 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
   const float right = centre.x + half.x;
   const float down = centre.y - half.y;
   const float top = centre.y + half.y;
-  m_agents = world->agentManager()->GetAllAgentsList();
+  m_agents = agents;
   InvokeContext& context = world->invokeContext;
   for (AgentEntity* agent : m_agents) {
     const float2 at = agent->position();

@@ -20,6 +20,8 @@ class SceneBoundaryAbility : public GameSceneAbility {
   // the agent manager's shared list. Nothing without a scene configuration or
   // an active world.
   void HandleEntityOutOfSceneBoundry();
+  // Over a copy of `agents`, this tick's live agents in entity order.
+  void HandleEntityOutOfSceneBoundry(const std::vector<AgentEntity*>& agents);
   // The fall: death, a short knock-down, a throw outward along `direction`,
   // and the agent gone 0.5 s later. Nothing for the dead or disappeared.
   static void OverCliff(AgentEntity* agent, float2 direction);

@@ -121,6 +121,27 @@ const ControlCase kControlCases[] = {
        t.Tick();
        EXPECT_EQ(c->mechanicsVelocity, (Vector2{0.0f, 0.1f}));
      }},
+    {"a control left with nothing to drive reports standing at the next tick, whatever moved it before",
+     [](MovementFixture& t) {
+       AgentEntity* agent = t.Walker(3.0f);
+       EntityMovementControl* c = agent->movementControl();
+       c->additionMotionVelocity = {1.0f, 0.0f};
+       c->MoveToDestination({10.0f, 0.0f}, 0.0f);
+       t.Tick();
+       EXPECT_TRUE(c->isMechanicsMoving);
+       c->additionMotionVelocity = {};
+       t.Tick();
+       EXPECT_TRUE(c->isFreeMoving);
+       c->StopMoveToDestination();
+       t.Tick();
+       EXPECT_FALSE(c->isFreeMoving);
+       EXPECT_FALSE(c->isMechanicsMoving);
+       EXPECT_EQ(c->freeMoveVelocity, Vector2{});
+       EXPECT_EQ(c->mechanicsVelocity, Vector2{});
+       c->additionMotionVelocity = {0.000001f, 0.0f};
+       t.Tick();
+       EXPECT_FALSE(c->isMechanicsMoving) << "a displacement below the epsilon counts as none";
+     }},
     {"the timeline's displacement adds to the mechanics motions",
      [](MovementFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
