@@ -52,6 +52,8 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
   // read: the acting entity stands for the whole walk, and the tests may be
   // asked in any order, the exact overlap test, which costs most, last.
   const InvokeContext::Acting acting = invokeContext.acting();
+  const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
+                                                   : AgentTargetFilter().CampTestFor(-1, nullptr);
   physical->VisitQueryLeaves(query.box(), [&](physics::Fixture* fixture) {
     if (fixture->IsSensor()) return true;
     GameEntity* entity = fixture->GetBody()->GetUserData<GameEntity>();
@@ -59,6 +61,8 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
     if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
       return true;
     }
+    // Half of a crowd is of the wrong camp: turned away before anything dearer.
+    if (!camp.MayPass(*agent)) return true;
     if (!visitor.Wants(agent)) return true;
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
     if (!query.Touches(*fixture)) return true;

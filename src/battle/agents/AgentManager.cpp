@@ -60,11 +60,11 @@ AgentEntity* AgentManager::GetAgent(std::uint32_t entityId) const {
 }
 
 void AgentManager::GetAllAgents(std::vector<AgentEntity*>* result) const {
-  if (!result || !entityManager) return;
-  for (GameEntity* entity : entityManager->Entites()) {
-    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
-    if (agent && !agent->isDestried()) result->push_back(agent);
-  }
+  if (!result) return;
+  VisitLiveAgents([result](AgentEntity& agent) {
+    result->push_back(&agent);
+    return true;
+  });
 }
 
 void AgentManager::ReportRefillInWalk() {
@@ -77,11 +77,10 @@ const std::vector<AgentEntity*>& AgentManager::Refill(Keep keep) const {
   if (s_walks > 0) ReportRefillInWalk();
 #endif
   s_tempAgents.clear();
-  if (!entityManager) return s_tempAgents;
-  for (GameEntity* entity : entityManager->Entites()) {
-    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
-    if (agent && !agent->isDestried() && keep(*agent)) s_tempAgents.push_back(agent);
-  }
+  VisitLiveAgents([&keep](AgentEntity& agent) {
+    if (keep(agent)) s_tempAgents.push_back(&agent);
+    return true;
+  });
   return s_tempAgents;
 }
 

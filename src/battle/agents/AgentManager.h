@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/world/EntityManager.h"
 #include "battle/world/GameManager.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -65,6 +66,12 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
 
   static const std::vector<AgentEntity*>& tempAgents() { return s_tempAgents; }
 
+  // visit(AgentEntity&) -> bool for every live agent, in the order the lists
+  // give them, until visit says stop; the shared list is left alone. The visit
+  // must not create or end entities.
+  template <class Visit>
+  void VisitLiveAgents(Visit&& visit) const;
+
  private:
   template <class Keep>
   const std::vector<AgentEntity*>& Refill(Keep keep) const;
@@ -73,5 +80,14 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   static std::vector<AgentEntity*> s_tempAgents;
   static inline int s_walks = 0;
 };
+
+template <class Visit>
+void AgentManager::VisitLiveAgents(Visit&& visit) const {
+  if (!entityManager) return;
+  for (GameEntity* entity : entityManager->Entites()) {
+    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+    if (agent && !entity->isDestried() && !visit(*agent)) return;
+  }
+}
 
 }  // namespace GameLogic

@@ -17,17 +17,6 @@ bool Holds(const std::vector<T>& list, const T& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-bool CampPasses(const AgentTargetFilter& filter, AgentEntity& target, const InvokeContext& context,
-                GameEntity& hostEntity) {
-  if (filter.campRalation == CampRalation::Hostile && context.lockHostileCamp != -1) {
-    const GameEntityState* state = target.entityState();
-    return state && state->GetCamp() == context.lockHostileCamp;
-  }
-  const GameEntityState* own = hostEntity.entityState();
-  const GameEntityState* theirs = target.entityState();
-  return own && theirs && own->GetCampRalation(*theirs) == filter.campRalation;
-}
-
 // `hostAgent` gives the context's host agent, asked only when the camp test needs it.
 template <class HostAgent>
 bool Passes(const AgentTargetFilter& filter, AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity,
@@ -41,7 +30,7 @@ bool Passes(const AgentTargetFilter& filter, AgentEntity* target, const InvokeCo
     // must not pick the host.
     const AgentEntity* host = hostAgent();
     if (host && !filter.isIncludeSelf && target == host) return false;
-    if (!CampPasses(filter, *target, context, *hostEntity)) return false;
+    if (!filter.CampTestFor(context.lockHostileCamp, hostEntity).MayPass(*target)) return false;
     if (!filter.includeDead && target->IsDead()) return false;
     if (!filter.includeDisAppeared && target->CheackFlagState(AgentFlagState::Disappeared)) return false;
   }

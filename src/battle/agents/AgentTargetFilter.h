@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/world/GameEntity.h"
+#include "battle/world/GameEntityState.h"
 #include "battle/world/GameEntityTag.h"
 #include "framework/AssetReader.h"
 
 namespace GameLogic {
 
 class AgentEntity;
-class GameEntity;
 class InvokeContext;
 
 enum class ArmorType : std::int32_t { None = 0, Light = 1, Medium = 2, Heavy = 3, Siege = 4, Hero = 5 };
@@ -49,6 +50,43 @@ class AgentTargetFilter : public fw::JsonSerializable {
   // context's host agent, looked up by the caller once for all of them.
   bool FilterAgent(AgentEntity* target, const InvokeContext& context, GameEntity* hostEntity,
                    const AgentEntity* hostAgent) const;
+
+  // The camp part of FilterAgent alone, settled for a context of one locked
+  // hostile camp and acting entity, so that a walk over many candidates reads
+  // only each one's camp: false means FilterAgent says false; true decides
+  // nothing. Valid while the acting entity's camp stays.
+  class CampTest {
+   public:
+    bool MayPass(const GameEntity& target) const {
+      if (m_rule == Rule::Anyone) return true;
+      const GameEntityState* theirs = target.entityState();
+      if (theirs == nullptr || m_rule == Rule::Nobody) return false;
+      return (theirs->GetCamp() == m_camp) == (m_rule == Rule::SameCamp);
+    }
+
+   private:
+    friend class AgentTargetFilter;
+    enum class Rule : std::uint8_t { Anyone, Nobody, SameCamp, OtherCamp };
+    CampTest(Rule rule, std::int32_t camp) : m_rule(rule), m_camp(camp) {}
+    Rule m_rule;
+    std::int32_t m_camp;
+  };
+  CampTest CampTestFor(std::int32_t lockHostileCamp, const GameEntity* hostEntity) const {
+    using Rule = CampTest::Rule;
+    if (campRalation == CampRalation::None) return {Rule::Anyone, 0};
+    if (campRalation == CampRalation::Hostile && lockHostileCamp != -1) return {Rule::SameCamp, lockHostileCamp};
+    const GameEntityState* own = hostEntity ? hostEntity->entityState() : nullptr;
+    if (own == nullptr) return {Rule::Nobody, 0};
+    // The relation of two camps is Self when they are one, else Hostile.
+    switch (campRalation) {
+      case CampRalation::Self:
+        return {Rule::SameCamp, own->GetCamp()};
+      case CampRalation::Hostile:
+        return {Rule::OtherCamp, own->GetCamp()};
+      default:
+        return {Rule::Nobody, 0};
+    }
+  }
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {

@@ -411,14 +411,20 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& v
     // rather than per candidate: the agent acts and is left out itself, and
     // the context's locked camp stands. The filter has no further tests that
     // would read the context, and the resolved context has no host agent.
+    // The agents in the scene are walked as GetAllAgentsInScene lists them,
+    // with the cheap tests first: they only read, so their order decides nothing.
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
-    for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) {
-      if (candidate != agent && visitor.Wants(candidate) &&
-          getEnemyFilter().FilterAgent(candidate, resolved, agent, nullptr) && !visitor.Visit(candidate)) {
-        return;
-      }
-    }
+    const GameScene* scene = GameScene::activedScene;
+    if (scene == nullptr) return;
+    const AgentTargetFilter& filter = getEnemyFilter();
+    const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
+    world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
+      if (&candidate == agent || !camp.MayPass(candidate)) return true;
+      if (!visitor.Wants(&candidate) || !scene->PositionInScene(candidate.position())) return true;
+      if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
+      return visitor.Visit(&candidate);
+    });
     return;
   }
   RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);

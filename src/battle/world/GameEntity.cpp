@@ -175,18 +175,6 @@ void GameEntity::LateUpdateBehaviors() {
   m_userEvents.UpdateEvent();
 }
 
-float GameEntity::CenterDistance(const GameEntity* other) const {
-  if (other == nullptr || other == this) return 0.0f;
-  const float dx = m_position.x - other->m_position.x;
-  const float dy = m_position.y - other->m_position.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float GameEntity::OutlineDistance(const GameEntity* other) const {
-  if (other == nullptr || other == this) return 0.0f;
-  return CenterDistance(other) - radius - other->radius;
-}
-
 CollisionBehavior* GameEntity::GetCollisionBehavior() {
   if (!collisionBehavior) collisionBehavior = GetBehavior<CollisionBehavior>();
   if (!collisionBehavior) collisionBehavior = AddBehavior<CollisionBehavior>();

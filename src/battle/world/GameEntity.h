@@ -10,6 +10,7 @@
 // Main thread only, inside the world tick.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -119,9 +120,18 @@ class GameEntity : public platform::engine::Component {
   void UpdateBehaviors();
   void LateUpdateBehaviors();
 
-  float CenterDistance(const GameEntity* otherAgent) const;
+  // Inline: the target searches ask them of every candidate.
+  float CenterDistance(const GameEntity* otherAgent) const {
+    if (otherAgent == nullptr || otherAgent == this) return 0.0f;
+    const float dx = m_position.x - otherAgent->m_position.x;
+    const float dy = m_position.y - otherAgent->m_position.y;
+    return std::sqrt(dx * dx + dy * dy);
+  }
   // Negative when the bodies overlap.
-  float OutlineDistance(const GameEntity* otherAgent) const;
+  float OutlineDistance(const GameEntity* otherAgent) const {
+    if (otherAgent == nullptr || otherAgent == this) return 0.0f;
+    return CenterDistance(otherAgent) - radius - otherAgent->radius;
+  }
 
   template <class T>
   T* AddBehavior() {

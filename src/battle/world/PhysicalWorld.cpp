@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "battle/world/CollisionBehavior.h"
@@ -194,22 +195,33 @@ bool PhysicalWorld::QueryCallback(physics::Fixture* fixture) {
   return m_overlap->callback ? m_overlap->callback->Callback(entity) : (*m_overlap->predicate)(entity);
 }
 
-const std::vector<PhysicalWorld::QueryLeaf>& PhysicalWorld::QueryOrder() {
+void PhysicalWorld::RefreshQueryOrder() {
   const physics::BroadPhase& broadPhase = m_pWorld->GetContactManager().m_broadPhase;
   const physics::DynamicTree& tree = broadPhase.GetTree();
-  if (m_queryOrderRevision == tree.Revision()) return m_queryOrder;
+  if (m_queryOrderRevision == tree.Revision()) return;
   m_queryOrderRevision = tree.Revision();
   m_queryOrder.clear();
-  if (tree.Root() == physics::DynamicTree::ProxyFree) return m_queryOrder;
+  m_queryBlocks.clear();
+  if (tree.Root() == physics::DynamicTree::ProxyFree) return;
   // The root's box meets every leaf's, so this query reaches them all.
   broadPhase.Query(
       [&](int proxyId) {
         const auto* proxy = static_cast<const physics::FixtureProxy*>(broadPhase.GetUserData(proxyId));
-        m_queryOrder.push_back({broadPhase.GetFatAABB(proxyId), proxy->fixture});
+        const std::size_t lane = m_queryOrder.size() % 4;
+        if (lane == 0) {
+          const Lanes nothing = Broadcast(std::numeric_limits<float>::quiet_NaN());
+          m_queryBlocks.push_back({nothing, nothing, nothing, nothing});
+        }
+        const physics::AABB& box = broadPhase.GetFatAABB(proxyId);
+        LeafBlock& block = m_queryBlocks.back();
+        block.lowerX[lane] = box.lowerBound.x;
+        block.lowerY[lane] = box.lowerBound.y;
+        block.upperX[lane] = box.upperBound.x;
+        block.upperY[lane] = box.upperBound.y;
+        m_queryOrder.push_back(proxy->fixture);
         return true;
       },
       tree.GetNode(tree.Root()).Aabb);
-  return m_queryOrder;
 }
 
 void PhysicalWorld::RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition,

@@ -9,6 +9,7 @@
 // Owned by its `GameWorld`; main thread only, inside the world tick.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -185,19 +186,39 @@ class PhysicalWorld : public GameManager {
     IOverlapCallback* callback = nullptr;
     const OverlapPredicate* predicate = nullptr;
   };
-  // A leaf of the broad phase's tree with its fat box.
-  struct QueryLeaf {
-    physics::AABB box;
-    physics::Fixture* fixture = nullptr;
+  // Four lanes of floats, compared lane by lane in one instruction.
+  using Lanes = float __attribute__((vector_size(16)));
+  static Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
+  // The fat boxes of four leaves in the query order, side by side.
+  struct LeafBlock {
+    Lanes lowerX, lowerY, upperX, upperY;
+  };
+  // A query box tested against a block of leaves at once, as
+  // physics::AABB::Intersects tests one: the bit of each leaf it meets.
+  class BlockTest {
+   public:
+    explicit BlockTest(const physics::AABB& box)
+        : m_lowerX(Broadcast(box.lowerBound.x)), m_lowerY(Broadcast(box.lowerBound.y)),
+          m_upperX(Broadcast(box.upperBound.x)), m_upperY(Broadcast(box.upperBound.y)) {}
+    unsigned Hits(const LeafBlock& leaves) const {
+      const auto meets = (m_lowerY <= leaves.upperY) & (leaves.lowerY <= m_upperY) & (leaves.lowerX <= m_upperX) &
+                         (m_lowerX <= leaves.upperX);
+      return (meets[0] & 1u) | (meets[1] & 2u) | (meets[2] & 4u) | (meets[3] & 8u);
+    }
+
+   private:
+    Lanes m_lowerX, m_lowerY, m_upperX, m_upperY;
   };
 
   void RunOverlap(OverlapQuery& query);
-  // Every leaf of the tree in the order a query over the whole tree visits
-  // them. A query over a smaller box visits the leaves whose boxes meet it (a
-  // node's box holds its children's), so it visits a subsequence of this
-  // order: the walk over this list reports what the tree's walk reports, in
-  // the same order. Rebuilt when the tree's revision moves on.
-  const std::vector<QueryLeaf>& QueryOrder();
+  // Every leaf's fixture in the order a query over the whole tree visits
+  // them, and their boxes in blocks of four beside them (the lanes after the
+  // last leaf are NaN, which meets no box). A query over a smaller box visits
+  // the leaves whose boxes meet it (a node's box holds its children's), so it
+  // visits a subsequence of this order: the walk over this list reports what
+  // the tree's walk reports, in the same order. Rebuilt when the tree's
+  // revision moves on.
+  void RefreshQueryOrder();
 
   void OnBeginContact(physics::Fixture* sensor, physics::Fixture* other);
   void OnEndContact(physics::Fixture* sensor, physics::Fixture* other);
@@ -212,7 +233,8 @@ class PhysicalWorld : public GameManager {
   // The ray query in progress, per world.
   const RayCastCallbackFn* rayCastcallback = nullptr;
   std::vector<std::shared_ptr<CollisionCallbak>> m_stepKeepAlive;
-  std::vector<QueryLeaf> m_queryOrder;
+  std::vector<physics::Fixture*> m_queryOrder;
+  std::vector<LeafBlock> m_queryBlocks;
   // The tree revision m_queryOrder was made from; none at first.
   std::optional<std::uint64_t> m_queryOrderRevision;
 };
@@ -220,9 +242,15 @@ class PhysicalWorld : public GameManager {
 template <class Visit>
 void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
   if (!m_pWorld) return;
-  const std::vector<QueryLeaf>& leaves = QueryOrder();
-  for (std::size_t i = 0; i < leaves.size(); ++i) {
-    if (leaves[i].box.Intersects(box) && !visit(leaves[i].fixture)) return;
+  RefreshQueryOrder();
+  const BlockTest test(box);
+  // Indexed afresh at every step: a query started from a visit may rebuild
+  // the lists.
+  for (std::size_t block = 0; block < m_queryBlocks.size(); ++block) {
+    for (unsigned hits = test.Hits(m_queryBlocks[block]); hits != 0; hits &= hits - 1) {
+      const std::size_t leaf = block * 4 + static_cast<std::size_t>(std::countr_zero(hits));
+      if (leaf < m_queryOrder.size() && !visit(m_queryOrder[leaf])) return;
+    }
   }
 }
 

@@ -332,6 +332,57 @@ TEST_F(ReleaseBehaviorTest, TheTargetFoundIsTheFirstNearestOfTheListedEnemies) {
   }
 }
 
+// The view's walks ask the camp first and the filter's dearer tests only of
+// those nearer than the best so far: what they hand on must stay what the
+// plain overlap lists and the whole filter passes, in its order, through
+// changes of camp, a locked hostile camp, deaths, disappearance and an
+// infinite view.
+TEST_F(ReleaseBehaviorTest, TheEnemiesInViewAreThoseThePlainOverlapAndTheWholeFilterPass) {
+  std::vector<AgentEntity*> others;
+  for (int i = 0; i < 12; ++i) {
+    const float x = static_cast<float>(i % 4) * 1.5f - 2.0f;
+    const float y = static_cast<float>(i / 4) * 1.5f - 1.0f;
+    others.push_back(Make(i % 3 == 0 ? 1 : 2 + i % 2, {x, y}));
+  }
+  auto sighted = Config();
+  sighted->viewDistance = 20.0f;
+  AgentEntity* seer = Make(1, {0.5f, 0.5f}, sighted);
+  Join();
+  Tick();
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  const auto expected = [&] {
+    std::vector<AgentEntity*> listed;
+    if (seer->infiniteViewDistance > 0) {
+      for (AgentEntity* candidate : world->agentManager()->GetAllAgentsInScene()) listed.push_back(candidate);
+    } else {
+      const Region view{seer->position(), seer->rotation(),
+                        Shape{Shape::ShapeType::Circle, {seer->viewDistance(), 0.0f}, 0.0f}};
+      world->physicalWorld()->Overlap(view, [&](GameEntity* entity) {
+        if (entity->AsAgent() != nullptr) listed.push_back(entity->AsAgent());
+        return true;
+      });
+    }
+    std::erase_if(listed, [&](AgentEntity* candidate) { return !hostile.FilterAgent(candidate, seer->agentContext()); });
+    return listed;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"at first", [] {}},
+      {"an ally turned enemy", [&] { others[0]->entityState()->camp = 2; }},
+      {"an enemy turned ally", [&] { others[1]->entityState()->camp = 1; }},
+      {"an enemy died", [&] { others[2]->Die(nullptr); }},
+      {"an enemy disappeared", [&] { others[4]->agentState()->AddFlagState(AgentFlagState::Disappeared); }},
+      {"the hostile camp locked to 3", [&] { seer->agentContext().SetLockHostileCamp(3); }},
+      {"the view made infinite", [&] { seer->infiniteViewDistance = 1; }},
+      {"the lock lifted", [&] { seer->agentContext().SetLockHostileCamp(-1); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    const std::vector<AgentEntity*> want = expected();
+    EXPECT_FALSE(want.empty()) << what;
+    EXPECT_EQ(seer->releaseAbilityBehavior()->GetEnemyAgentsInView(), want) << what;
+  }
+}
+
 TEST_F(ReleaseBehaviorTest, TheEmptyAroundSearchKeepsItsRule) {
   AgentEntity* a = Enemy({5.0f, 0.0f});
   AgentEntity* b = Enemy({3.0f, 0.0f});
