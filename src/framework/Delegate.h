@@ -79,9 +79,11 @@ class Delegate<R(A...)> {
         return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_)))(std::forward<A>(args)...);
       };
     } else {
-      d.callable_ = MakePooled<std::function<R(A...)>>(std::forward<F>(callable));
+      // The callable itself in one pooled block, shared by every copy: a
+      // std::function around it would take a second block from the heap.
+      d.callable_ = MakePooled<Callable>(std::forward<F>(callable));
       d.invoke_ = [](const Delegate& self, A... args) -> R {
-        return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
+        return (*static_cast<Callable*>(self.callable_.get()))(std::forward<A>(args)...);
       };
     }
     return d;
