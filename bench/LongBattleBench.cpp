@@ -195,6 +195,10 @@ void BM_LongBattle100Agents(benchmark::State& state) {
     ++battles;
     state.PauseTiming();
     GameWorld::DestroyCurrentWorld();
+    // Destroyed objects are freed at the end of the engine's frame, which a
+    // battle played tick by tick never reaches: without it the next battle
+    // runs beside this one's remains and its blocks.
+    stage.engine.RunFrame(0.0f);
     state.ResumeTiming();
   }
   if (battles == 0) return;

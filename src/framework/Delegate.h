@@ -79,9 +79,11 @@ class Delegate<R(A...)> {
         return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_)))(std::forward<A>(args)...);
       };
     } else {
-      d.callable_ = MakePooled<std::function<R(A...)>>(std::forward<F>(callable));
+      // The callable itself in one pooled block, shared by every copy: a
+      // std::function around it would take a second block from the heap.
+      d.callable_ = MakePooled<Callable>(std::forward<F>(callable));
       d.invoke_ = [](const Delegate& self, A... args) -> R {
-        return (*static_cast<const std::function<R(A...)>*>(self.callable_.get()))(std::forward<A>(args)...);
+        return (*static_cast<Callable*>(self.callable_.get()))(std::forward<A>(args)...);
       };
     }
     return d;
@@ -167,22 +169,31 @@ class MulticastDelegate<void(A...)> {
   // Appends; the same handler may be added more than once. Empty ones are ignored.
   void Add(const Handler& handler) {
     if (!handler) return;
-    Update([&](List& list) {
-      list.push_back(handler);
-      return true;
-    });
+    std::lock_guard guard(lock_);
+    // Made with its final room: a copy grown by one would take a second block.
+    auto next = MakePooled<List>();
+    next->reserve((handlers_ ? handlers_->size() : 0) + 1);
+    if (handlers_) next->assign(handlers_->begin(), handlers_->end());
+    next->push_back(handler);
+    handlers_ = std::move(next);
   }
   // Removes the last handler equal to `handler`; nothing when there is none.
   void Remove(const Handler& handler) {
-    Update([&](List& list) {
-      for (size_t i = list.size(); i-- > 0;) {
-        if (list[i] == handler) {
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-          return true;
-        }
+    std::lock_guard guard(lock_);
+    if (!handlers_) return;
+    const List& current = *handlers_;
+    for (size_t i = current.size(); i-- > 0;) {
+      if (!(current[i] == handler)) continue;
+      // The last one leaves nothing to copy: an empty list is published as none.
+      if (current.size() == 1) {
+        handlers_ = nullptr;
+        return;
       }
-      return false;
-    });
+      auto next = MakePooled<List>(current);
+      next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+      handlers_ = std::move(next);
+      return;
+    }
   }
   // Drops every handler; a call already walking the list finishes on its copy.
   void Clear() {
@@ -203,14 +214,6 @@ class MulticastDelegate<void(A...)> {
   std::shared_ptr<const List> Snapshot() const {
     std::lock_guard guard(lock_);
     return handlers_;
-  }
-  template <class F>
-  void Update(F&& change) {
-    std::lock_guard guard(lock_);
-    auto next = handlers_ ? MakePooled<List>(*handlers_) : MakePooled<List>();
-    if (!change(*next)) return;
-    // An empty list is published as none, so that HasHandlers is one test.
-    handlers_ = next->empty() ? nullptr : std::move(next);
   }
 
   mutable std::mutex lock_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -79,6 +80,26 @@ TEST(Delegate, AKeyedLambdaCallsWhatItCapturedThroughCopies) {
   }
   for (const D& d : copies) d(10);
   EXPECT_EQ(seen, (std::vector<int>{12, 13}));
+}
+
+TEST(Delegate, AnOutOfLineLambdaIsOneCallableSharedByItsCopiesAndFreedWithTheLast) {
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> watch = token;
+  std::vector<int> seen;
+  {
+    // Too large and not plain: held out of line. Mutable: its count is state.
+    D first = D::Keyed({&seen, 0}, [&seen, token = std::move(token), count = 0](int v) mutable {
+      seen.push_back(v + ++count);
+    });
+    const D second = first;
+    first(10);
+    second(10);
+    first = D();
+    EXPECT_FALSE(watch.expired()) << "a copy still holds the callable";
+    second(10);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{11, 12, 13}));
+  EXPECT_TRUE(watch.expired()) << "the capture goes with the last copy";
 }
 
 TEST(MulticastDelegate, CallsInAddingOrderAndRemovesTheLastMatch) {

@@ -94,6 +94,9 @@ void ReleasableAbility::SetConfig(std::shared_ptr<const ReleasableAbilityConfigA
   AgentEntity* agent = hostAgent();
   if (agent == nullptr || !config) return;
   m_config = std::move(config);
+  // Room for a release's whole list, so that no release, the first included,
+  // grows it.
+  m_timelineList.reserve(m_config->timelineActions.size() + 1);
   m_abilityContext =
       MakeAbilityContext(agent, m_config->damageCoefficient, m_config->variables, m_config->variableConfigs);
   m_abilityContext.SetData(platform::engine::ObjectRef<ReleasableAbility>(this));

@@ -51,12 +51,13 @@ TimeLineBehavior::BehaviorHandler::BehaviorHandler(TimeLineBehavior& owner, std:
   if (!m_enableFreeMove) {
     if (AgentStateBehavior* state = owner.hostAgent()->agentState()) state->DisableFreeMove();
   }
-  if (!m_config->GetBuffConfigs().empty()) m_effects.emplace();
+  m_buffClips = &m_config->GetBuffConfigs();
+  m_motionClips = &m_config->GetMotionConfigs();
+  if (!m_buffClips->empty()) m_effects.emplace();
   // Made now rather than by the first clip, so that it moves the agent in that
   // very tick: a component added during the entity's pass runs from the next.
   AgentEntity* agent = owner.hostAgent();
-  m_movementControl = m_config->GetMotionConfigs().empty() ? agent->GetBehavior<EntityMovementControl>()
-                                                           : agent->movementControl();
+  m_movementControl = m_motionClips->empty() ? agent->GetBehavior<EntityMovementControl>() : agent->movementControl();
 }
 
 AgentEntity* TimeLineBehavior::BehaviorHandler::hostAgent() const {
@@ -104,7 +105,7 @@ bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
   ClearMotionVelocity();
   // Kept here: the step may end this handler, which lets go of its config.
   const std::shared_ptr<TimelineConfig> config = m_config;
-  StepTime(last, std::min(m_currentTime, config->duration));
+  StepTime(*config, last, std::min(m_currentTime, config->duration));
   if (m_finished) return false;
   if (m_leftTime > 0.0f) {
     m_leftTime -= dt;
@@ -121,7 +122,7 @@ bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
         if (static_cast<float>(m_loopCount) >= config->loopCount) return true;
       }
       m_currentTime -= config->duration;
-      StepTime(0.0f, m_currentTime);
+      StepTime(*config, 0.0f, m_currentTime);
       return false;
     case DirectorWrapMode::Hold:
     default:
@@ -130,19 +131,24 @@ bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
   }
 }
 
-void TimeLineBehavior::BehaviorHandler::StepTime(float lastTime, float thisTime) {
-  const std::shared_ptr<TimelineConfig> config = m_config;
-  if (!config || !config->timeline) return;
-  StepCharging(*config, lastTime, thisTime);
-  if (!StepSignals(*config, lastTime, thisTime)) return;
-  if (!StepBuffs(*config, lastTime, thisTime)) return;
-  StepMotions(*config, lastTime, thisTime);
-  PostAudioMarkers(*config, lastTime, thisTime);
+void TimeLineBehavior::BehaviorHandler::StepTime(TimelineConfig& config, float lastTime, float thisTime) {
+  if (!config.timeline) return;
+  if (m_signals == nullptr) {
+    // Read in the order the first step always read them: the action track's
+    // reading may add that track to the shared asset.
+    m_animationClips = &config.GetAnimationsActions();
+    m_signals = &config.GetActionSignals();
+  }
+  StepCharging(lastTime, thisTime);
+  if (!StepSignals(lastTime, thisTime)) return;
+  if (!StepBuffs(lastTime, thisTime)) return;
+  StepMotions(lastTime, thisTime);
+  PostAudioMarkers(config, lastTime, thisTime);
 }
 
-void TimeLineBehavior::BehaviorHandler::StepCharging(TimelineConfig& config, float lastTime, float thisTime) {
+void TimeLineBehavior::BehaviorHandler::StepCharging(float lastTime, float thisTime) {
   m_isCharging = false;
-  for (const TimelineConfig::AnimationAction& clip : config.GetAnimationsActions()) {
+  for (const TimelineConfig::AnimationAction& clip : *m_animationClips) {
     if (clip.isCharging && clip.Contains(thisTime)) {
       m_isCharging = true;
       break;
@@ -155,8 +161,8 @@ void TimeLineBehavior::BehaviorHandler::StepCharging(TimelineConfig& config, flo
   m_context.SetData(release);
 }
 
-bool TimeLineBehavior::BehaviorHandler::StepSignals(TimelineConfig& config, float lastTime, float thisTime) {
-  for (const TimelineConfig::RunableActionItem& signal : config.GetActionSignals()) {
+bool TimeLineBehavior::BehaviorHandler::StepSignals(float lastTime, float thisTime) {
+  for (const TimelineConfig::RunableActionItem& signal : *m_signals) {
     if (signal.doOnce && m_hasFinishedOneLoop) continue;
     if (!(lastTime <= signal.time && signal.time < thisTime)) continue;
     signal.actions.RunActions(m_context);
@@ -165,8 +171,8 @@ bool TimeLineBehavior::BehaviorHandler::StepSignals(TimelineConfig& config, floa
   return true;
 }
 
-bool TimeLineBehavior::BehaviorHandler::StepBuffs(TimelineConfig& config, float lastTime, float thisTime) {
-  for (const TimelineConfig::BuffItem& clip : config.GetBuffConfigs()) {
+bool TimeLineBehavior::BehaviorHandler::StepBuffs(float lastTime, float thisTime) {
+  for (const TimelineConfig::BuffItem& clip : *m_buffClips) {
     if (!HoldClipEffect(clip, thisTime)) return false;
     if (!RunCircleActions(clip, lastTime)) return false;
   }
@@ -218,9 +224,9 @@ bool TimeLineBehavior::BehaviorHandler::RunCircleActions(const TimelineConfig::B
   return true;
 }
 
-void TimeLineBehavior::BehaviorHandler::StepMotions(TimelineConfig& config, float lastTime, float thisTime) {
+void TimeLineBehavior::BehaviorHandler::StepMotions(float lastTime, float thisTime) {
   if (m_timeLineBehavior == nullptr || m_movementControl == nullptr) return;
-  for (const TimelineConfig::MotionItem& clip : config.GetMotionConfigs()) {
+  for (const TimelineConfig::MotionItem& clip : *m_motionClips) {
     float2 direction;
     if (!clip.Contains(thisTime) || !clip.direction.GetDirection(m_context, direction)) continue;
     const float distance = clip.distance.GetFloat(m_context);
@@ -236,8 +242,9 @@ void TimeLineBehavior::BehaviorHandler::StepMotions(TimelineConfig& config, floa
 void TimeLineBehavior::BehaviorHandler::PostAudioMarkers(const TimelineConfig& config, float lastTime,
                                                          float thisTime) {
   RepresentWorld* view = PresentView();
+  if (view == nullptr) return;
   AgentEntity* agent = hostAgent();
-  if (view == nullptr || agent == nullptr) return;
+  if (agent == nullptr) return;
   const auto* track = config.timeline->GetFirstRootTrack<WwiseEventTrack>();
   if (track == nullptr) return;
   for (const auto& marker : track->markers()) {

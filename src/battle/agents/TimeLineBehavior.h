@@ -81,14 +81,15 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     AgentEntity* hostAgent() const;
     // True when the behaviour must finish.
     bool UpdateFrame(float dt);
-    void StepTime(float lastTime, float thisTime);
-    void StepCharging(TimelineConfig& config, float lastTime, float thisTime);
+    // `config` is the handler's own, held by the caller for the step.
+    void StepTime(TimelineConfig& config, float lastTime, float thisTime);
+    void StepCharging(float lastTime, float thisTime);
     // False when the handler ended during the step.
-    bool StepSignals(TimelineConfig& config, float lastTime, float thisTime);
-    bool StepBuffs(TimelineConfig& config, float lastTime, float thisTime);
+    bool StepSignals(float lastTime, float thisTime);
+    bool StepBuffs(float lastTime, float thisTime);
     bool HoldClipEffect(const TimelineConfig::BuffItem& clip, float thisTime);
     bool RunCircleActions(const TimelineConfig::BuffItem& clip, float lastTime);
-    void StepMotions(TimelineConfig& config, float lastTime, float thisTime);
+    void StepMotions(float lastTime, float thisTime);
     void PostAudioMarkers(const TimelineConfig& config, float lastTime, float thisTime);
     void ClearMotionVelocity();
     void OnFinish(bool finish);
@@ -111,6 +112,12 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     std::optional<std::vector<std::shared_ptr<EffectHandle>>> m_effects;
     // One accumulator for every repeating action of every buff clip; never reset.
     float m_circleTimeActionCumlDuration = 0.0f;
+    // The config's track lists, which never change once read: the buff and
+    // motion clips from the start, the rest from the first step.
+    const std::vector<TimelineConfig::AnimationAction>* m_animationClips = nullptr;
+    const std::vector<TimelineConfig::RunableActionItem>* m_signals = nullptr;
+    const std::vector<TimelineConfig::BuffItem>* m_buffClips = nullptr;
+    const std::vector<TimelineConfig::MotionItem>* m_motionClips = nullptr;
     // The agent's movement control, made at the start when the config has
     // motion clips; it lives as long as the agent, so it is reached only while
     // the handler still has its component.

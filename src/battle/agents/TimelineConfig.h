@@ -58,12 +58,10 @@ class TimelineConfig {
   // With Loop: the passes after which the behaviour ends; 0 or less loops for ever.
   float loopCount = 0.0f;
   bool noEffectByRapidlyRate = false;
-  // The caches of the tracks, built on first use; never authored.
-  std::optional<std::vector<AnimationAction>> animationsActions;
-  std::optional<std::vector<RunableActionItem>> actionSignals;
-  std::optional<std::vector<BuffItem>> buffs;
-  std::optional<std::vector<MotionItem>> motions;
 
+  // The caches of the tracks, each built on its first reading and the same
+  // list from then on, so that a player may keep a reference to it for as
+  // long as it holds the config.
   const std::vector<AnimationAction>& GetAnimationsActions();
   const std::vector<RunableActionItem>& GetActionSignals();
   const std::vector<BuffItem>& GetBuffConfigs();
@@ -79,6 +77,13 @@ class TimelineConfig {
     v("loopCount", self.loopCount);
     v("noEffectByRapidlyRate", self.noEffectByRapidlyRate);
   }
+
+ private:
+  // Never authored; only the readings above fill them.
+  std::optional<std::vector<AnimationAction>> animationsActions;
+  std::optional<std::vector<RunableActionItem>> actionSignals;
+  std::optional<std::vector<BuffItem>> buffs;
+  std::optional<std::vector<MotionItem>> motions;
 };
 
 class TimelineConfigAsset : public GameConfigAsset {

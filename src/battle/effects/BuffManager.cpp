@@ -22,6 +22,16 @@ std::vector<BuffManager::BuffPtr>& TempBuffs() {
   return temp;
 }
 
+// The end of a timed buff. Weak: a pending duration neither keeps the buff
+// alive nor reaches a freed one. A weak reference is no plain value, so the
+// task keeps this out of line: from the pool, since every timed buff makes one.
+struct RemoveWhenDue : fw::Pooled {
+  std::weak_ptr<Buff> buff;
+  void operator()() const {
+    if (auto held = buff.lock()) held->Remove();
+  }
+};
+
 }  // namespace
 
 BuffManager::Copies* BuffManager::FindCopies(const BuffConfigAsset* config) {
@@ -52,10 +62,7 @@ BuffManager::BuffPtr BuffManager::AddBuff(const std::shared_ptr<BuffConfigAsset>
   m_allBuffs.push_back(buff);
   buff->ActiveEffects(child);
   if (duration > 0.0f && host->timer() != nullptr) {
-    // Weak: a pending duration neither keeps the buff alive nor reaches a freed one.
-    buff->autoDisableTask = host->timer()->AddDelayAction(duration, 0.0f, [weak = std::weak_ptr<Buff>(buff)] {
-      if (auto held = weak.lock()) held->Remove();
-    });
+    buff->autoDisableTask = host->timer()->AddDelayAction(duration, 0.0f, RemoveWhenDue{{}, buff});
   }
   if (GameWorld* world = GameWorld::activedWorld()) {
     world->worldEventManager().DispatchAgentEvent(host, AgentEvent::AddBuff, AddBuffEvent{buff});

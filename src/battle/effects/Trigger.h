@@ -78,7 +78,9 @@ class TriggerIns : public EffectItemIns {
   }
 
  private:
-  std::shared_ptr<const void> m_life = std::make_shared<char>();
+  // Pooled: an instance is made per activation; the block is reused only once
+  // the last weak reference to it has gone as well.
+  std::shared_ptr<const void> m_life = fw::MakePooled<char>();
 };
 
 namespace trigger_detail {

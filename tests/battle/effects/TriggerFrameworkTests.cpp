@@ -108,5 +108,17 @@ TEST_F(TriggerFrameworkTest, NoDeliveryReachesAFreedInstance) {
   EXPECT_TRUE(Seen().empty());
 }
 
+// Life tokens come from the pool: a freed instance's token block is not given
+// to a later instance while anything still watches it.
+TEST_F(TriggerFrameworkTest, AFreedInstanceReadsGoneEvenOnceALaterOneLives) {
+  auto first = std::make_unique<PlainIns>();
+  const std::weak_ptr<const void> firstLife = first->life();
+  first.reset();
+  ASSERT_TRUE(firstLife.expired());
+  PlainIns second;
+  EXPECT_FALSE(second.life().expired());
+  EXPECT_TRUE(firstLife.expired());
+}
+
 }  // namespace
 }  // namespace GameLogic::test
