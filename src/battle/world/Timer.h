@@ -147,16 +147,17 @@ class Timer {
   void RestoreDeferred();
   std::vector<Entry> ScheduleInOrder() const;
 
+  // What the test of every update reads comes first, on one cache line.
   std::shared_ptr<GameTime> m_gameTime;
-  timer_detail::TaskStore* m_store;
-  std::vector<Entry> m_heap;
+  std::size_t m_scheduled = 0;
   // The top entry's due key, +inf for an empty heap: the test of every
   // update reads it here, beside the count, rather than in the heap's array.
   double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
-  std::size_t m_scheduled = 0;
+  timer_detail::TaskStore* m_store;
+  std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
 };
