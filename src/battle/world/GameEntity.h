@@ -94,12 +94,13 @@ class alignas(64) GameEntity : public platform::engine::Component {
   std::uint8_t m_passWork = 0;
   std::vector<UpdateEntry> m_updateBehaviors;
   std::vector<LateUpdateEntry> m_lateUpdateBehaviors;
-  // The object's components version the lists were found at, and the
-  // engine-wide components epoch at which that version was last seen to stand.
-  std::uint64_t m_passListsVersion = 0;
+  // The engine-wide components epoch at which the object's version was last
+  // seen to be the one the lists were found at.
   mutable std::uint64_t m_passListsEpoch = 0;
   // The timer's place in m_timer while it has one: the update's test reads it here.
   Timer* m_liveTimer = nullptr;
+  // In the entity itself, its test's fields on the line after the lists' heads.
+  mutable std::optional<Timer> m_timer;
 
  public:
   static constexpr std::uint32_t Empty = 0;
@@ -281,8 +282,8 @@ class alignas(64) GameEntity : public platform::engine::Component {
   rotation2 m_rotation;
   bool m_limitiedRotaion = false;
   float m_angle = 0.0f;
-  // In the entity itself: every tick's update reads the timer's count.
-  mutable std::optional<Timer> m_timer;
+  // The object's components version the lists were found at.
+  std::uint64_t m_passListsVersion = 0;
   EventDispatcher<std::string> m_userEvents;
   std::vector<ISelfUpdate*> m_userUpdaters;
   Blackboard<std::string> m_blackboard;
