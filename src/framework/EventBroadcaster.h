@@ -202,6 +202,13 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   std::vector<ToProcessListener<CallbackEntry>> _toRemoveCallbacks;
   std::string_view m_refusedFormat;
   bool m_sawGone = false;  // a walk met a dead handler: drop them when the cycle ends
+  // A bit per key's low six bits, set once a handler of such a key was added
+  // and never cleared: a clear bit means the map has no list for the key, so
+  // the broadcast skips its look-up.
+  static std::uint64_t KeyBit(std::int32_t hash) { return std::uint64_t{1} << (static_cast<std::uint32_t>(hash) & 63u); }
+  static bool Maybe(std::uint64_t keys, std::int32_t hash) { return (keys & KeyBit(hash)) != 0; }
+  std::uint64_t m_listenerKeys = 0;
+  std::uint64_t m_callbackKeys = 0;
 };
 
 template <class... Extra>
@@ -209,9 +216,14 @@ template <class E>
 void BroadcasterCore<Extra...>::BroadcastWith(const E& eventInstance, Extra... arg) {
   const TypeKey type = TypeKey::Of<E>();
   const std::int32_t hash = type.Key();
+  const bool listeners = Maybe(m_listenerKeys, hash);
+  const bool callbacks = Maybe(m_callbackKeys, hash);
+  // Outside a cycle, a broadcast that reaches no one changes nothing: no
+  // refusal is possible, and the cycle it would open has nothing to apply.
+  if (!listeners && !callbacks && m_isBroadcasting == 0) return;
   if (!Enter(hash, type)) return;
   try {
-    if (auto found = _eventListeners.find(hash); found != _eventListeners.end()) {
+    if (auto found = listeners ? _eventListeners.find(hash) : _eventListeners.end(); found != _eventListeners.end()) {
       for (const ListenerEntry& entry : found->second) {
         if (entry.life.expired()) {
           m_sawGone = true;
@@ -220,7 +232,7 @@ void BroadcasterCore<Extra...>::BroadcastWith(const E& eventInstance, Extra... a
         static_cast<EventListener<E>*>(entry.listener)->OnEvent(eventInstance, arg...);
       }
     }
-    if (auto found = _eventCallbacks.find(hash); found != _eventCallbacks.end()) {
+    if (auto found = callbacks ? _eventCallbacks.find(hash) : _eventCallbacks.end(); found != _eventCallbacks.end()) {
       for (const CallbackEntry& entry : found->second) {
         if (entry.Gone()) {
           m_sawGone = true;
@@ -247,6 +259,7 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntr
                                       ListenerEntry entry) {
   if (&pending == &_toAddListeners) {
     _eventListeners[hash].push_back(std::move(entry));
+    m_listenerKeys |= KeyBit(hash);
     return;
   }
   auto found = _eventListeners.find(hash);
@@ -264,6 +277,7 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
                                       CallbackEntry entry) {
   if (&pending == &_toAddCallbacks) {
     _eventCallbacks[hash].push_back(std::move(entry));
+    m_callbackKeys |= KeyBit(hash);
     return;
   }
   auto found = _eventCallbacks.find(hash);

@@ -42,7 +42,9 @@ void AgentStateBehavior::OnLateUpdate() { DeathCheck(); }
 
 void AgentStateBehavior::DeathCheck() {
   AgentEntity* agent = hostAgent();
-  if (agent && agent->GetMaxHp(false) > 0 && GetHp() <= 0) agent->Die(nullptr);
+  // HP first: both reads are pure, and HP is above 0 on nearly every check,
+  // which then never reads the property table.
+  if (agent && GetHp() <= 0 && agent->GetMaxHp(false) > 0) agent->Die(nullptr);
 }
 
 const AgentTargetFilter AgentStateBehavior::getEnemyFilter{CampRalation::Hostile};

@@ -74,7 +74,7 @@ AgentProperty& FightPropertyBehavior::Obtain(AgentPropertyType type) {
   if (const AgentProperty* found = Find(type)) return const_cast<AgentProperty&>(*found);
   AgentProperty& made = m_property.emplace_back(type, AgentProperty()).second;
   const auto index = static_cast<std::uint32_t>(type);
-  if (index < kIndexedTypes) m_index[index] = static_cast<std::uint32_t>(m_property.size());
+  if (index < kIndexedTypes) m_index[index] = IndexEntry(m_property.size() - 1);
   return made;
 }
 
@@ -88,7 +88,7 @@ void FightPropertyBehavior::Reindex() {
   for (std::size_t at = m_property.size(); at-- > 0;) {
     const auto index = static_cast<std::uint32_t>(m_property[at].first);
     // From the back, so that a type stored twice finds its first record.
-    if (index < kIndexedTypes) m_index[index] = static_cast<std::uint32_t>(at + 1);
+    if (index < kIndexedTypes) m_index[index] = IndexEntry(at);
   }
 }
 

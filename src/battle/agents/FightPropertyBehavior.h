@@ -167,8 +167,14 @@ class FightPropertyBehavior : public platform::lua::ScriptObject {
   const AgentProperty* Find(AgentPropertyType type) const {
     const auto index = static_cast<std::uint32_t>(type);
     if (index >= kIndexedTypes) return FindUnindexed(type);
-    const std::uint32_t at = m_index[index];
-    return at == 0 ? nullptr : &m_property[at - 1].second;
+    const std::uint16_t at = m_index[index];
+    if (at == 0) return nullptr;
+    if (at == kPastIndex) return FindUnindexed(type);
+    return &m_property[at - 1].second;
+  }
+  // The index entry of the record at `place` (from 0).
+  static std::uint16_t IndexEntry(std::size_t place) {
+    return place + 1 < kPastIndex ? static_cast<std::uint16_t>(place + 1) : kPastIndex;
   }
   const AgentProperty* FindUnindexed(AgentPropertyType type) const;
   // The stored record, made as a zero record at the end when missing.
@@ -178,10 +184,13 @@ class FightPropertyBehavior : public platform::lua::ScriptObject {
 
   std::vector<Entry> m_property;
   // One more than the place in m_property of each indexed type's first
-  // record, 0 for none. Only Obtain and SetPropertyTable change the table,
-  // and both keep this in step; every formula reads a property, so the
-  // look-up must not walk the table.
-  std::array<std::uint32_t, kIndexedTypes> m_index{};
+  // record, 0 for none, kPastIndex for a place too far for the entry (found
+  // by a walk). Only Obtain and SetPropertyTable change the table, and both
+  // keep this in step; every formula reads a property, so the look-up must
+  // not walk the table. Two bytes an entry: the common types' entries share
+  // a cache line.
+  static constexpr std::uint16_t kPastIndex = 0xFFFF;
+  std::array<std::uint16_t, kIndexedTypes> m_index{};
 };
 
 }  // namespace GameLogic

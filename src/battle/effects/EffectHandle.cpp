@@ -94,7 +94,7 @@ void EffectHandle::AddEffect(std::unique_ptr<EffectItemIns> instance) {
 }
 
 void EffectHandle::MaySweep() const {
-  if (m_manager) m_manager->m_sweepDue = true;
+  if (m_manager) m_manager->MarkSweepDue();
 }
 
 void EffectHandle::AddChild(const std::shared_ptr<EffectHandle>& child) { m_children.push_back(child); }

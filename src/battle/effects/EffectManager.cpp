@@ -157,7 +157,12 @@ void EffectManager::List(const HandlePtr& handle) {
   handle->m_listed = true;
   handle->m_manager = this;
   m_effectHandles.push_back(handle);
-  if (handle->AllItemsInactive()) m_sweepDue = true;
+  if (handle->AllItemsInactive()) MarkSweepDue();
+}
+
+void EffectManager::MarkSweepDue() {
+  m_sweepDue = true;
+  if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::EffectSweep);
 }
 
 void EffectManager::Unlist(EffectHandle& handle) {

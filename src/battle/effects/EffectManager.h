@@ -13,6 +13,7 @@
 
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/EntityBehavior.h"
+#include "battle/world/GameEntity.h"
 #include "battle/world/SelfUpdate.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -34,6 +35,8 @@ class EffectManager : public EntityBehavior, public ISelfUpdate, public platform
   // Removes every handle, unannounced.
   void DisableAllEffects();
   void OnUpdate() override;
+  // Gated by the sweep: an update without one due does nothing.
+  std::uint8_t PassWorkBit() const override { return GameEntity::PassWork::EffectSweep; }
 
   EffectHandle* FindSameConfigEffect(const EntityEffectConfig* config) const;
   std::int32_t GetEffectCount(const EntityEffectConfig* config) const;
@@ -53,6 +56,8 @@ class EffectManager : public EntityBehavior, public ISelfUpdate, public platform
   // A handle unlisted while it activated: what it applied so far is undone.
   static HandlePtr AbandonActivation(EffectHandle& handle);
 
+  // Also marks the host's pass work, so that the host's pass calls the update.
+  void MarkSweepDue();
   // Lists and unlists a handle, with the link it tells of ended items through.
   void List(const HandlePtr& handle);
   static void Unlist(EffectHandle& handle);

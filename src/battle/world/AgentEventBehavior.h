@@ -1,7 +1,9 @@
 // An agent's own event dispatcher as one of its components. Its queued
 // deliveries run in the agent's late pass, so only while the entity manager
 // still runs that agent: those pending when the agent is destroyed never run.
-// Disposing the component leaves its registrations in place. Main thread only.
+// Disposing the component leaves its registrations in place. Its late hook is
+// gated by its entity's pass work: the dispatcher marks each queued delivery
+// there, and the hook marks what it leaves for the next flush. Main thread only.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "battle/agents/AgentBehavior.h"
 #include "battle/world/AgentEvent.h"
 #include "battle/world/EventDispatcher.h"
+#include "battle/world/GameEntity.h"
 #include "battle/world/SelfUpdate.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -21,6 +24,8 @@ class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   void OnCreated() override {
     AgentBehavior::OnCreated();
     agentEvent = std::make_unique<Dispatcher>();
+    // The entity's mark: both are parts of one object and go with it.
+    if (GameEntity* host = hostEntity()) agentEvent->SetQueuedMark(host->passWorkMark(), kWork);
   }
 
   template <class EventData>
@@ -45,9 +50,18 @@ class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate, public 
     agentEvent->DispatchEvent(eventId, eventData);
   }
 
-  void OnLateUpdate() override { agentEvent->UpdateEvent(); }
+  void OnLateUpdate() override {
+    agentEvent->UpdateEvent();
+    if (agentEvent->PendingCount() != 0) {
+      if (GameEntity* host = hostEntity()) host->MarkPassWork(kWork);
+    }
+  }
+  std::uint8_t PassWorkBit() const override { return kWork; }
 
   std::unique_ptr<Dispatcher> agentEvent;
+
+ private:
+  static constexpr std::uint8_t kWork = GameEntity::PassWork::QueuedAgentEvents;
 };
 
 }  // namespace GameLogic

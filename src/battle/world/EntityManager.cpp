@@ -48,6 +48,7 @@ platform::engine::GameObject* EntityManager::MakeEntityObject(const std::string&
 
 void EntityManager::Register(GameEntity& entity) {
   entity.m_manager = this;
+  if (entity.toDestroy()) m_destroyAsked = true;
   m_toAddEntities.push_back(&entity);
   m_entities[entity.entityId()] = &entity;
 }
@@ -109,7 +110,9 @@ void EntityManager::Update() {
     GameEntity* entity = entities[i];
     if (entity == nullptr) continue;
     try {
-      if (!entity->gameObject() || entity->gameObject()->IsDestroyed()) {
+      // An object's destruction marks its components as well, so the object
+      // of a live entity is live: it is read only for a destroyed entity.
+      if (!entity->gameObject() || (entity->IsDestroyed() && entity->gameObject()->IsDestroyed())) {
         GameDebug::ErrorLog("EntityManager Update gameEntity == null ");
         continue;
       }
@@ -142,8 +145,13 @@ void EntityManager::LateUpdate() {
   CloseUp();
   ApplyAddEntity();
   m_toDestroyEntities.clear();
-  for (GameEntity* entity : entities) {
-    if (entity->toDestroy()) m_toDestroyEntities.push_back(entity);
+  if (m_destroyAsked) {
+    m_destroyAsked = false;
+    for (GameEntity* entity : entities) {
+      if (entity->toDestroy()) m_toDestroyEntities.push_back(entity);
+    }
+    // Looked for again next tick: a removal that fails leaves its entity listed.
+    if (!m_toDestroyEntities.empty()) m_destroyAsked = true;
   }
   // Each removal on its own: a failing subscriber or disposal must not leave
   // its entity half removed, nor keep the others from going.

@@ -105,6 +105,9 @@ class EntityManager : public GameManager {
   std::vector<std::uint32_t> tempOnlyUpdateEntities;
   bool m_walking = false;
   bool m_hasBlanks = false;
+  // Set when a listed entity asks for destruction: the end of the late pass
+  // looks for such entities only then.
+  bool m_destroyAsked = false;
 };
 
 template <class T>

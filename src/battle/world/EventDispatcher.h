@@ -287,6 +287,14 @@ class EventDispatcher {
 
   std::size_t PendingCount() const { return m_afterInvokeActions.size() + m_delayAfterInvokeActions.size(); }
 
+  // Every delivery queued from now on also sets `bit` in `*mark`, so that the
+  // owner can tell that a flush has work without reading the dispatcher. The
+  // mark must live as long as the dispatcher (it is the owner's own).
+  void SetQueuedMark(std::uint8_t* mark, std::uint8_t bit) {
+    m_queuedMark = mark;
+    m_queuedBit = bit;
+  }
+
  private:
 
   template <class EventData>
@@ -322,6 +330,7 @@ class EventDispatcher {
              const EventData& eventData) {
     auto& queue = m_UpdatingLateEvent ? m_delayAfterInvokeActions : m_afterInvokeActions;
     queue.push_back(EventLitsener<EventData>::Queued(std::move(listener), eventHost..., eventData));
+    if (m_queuedMark) *m_queuedMark |= m_queuedBit;
   }
 
   // Takes the batch out first, so that deliveries queued while it runs, or a
@@ -333,13 +342,16 @@ class EventDispatcher {
     m_running.clear();
   }
 
-  bool m_UpdatingLateEvent = false;
-  std::unordered_map<EventID, std::shared_ptr<ListenerBase>> m_litseners;
-  std::unordered_map<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
+  // What a flush reads first, together.
   std::vector<Pending> m_afterInvokeActions;
   std::vector<Pending> m_delayAfterInvokeActions;
-  std::vector<Pending> m_running;
   bool m_flushing = false;
+  bool m_UpdatingLateEvent = false;
+  std::uint8_t m_queuedBit = 0;
+  std::uint8_t* m_queuedMark = nullptr;
+  std::unordered_map<EventID, std::shared_ptr<ListenerBase>> m_litseners;
+  std::unordered_map<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
+  std::vector<Pending> m_running;
   std::uint64_t m_clearCount = 0;
 };
 

@@ -36,13 +36,13 @@ void Guarded(const char* step, std::uint32_t id, F&& run) {
 
 }  // namespace
 
-GameEntity::GameEntity() = default;
+GameEntity::GameEntity() { m_userEvents.SetQueuedMark(&m_passWork, PassWork::QueuedUserEvents); }
 GameEntity::~GameEntity() { m_asAgent = nullptr; }
 
 void GameEntity::Awake() {
   m_entityState = AddBehavior<GameEntityState>();
   if (GameWorld* world = GameWorld::activedWorld()) {
-    m_timer.emplace(world->gameTimeClock());
+    m_liveTimer = &m_timer.emplace(world->gameTimeClock());
   } else {
     GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());
   }
@@ -87,6 +87,7 @@ void GameEntity::SetLimitiedRotaion(bool limit) {
 void GameEntity::Destroy() {
   if (m_toDestroy) return;
   m_toDestroy = true;
+  if (m_manager) m_manager->m_destroyAsked = true;
   if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.Destroy {0}", m_entityId);
 }
 
@@ -105,6 +106,7 @@ void GameEntity::DisposeEntity() {
   }
   for (EntityBehavior* behavior : behaviors) platform::engine::Object::Destroy(behavior);
   if (m_timer) m_timer->Clear();
+  m_liveTimer = nullptr;
   m_timer.reset();
   if (platform::engine::GameObject* object = gameObject(); object && !object->IsDestroyed()) {
     object->SetActive(false);
@@ -132,27 +134,62 @@ void GameEntity::RemoveUserUpdater(ISelfUpdate* selfUpdate) {
   if (std::erase(m_userUpdaters, selfUpdate) > 0) m_passListsStale = true;
 }
 
+bool GameEntity::ObjectVersionMoved() const {
+  const platform::engine::GameObject* object = gameObject();
+  if ((object ? object->componentsVersion() : 0) != m_passListsVersion) return true;
+  m_passListsEpoch = platform::engine::GameObject::componentsEpoch();
+  return false;
+}
+
+namespace {
+
+// A bit named by two hooks of one entity gates neither: clearing it for one
+// would hide the other's work.
+template <class List>
+void UngateShared(List& list, std::uint8_t shared) {
+  for (auto& entry : list) {
+    if (entry.work & shared) entry.work = 0;
+  }
+}
+
+}  // namespace
+
 void GameEntity::FindPassLists() {
   const platform::engine::GameObject* object = gameObject();
   m_passListsStale = false;
   m_passListsVersion = object ? object->componentsVersion() : 0;
+  m_passListsEpoch = platform::engine::GameObject::componentsEpoch();
   static std::vector<ISelfUpdate*> found;
   found.clear();
   if (object) object->GetComponents(found);
   m_updateBehaviors.clear();
+  std::uint8_t named = 0, shared = 0;
+  const auto gate = [&](std::uint8_t bit) {
+    shared |= named & bit;
+    named |= bit;
+    return bit;
+  };
   for (ISelfUpdate* entry : found) {
     auto* behavior = dynamic_cast<EntityBehavior*>(entry);
-    if (!behavior || !behavior->destroied()) m_updateBehaviors.push_back({entry, behavior});
+    if (!behavior || !behavior->destroied()) m_updateBehaviors.push_back({entry, behavior, gate(entry->PassWorkBit())});
   }
-  m_componentUpdaterCount = m_updateBehaviors.size();
-  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.push_back({entry, dynamic_cast<EntityBehavior*>(entry)});
+  m_componentUpdaterCount = static_cast<std::uint32_t>(m_updateBehaviors.size());
+  // User updaters may belong to anyone: never gated.
+  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.push_back({entry, dynamic_cast<EntityBehavior*>(entry), 0});
+  static std::vector<ISelfLateUpdate*> foundLate;
+  foundLate.clear();
+  if (object) object->GetComponents(foundLate);
   m_lateUpdateBehaviors.clear();
-  if (object) object->GetComponents(m_lateUpdateBehaviors);
+  for (ISelfLateUpdate* entry : foundLate) m_lateUpdateBehaviors.push_back({entry, gate(entry->PassWorkBit())});
+  if (shared != 0) {
+    UngateShared(m_updateBehaviors, shared);
+    UngateShared(m_lateUpdateBehaviors, shared);
+  }
 }
 
 void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
-  if (!stopedUpdate && m_timer && world && !world->isPausedTime()) m_timer->Update();
+  if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
   RefreshPassLists();
   // By index, each entry read before its call: the list stays as found at the
   // start, so a behaviour added during the walk waits for the next pass, and
@@ -165,14 +202,21 @@ void GameEntity::UpdateBehaviors() {
         (entry.behavior->destroied() || entry.behavior->IsDestroyed())) {
       continue;
     }
+    if (!TakePassWork(entry.work)) continue;
     entry.update->OnUpdate();
   }
 }
 
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
-  for (size_t i = 0; i < m_lateUpdateBehaviors.size(); ++i) m_lateUpdateBehaviors[i]->OnLateUpdate();
-  m_userEvents.UpdateEvent();
+  for (size_t i = 0; i < m_lateUpdateBehaviors.size(); ++i) {
+    const LateUpdateEntry entry = m_lateUpdateBehaviors[i];
+    if (TakePassWork(entry.work)) entry.update->OnLateUpdate();
+  }
+  if (TakePassWork(PassWork::QueuedUserEvents)) {
+    m_userEvents.UpdateEvent();
+    if (m_userEvents.PendingCount() != 0) MarkPassWork(PassWork::QueuedUserEvents);
+  }
 }
 
 CollisionBehavior* GameEntity::GetCollisionBehavior() {
@@ -193,8 +237,7 @@ EffectManager* GameEntity::FindEffectManager() const {
   return m_effectManager;
 }
 
-EntityMovementControl* GameEntity::movementControl() {
-  if (m_movementControl) return m_movementControl;
+EntityMovementControl* GameEntity::AttachMovementControl() {
   if (m_isDestried) return nullptr;
   m_movementControl = AddBehavior<EntityMovementControl>();
   return m_movementControl;

@@ -41,9 +41,83 @@ class EntityMovementControl;
 class GameEntityState;
 using fw::rotation2;
 
-class GameEntity : public platform::engine::Component {
+// Aligned to a cache line, with the data that the passes and the target
+// searches read of every entity declared first: a walk over many entities then
+// touches the engine's part and two more lines of each, the pass lists' heads
+// in the second and the timer's test right after them.
+class alignas(64) GameEntity : public platform::engine::Component {
+ protected:
+  // Set by the agent once it is built; cleared when the entity part's own
+  // destruction begins, where the agent is already gone.
+  AgentEntity* m_asAgent = nullptr;
+
+ private:
+  GameEntityState* m_entityState = nullptr;
+  float2 m_position;
+
+ public:
+  float radius = 0.0f;
+
+ private:
+  std::uint32_t m_entityId = 0;
+
+ public:
+  GameEntityTag entityTag = static_cast<GameEntityTag>(0);
+
+ private:
+  bool m_isDestried = false;
+  bool m_toDestroy = false;
+
+ public:
+  bool stopedUpdate = false;
+  bool transformDirty = false;
+
+ private:
+  EntityMovementControl* m_movementControl = nullptr;
+  // What the two passes call, found once per change of the object's components
+  // (or of the user updaters) rather than every tick.
+  struct UpdateEntry {
+    ISelfUpdate* update;
+    // The same object as a behaviour, for the ended test; null for others.
+    EntityBehavior* behavior;
+    // The pass-work bit that gates the call; 0 for a call made every pass.
+    std::uint8_t work;
+  };
+  struct LateUpdateEntry {
+    ISelfLateUpdate* update;
+    std::uint8_t work;
+  };
+  // The object's live components first, then the user updaters.
+  std::uint32_t m_componentUpdaterCount = 0;
+  bool m_passListsStale = true;
+  // Bits of PassWork: which gated hooks have work, and whether the user
+  // events have queued deliveries.
+  std::uint8_t m_passWork = 0;
+  std::vector<UpdateEntry> m_updateBehaviors;
+  std::vector<LateUpdateEntry> m_lateUpdateBehaviors;
+  // The engine-wide components epoch at which the object's version was last
+  // seen to be the one the lists were found at.
+  mutable std::uint64_t m_passListsEpoch = 0;
+  // The timer's place in m_timer while it has one: the update's test reads it here.
+  Timer* m_liveTimer = nullptr;
+  // In the entity itself, its test's fields on the line after the lists' heads.
+  mutable std::optional<Timer> m_timer;
+
  public:
   static constexpr std::uint32_t Empty = 0;
+
+  // The bits of a hook's PassWorkBit. One behaviour per bit and entity is
+  // gated; when two name the same bit, both are called every pass.
+  struct PassWork {
+    static constexpr std::uint8_t EffectSweep = 1;
+    static constexpr std::uint8_t QueuedAgentEvents = 2;
+    // Not a hook's: the entity's own user events.
+    static constexpr std::uint8_t QueuedUserEvents = 4;
+  };
+  // Tells the pass that the gated hook naming `bit` has work.
+  void MarkPassWork(std::uint8_t bit) { m_passWork |= bit; }
+  // Where a dispatcher owned by a part of this entity marks queued deliveries.
+  std::uint8_t* passWorkMark() { return &m_passWork; }
 
   GameEntity();
   ~GameEntity() override;
@@ -54,8 +128,6 @@ class GameEntity : public platform::engine::Component {
   const AgentEntity* AsAgent() const { return m_asAgent; }
 
   std::uint32_t entityId() const { return m_entityId; }
-  GameEntityTag entityTag = static_cast<GameEntityTag>(0);
-  float radius = 0.0f;
 
   float2 position() const { return m_position; }
   rotation2 rotation() const { return m_rotation; }
@@ -63,14 +135,12 @@ class GameEntity : public platform::engine::Component {
   float2 forward() const { return {m_rotation.c, m_rotation.s}; }
   bool limitiedRotaion() const { return m_limitiedRotaion; }
   // Null before creation without an active world and after disposal.
-  Timer* timer() const { return m_timer ? &*m_timer : nullptr; }
+  Timer* timer() const { return m_liveTimer; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
   GameEntityState* entityState() const { return m_entityState; }
   bool toDestroy() const { return m_toDestroy; }
   bool isDestried() const { return m_isDestried; }
-  bool stopedUpdate = false;
-  bool transformDirty = false;
   // The attack properties a damaging created object carries for the agent that
   // made it; null for others. Owned by the entity.
   std::unique_ptr<AttackPropertyBehavior> attackProperty;
@@ -85,7 +155,7 @@ class GameEntity : public platform::engine::Component {
   EffectManager* FindEffectManager() const;
   // The motion component, attached on first use and cached; null once the
   // entity is disposed.
-  EntityMovementControl* movementControl();
+  EntityMovementControl* movementControl() { return m_movementControl ? m_movementControl : AttachMovementControl(); }
   // Called by the control when it ends, so that the cache never outlives it.
   void ForgetMovementControl(const EntityMovementControl* control) {
     if (m_movementControl == control) m_movementControl = nullptr;
@@ -180,10 +250,6 @@ class GameEntity : public platform::engine::Component {
   void Awake() override;
   void OnDestroy() override;
 
-  // Set by the agent once it is built; cleared when the entity part's own
-  // destruction begins, where the agent is already gone.
-  AgentEntity* m_asAgent = nullptr;
-
  private:
   friend class EntityManager;
   friend class EntityBehavior;
@@ -198,47 +264,41 @@ class GameEntity : public platform::engine::Component {
     }
   }
 
-  std::uint32_t m_entityId = Empty;
-  bool m_limitiedRotaion = false;
-  float m_angle = 0.0f;
-  // In the entity itself: every tick's update reads the timer's count.
-  mutable std::optional<Timer> m_timer;
-  bool m_toDestroy = false;
-  bool m_isDestried = false;
-  std::vector<ISelfUpdate*> m_userUpdaters;
-  Blackboard<std::string> m_blackboard;
-  EventDispatcher<std::string> m_userEvents;
-  GameEntityState* m_entityState = nullptr;
-  EntityMovementControl* m_movementControl = nullptr;
-  // Cached: effects are looked up for every activation and removal.
-  mutable EffectManager* m_effectManager = nullptr;
-  float2 m_position;
-  rotation2 m_rotation;
-  // What the two passes call, found once per change of the object's components
-  // (or of the user updaters) rather than every tick.
-  struct UpdateEntry {
-    ISelfUpdate* update;
-    // The same object as a behaviour, for the ended test; null for others.
-    EntityBehavior* behavior;
-  };
+  EntityMovementControl* AttachMovementControl();
   void RefreshPassLists() {
     if (PassListsChanged()) FindPassLists();
   }
   void FindPassLists();
+  // Any change of the object's components moves the engine's epoch too, so
+  // the object's own version is read only after the epoch has moved.
   bool PassListsChanged() const {
-    const platform::engine::GameObject* object = gameObject();
-    return m_passListsStale || (object ? object->componentsVersion() : 0) != m_passListsVersion;
+    if (m_passListsStale) return true;
+    if (platform::engine::GameObject::componentsEpoch() == m_passListsEpoch) return false;
+    return ObjectVersionMoved();
   }
+  bool ObjectVersionMoved() const;
   // A behaviour on the entity's object has ended: the lists leave it out from
   // the next pass on, and the pass in progress tests each entry from now on.
   void BehaviorEnded() { m_passListsStale = true; }
-  // The object's live components first, then the user updaters.
-  std::vector<UpdateEntry> m_updateBehaviors;
-  std::size_t m_componentUpdaterCount = 0;
-  std::vector<ISelfLateUpdate*> m_lateUpdateBehaviors;
+  // A gated hook is called only while its bit is set, and the bit is cleared
+  // just before the call: what gives the hook work sets it again.
+  bool TakePassWork(std::uint8_t bit) {
+    if (bit == 0) return true;
+    if ((m_passWork & bit) == 0) return false;
+    m_passWork = static_cast<std::uint8_t>(m_passWork & ~bit);
+    return true;
+  }
+
+  rotation2 m_rotation;
+  bool m_limitiedRotaion = false;
+  float m_angle = 0.0f;
   // The object's components version the lists were found at.
   std::uint64_t m_passListsVersion = 0;
-  bool m_passListsStale = true;
+  EventDispatcher<std::string> m_userEvents;
+  std::vector<ISelfUpdate*> m_userUpdaters;
+  Blackboard<std::string> m_blackboard;
+  // Cached: effects are looked up for every activation and removal.
+  mutable EffectManager* m_effectManager = nullptr;
   // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
 };

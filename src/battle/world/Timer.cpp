@@ -15,22 +15,9 @@ using fw::FloatUtil;
 constexpr std::int32_t kPrecision = Timer::Time_Precision;
 constexpr std::uint64_t kLastSequence = 0xFFFFFFFFu;
 
-// The due time as every comparison of the schedule sees it.
-double DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
-
-// The key of the clock's time now. Every entity's timer reads the same time in
-// a tick, so the last time keyed is kept for all of them: a pure function's
-// last result, whichever timer asks.
-double NowKey(float now) {
-  thread_local float keyedTime = 0.0f;
-  thread_local double keyedNow = 0.0;
-  if (!(now == keyedTime)) {
-    keyedTime = now;
-    keyedNow = DueKey(now);
-  }
-  return keyedNow;
-}
 }  // namespace
+
+double Timer::DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
 
 namespace timer_detail {
 
@@ -220,10 +207,6 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
   ++m_scheduled;
   Insert(slot);
   return TaskHandle(m_store, slot);
-}
-
-bool Timer::MayRun() const {
-  return !m_deferred.empty() || !(m_topKey > NowKey(m_gameTime->currentTime));
 }
 
 void Timer::TopChanged() {

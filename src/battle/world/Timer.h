@@ -135,7 +135,21 @@ class Timer {
   // False only when RunDue would run nothing: no task set aside by an
   // enclosing update, and no entry of the heap, stale or not, due by now (the
   // top is the earliest of them all).
-  bool MayRun() const;
+  bool MayRun() const { return !m_deferred.empty() || !(m_topKey > NowKey(m_gameTime->currentTime)); }
+  // The due time as every comparison of the schedule sees it.
+  static double DueKey(float time);
+  // The key of the clock's time now. Every entity's timer reads the same time
+  // in a tick, so the last time keyed is kept for all of them: a pure
+  // function's last result, whichever timer asks.
+  static double NowKey(float now) {
+    thread_local float keyedTime = 0.0f;
+    thread_local double keyedNow = 0.0;
+    if (!(now == keyedTime)) {
+      keyedTime = now;
+      keyedNow = DueKey(now);
+    }
+    return keyedNow;
+  }
   // Keeps m_topKey the top's due key after each change of the heap.
   void TopChanged();
   void RunDue();
@@ -147,16 +161,17 @@ class Timer {
   void RestoreDeferred();
   std::vector<Entry> ScheduleInOrder() const;
 
+  // What the test of every update reads comes first, on one cache line.
   std::shared_ptr<GameTime> m_gameTime;
-  timer_detail::TaskStore* m_store;
-  std::vector<Entry> m_heap;
+  std::size_t m_scheduled = 0;
   // The top entry's due key, +inf for an empty heap: the test of every
   // update reads it here, beside the count, rather than in the heap's array.
   double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
-  std::size_t m_scheduled = 0;
+  timer_detail::TaskStore* m_store;
+  std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
   std::uint32_t m_updateSerial = 0;
 };

@@ -10,7 +10,6 @@
 namespace platform::engine {
 namespace {
 
-Engine* g_current = nullptr;
 std::atomic<int> g_nextInstanceId{-1};
 
 constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
@@ -28,8 +27,8 @@ void Object::KeepOnLoad(Object* obj) {
 }
 
 Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) : std::make_unique<SystemClock>()) {
-  if (g_current) throw std::logic_error("an engine is already running");
-  g_current = this;
+  if (s_current) throw std::logic_error("an engine is already running");
+  s_current = this;
   times_.startup = times_.lastTick = clock_->Now();
   keepScene_.reset(new Scene(*this, std::string(kKeepSceneName), nextSceneHandle_++));
   scenes_.emplace_back(new Scene(*this, "Start", nextSceneHandle_++));
@@ -38,10 +37,8 @@ Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) 
 
 Engine::~Engine() {
   DestroyEverything();
-  g_current = nullptr;
+  s_current = nullptr;
 }
-
-Engine* Engine::Current() { return g_current; }
 
 template <class F>
 void Engine::Call(F&& callback) {
@@ -185,7 +182,7 @@ void Engine::AttachComponent(GameObject& owner, std::unique_ptr<Component> compo
   Component* raw = component.get();
   raw->gameObject_ = &owner;
   owner.components_.push_back(std::move(component));
-  ++owner.componentsVersion_;
+  ComponentsChanged(owner);
   components_.push_back(raw);
   AddLive(*raw);
   SyncComponent(*raw);
@@ -195,18 +192,18 @@ void Engine::AddLive(Object& object) {
   byId_[object.GetInstanceID()] = &object;
   if (freeSlots_.empty()) {
     object.liveSlot_ = static_cast<int>(live_.size());
-    live_.push_back({object.GetInstanceID(), &object});
+    live_.push_back({object.GetInstanceID(), object.IsDestroyed(), &object});
     return;
   }
   object.liveSlot_ = freeSlots_.back();
   freeSlots_.pop_back();
-  live_[static_cast<std::size_t>(object.liveSlot_)] = {object.GetInstanceID(), &object};
+  live_[static_cast<std::size_t>(object.liveSlot_)] = {object.GetInstanceID(), object.IsDestroyed(), &object};
 }
 
 void Engine::RemoveLive(Object& object) {
   byId_.erase(object.GetInstanceID());
   if (object.liveSlot_ < 0) return;
-  live_[static_cast<std::size_t>(object.liveSlot_)] = {0, nullptr};
+  live_[static_cast<std::size_t>(object.liveSlot_)] = {0, false, nullptr};
   freeSlots_.push_back(object.liveSlot_);
   object.liveSlot_ = -1;
 }
@@ -235,10 +232,20 @@ void Engine::SyncTree(GameObject& object) {
   for (size_t i = 0; i < object.children_.size(); ++i) SyncTree(*object.children_[i]);
 }
 
-void Engine::MarkDestroyed(GameObject& object) {
+void Engine::SetDestroyed(Object& object) {
   object.destroyed_ = true;
+  if (object.liveSlot_ >= 0) live_[static_cast<std::size_t>(object.liveSlot_)].destroyed = true;
+}
+
+void Engine::ComponentsChanged(GameObject& object) {
   ++object.componentsVersion_;
-  for (auto& c : object.components_) c->destroyed_ = true;
+  ++GameObject::s_componentsEpoch;
+}
+
+void Engine::MarkDestroyed(GameObject& object) {
+  SetDestroyed(object);
+  ComponentsChanged(object);
+  for (auto& c : object.components_) SetDestroyed(*c);
   for (GameObject* child : object.children_) MarkDestroyed(*child);
 }
 
@@ -247,9 +254,9 @@ void Engine::Destroy(Object* obj) {
   if (auto* object = dynamic_cast<GameObject*>(obj)) {
     MarkDestroyed(*object);
   } else {
-    obj->destroyed_ = true;
+    SetDestroyed(*obj);
     if (auto* component = dynamic_cast<Component*>(obj); component && component->gameObject_)
-      ++component->gameObject_->componentsVersion_;
+      ComponentsChanged(*component->gameObject_);
   }
   destroyPending_ = true;
 }

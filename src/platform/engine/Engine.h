@@ -45,7 +45,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine* Current();
+  static Engine* Current() { return s_current; }
 
   IClock& clock() { return *clock_; }
 
@@ -152,6 +152,10 @@ class Engine {
   void RemoveLive(Object& object);
   void SyncComponent(Component& component);
   void SyncTree(GameObject& object);
+  // Every object's destruction passes here, so that its live slot says so too.
+  void SetDestroyed(Object& object);
+  // Every change of an object's components passes here.
+  void ComponentsChanged(GameObject& object);
   void MarkDestroyed(GameObject& object);
   void RunStarts();
   void RunPass(void (Component::*hook)());
@@ -165,6 +169,8 @@ class Engine {
   void ApplySceneRequests();
   void DestroyEverything();
 
+  static inline Engine* s_current = nullptr;
+
   std::unique_ptr<IClock> clock_;
   FrameTimes times_;
   int targetFrameRate_ = -1;
@@ -177,9 +183,12 @@ class Engine {
   std::vector<Component*> components_;                // creation order
   std::unordered_map<int, Object*> byId_;             // lookups only; never walked
   // The same objects by slot, for references that know their object's slot; a
-  // freed slot has id 0 and is taken again by the next object.
+  // freed slot has id 0 and is taken again by the next object. The slot keeps
+  // the object's destroyed mark as well, so that a reference's check reads
+  // this table alone and never the object itself.
   struct LiveSlot {
     int id;
+    bool destroyed;
     Object* object;
   };
   std::vector<LiveSlot> live_;
@@ -222,7 +231,7 @@ inline bool Engine::IsLive(int instanceId, int slot) const {
   // A slot of another engine's object is past the end here or holds another id.
   if (static_cast<std::size_t>(slot) >= live_.size()) return false;
   const LiveSlot& entry = live_[static_cast<std::size_t>(slot)];
-  return entry.id == instanceId && !entry.object->IsDestroyed();
+  return entry.id == instanceId && !entry.destroyed;
 }
 
 template <class T>

@@ -75,6 +75,10 @@ class GameObject final : public Object {
   // destruction included): what was found among the components stays right
   // while it is unchanged.
   std::uint64_t componentsVersion() const { return componentsVersion_; }
+  // Changes whenever any object's components version changes: while it stands,
+  // no object's version has moved, so a walk over many objects can skip
+  // reading each one's.
+  static std::uint64_t componentsEpoch() { return s_componentsEpoch; }
 
  private:
   friend class Engine;
@@ -93,6 +97,8 @@ class GameObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
+  // One engine lives at a time, on the main thread.
+  static inline std::uint64_t s_componentsEpoch = 0;
   // What GetComponent found for a few types, each right while the version it
   // was found at stands; replaced in turn.
   struct FoundComponent {

@@ -89,6 +89,23 @@ TEST(FightProperty, ReadsFindTheFirstRecordOfATypeInTheCurrentTable) {
   EXPECT_EQ(table.property().size(), 6u);
 }
 
+TEST(FightProperty, ARecordBeyondTheIndexRangeIsStillTheFirstOfItsType) {
+  // More records than an index entry can number: the far ones are found by a walk.
+  std::vector<FightPropertyBehavior::Entry> records(70000, {T::Defense, AgentProperty(1.0f)});
+  records[69000] = {T::Attack, AgentProperty(2.0f)};
+  records[69500] = {T::Attack, AgentProperty(3.0f)};
+  FightPropertyBehavior table;
+  table.SetPropertyTable(std::move(records));
+  EXPECT_EQ(table.GetProperty(T::Attack), 2.0f);
+  EXPECT_EQ(table.GetProperty(T::Defense), 1.0f);
+  table.AddPropertyValue(T::CritRate, 4.0f);
+  EXPECT_EQ(table.GetProperty(T::CritRate), 4.0f) << "a new type made past the range";
+  EXPECT_EQ(table.property().back().first, T::CritRate);
+  table.AddPropertyValue(T::Attack, 1.0f);
+  EXPECT_EQ(table.property()[69000].second.Value(), 3.0f);
+  EXPECT_EQ(table.property()[69500].second.Value(), 3.0f) << "the later record is left alone";
+}
+
 TEST(FightProperty, IntegerReadTruncatesTowardZeroAndNonNumbersGiveTheSmallestInt) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   struct Case {

@@ -106,6 +106,80 @@ TEST_F(EntityFixture, ComponentsRemovedOrAddedDuringAPassWaitForTheirTurn) {
   EXPECT_EQ(e->GetBehaviors<Probe>(false).size(), 3u);
 }
 
+// An update called by its entity only while the entity's pass work has its bit.
+struct GatedProbe : EntityBehavior, ISelfUpdate {
+  void OnUpdate() override {
+    rec->push_back(name + ".Update");
+    if (onUpdate) onUpdate();
+  }
+  std::uint8_t PassWorkBit() const override { return GameEntity::PassWork::QueuedAgentEvents; }
+  Recorder* rec = nullptr;
+  std::string name;
+  std::function<void()> onUpdate;
+};
+
+GatedProbe* AddGated(GameEntity* e, Recorder& rec, std::string name) {
+  GatedProbe* gated = e->AddBehavior<GatedProbe>();
+  gated->rec = &rec;
+  gated->name = std::move(name);
+  return gated;
+}
+
+TEST_F(EntityFixture, AGatedHookRunsOnlyInPassesAfterItWasGivenWork) {
+  GameEntity* e = Live("e");
+  GatedProbe* gated = AddGated(e, rec, "gated");
+  const std::uint8_t bit = GameEntity::PassWork::QueuedAgentEvents;
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate"})) << "no work: no call";
+  rec.clear();
+  // Work given by an earlier behaviour of the same pass is done in that pass.
+  e->GetBehavior<Probe>()->onUpdate = [&] { e->MarkPassWork(bit); };
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "gated.Update", "e.LateUpdate"}));
+  rec.clear();
+  e->GetBehavior<Probe>()->onUpdate = nullptr;
+  // A hook that leaves work for the next pass marks it again.
+  int left = 1;
+  gated->onUpdate = [&] {
+    if (left-- > 0) e->MarkPassWork(bit);
+  };
+  e->MarkPassWork(bit);
+  Tick();
+  Tick();
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "gated.Update", "e.LateUpdate", "e.Update", "gated.Update", "e.LateUpdate",
+                           "e.Update", "e.LateUpdate"}));
+}
+
+TEST_F(EntityFixture, TwoHooksNamingOneWorkBitAreBothCalledEveryPass) {
+  GameEntity* e = Live("e");
+  AddGated(e, rec, "a");
+  AddGated(e, rec, "b");
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "a.Update", "b.Update", "e.LateUpdate"}));
+  rec.clear();
+  e->RemoveBehavior<GatedProbe>();
+  AddGated(e, rec, "alone");
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate"})) << "gated again once alone";
+}
+
+// Asks for its destruction before its manager lists it.
+struct DestroyedWhileWaking : GameEntity {
+  void Awake() override {
+    GameEntity::Awake();
+    Destroy();
+  }
+};
+
+TEST_F(EntityFixture, AnEntityThatAsksForDestructionBeforeItJoinsGoesAtTheEndOfThatTick) {
+  GameEntity* e = manager->CreateEntity<DestroyedWhileWaking>("w");
+  const std::uint32_t id = e->entityId();
+  Tick();
+  EXPECT_EQ(manager->GetEntity(id), nullptr);
+  EXPECT_TRUE(e->isDestried());
+}
+
 TEST_F(EntityFixture, DisposalEndsEveryBehaviourBeforeRemovingAnyAndSubscribersSeeThemAll) {
   GameEntity* e = Live("e");
   AddProbe(e, "second");

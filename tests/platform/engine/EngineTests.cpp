@@ -150,6 +150,42 @@ TEST_F(EngineTest, ObjectRefResolvesToNullOnceDestroyed) {
   EXPECT_EQ(objectRef.Get(), nullptr);
 }
 
+TEST_F(EngineTest, ObjectRefReadsNullTheMomentItsObjectOrAnAncestorIsDestroyed) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(parent);
+  ObjectRef<Recorder> alone = parent->AddComponent<Recorder>();
+  ObjectRef<Recorder> sibling = parent->AddComponent<Recorder>();
+  ObjectRef<Recorder> below = child->AddComponent<Recorder>();
+  ObjectRef<GameObject> childRef = child;
+  Object::Destroy(alone.Get());
+  EXPECT_EQ(alone.Get(), nullptr);
+  EXPECT_NE(sibling.Get(), nullptr) << "the other component of the object lives on";
+  Object::Destroy(parent);
+  EXPECT_EQ(sibling.Get(), nullptr);
+  EXPECT_EQ(below.Get(), nullptr);
+  EXPECT_EQ(childRef.Get(), nullptr);
+}
+
+TEST_F(EngineTest, TheComponentsEpochMovesWithEveryObjectsComponentsVersion) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  const auto moved = [](std::uint64_t& seen) {
+    const bool changed = GameObject::componentsEpoch() != seen;
+    seen = GameObject::componentsEpoch();
+    return changed;
+  };
+  std::uint64_t seen = GameObject::componentsEpoch();
+  Recorder* recorder = a->AddComponent<Recorder>();
+  EXPECT_TRUE(moved(seen)) << "attached";
+  b->transform();
+  EXPECT_FALSE(moved(seen)) << "nothing changed";
+  Object::Destroy(recorder);
+  EXPECT_TRUE(moved(seen)) << "a component destroyed";
+  Object::Destroy(b);
+  EXPECT_TRUE(moved(seen)) << "an object destroyed";
+}
+
 TEST_F(EngineTest, ObjectRefIsNullOnceAnotherObjectTakesItsPlace) {
   GameObject* a = GameObject::Create("a");
   ObjectRef<Recorder> ref = a->AddComponent<Recorder>();
