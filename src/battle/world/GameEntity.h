@@ -101,7 +101,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // The timer's place in m_timer while it has one: the update's test reads it here.
   Timer* m_liveTimer = nullptr;
   // In the entity itself, its test's fields on the line after the lists' heads.
-  mutable std::optional<Timer> m_timer;
+  std::optional<Timer> m_timer;
 
  public:
   static constexpr std::uint32_t Empty = 0;
