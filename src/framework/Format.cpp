@@ -25,45 +25,54 @@ void AppendShortest(std::string& out, F value) {
     out += value < 0 ? "-Infinity" : "Infinity";
     return;
   }
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  std::string_view sci(buf, static_cast<size_t>(r.ptr - buf));
-  size_t e = sci.find('e');
-  std::string_view mantissa = sci.substr(0, e);
-  int exponent = std::atoi(std::string(sci.substr(e + 1)).c_str());
-  bool negative = mantissa.front() == '-';
-  std::string digits;
-  for (char c : mantissa) {
-    if (c >= '0' && c <= '9') digits += c;
+  // The shortest digits come from the scientific form "-d.ddde+XX"; they are
+  // laid out again in a local buffer, so that a number costs no allocation
+  // (records write tens of thousands of them).
+  char sci[64];
+  const auto r = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+  const char* p = sci;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  std::size_t count = 0;
+  for (; p < r.ptr && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits[count++] = *p;
   }
-  if (negative) out += '-';
+  int exponent = 0;
+  if (p < r.ptr) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exponent);
+  char text[64];
+  std::size_t n = 0;
+  const auto put = [&](char c) { text[n++] = c; };
+  if (negative) put('-');
   if (exponent > -5 && exponent < 15) {
     if (exponent < 0) {
-      out += "0.";
-      out.append(static_cast<size_t>(-exponent - 1), '0');
-      out += digits;
+      put('0');
+      put('.');
+      for (int k = 0; k < -exponent - 1; ++k) put('0');
+      for (std::size_t k = 0; k < count; ++k) put(digits[k]);
     } else {
-      size_t intLen = static_cast<size_t>(exponent) + 1;
-      if (digits.size() <= intLen) {
-        out += digits;
-        out.append(intLen - digits.size(), '0');
-      } else {
-        out.append(digits, 0, intLen);
-        out += '.';
-        out.append(digits, intLen);
+      const auto intLen = static_cast<std::size_t>(exponent) + 1;
+      for (std::size_t k = 0; k < intLen; ++k) put(k < count ? digits[k] : '0');
+      if (count > intLen) {
+        put('.');
+        for (std::size_t k = intLen; k < count; ++k) put(digits[k]);
       }
     }
+    out.append(text, n);
     return;
   }
-  out += digits[0];
-  if (digits.size() > 1) {
-    out += '.';
-    out.append(digits, 1);
+  put(digits[0]);
+  if (count > 1) {
+    put('.');
+    for (std::size_t k = 1; k < count; ++k) put(digits[k]);
   }
-  out += exponent < 0 ? "E-" : "E+";
-  int absExp = std::abs(exponent);
-  if (absExp < 10) out += '0';
-  out += std::to_string(absExp);
+  put('E');
+  put(exponent < 0 ? '-' : '+');
+  const int absExp = std::abs(exponent);
+  if (absExp < 10) put('0');
+  const auto e = std::to_chars(text + n, text + sizeof text, absExp);
+  n = static_cast<std::size_t>(e.ptr - text);
+  out.append(text, n);
 }
 
 struct Spec {
@@ -235,6 +244,10 @@ std::string ShortestFloat(float value) {
   AppendShortest(out, value);
   return out;
 }
+
+void AppendShortestFloat(std::string& out, float value) { AppendShortest(out, value); }
+
+void AppendShortestFloat(std::string& out, double value) { AppendShortest(out, value); }
 
 std::string ShortestFloat(double value) {
   std::string out;

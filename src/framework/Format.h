@@ -87,5 +87,8 @@ void FormatValueTo(std::string& out, const FormatArg& arg, std::string_view spec
 // The shortest text that reads back to the same value ("0.1", "1E+20", "NaN").
 std::string ShortestFloat(float value);
 std::string ShortestFloat(double value);
+// The same text appended to `out`.
+void AppendShortestFloat(std::string& out, float value);
+void AppendShortestFloat(std::string& out, double value);
 
 }  // namespace fw

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -58,7 +60,9 @@ TEST(Format, FloatsPrintShortestRoundTrip) {
     const char* text;
   };
   const F doubles[] = {{0.1, "0.1"}, {1.0, "1"}, {-0.0, "-0"}, {123456.75, "123456.75"}, {1e20, "1E+20"},
-                       {1.5e-7, "1.5E-07"}, {0.0001, "0.0001"}, {1e-5, "1E-05"}, {1e14, "100000000000000"}};
+                       {1.5e-7, "1.5E-07"}, {0.0001, "0.0001"}, {1e-5, "1E-05"}, {1e14, "100000000000000"},
+                       {-1.5e-7, "-1.5E-07"}, {1e300, "1E+300"}, {1.25e15, "1.25E+15"}, {100.0, "100"},
+                       {0.00012345, "0.00012345"}, {-2.5e-300, "-2.5E-300"}};
   for (const F& f : doubles) EXPECT_EQ(fw::ShortestFloat(f.value), f.text) << f.value;
   EXPECT_EQ(fw::Format("{0}", 0.1f), "0.1");  // the float's own shortest text, not the double's
   EXPECT_EQ(fw::Format("{0}", 1.0f / 3.0f), "0.33333334");
@@ -66,6 +70,21 @@ TEST(Format, FloatsPrintShortestRoundTrip) {
             "NaN Infinity -Infinity");
   for (float v : {0.3f, 1.17549435e-38f, 3.4028235e38f, 7.0e-45f, -2.5f}) {
     EXPECT_EQ(std::strtof(fw::ShortestFloat(v).c_str(), nullptr), v);
+  }
+}
+
+TEST(Format, AppendedShortestFloatsReadBackAcrossTheRange) {
+  // Every 65,537th bit pattern: all exponents, both signs, subnormals.
+  std::string out = "x";
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 65537) {
+    float v = 0.0f;
+    const auto b = static_cast<std::uint32_t>(bits);
+    std::memcpy(&v, &b, sizeof v);
+    if (!std::isfinite(v)) continue;
+    out.resize(1);
+    fw::AppendShortestFloat(out, v);
+    ASSERT_EQ(out.substr(1), fw::ShortestFloat(v));
+    ASSERT_EQ(std::strtof(out.c_str() + 1, nullptr), v) << out;
   }
 }
 

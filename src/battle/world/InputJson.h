@@ -66,7 +66,7 @@ void AppendValue(std::string& out, const T& value) {
   } else if constexpr (std::is_same_v<T, bool>) {
     out += value ? "true" : "false";
   } else if constexpr (std::is_floating_point_v<T>) {
-    out += fw::ShortestFloat(value);
+    fw::AppendShortestFloat(out, value);
   } else if constexpr (std::is_signed_v<T>) {
     static_assert(std::is_integral_v<T>, "no record form for this field type");
     AppendInteger(out, value);

@@ -1,5 +1,7 @@
 #include "battle/world/WorldManagers.h"
 
+#include <array>
+
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/InputCommands.h"
@@ -10,6 +12,9 @@ namespace GameLogic {
 namespace {
 
 constexpr std::string_view kNotACommand = "InputCommanInterface.ToInputCommand {0}: {1}";
+
+// Ids below this bound may name a registered class.
+constexpr std::int32_t kReplayableIds = 5;
 
 // The registered class of a command id a record may name; none for the others.
 const char* ReplayableCommandClass(std::int32_t id) {
@@ -70,10 +75,18 @@ void InputCommanInterface::ReleasePlayerAbility(std::int32_t, std::int32_t, cons
 std::unique_ptr<IInputCommand> InputCommanInterface::ToInputCommand(std::int32_t id, const input_json::Document& doc,
                                                                     const input_json::Node& jsonData,
                                                                     const fw::JsonPath& path) {
-  const char* className = ReplayableCommandClass(id);
-  if (className == nullptr) return nullptr;
-  RegisterInputCommandClasses();
-  const fw::ClassRegistry::ClassInfo* info = fw::ClassRegistry::Find(className);
+  if (ReplayableCommandClass(id) == nullptr) return nullptr;
+  // Registered classes never move or go, so each id's class is looked up once
+  // rather than by name for every command of a long record.
+  static const auto classes = [] {
+    RegisterInputCommandClasses();
+    std::array<const fw::ClassRegistry::ClassInfo*, kReplayableIds> found{};
+    for (std::int32_t i = 0; i < kReplayableIds; ++i) {
+      if (const char* name = ReplayableCommandClass(i)) found[static_cast<std::size_t>(i)] = fw::ClassRegistry::Find(name);
+    }
+    return found;
+  }();
+  const fw::ClassRegistry::ClassInfo* info = classes[static_cast<std::size_t>(id)];
   std::unique_ptr<IInputCommand> command(static_cast<IInputCommand*>(info->create().release()));
   command->ReadFields(doc, jsonData, path);
   if (!command->HasFiniteFields()) throw fw::JsonFieldError(path.str() + ": a number lies outside the float range");
