@@ -58,6 +58,11 @@ class RegionUtil {
   // bodies.
   static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                             const InvokeContext& invokeContext, IAgentVisitor& visitor);
+  // The same walk for a visitor of a known type, with Visit and Wants as
+  // above (defined in RegionUtilWalk.h).
+  template <class Visitor>
+  static void VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                                     const InvokeContext& invokeContext, Visitor& visitor);
 };
 
 }  // namespace GameLogic

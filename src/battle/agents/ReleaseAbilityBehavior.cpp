@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "battle/actions/RegionUtil.h"
+#include "battle/actions/RegionUtilWalk.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
@@ -371,8 +372,8 @@ AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbility
   // The nearest is kept as the searches find them, without their lists.
   if (config.maxReleseDistance > 0.0f) {
     NearestAgent inRange(*agent);
-    RegionUtil::OverlapAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
-                              agent->agentContext(), inRange);
+    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
+                                       agent->agentContext(), inRange);
     if (inRange.best() != nullptr) return inRange.best();
   }
   const bool emptyAround = config.abilityTarget &&
@@ -401,7 +402,8 @@ const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() 
   return agentsInRegion;
 }
 
-void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor) {
+template <class Visitor>
+void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
   AgentEntity* agent = hostAgent();
   GameWorld* world = GameWorld::activedWorld();
   if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return;
@@ -420,14 +422,14 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& v
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !camp.MayPass(candidate)) return true;
-      if (!visitor.Wants(&candidate) || !scene->PositionInScene(candidate.position())) return true;
+      if (&candidate == agent || !visitor.Wants(&candidate) || !camp.MayPass(candidate)) return true;
+      if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);
     });
     return;
   }
-  RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {

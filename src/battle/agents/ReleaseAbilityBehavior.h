@@ -109,8 +109,10 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
  private:
   static const AgentTargetFilter& getEnemyFilter();
   // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
-  // but for those it does not want.
-  void VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor);
+  // (a RegionUtil::IAgentVisitor or a type with its two tests) but for those
+  // it does not want.
+  template <class Visitor>
+  void VisitEnemyAgentsInView(Visitor& visitor);
 
   AbilityRef m_currentReleasableAbility;
   AbilityRef m_currentTryAbility;
