@@ -9,8 +9,6 @@
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/GameWorld.h"
-#include "physics/Body.h"
-#include "physics/Fixture.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {
@@ -31,16 +29,14 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
-  physical->VisitQueryLeaves(query.box(), [&](physics::Fixture* fixture) {
-    if (fixture->IsSensor()) return true;
-    GameEntity* entity = fixture->GetBody()->GetUserData<GameEntity>();
-    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
+  physical->VisitQueryEntities(query.box(), [&](GameEntity& entity, const physics::Fixture& fixture) {
+    AgentEntity* agent = entity.AsAgent();
     if (agent == nullptr || !visitor.Wants(agent)) return true;
     if (agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) return true;
     // Half of a crowd is of the wrong camp: turned away before anything dearer.
     if (!camp.MayPass(*agent)) return true;
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
-    if (!query.Touches(*fixture)) return true;
+    if (!query.Touches(fixture)) return true;
     return visitor.Visit(agent);
   });
 }
