@@ -23,8 +23,9 @@ class RegionUtil {
    public:
     virtual bool Visit(AgentEntity* agent) = 0;
     // False when visiting the agent could not change what the visitor makes
-    // of the walk, whether or not it passes: the walk may then skip its filter
-    // and its exact overlap test. It changes nothing the battle reads.
+    // of the walk, whether or not it passes: the walk may then skip every
+    // other test of it (it may ask before them). It changes nothing the
+    // battle reads.
     virtual bool Wants(const AgentEntity*) const { return true; }
 
    protected:
