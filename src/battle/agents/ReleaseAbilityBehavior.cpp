@@ -116,7 +116,8 @@ const AgentTargetFilter& ReleaseAbilityBehavior::getEnemyFilter() {
 
 bool ReleaseAbilityBehavior::DoAIBehavior() {
   if (IsReleasingAbility()) return true;
-  if (!IsEnableRelese()) return false;
+  AgentEntity* agent = hostAgent();
+  if (!IsEnableRelese(agent)) return false;
   ReleasableAbility* tryAbility = currentTryAbility();
   if (tryAbility == nullptr) {
     // A try whose ability was removed meanwhile is dropped like an unusable one.
@@ -124,7 +125,7 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
       ClearCurrentTryAbility();
       return true;
     }
-    return SelectAbilityToRelease();
+    return SelectAbilityToRelease(agent);
   }
   AgentEntity* target = tryReleaseTarget();
   if (target != nullptr && !target->IsDead() && IsEnableRelese(tryAbility)) {
@@ -140,22 +141,26 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
   return true;
 }
 
-bool ReleaseAbilityBehavior::IsEnableRelese() const {
-  AgentEntity* agent = hostAgent();
+bool ReleaseAbilityBehavior::IsEnableRelese() const { return IsEnableRelese(hostAgent()); }
+
+bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity* agent) const {
   if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
   return !PlaysPassiveBehavior(*agent);
 }
 
 bool ReleaseAbilityBehavior::IsEnableRelese(ReleasableAbilityType type) const {
-  AgentEntity* agent = hostAgent();
-  if (agent == nullptr) return false;
+  const AgentEntity* agent = hostAgent();
+  return agent != nullptr && IsEnableRelese(*agent, type);
+}
+
+bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const {
   switch (type) {
     case ReleasableAbilityType::Ultimate:
-      return !agent->CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
+      return !agent.CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
     case ReleasableAbilityType::Little:
-      return m_nextLittleAbilityCDTime <= Now() && !agent->CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
+      return m_nextLittleAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
     case ReleasableAbilityType::Normal:
-      return !agent->CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
+      return !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
     case ReleasableAbilityType::None:
       return true;
   }
@@ -201,13 +206,16 @@ void ReleaseAbilityBehavior::ClearCurrentTryAbility() {
   if (EntityMovementControl* move = agent ? agent->movementControl() : nullptr) move->StopMoveToDestination();
 }
 
-bool ReleaseAbilityBehavior::SelectAbilityToRelease() {
-  AgentEntity* agent = hostAgent();
+bool ReleaseAbilityBehavior::SelectAbilityToRelease() { return SelectAbilityToRelease(hostAgent()); }
+
+bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
   AbilityManager* abilities = agent ? agent->abilityManager() : nullptr;
   if (abilities == nullptr) return false;
   // Small skills in turn from the last finished one: positions k .. n, so
-  // position 0 comes again at the end (twice when k is 0).
-  const auto* littles = IsEnableRelese(ReleasableAbilityType::Little)
+  // position 0 comes again at the end (twice when k is 0). The normal ones'
+  // test asks for the agent afresh: the small skills' target search may have
+  // run authored selectors.
+  const auto* littles = IsEnableRelese(*agent, ReleasableAbilityType::Little)
                             ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Little)
                             : nullptr;
   if (littles != nullptr) {
