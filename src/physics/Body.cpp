@@ -345,6 +345,11 @@ Vector2 Body::GetLinearVelocityFromLocalPoint(Vector2 localPoint) const {
   return GetLinearVelocityFromWorldPoint(GetWorldPoint(localPoint));
 }
 
+void Body::SetUserData(void* data) {
+  UserData = data;
+  if (m_world != nullptr) m_world->NoteFixtureChange();
+}
+
 void Body::TransformChanged() {
   ++m_transformRevision;
   m_world->GetContactManager().NoteChange();

@@ -129,7 +129,8 @@ class Body {
   T* GetUserData() const {
     return static_cast<T*>(UserData);
   }
-  void SetUserData(void* data) { UserData = data; }
+  // Tells the world, whose queries may keep what each body stands for.
+  void SetUserData(void* data);
   bool IsDestroyed() const { return m_destroyed; }
 
   bool ShouldCollide(const Body* other) const;
@@ -168,7 +169,6 @@ class Body {
   float m_torque = 0.0f;
   BodyType m_type = BodyType::Static;
   Transform m_xf;
-  void* UserData = nullptr;
   // Engine-internal: this body's slot among the world's owned bodies.
   std::size_t m_ownerIndex = 0;
   // Engine-internal: changes whenever `m_xf` or the fixtures' broad-phase
@@ -178,6 +178,8 @@ class Body {
 
  private:
   friend class World;
+  // Set by the definition and SetUserData only.
+  void* UserData = nullptr;
   void ApplyEnabled(bool flag);
 
   std::vector<std::unique_ptr<Fixture>> m_ownedFixtures;

@@ -73,6 +73,7 @@ void Fixture::SetSensor(bool sensor) {
   // A sensor's touching rule differs: its contacts must be updated again even
   // when the body keeps still.
   if (m_body != nullptr) m_body->TransformChanged();
+  if (m_body != nullptr && m_body->GetWorld() != nullptr) m_body->GetWorld()->NoteFixtureChange();
 }
 
 void Fixture::Refilter() {

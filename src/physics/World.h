@@ -5,6 +5,7 @@
 // the world stay readable until the end of the next `Step`. Battle thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -72,6 +73,11 @@ class World {
   ContactManager& GetContactManager() { return m_contactManager; }
   const ContactManager& GetContactManager() const { return m_contactManager; }
   float GetInvDt0() const { return m_inv_dt0; }
+  // Moves on whenever a fixture turns sensor or solid or a body's user data is
+  // set: with the broad phase's revision it tells a cache of what each leaf
+  // stands for that it still holds.
+  std::uint64_t FixtureRevision() const { return m_fixtureRevision; }
+  void NoteFixtureChange() { ++m_fixtureRevision; }
 
   // The dynamics of the classic design; `Step` never calls them.
   void Solve(const TimeStep& step);
@@ -113,6 +119,7 @@ class World {
   int m_jointCount = 0;
   Joint* m_jointList = nullptr;
   bool m_locked = false;
+  std::uint64_t m_fixtureRevision = 0;
 
   std::vector<std::unique_ptr<Body>> m_bodies;
   std::vector<std::unique_ptr<Joint>> m_joints;

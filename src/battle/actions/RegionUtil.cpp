@@ -1,12 +1,7 @@
 #include "battle/actions/RegionUtil.h"
 
-#include "battle/agents/AgentEntity.h"
-#include "battle/agents/AgentTargetFilter.h"
+#include "battle/actions/RegionUtilWalk.h"
 #include "battle/world/GameWorld.h"
-#include "battle/effects/InvokeContext.h"
-#include "physics/Body.h"
-#include "physics/Fixture.h"
-#include "platform/engine/GameObject.h"
 
 namespace GameLogic {
 
@@ -44,30 +39,7 @@ void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter*
 
 void RegionUtil::OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                const InvokeContext& invokeContext, IAgentVisitor& visitor) {
-  GameWorld* world = GameWorld::activedWorld();
-  PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
-  if (physical == nullptr) return;
-  const PhysicalWorld::RegionQuery query(getRegion);
-  // Nothing below calls out until an agent is reported, and the tests only
-  // read: the acting entity stands for the whole walk, and the tests may be
-  // asked in any order, the exact overlap test, which costs most, last.
-  const InvokeContext::Acting acting = invokeContext.acting();
-  const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
-                                                   : AgentTargetFilter().CampTestFor(-1, nullptr);
-  physical->VisitQueryLeaves(query.box(), [&](physics::Fixture* fixture) {
-    if (fixture->IsSensor()) return true;
-    GameEntity* entity = fixture->GetBody()->GetUserData<GameEntity>();
-    AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
-    if (agent == nullptr || agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) {
-      return true;
-    }
-    // Half of a crowd is of the wrong camp: turned away before anything dearer.
-    if (!camp.MayPass(*agent)) return true;
-    if (!visitor.Wants(agent)) return true;
-    if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
-    if (!query.Touches(*fixture)) return true;
-    return visitor.Visit(agent);
-  });
+  VisitOverlappingAgents(getRegion, fileter, invokeContext, visitor);
 }
 
 }  // namespace GameLogic

@@ -23,8 +23,9 @@ class RegionUtil {
    public:
     virtual bool Visit(AgentEntity* agent) = 0;
     // False when visiting the agent could not change what the visitor makes
-    // of the walk, whether or not it passes: the walk may then skip its filter
-    // and its exact overlap test. It changes nothing the battle reads.
+    // of the walk, whether or not it passes: the walk may then skip every
+    // other test of it (it may ask before them). It changes nothing the
+    // battle reads.
     virtual bool Wants(const AgentEntity*) const { return true; }
 
    protected:
@@ -58,6 +59,11 @@ class RegionUtil {
   // bodies.
   static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                             const InvokeContext& invokeContext, IAgentVisitor& visitor);
+  // The same walk for a visitor of a known type, with Visit and Wants as
+  // above (defined in RegionUtilWalk.h).
+  template <class Visitor>
+  static void VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                                     const InvokeContext& invokeContext, Visitor& visitor);
 };
 
 }  // namespace GameLogic

@@ -1,6 +1,10 @@
 #include "battle/agents/AgentAI.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AbilityManager.h"
@@ -33,12 +37,46 @@ void AgentAI::OnCreated() {
   Active = true;
 }
 
+// A decision is early while LargerThan(last + interval, now, 4) holds. That
+// test turns from true to false once only as `now` grows, since the rounding
+// never decreases as its input grows: the first time it is false splits the
+// early times from the due ones. The deciders of one tick share their time, so
+// the last answer is the one asked for again.
+float AgentAI::NextDecisionTime(float lastDecisionTime) {
+  thread_local std::uint32_t s_lastBits = std::bit_cast<std::uint32_t>(std::numeric_limits<float>::quiet_NaN());
+  thread_local float s_lastAnswer = -std::numeric_limits<float>::infinity();
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(lastDecisionTime);
+  if (bits == s_lastBits) return s_lastAnswer;
+  const float due = lastDecisionTime + kDecisionInterval;
+  const auto early = [due](float now) { return fw::FloatUtil::LargerThan(due, now, 4); };
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  float answer = due;
+  if (std::isnan(due) || due == -kInfinity) {
+    // Nothing is early.
+    answer = -kInfinity;
+  } else if (due != kInfinity) {
+    // Start next to where the rounding turns, then walk to the exact float:
+    // down until early (-inf always is), up until due (`due` itself is).
+    answer = static_cast<float>(fw::FloatUtil::RoundToDouble(due, 4) - 0.00005);
+    while (!early(answer)) answer = std::nextafter(answer, -kInfinity);
+    while (early(answer)) answer = std::nextafter(answer, kInfinity);
+  }
+  s_lastBits = bits;
+  s_lastAnswer = answer;
+  return answer;
+}
+
+void AgentAI::SetLastMakeDecisionTime(float time) {
+  m_lastMakeDecisionTime = time;
+  m_nextDecisionTime = NextDecisionTime(time);
+}
+
 void AgentAI::OnUpdate() {
   const float now = GameTime::currentWorldTime();
-  if (fw::FloatUtil::LargerThan(m_lastMakeDecisionTime + kDecisionInterval, now, 4)) return;
+  if (now < m_nextDecisionTime) return;
   GameEntity* host = hostEntity();
   if (!Active || host == nullptr || host->stopedUpdate) return;
-  if (DoAIBehavior()) m_lastMakeDecisionTime = now;
+  if (DoAIBehavior()) SetLastMakeDecisionTime(now);
 }
 
 bool AgentAI::DoAIBehavior() {

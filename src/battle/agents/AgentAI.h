@@ -36,13 +36,21 @@ class AgentAI : public AgentBehavior, public ISelfUpdate, public platform::lua::
 
   bool Active = true;
   float lastMakeDecisionTime() const { return m_lastMakeDecisionTime; }
+  // The first world time at which a decision taken at `lastDecisionTime` lets
+  // the next one come: `now` is early exactly when it is below this (NaN never
+  // is), as the rounded 0.1 s test says for every `now`.
+  static float NextDecisionTime(float lastDecisionTime);
 
   // The common config's confusion selector, taken on first use and kept for
   // the life of the process.
   static const std::shared_ptr<SingleAgentSelector>& confusionTargetSelector() { return s_confusionTargetSelector; }
 
  private:
+  void SetLastMakeDecisionTime(float time);
+
   float m_lastMakeDecisionTime = 0.0f;
+  // NextDecisionTime(m_lastMakeDecisionTime), kept beside it.
+  float m_nextDecisionTime = NextDecisionTime(0.0f);
   static inline std::shared_ptr<SingleAgentSelector> s_confusionTargetSelector;
 };
 

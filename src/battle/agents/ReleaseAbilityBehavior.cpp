@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "battle/actions/RegionUtil.h"
+#include "battle/actions/RegionUtilWalk.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
@@ -115,7 +116,8 @@ const AgentTargetFilter& ReleaseAbilityBehavior::getEnemyFilter() {
 
 bool ReleaseAbilityBehavior::DoAIBehavior() {
   if (IsReleasingAbility()) return true;
-  if (!IsEnableRelese()) return false;
+  AgentEntity* agent = hostAgent();
+  if (!IsEnableRelese(agent)) return false;
   ReleasableAbility* tryAbility = currentTryAbility();
   if (tryAbility == nullptr) {
     // A try whose ability was removed meanwhile is dropped like an unusable one.
@@ -123,7 +125,7 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
       ClearCurrentTryAbility();
       return true;
     }
-    return SelectAbilityToRelease();
+    return SelectAbilityToRelease(agent);
   }
   AgentEntity* target = tryReleaseTarget();
   if (target != nullptr && !target->IsDead() && IsEnableRelese(tryAbility)) {
@@ -139,22 +141,26 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
   return true;
 }
 
-bool ReleaseAbilityBehavior::IsEnableRelese() const {
-  AgentEntity* agent = hostAgent();
+bool ReleaseAbilityBehavior::IsEnableRelese() const { return IsEnableRelese(hostAgent()); }
+
+bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity* agent) const {
   if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
   return !PlaysPassiveBehavior(*agent);
 }
 
 bool ReleaseAbilityBehavior::IsEnableRelese(ReleasableAbilityType type) const {
-  AgentEntity* agent = hostAgent();
-  if (agent == nullptr) return false;
+  const AgentEntity* agent = hostAgent();
+  return agent != nullptr && IsEnableRelese(*agent, type);
+}
+
+bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const {
   switch (type) {
     case ReleasableAbilityType::Ultimate:
-      return !agent->CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
+      return !agent.CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
     case ReleasableAbilityType::Little:
-      return m_nextLittleAbilityCDTime <= Now() && !agent->CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
+      return m_nextLittleAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
     case ReleasableAbilityType::Normal:
-      return !agent->CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
+      return !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
     case ReleasableAbilityType::None:
       return true;
   }
@@ -200,13 +206,16 @@ void ReleaseAbilityBehavior::ClearCurrentTryAbility() {
   if (EntityMovementControl* move = agent ? agent->movementControl() : nullptr) move->StopMoveToDestination();
 }
 
-bool ReleaseAbilityBehavior::SelectAbilityToRelease() {
-  AgentEntity* agent = hostAgent();
+bool ReleaseAbilityBehavior::SelectAbilityToRelease() { return SelectAbilityToRelease(hostAgent()); }
+
+bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
   AbilityManager* abilities = agent ? agent->abilityManager() : nullptr;
   if (abilities == nullptr) return false;
   // Small skills in turn from the last finished one: positions k .. n, so
-  // position 0 comes again at the end (twice when k is 0).
-  const auto* littles = IsEnableRelese(ReleasableAbilityType::Little)
+  // position 0 comes again at the end (twice when k is 0). The normal ones'
+  // test asks for the agent afresh: the small skills' target search may have
+  // run authored selectors.
+  const auto* littles = IsEnableRelese(*agent, ReleasableAbilityType::Little)
                             ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Little)
                             : nullptr;
   if (littles != nullptr) {
@@ -371,8 +380,8 @@ AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbility
   // The nearest is kept as the searches find them, without their lists.
   if (config.maxReleseDistance > 0.0f) {
     NearestAgent inRange(*agent);
-    RegionUtil::OverlapAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
-                              agent->agentContext(), inRange);
+    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
+                                       agent->agentContext(), inRange);
     if (inRange.best() != nullptr) return inRange.best();
   }
   const bool emptyAround = config.abilityTarget &&
@@ -401,7 +410,8 @@ const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() 
   return agentsInRegion;
 }
 
-void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor) {
+template <class Visitor>
+void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
   AgentEntity* agent = hostAgent();
   GameWorld* world = GameWorld::activedWorld();
   if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return;
@@ -420,14 +430,14 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& v
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !camp.MayPass(candidate)) return true;
-      if (!visitor.Wants(&candidate) || !scene->PositionInScene(candidate.position())) return true;
+      if (&candidate == agent || !visitor.Wants(&candidate) || !camp.MayPass(candidate)) return true;
+      if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);
     });
     return;
   }
-  RegionUtil::OverlapAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {

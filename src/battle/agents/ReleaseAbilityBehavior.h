@@ -108,9 +108,16 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
 
  private:
   static const AgentTargetFilter& getEnemyFilter();
+  // The public tests and the choice for an agent the caller has just taken
+  // from hostAgent(), with nothing run since: one look-up serves them all.
+  bool IsEnableRelese(const AgentEntity* agent) const;
+  bool IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const;
+  bool SelectAbilityToRelease(AgentEntity* agent);
   // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
-  // but for those it does not want.
-  void VisitEnemyAgentsInView(RegionUtil::IAgentVisitor& visitor);
+  // (a RegionUtil::IAgentVisitor or a type with its two tests) but for those
+  // it does not want.
+  template <class Visitor>
+  void VisitEnemyAgentsInView(Visitor& visitor);
 
   AbilityRef m_currentReleasableAbility;
   AbilityRef m_currentTryAbility;

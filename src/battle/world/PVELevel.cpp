@@ -63,16 +63,19 @@ void PVELevel::LateUpdateLevel() {
 void PVELevel::UpdateAgentCount() {
   std::int32_t players = 0;
   std::int32_t enemies = 0;
+  // The count only reads, so the live agents are walked in place rather than
+  // listed first.
   if (AgentManager* agents = gameWorld->agentManager()) {
-    for (const AgentEntity* agent : agents->GetAllAgentsList()) {
-      const AgentStateBehavior* state = agent->agentState();
-      if (state == nullptr || state->IsDead()) continue;
-      if (CampOf(*agent) == playerCamp) {
+    agents->VisitLiveAgents([&](const AgentEntity& agent) {
+      const AgentStateBehavior* state = agent.agentState();
+      if (state == nullptr || state->IsDead()) return true;
+      if (CampOf(agent) == playerCamp) {
         if (!state->isSummoned) ++players;
       } else {
         ++enemies;
       }
-    }
+      return true;
+    });
   }
   if (players != playerCount) {
     playerCount = players;
@@ -122,11 +125,12 @@ void MultipleCampLevel::LateUpdateLevel() {
 void MultipleCampLevel::UpdateCampAgentCount() {
   m_newCamps.clear();
   if (AgentManager* agents = gameWorld->agentManager()) {
-    for (const AgentEntity* agent : agents->GetAllAgentsList()) {
-      if (!Counted(*agent)) continue;
-      const std::int32_t camp = CampOf(*agent);
+    agents->VisitLiveAgents([this](const AgentEntity& agent) {
+      if (!Counted(agent)) return true;
+      const std::int32_t camp = CampOf(agent);
       if (std::find(m_newCamps.begin(), m_newCamps.end(), camp) == m_newCamps.end()) m_newCamps.push_back(camp);
-    }
+      return true;
+    });
   }
   for (const std::int32_t camp : m_lastCamps) {
     if (std::find(m_newCamps.begin(), m_newCamps.end(), camp) == m_newCamps.end()) CampDieEvent.Invoke(camp);

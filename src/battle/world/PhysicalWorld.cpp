@@ -198,9 +198,11 @@ bool PhysicalWorld::QueryCallback(physics::Fixture* fixture) {
 void PhysicalWorld::RefreshQueryOrder() {
   const physics::BroadPhase& broadPhase = m_pWorld->GetContactManager().m_broadPhase;
   const physics::DynamicTree& tree = broadPhase.GetTree();
-  if (m_queryOrderRevision == tree.Revision()) return;
+  if (m_queryOrderRevision == tree.Revision() && m_queryFixtureRevision == m_pWorld->FixtureRevision()) return;
   m_queryOrderRevision = tree.Revision();
+  m_queryFixtureRevision = m_pWorld->FixtureRevision();
   m_queryOrder.clear();
+  m_queryEntities.clear();
   m_queryBlocks.clear();
   if (tree.Root() == physics::DynamicTree::ProxyFree) return;
   // The root's box meets every leaf's, so this query reaches them all.
@@ -219,6 +221,7 @@ void PhysicalWorld::RefreshQueryOrder() {
         block.upperX[lane] = box.upperBound.x;
         block.upperY[lane] = box.upperBound.y;
         m_queryOrder.push_back(proxy->fixture);
+        m_queryEntities.push_back(proxy->fixture->IsSensor() ? nullptr : EntityOf(proxy->fixture->GetBody()));
         return true;
       },
       tree.GetNode(tree.Root()).Aabb);

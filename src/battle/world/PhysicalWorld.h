@@ -165,6 +165,11 @@ class PhysicalWorld : public GameManager {
   // them, until visit says stop. The visit must not create or destroy bodies.
   template <class Visit>
   void VisitQueryLeaves(const physics::AABB& box, Visit&& visit);
+  // The same walk over the solid leaves whose body has an entity:
+  // visit(GameEntity& entity, physics::Fixture& fixture) -> bool, with the
+  // entity read from a list beside the leaves rather than from each body.
+  template <class Visit>
+  void VisitQueryEntities(const physics::AABB& box, Visit&& visit);
 
   // Every entity with a fixture the segment crosses. A ray query started from
   // inside a ray callback is refused with an error.
@@ -211,13 +216,20 @@ class PhysicalWorld : public GameManager {
   };
 
   void RunOverlap(OverlapQuery& query);
+  // visit(std::size_t leaf) -> bool for the leaves whose boxes meet `box`, in
+  // the query order, until visit says stop.
+  template <class Visit>
+  void VisitQueryLeafIndices(const physics::AABB& box, Visit&& visit);
   // Every leaf's fixture in the order a query over the whole tree visits
   // them, and their boxes in blocks of four beside them (the lanes after the
   // last leaf are NaN, which meets no box). A query over a smaller box visits
   // the leaves whose boxes meet it (a node's box holds its children's), so it
   // visits a subsequence of this order: the walk over this list reports what
-  // the tree's walk reports, in the same order. Rebuilt when the tree's
-  // revision moves on.
+  // the tree's walk reports, in the same order. Beside them, what each solid
+  // leaf's body stands for (null for a sensor). Rebuilt when the tree's
+  // revision or the world's fixture revision moves on: a leaf keeps its
+  // fixture and its body while the tree keeps its revision, and whether it is
+  // a sensor and its body's user data change only with the fixture revision.
   void RefreshQueryOrder();
 
   void OnBeginContact(physics::Fixture* sensor, physics::Fixture* other);
@@ -234,13 +246,15 @@ class PhysicalWorld : public GameManager {
   const RayCastCallbackFn* rayCastcallback = nullptr;
   std::vector<std::shared_ptr<CollisionCallbak>> m_stepKeepAlive;
   std::vector<physics::Fixture*> m_queryOrder;
+  std::vector<GameEntity*> m_queryEntities;
   std::vector<LeafBlock> m_queryBlocks;
-  // The tree revision m_queryOrder was made from; none at first.
+  // The tree and fixture revisions the lists were made from; none at first.
   std::optional<std::uint64_t> m_queryOrderRevision;
+  std::uint64_t m_queryFixtureRevision = 0;
 };
 
 template <class Visit>
-void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
+void PhysicalWorld::VisitQueryLeafIndices(const physics::AABB& box, Visit&& visit) {
   if (!m_pWorld) return;
   RefreshQueryOrder();
   const BlockTest test(box);
@@ -249,9 +263,22 @@ void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
   for (std::size_t block = 0; block < m_queryBlocks.size(); ++block) {
     for (unsigned hits = test.Hits(m_queryBlocks[block]); hits != 0; hits &= hits - 1) {
       const std::size_t leaf = block * 4 + static_cast<std::size_t>(std::countr_zero(hits));
-      if (leaf < m_queryOrder.size() && !visit(m_queryOrder[leaf])) return;
+      if (leaf < m_queryOrder.size() && !visit(leaf)) return;
     }
   }
+}
+
+template <class Visit>
+void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
+  VisitQueryLeafIndices(box, [&](std::size_t leaf) { return visit(m_queryOrder[leaf]); });
+}
+
+template <class Visit>
+void PhysicalWorld::VisitQueryEntities(const physics::AABB& box, Visit&& visit) {
+  VisitQueryLeafIndices(box, [&](std::size_t leaf) {
+    GameEntity* entity = m_queryEntities[leaf];
+    return entity == nullptr || visit(*entity, *m_queryOrder[leaf]);
+  });
 }
 
 }  // namespace GameLogic

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "AbilityFixture.h"
@@ -54,6 +57,39 @@ TEST_F(AgentAITest, ADecisionBlocksTheNext0Point1sAndNoDecisionRetriesNextTick) 
   ASSERT_GT(counting.asked.size(), 5u);
   for (std::size_t i = 1; i < counting.asked.size(); ++i) {
     EXPECT_NEAR(counting.asked[i] - counting.asked[i - 1], tick, 1e-4f);
+  }
+}
+
+// The decision test compares one time against the next decision time instead
+// of rounding both sides: every `now` must get the rounded test's answer.
+TEST(NextDecisionTimeTest, SplitsTheTimesAsTheRoundedTestDoes) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  std::vector<float> lasts = {0.0f,   -0.0f,  0.1f,   1.0f / 30.0f, 59.99995f, 179.9f,   -3.25f,     1e-30f,
+                              1e6f,   3e9f,   1e12f,  1e16f,        3e38f,     kInfinity, -kInfinity, -3e38f,
+                              std::numeric_limits<float>::quiet_NaN()};
+  // The battle's own times: a tick added at a time, then a wide random spread.
+  float clock = 0.0f;
+  for (int tick = 0; tick < 6000; ++tick) lasts.push_back(clock += 1.0f / 30.0f);
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> spread(-50.0f, 5000.0f);
+  for (int i = 0; i < 20000; ++i) lasts.push_back(spread(random));
+  for (float last : lasts) {
+    const float next = AgentAI::NextDecisionTime(last);
+    const float due = last + 0.1f;
+    const auto early = [due](float now) { return fw::FloatUtil::LargerThan(due, now, 4); };
+    // The split itself: `next` is not early, the float below it is.
+    EXPECT_FALSE(early(next)) << last;
+    if (next != -kInfinity) {
+      EXPECT_TRUE(early(std::nextafter(next, -kInfinity))) << last;
+    }
+    // And times on both sides, near and far.
+    std::uniform_real_distribution<float> around(-0.5f, 0.5f);
+    for (int i = 0; i < 8; ++i) {
+      const float now = std::isfinite(last) ? last + around(random) : around(random);
+      EXPECT_EQ(early(now), now < next) << last << " " << now;
+    }
+    EXPECT_FALSE(std::numeric_limits<float>::quiet_NaN() < next);
+    EXPECT_EQ(AgentAI::NextDecisionTime(last), next) << last;
   }
 }
 

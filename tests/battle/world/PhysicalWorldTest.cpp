@@ -221,6 +221,41 @@ std::string TreeWalkFound(PhysicalWorld& physical, const Region& region) {
   return names;
 }
 
+// The same, through the walk over the entities kept beside the leaves.
+std::string EntityWalkFound(PhysicalWorld& physical, const Region& region) {
+  const PhysicalWorld::RegionQuery query(region);
+  std::string names;
+  physical.VisitQueryEntities(query.box(), [&](GameEntity& e, const physics::Fixture& fixture) {
+    if (query.Touches(fixture)) names += (names.empty() ? "" : " ") + e.gameObject()->name();
+    return true;
+  });
+  return names;
+}
+
+TEST_F(CollisionFixture, TheEntityWalkSeesSensorAndUserDataChangesAtOnce) {
+  GameEntity* a = Solid("a", 0, 0);
+  GameEntity* b = Solid("b", 1, 0);
+  Solid("c", 2, 0);
+  const Region around = At(0, 0, 0, Circle(5));
+  const auto same = [&](const char* when, const std::string& expected) {
+    EXPECT_EQ(EntityWalkFound(*physical, around), TreeWalkFound(*physical, around)) << when;
+    EXPECT_EQ(EntityWalkFound(*physical, around).size(), expected.size()) << when;
+  };
+  same("at first", "a b c");
+  physics::Fixture* solidOfA = a->GetCollisionBehavior()->body()->GetFixtureList();
+  solidOfA->SetSensor(true);
+  same("after a's fixture turned sensor", "b c");
+  solidOfA->SetSensor(false);
+  same("after it turned solid again", "a b c");
+  physics::Body* bodyOfB = b->GetCollisionBehavior()->body();
+  bodyOfB->SetUserData(a);
+  same("after b's body was given to a", "a a c");
+  bodyOfB->SetUserData(nullptr);
+  same("after b's body was given to no one", "a c");
+  bodyOfB->SetUserData(b);
+  same("after b had it back", "a b c");
+}
+
 TEST_F(CollisionFixture, QueriesFindWhatTheTreeWalkFindsAsTheTreeChanges) {
   // A fixed scatter of bodies, some with sensors, some with a second solid
   // fixture; the queries reach from a point to the whole field.
@@ -244,7 +279,10 @@ TEST_F(CollisionFixture, QueriesFindWhatTheTreeWalkFindsAsTheTreeChanges) {
   const std::vector<Region> regions = {At(0, 0, 0, Circle(30)),  At(3, 1, 0, Circle(1.5f)), At(-8, 2, 0, Circle(6)),
                                        At(5, -3, 30, Box(4, 2)), At(-2, 0, 60, Sector(10, 45)), At(0, 0, 0, Circle(0.1f))};
   const auto same = [&](const char* when) {
-    for (const Region& region : regions) EXPECT_EQ(Found(region), TreeWalkFound(*physical, region)) << when;
+    for (const Region& region : regions) {
+      EXPECT_EQ(Found(region), TreeWalkFound(*physical, region)) << when;
+      EXPECT_EQ(EntityWalkFound(*physical, region), TreeWalkFound(*physical, region)) << when;
+    }
   };
   same("at first");
   for (int round = 0; round < 8; ++round) {

@@ -1,0 +1,45 @@
+// The leaf walk behind RegionUtil::OverlapAgents, for a caller that names its
+// visitor's type: the visitor's tests then compile into the walk instead of
+// being called through IAgentVisitor for every leaf. Include it only where
+// such a walk is made; main thread only, inside a world tick.
+#pragma once
+
+#include "battle/actions/RegionUtil.h"
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentTargetFilter.h"
+#include "battle/effects/InvokeContext.h"
+#include "battle/world/GameWorld.h"
+#include "platform/engine/GameObject.h"
+
+namespace GameLogic {
+
+template <class Visitor>
+void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
+                                        const InvokeContext& invokeContext, Visitor& visitor) {
+  GameWorld* world = GameWorld::activedWorld();
+  PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
+  if (physical == nullptr) return;
+  const PhysicalWorld::RegionQuery query(getRegion);
+  // Nothing below calls out until an agent is reported, and the tests only
+  // read: the acting entity stands for the whole walk, and the tests may be
+  // asked in any order (every object they read outlives the tick). The
+  // visitor's own test reads only the agent's place, on the line its agent
+  // test has just read, and turns most candidates away before their object's
+  // other lines and their state are read; the camp turns most of the others
+  // away; the exact overlap test, which costs most, comes last.
+  const InvokeContext::Acting acting = invokeContext.acting();
+  const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
+                                                   : AgentTargetFilter().CampTestFor(-1, nullptr);
+  physical->VisitQueryEntities(query.box(), [&](GameEntity& entity, const physics::Fixture& fixture) {
+    AgentEntity* agent = entity.AsAgent();
+    if (agent == nullptr || !visitor.Wants(agent)) return true;
+    // Half of a crowd is of the wrong camp: turned away before anything dearer.
+    if (!camp.MayPass(*agent)) return true;
+    if (agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) return true;
+    if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
+    if (!query.Touches(fixture)) return true;
+    return visitor.Visit(agent);
+  });
+}
+
+}  // namespace GameLogic
