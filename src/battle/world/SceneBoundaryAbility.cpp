@@ -60,15 +60,16 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry(const std::vector<Agent
   const float top = centre.y + half.y;
   m_agents = agents;
   InvokeContext& context = world->invokeContext;
+  const SideTest sides(left, down, right, top);
   for (AgentEntity* agent : m_agents) {
     const float2 at = agent->position();
     const float r = agent->radius;
+    // Nearly every agent touches no side and has nothing to run.
+    if (!sides.TouchesAny(at, r)) continue;
     const bool touchingLeft = at.x < left + r;
     const bool touchingRight = at.x > right - r;
     const bool touchingDown = at.y < down + r;
     const bool touchingTop = at.y > top - r;
-    // Nearly every agent touches no side and has nothing to run.
-    if (!(touchingLeft || touchingRight || touchingDown || touchingTop)) continue;
     float x = at.x;
     float y = at.y;
     bool moved = false;

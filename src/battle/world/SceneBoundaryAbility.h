@@ -26,6 +26,26 @@ class SceneBoundaryAbility : public GameSceneAbility {
   // and the agent gone 0.5 s later. Nothing for the dead or disappeared.
   static void OverCliff(AgentEntity* agent, float2 direction);
 
+  // The four side tests of one agent at once, as the check asks them of
+  // every agent: lane k holds one of x < left + r, y < down + r,
+  // x > right - r and y > top - r, the last two negated on both sides
+  // (-x < r - right), which is exact: negation is, and a sum and a difference
+  // round alike under it. NaN touches nothing, as in the plain tests.
+  class SideTest {
+   public:
+    SideTest(float left, float down, float right, float top) : m_edges{left, down, -right, -top} {}
+    bool TouchesAny(float2 at, float r) const {
+      const Lanes coordinates = Lanes{at.x, at.y, at.x, at.y} * Lanes{1.0f, 1.0f, -1.0f, -1.0f};
+      const auto touching = reinterpret_cast<Halves>(coordinates < m_edges + r);
+      return (touching[0] | touching[1]) != 0;
+    }
+
+   private:
+    using Lanes = float __attribute__((vector_size(16)));
+    using Halves = long long __attribute__((vector_size(16)));
+    Lanes m_edges;
+  };
+
  private:
   std::vector<AgentEntity*> m_agents;
 };
