@@ -67,6 +67,7 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
 }
 
 void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& agents) {
+  m_moved.clear();
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
   if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
@@ -89,6 +90,7 @@ void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vec
     if (c->isMechanicsMoving) {
       const float2 target = agent->position() + c->mechanicsVelocity;
       c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
+      m_moved.push_back(static_cast<std::int32_t>(index));
     } else if (c->isFreeMoving) {
       m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
       m_freeWalkers.push_back({static_cast<std::int32_t>(index), agent, c, c->freeMoveVelocity});
@@ -126,6 +128,7 @@ void EntityGroupMovmentSceneAbility::Steer(const FreeWalker& walker, std::int32_
     }
   }
   c->MoveToPosition(agent->position() + v);
+  m_moved.push_back(walker.index);
 }
 
 EntityGroupMovmentSceneAbility::Neighbours& EntityGroupMovmentSceneAbility::GetNeighbours(AgentEntity* agent) {

@@ -89,6 +89,34 @@ TEST_F(SceneBoundaryTest, TheLevelAppliesTheSidesEveryTick) {
   EXPECT_FLOAT_EQ(agent->position().x, -9.5f);
 }
 
+// The level asks the sides only of agents that touched one when the tick's
+// list was taken or that the crowd step moved: an agent carried into a wall
+// by its motion during the step is still put back in the same tick, in list
+// order with one that stood against the wall all along.
+TEST_F(SceneBoundaryTest, AnAgentTheCrowdStepMovesIntoAWallIsPutBackInTheSameTick) {
+  Rules(config->leftSceneBoundary, "left", SceneBoundaryType::AirWall);
+  AgentEntity* standing = Make(1);
+  AgentEntity* inside = Make(1);
+  AgentEntity* carried = Make(1);
+  Tick();
+  standing->SetPosition({-9.8f, 0.0f});
+  inside->SetPosition({0.0f, 0.0f});
+  carried->SetPosition({-9.2f, 3.0f});
+  LinearMotionArg push;
+  push.direction = {-1.0f, 0.0f};
+  push.initSpeed = 60.0f;
+  ASSERT_NE(carried->movementControl()->AddMotionData<LinearMotion>(push, MotionPriority::Mechanics), nullptr);
+  Seen().clear();
+  Tick();
+  // The step keeps a motion inside the scene, so the wall is touched, not crossed.
+  ASSERT_EQ(SeenNames(), (std::vector<std::string>{"hit.left", "hit.left"}));
+  EXPECT_NE(Seen()[0].find("target=" + std::to_string(standing->entityId())), std::string::npos);
+  EXPECT_NE(Seen()[1].find("target=" + std::to_string(carried->entityId())), std::string::npos);
+  EXPECT_FLOAT_EQ(standing->position().x, -9.5f);
+  EXPECT_FLOAT_EQ(carried->position().x, -9.5f);
+  EXPECT_FLOAT_EQ(inside->position().x, 0.0f);
+}
+
 TEST_F(SceneBoundaryTest, ACliffCrossedKillsThrowsOutwardAndTheAgentIsGoneHalfASecondLater) {
   // The death alone would take the agent away only after 3 s.
   auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
