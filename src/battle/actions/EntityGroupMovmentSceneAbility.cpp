@@ -83,8 +83,11 @@ void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& a
 // reads of them; nothing between here and their steering changes an agent's
 // control or step (moving an agent runs no authored code).
 void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents) {
-  for (std::size_t index = 0; index < agents.size(); ++index) {
-    AgentEntity* agent = agents[index];
+  // Read once: moving an agent changes no agent list.
+  AgentEntity* const* const list = agents.data();
+  const std::size_t count = agents.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    AgentEntity* agent = list[index];
     EntityMovementControl* c = agent->movementControl();
     if (!c) continue;
     if (c->isMechanicsMoving) {
@@ -95,7 +98,8 @@ void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vec
       m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
       m_freeWalkers.push_back({static_cast<std::int32_t>(index), agent, c, c->freeMoveVelocity});
     }
-    c->isIdleSeparating = false;
+    // Written only when set, so that a standing agent's control stays clean.
+    if (c->isIdleSeparating) c->isIdleSeparating = false;
   }
 }
 
