@@ -67,6 +67,7 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
 }
 
 void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& agents) {
+  m_moved.clear();
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
   if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
@@ -82,18 +83,23 @@ void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& a
 // reads of them; nothing between here and their steering changes an agent's
 // control or step (moving an agent runs no authored code).
 void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents) {
-  for (std::size_t index = 0; index < agents.size(); ++index) {
-    AgentEntity* agent = agents[index];
+  // Read once: moving an agent changes no agent list.
+  AgentEntity* const* const list = agents.data();
+  const std::size_t count = agents.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    AgentEntity* agent = list[index];
     EntityMovementControl* c = agent->movementControl();
     if (!c) continue;
     if (c->isMechanicsMoving) {
       const float2 target = agent->position() + c->mechanicsVelocity;
       c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
+      m_moved.push_back(static_cast<std::int32_t>(index));
     } else if (c->isFreeMoving) {
       m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
       m_freeWalkers.push_back({static_cast<std::int32_t>(index), agent, c, c->freeMoveVelocity});
     }
-    c->isIdleSeparating = false;
+    // Written only when set, so that a standing agent's control stays clean.
+    if (c->isIdleSeparating) c->isIdleSeparating = false;
   }
 }
 
@@ -126,6 +132,7 @@ void EntityGroupMovmentSceneAbility::Steer(const FreeWalker& walker, std::int32_
     }
   }
   c->MoveToPosition(agent->position() + v);
+  m_moved.push_back(walker.index);
 }
 
 EntityGroupMovmentSceneAbility::Neighbours& EntityGroupMovmentSceneAbility::GetNeighbours(AgentEntity* agent) {

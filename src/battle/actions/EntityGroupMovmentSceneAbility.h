@@ -58,6 +58,10 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   float2 GetAvoidSceneBoundaryForce(AgentEntity* entity);
 
   std::int32_t updateAvoidIndex = 0;
+  // The places in the last step's agent list of the agents it moved, those
+  // moved by their mechanics in list order first, then the free walkers in
+  // list order; valid until the next step.
+  const std::vector<std::int32_t>& movedInStep() const { return m_moved; }
   // Whether the agent has a neighbour list; for tests and debugging.
   bool HasNeighbours(std::uint32_t entityId) const { return m_neighbours.count(entityId) != 0; }
 
@@ -88,6 +92,7 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // one, and the step's free walkers in list order.
   std::vector<AgentEntity*> m_agents;
   std::vector<FreeWalker> m_freeWalkers;
+  std::vector<std::int32_t> m_moved;
 };
 
 }  // namespace GameLogic

@@ -31,6 +31,34 @@ class MovementEvent : public fw::MulticastDelegate<Sig>, public platform::lua::S
 
 class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public platform::lua::ScriptObject {
  public:
+  // Declared first, with the goal and motion state below: what the tick's
+  // update tests and resets and the crowd step reads of every agent lies on
+  // the lines right after the bases, and the events come after them.
+
+  // This tick's results, per tick (velocity times tick length).
+  bool isMechanicsMoving = false;
+  bool isFreeMoving = false;
+  bool isIdleSeparating = false;
+  bool selfMove = false;
+  float2 mechanicsVelocity;
+  float2 freeMoveVelocity;
+  float freeMoveDistance = 0.0f;
+  // This tick's displacement from the timeline's motion clips.
+  float2 additionMotionVelocity;
+
+ private:
+  bool m_movingToDestination = false;
+  std::unique_ptr<MotionBehavior> m_forceMotionBehavior;
+  std::vector<std::unique_ptr<MotionBehavior>> m_motionBehaviors;
+  platform::engine::ObjectRef<GameEntity> m_trackingTarget;
+
+ public:
+  // Crowd steering: body radius and separation weights.
+  float radius = 0.0f;
+  float sepWeight = 0.0f;
+  float idleSepWeight = 0.0f;
+
+ public:
   // The smallest stop distance of a destination walk.
   static constexpr float kMinStopDistance = 0.005f;
 
@@ -43,21 +71,6 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
 
   MovementEvent<void(GameEntity*)> OnFinishTrackingEvent;
   MovementEvent<void()> OnFinishMoveToDestinationEvent;
-
-  // Crowd steering: body radius and separation weights.
-  float radius = 0.0f;
-  float sepWeight = 0.0f;
-  float idleSepWeight = 0.0f;
-  // This tick's results, per tick (velocity times tick length).
-  bool isMechanicsMoving = false;
-  float2 mechanicsVelocity;
-  bool isFreeMoving = false;
-  float2 freeMoveVelocity;
-  float freeMoveDistance = 0.0f;
-  bool isIdleSeparating = false;
-  bool selfMove = false;
-  // This tick's displacement from the timeline's motion clips.
-  float2 additionMotionVelocity;
 
   // Most controls track nothing: an empty reference needs no look-up.
   GameEntity* trackingTarget() const { return m_trackingTarget.instanceId() == 0 ? nullptr : m_trackingTarget.Get(); }
@@ -128,10 +141,6 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   void StepFreeWalk(GameEntity& host);
   bool Listed(const MotionBehavior* motion) const;
 
-  std::unique_ptr<MotionBehavior> m_forceMotionBehavior;
-  std::vector<std::unique_ptr<MotionBehavior>> m_motionBehaviors;
-  platform::engine::ObjectRef<GameEntity> m_trackingTarget;
-  bool m_movingToDestination = false;
   float2 m_freeMoveDestination;
   float m_stopDistance = 0.0f;
   std::vector<MotionBehavior*> m_toDestroyStopAllMotion;

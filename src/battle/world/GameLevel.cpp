@@ -1,6 +1,8 @@
 #include "battle/world/GameLevel.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
@@ -83,13 +85,45 @@ void GameLevel::UpdateLevel() {
   AgentManager* agents = world ? world->agentManager() : nullptr;
   if (agents && (entityGroupMovment || sceneBoundary)) {
     // One list serves both steps: the crowd step moves agents but makes and
-    // ends none, and runs no authored code.
-    const std::vector<AgentEntity*>& live = agents->GetAllAgentsList();
-    m_tickAgents.assign(live.begin(), live.end());
+    // ends none, and runs no authored code. Filled straight from the live
+    // agents, as the shared list would be: every reader of that list refills
+    // it first, so leaving it alone changes nothing they see.
+    m_tickAgents.clear();
+    m_touchingAtStart.clear();
+    const std::optional<SceneBoundaryAbility::SideTest> sides =
+        sceneBoundary ? sceneBoundary->Sides() : std::nullopt;
+    // The side test is asked here, while each agent's line is read anyway.
+    agents->VisitLiveAgents([this, &sides](AgentEntity& agent) {
+      if (sides && sides->TouchesAny(agent.position(), agent.radius)) {
+        m_touchingAtStart.push_back(static_cast<std::int32_t>(m_tickAgents.size()));
+      }
+      m_tickAgents.push_back(&agent);
+      return true;
+    });
     if (entityGroupMovment) entityGroupMovment->OnUpdate(m_tickAgents);
-    if (sceneBoundary) sceneBoundary->HandleEntityOutOfSceneBoundry(m_tickAgents);
+    if (sceneBoundary) {
+      CollectSideCandidates();
+      sceneBoundary->HandleEntityOutOfSceneBoundry(m_sideAgents);
+    }
   }
   if (!gameOver) UpdateRemainTime();
+}
+
+// Between the list's taking and the side rules only the crowd step moves
+// agents, and nothing changes a radius or the scene, so an agent that
+// touched no side then and was not moved by the step touches none now: the
+// rules, which pass over such agents, are asked about the others alone, in
+// the same order.
+void GameLevel::CollectSideCandidates() {
+  m_sideCandidates.assign(m_touchingAtStart.begin(), m_touchingAtStart.end());
+  if (entityGroupMovment) {
+    const std::vector<std::int32_t>& moved = entityGroupMovment->movedInStep();
+    m_sideCandidates.insert(m_sideCandidates.end(), moved.begin(), moved.end());
+    std::sort(m_sideCandidates.begin(), m_sideCandidates.end());
+    m_sideCandidates.erase(std::unique(m_sideCandidates.begin(), m_sideCandidates.end()), m_sideCandidates.end());
+  }
+  m_sideAgents.clear();
+  for (const std::int32_t index : m_sideCandidates) m_sideAgents.push_back(m_tickAgents[static_cast<std::size_t>(index)]);
 }
 
 void GameLevel::UpdateRemainTime() {

@@ -148,8 +148,17 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   std::shared_ptr<GameLevelConfig> m_levelConfig;
   std::shared_ptr<LevelConfigAsset> m_levelConfigAsset;
   std::vector<std::pair<std::int32_t, std::unique_ptr<CampEffect>>> m_campEffects;
+  // The agents of this tick that touch a side or were moved by the crowd step,
+  // in list order: those the side rules can act on.
+  void CollectSideCandidates();
+
   // This tick's live agents, taken once for the crowd step and the side rules.
   std::vector<AgentEntity*> m_tickAgents;
+  // Places in m_tickAgents of the agents touching a side when it was taken,
+  // ascending, and of those the side rules are then asked about.
+  std::vector<std::int32_t> m_touchingAtStart;
+  std::vector<std::int32_t> m_sideCandidates;
+  std::vector<AgentEntity*> m_sideAgents;
 };
 
 namespace level_detail {

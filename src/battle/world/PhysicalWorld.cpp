@@ -101,7 +101,8 @@ void PhysicalWorld::PushTransforms() {
   EntityManager* entities = gameWorld->entityManager();
   if (!entities) return;
   for (GameEntity* entity : entities->Entites()) {
-    if (!entity || entity->isDestried() || !entity->transformDirty) continue;
+    // Most entities have not moved: that test first.
+    if (!entity || !entity->transformDirty || entity->isDestried()) continue;
     CollisionBehavior* collision = entity->collisionBehavior;
     physics::Body* body = collision ? collision->body() : nullptr;
     if (!body) continue;

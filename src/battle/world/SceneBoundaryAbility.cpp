@@ -48,27 +48,45 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
   HandleEntityOutOfSceneBoundry(world->agentManager()->GetAllAgentsList());
 }
 
-void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry(const std::vector<AgentEntity*>& agents) {
+// The scene's four edges, as the check and its side test read them.
+struct SceneBoundaryAbility::Edges {
+  float left, right, down, top;
+};
+
+std::optional<SceneBoundaryAbility::Edges> SceneBoundaryAbility::SceneEdges() const {
   GameWorld* world = GameWorld::activedWorld();
-  if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) return;
+  if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) {
+    return std::nullopt;
+  }
   const SceneConfigAsset& config = *gameScene->sceneConfig;
   const float2 centre = GameScene::activedScene ? GameScene::activedScene->GetSceneCenter() : float2{};
   const float2 half{config.size.x / 2.0f, config.size.y / 2.0f};
-  const float left = centre.x - half.x;
-  const float right = centre.x + half.x;
-  const float down = centre.y - half.y;
-  const float top = centre.y + half.y;
+  return Edges{centre.x - half.x, centre.x + half.x, centre.y - half.y, centre.y + half.y};
+}
+
+std::optional<SceneBoundaryAbility::SideTest> SceneBoundaryAbility::Sides() const {
+  const std::optional<Edges> edges = SceneEdges();
+  if (!edges) return std::nullopt;
+  return SideTest(edges->left, edges->down, edges->right, edges->top);
+}
+
+void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry(const std::vector<AgentEntity*>& agents) {
+  const std::optional<Edges> edges = SceneEdges();
+  if (!edges) return;
+  const SceneConfigAsset& config = *gameScene->sceneConfig;
+  const auto [left, right, down, top] = *edges;
   m_agents = agents;
-  InvokeContext& context = world->invokeContext;
+  InvokeContext& context = GameWorld::activedWorld()->invokeContext;
+  const SideTest sides(left, down, right, top);
   for (AgentEntity* agent : m_agents) {
     const float2 at = agent->position();
     const float r = agent->radius;
+    // Nearly every agent touches no side and has nothing to run.
+    if (!sides.TouchesAny(at, r)) continue;
     const bool touchingLeft = at.x < left + r;
     const bool touchingRight = at.x > right - r;
     const bool touchingDown = at.y < down + r;
     const bool touchingTop = at.y > top - r;
-    // Nearly every agent touches no side and has nothing to run.
-    if (!(touchingLeft || touchingRight || touchingDown || touchingTop)) continue;
     float x = at.x;
     float y = at.y;
     bool moved = false;

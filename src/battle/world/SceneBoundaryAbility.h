@@ -6,6 +6,7 @@
 // only a scratch copy of the agent list, valid during one check. Main thread only.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "battle/world/GameLevel.h"
@@ -16,17 +17,44 @@ class AgentEntity;
 
 class SceneBoundaryAbility : public GameSceneAbility {
  public:
+  // The four side tests of one agent at once, as the check asks them of
+  // every agent: lane k holds one of x < left + r, y < down + r,
+  // x > right - r and y > top - r, the last two negated on both sides
+  // (-x < r - right), which is exact: negation is, and a sum and a difference
+  // round alike under it. NaN touches nothing, as in the plain tests.
+  class SideTest {
+   public:
+    // The scene's edges, each moved in by the agent's radius in the tests.
+    SideTest(float left, float down, float right, float top) : m_edges{left, down, -right, -top} {}
+    bool TouchesAny(float2 at, float r) const {
+      const Lanes coordinates = Lanes{at.x, at.y, at.x, at.y} * Lanes{1.0f, 1.0f, -1.0f, -1.0f};
+      const auto touching = reinterpret_cast<Halves>(coordinates < m_edges + r);
+      return (touching[0] | touching[1]) != 0;
+    }
+
+   private:
+    using Lanes = float __attribute__((vector_size(16)));
+    using Halves = long long __attribute__((vector_size(16)));
+    Lanes m_edges;
+  };
+
   // Over a copy of the live agents taken first, since side actions may refill
   // the agent manager's shared list. Nothing without a scene configuration or
   // an active world.
   void HandleEntityOutOfSceneBoundry();
   // Over a copy of `agents`, this tick's live agents in entity order.
   void HandleEntityOutOfSceneBoundry(const std::vector<AgentEntity*>& agents);
+  // The test the check makes of each agent, for the scene as it is now; none
+  // when the check would do nothing (no scene configuration or active world).
+  std::optional<SideTest> Sides() const;
   // The fall: death, a short knock-down, a throw outward along `direction`,
   // and the agent gone 0.5 s later. Nothing for the dead or disappeared.
   static void OverCliff(AgentEntity* agent, float2 direction);
 
  private:
+  struct Edges;
+  std::optional<Edges> SceneEdges() const;
+
   std::vector<AgentEntity*> m_agents;
 };
 

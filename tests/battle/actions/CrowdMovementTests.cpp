@@ -50,6 +50,21 @@ const CrowdCase kCrowdCases[] = {
        EXPECT_EQ(a->position(), (Vector2{50.0f, 0.2f}));
        EXPECT_FALSE(t.crowd->HasNeighbours(a->entityId()));
      }},
+    {"the step reports the places of the agents it moved, mechanics movers first, then walkers, in list order",
+     [](CrowdMovementTest& t) {
+       AgentEntity* still = t.Stand(1, {0.0f, 0.0f});
+       t.Stand(1, {5.0f, 0.0f});
+       AgentEntity* pushed = t.Stand(2, {10.0f, 0.0f});
+       AgentEntity* walker = t.Stand(1, {15.0f, 0.0f});
+       AgentEntity* late = t.Stand(2, {20.0f, 0.0f});
+       t.Settle();
+       t.Step(walker, {1.0f, 0.0f}, 0.1f);
+       t.Step(still, {1.0f, 0.0f}, 0.0f);
+       pushed->movementControl()->UpdateMechanicsVelocity({0.5f, 0.0f});
+       late->movementControl()->UpdateMechanicsVelocity({0.5f, 0.0f});
+       t.crowd->OnUpdate();
+       EXPECT_EQ(t.crowd->movedInStep(), (std::vector<std::int32_t>{2, 4, 3}));
+     }},
     {"a free mover with freeMoveDistance 0 does not move",
      [](CrowdMovementTest& t) {
        AgentEntity* a = t.Stand(1, {});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
+
 #include "../actions/ActionFixture.h"
 #include "LevelFixture.h"
 #include "battle/world/GameScene.h"
@@ -86,6 +89,34 @@ TEST_F(SceneBoundaryTest, TheLevelAppliesTheSidesEveryTick) {
   EXPECT_FLOAT_EQ(agent->position().x, -9.5f);
 }
 
+// The level asks the sides only of agents that touched one when the tick's
+// list was taken or that the crowd step moved: an agent carried into a wall
+// by its motion during the step is still put back in the same tick, in list
+// order with one that stood against the wall all along.
+TEST_F(SceneBoundaryTest, AnAgentTheCrowdStepMovesIntoAWallIsPutBackInTheSameTick) {
+  Rules(config->leftSceneBoundary, "left", SceneBoundaryType::AirWall);
+  AgentEntity* standing = Make(1);
+  AgentEntity* inside = Make(1);
+  AgentEntity* carried = Make(1);
+  Tick();
+  standing->SetPosition({-9.8f, 0.0f});
+  inside->SetPosition({0.0f, 0.0f});
+  carried->SetPosition({-9.2f, 3.0f});
+  LinearMotionArg push;
+  push.direction = {-1.0f, 0.0f};
+  push.initSpeed = 60.0f;
+  ASSERT_NE(carried->movementControl()->AddMotionData<LinearMotion>(push, MotionPriority::Mechanics), nullptr);
+  Seen().clear();
+  Tick();
+  // The step keeps a motion inside the scene, so the wall is touched, not crossed.
+  ASSERT_EQ(SeenNames(), (std::vector<std::string>{"hit.left", "hit.left"}));
+  EXPECT_NE(Seen()[0].find("target=" + std::to_string(standing->entityId())), std::string::npos);
+  EXPECT_NE(Seen()[1].find("target=" + std::to_string(carried->entityId())), std::string::npos);
+  EXPECT_FLOAT_EQ(standing->position().x, -9.5f);
+  EXPECT_FLOAT_EQ(carried->position().x, -9.5f);
+  EXPECT_FLOAT_EQ(inside->position().x, 0.0f);
+}
+
 TEST_F(SceneBoundaryTest, ACliffCrossedKillsThrowsOutwardAndTheAgentIsGoneHalfASecondLater) {
   // The death alone would take the agent away only after 3 s.
   auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
@@ -126,6 +157,38 @@ TEST_F(SceneBoundaryTest, AnAgentCarriedPastACliffByAMotionDoesNotFall) {
   level->sceneBoundary->HandleEntityOutOfSceneBoundry();
   EXPECT_EQ(SeenNames(), (std::vector<std::string>{"hit.left", "over.left"}));
   EXPECT_FALSE(agent->IsDead());
+}
+
+// The check asks all four sides of every agent at once; it must answer as the
+// four plain comparisons do, on the edges, with odd radii and with NaN.
+TEST(SceneBoundarySideTest, AnswersAsTheFourPlainComparisons) {
+  std::mt19937 random(31);
+  std::uniform_real_distribution<float> coordinate(-12.0f, 12.0f);
+  std::uniform_real_distribution<float> radius(-1.0f, 3.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float specials[] = {0.0f, -0.0f, 0.5f, -0.5f, nan, inf, -inf, 1e-30f};
+  struct Box {
+    float left, down, right, top;
+  };
+  for (const Box box : {Box{-10.0f, -5.0f, 10.0f, 5.0f}, Box{-0.3f, 2.7f, 19.1f, 3.3f}, Box{0.0f, -0.0f, 0.0f, 0.0f}}) {
+    const SceneBoundaryAbility::SideTest sides(box.left, box.down, box.right, box.top);
+    int mismatches = 0;
+    for (int k = 0; k < 400000; ++k) {
+      float2 at{coordinate(random), coordinate(random)};
+      float r = radius(random);
+      // On an edge exactly, or with a radius that sits the body on one.
+      if (k % 7 == 0) at.x = (k % 2 == 0) ? box.left + r : box.right - r;
+      if (k % 11 == 0) at.y = (k % 2 == 0) ? box.top : box.down;
+      if (k % 13 == 0) r = specials[k % 8];
+      if (k % 17 == 0) at.x = specials[(k / 17) % 8];
+      const bool plain = at.x < box.left + r || at.x > box.right - r || at.y < box.down + r || at.y > box.top - r;
+      if (sides.TouchesAny(at, r) != plain && ++mismatches <= 5) {
+        ADD_FAILURE() << "at (" << at.x << ", " << at.y << ") r " << r;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
 }
 
 }  // namespace
