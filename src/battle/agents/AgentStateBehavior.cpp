@@ -42,9 +42,12 @@ void AgentStateBehavior::OnLateUpdate() { DeathCheck(); }
 
 void AgentStateBehavior::DeathCheck() {
   AgentEntity* agent = hostAgent();
-  // HP first: both reads are pure, and HP is above 0 on nearly every check,
-  // which then never reads the property table.
-  if (agent && GetHp() <= 0 && agent->GetMaxHp(false) > 0) agent->Die(nullptr);
+  if (agent == nullptr) return;
+  if (m_damage == nullptr) m_damage = agent->damageBahavior();
+  // HP first, as GetHp reads it: both reads are pure, and HP is above 0 on
+  // nearly every check, which then never reads the property table.
+  const std::int32_t hp = m_damage ? m_damage->GetHp() : 0;
+  if (hp <= 0 && agent->GetMaxHp(false) > 0) agent->Die(nullptr);
 }
 
 const AgentTargetFilter AgentStateBehavior::getEnemyFilter{CampRalation::Hostile};

@@ -20,11 +20,20 @@
 
 namespace GameLogic {
 
+class DamageBahavior;
+
 class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public platform::lua::ScriptObject {
+ private:
+  // The agent's HP part as the death check found it: InitAgent makes it once
+  // and the agent keeps it, so once found it is the one the agent names, and
+  // the check of every tick reads no line of the agent for it. Declared first,
+  // with the dead mark, on the line the late pass's call reads.
+  const DamageBahavior* m_damage = nullptr;
+
  public:
   bool isSummoned = false;
-  float mp = 0.0f;
   bool isDead = false;
+  float mp = 0.0f;
   Timer::TaskHandle m_updateState;
   platform::engine::Vector2 nearbyEmptyDirection;
   // Flags by value, so that walks over them come in value order. Changed only

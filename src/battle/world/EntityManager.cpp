@@ -108,6 +108,7 @@ void EntityManager::Update() {
   // ends during the walk leaves a blank slot here.
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
+    PrefetchAfter(i);
     if (entity == nullptr) continue;
     try {
       // An object's destruction marks its components as well, so the object
@@ -133,6 +134,7 @@ void EntityManager::LateUpdate() {
   m_walking = true;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
+    PrefetchAfter(i);
     if (entity == nullptr || entity->isDestried()) continue;
     try {
       entity->LateUpdateBehaviors();
@@ -163,6 +165,10 @@ void EntityManager::LateUpdate() {
     }
   }
   m_toDestroyEntities.clear();
+}
+
+void EntityManager::PrefetchAfter(std::size_t i) const {
+  if (i + 1 < entities.size() && entities[i + 1] != nullptr) entities[i + 1]->PrefetchPassLines();
 }
 
 void EntityManager::ApplyAddEntity() {

@@ -143,13 +143,10 @@ bool GameEntity::ObjectVersionMoved() const {
 
 namespace {
 
-// A bit named by two hooks of one entity gates neither: clearing it for one
-// would hide the other's work.
-template <class List>
-void UngateShared(List& list, std::uint8_t shared) {
-  for (auto& entry : list) {
-    if (entry.work & shared) entry.work = 0;
-  }
+// Only behaviours end; other hooks are called while listed.
+bool Gone(ISelfUpdate* hook) {
+  const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
+  return behavior && (behavior->destroied() || behavior->IsDestroyed());
 }
 
 }  // namespace
@@ -162,7 +159,7 @@ void GameEntity::FindPassLists() {
   static std::vector<ISelfUpdate*> found;
   found.clear();
   if (object) object->GetComponents(found);
-  m_updateBehaviors.clear();
+  m_updateBehaviors.Clear(m_moreUpdateBehaviors);
   std::uint8_t named = 0, shared = 0;
   const auto gate = [&](std::uint8_t bit) {
     shared |= named & bit;
@@ -171,19 +168,19 @@ void GameEntity::FindPassLists() {
   };
   for (ISelfUpdate* entry : found) {
     auto* behavior = dynamic_cast<EntityBehavior*>(entry);
-    if (!behavior || !behavior->destroied()) m_updateBehaviors.push_back({entry, behavior, gate(entry->PassWorkBit())});
+    if (!behavior || !behavior->destroied()) m_updateBehaviors.Add({entry, gate(entry->PassWorkBit())}, m_moreUpdateBehaviors);
   }
-  m_componentUpdaterCount = static_cast<std::uint32_t>(m_updateBehaviors.size());
+  m_componentUpdaterCount = m_updateBehaviors.count;
   // User updaters may belong to anyone: never gated.
-  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.push_back({entry, dynamic_cast<EntityBehavior*>(entry), 0});
+  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.Add({entry, 0}, m_moreUpdateBehaviors);
   static std::vector<ISelfLateUpdate*> foundLate;
   foundLate.clear();
   if (object) object->GetComponents(foundLate);
-  m_lateUpdateBehaviors.clear();
-  for (ISelfLateUpdate* entry : foundLate) m_lateUpdateBehaviors.push_back({entry, gate(entry->PassWorkBit())});
+  m_lateUpdateBehaviors.Clear(m_moreLateUpdateBehaviors);
+  for (ISelfLateUpdate* entry : foundLate) m_lateUpdateBehaviors.Add({entry, gate(entry->PassWorkBit())}, m_moreLateUpdateBehaviors);
   if (shared != 0) {
-    UngateShared(m_updateBehaviors, shared);
-    UngateShared(m_lateUpdateBehaviors, shared);
+    m_updateBehaviors.UngateShared(shared, m_moreUpdateBehaviors);
+    m_lateUpdateBehaviors.UngateShared(shared, m_moreLateUpdateBehaviors);
   }
 }
 
@@ -191,27 +188,26 @@ void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
   if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
   RefreshPassLists();
+  m_updateBehaviors.Prefetch();
   // By index, each entry read before its call: the list stays as found at the
   // start, so a behaviour added during the walk waits for the next pass, and
   // one ended during it is skipped (its memory stays until the frame ends).
   // The object's own behaviours need the test only once one of them has ended
   // or gone during this walk; user updaters may belong to anyone and always do.
-  for (size_t i = 0; i < m_updateBehaviors.size(); ++i) {
-    const UpdateEntry entry = m_updateBehaviors[i];
-    if (entry.behavior && (i >= m_componentUpdaterCount || PassListsChanged()) &&
-        (entry.behavior->destroied() || entry.behavior->IsDestroyed())) {
-      continue;
-    }
+  for (std::size_t i = 0; i < m_updateBehaviors.count; ++i) {
+    const UpdateList::Entry entry = m_updateBehaviors.At(i, m_moreUpdateBehaviors);
+    if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) continue;
     if (!TakePassWork(entry.work)) continue;
-    entry.update->OnUpdate();
+    entry.hook->OnUpdate();
   }
 }
 
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
-  for (size_t i = 0; i < m_lateUpdateBehaviors.size(); ++i) {
-    const LateUpdateEntry entry = m_lateUpdateBehaviors[i];
-    if (TakePassWork(entry.work)) entry.update->OnLateUpdate();
+  m_lateUpdateBehaviors.Prefetch();
+  for (std::size_t i = 0; i < m_lateUpdateBehaviors.count; ++i) {
+    const LateUpdateList::Entry entry = m_lateUpdateBehaviors.At(i, m_moreLateUpdateBehaviors);
+    if (TakePassWork(entry.work)) entry.hook->OnLateUpdate();
   }
   if (TakePassWork(PassWork::QueuedUserEvents)) {
     m_userEvents.UpdateEvent();

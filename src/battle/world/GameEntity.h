@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,8 +44,8 @@ using fw::rotation2;
 
 // Aligned to a cache line, with the data that the passes and the target
 // searches read of every entity declared first: a walk over many entities then
-// touches the engine's part and two more lines of each, the pass lists' heads
-// in the second and the timer's test right after them.
+// touches the engine's part and three more lines of each: the hot fields, the
+// pass lists in the third and the timer's test in the fourth.
 class alignas(64) GameEntity : public platform::engine::Component {
  protected:
   // Set by the agent once it is built; cleared when the entity part's own
@@ -76,31 +77,67 @@ class alignas(64) GameEntity : public platform::engine::Component {
   EntityMovementControl* m_movementControl = nullptr;
   // What the two passes call, found once per change of the object's components
   // (or of the user updaters) rather than every tick.
-  struct UpdateEntry {
-    ISelfUpdate* update;
-    // The same object as a behaviour, for the ended test; null for others.
-    EntityBehavior* behavior;
-    // The pass-work bit that gates the call; 0 for a call made every pass.
-    std::uint8_t work;
+  // A pass's hooks with the pass-work bit that gates each (0: called every
+  // pass). The first few lie in the entity itself, on the line after its hot
+  // fields, so that a pass reads no list apart from the entity; the rest, which
+  // few entities have, follow in `more`.
+  template <class Hook, std::size_t Inline>
+  struct PassList {
+    struct Entry {
+      Hook* hook;
+      std::uint8_t work;
+    };
+    Hook* hooks[Inline];
+    std::uint8_t work[Inline];
+    std::uint32_t count;
+
+    Entry At(std::size_t i, const std::vector<Entry>& more) const {
+      return i < Inline ? Entry{hooks[i], work[i]} : more[i - Inline];
+    }
+    void Clear(std::vector<Entry>& more) {
+      count = 0;
+      more.clear();
+    }
+    void Add(Entry entry, std::vector<Entry>& more) {
+      if (count < Inline) {
+        hooks[count] = entry.hook;
+        work[count] = entry.work;
+      } else {
+        more.push_back(entry);
+      }
+      ++count;
+    }
+    // A bit named by two hooks of one entity gates neither: clearing it for
+    // one would hide the other's work.
+    void UngateShared(std::uint8_t shared, std::vector<Entry>& more) {
+      for (std::size_t i = 0; i < Inline && i < count; ++i) {
+        if (work[i] & shared) work[i] = 0;
+      }
+      for (Entry& entry : more) {
+        if (entry.work & shared) entry.work = 0;
+      }
+    }
+    // The hooks' objects are fetched while the pass gets to them.
+    void Prefetch() const {
+      for (std::size_t i = 0; i < Inline && i < count; ++i) __builtin_prefetch(hooks[i]);
+    }
   };
-  struct LateUpdateEntry {
-    ISelfLateUpdate* update;
-    std::uint8_t work;
-  };
+  using UpdateList = PassList<ISelfUpdate, 4>;
+  using LateUpdateList = PassList<ISelfLateUpdate, 2>;
   // The object's live components first, then the user updaters.
   std::uint32_t m_componentUpdaterCount = 0;
   bool m_passListsStale = true;
   // Bits of PassWork: which gated hooks have work, and whether the user
   // events have queued deliveries.
   std::uint8_t m_passWork = 0;
-  std::vector<UpdateEntry> m_updateBehaviors;
-  std::vector<LateUpdateEntry> m_lateUpdateBehaviors;
+  UpdateList m_updateBehaviors{};
+  LateUpdateList m_lateUpdateBehaviors{};
+  // The timer's place in m_timer while it has one: the update's test reads it here.
+  Timer* m_liveTimer = nullptr;
   // The engine-wide components epoch at which the object's version was last
   // seen to be the one the lists were found at.
   mutable std::uint64_t m_passListsEpoch = 0;
-  // The timer's place in m_timer while it has one: the update's test reads it here.
-  Timer* m_liveTimer = nullptr;
-  // In the entity itself, its test's fields on the line after the lists' heads.
+  // In the entity itself, its test's fields on the line after the lists.
   std::optional<Timer> m_timer;
 
  public:
@@ -265,6 +302,12 @@ class alignas(64) GameEntity : public platform::engine::Component {
   }
 
   EntityMovementControl* AttachMovementControl();
+  // Fetches what a pass reads of the entity itself: the engine's part, the hot
+  // fields, the pass lists and the timer's test.
+  void PrefetchPassLines() const {
+    const auto* lines = reinterpret_cast<const char*>(this);
+    for (int line = 0; line < 4; ++line) __builtin_prefetch(lines + 64 * line);
+  }
   void RefreshPassLists() {
     if (PassListsChanged()) FindPassLists();
   }
@@ -294,6 +337,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   float m_angle = 0.0f;
   // The object's components version the lists were found at.
   std::uint64_t m_passListsVersion = 0;
+  // The hooks beyond those the entity holds in itself.
+  std::vector<UpdateList::Entry> m_moreUpdateBehaviors;
+  std::vector<LateUpdateList::Entry> m_moreLateUpdateBehaviors;
   EventDispatcher<std::string> m_userEvents;
   std::vector<ISelfUpdate*> m_userUpdaters;
   Blackboard<std::string> m_blackboard;

@@ -8,8 +8,11 @@
 // Owned by its GameObject; main thread only.
 #pragma once
 
+#include <cstddef>
+#include <new>
 #include <string>
 
+#include "platform/engine/ComponentArena.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -34,6 +37,21 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // In the object's arena when made by GameObject::AddComponent, else on the
+  // heap; freed, as ever, when the engine frees the component.
+  static void* operator new(std::size_t bytes) {
+    return ComponentArena::AllocateComponent(bytes, alignof(std::max_align_t));
+  }
+  static void* operator new(std::size_t bytes, std::align_val_t align) {
+    return ComponentArena::AllocateComponent(bytes, static_cast<std::size_t>(align));
+  }
+  static void operator delete(void* object) noexcept {
+    ComponentArena::FreeComponent(object, alignof(std::max_align_t));
+  }
+  static void operator delete(void* object, std::align_val_t align) noexcept {
+    ComponentArena::FreeComponent(object, static_cast<std::size_t>(align));
+  }
 
  protected:
   Component() = default;

@@ -1,8 +1,8 @@
 // A scene object: name, tag, active flag, parent and children, a transform and the
 // components attached to it, which it owns. The engine owns the object itself and
 // frees it (children and components with it) at the end of the frame in which it
-// was destroyed. A root object belongs to one scene; a child to its root's scene.
-// Main thread only.
+// was destroyed; the components it makes lie together in its own arena. A root
+// object belongs to one scene; a child to its root's scene. Main thread only.
 #pragma once
 
 #include <array>
@@ -95,6 +95,8 @@ class GameObject final : public Object {
   std::vector<GameObject*> children_;
   Scene* scene_ = nullptr;  // set on roots only
   Transform transform_;
+  // Before the components, so that it goes after them.
+  ComponentArena componentArena_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint64_t componentsVersion_ = 0;
   // One engine lives at a time, on the main thread.
@@ -117,7 +119,11 @@ T* GameObject::AddComponent(Args&&... args) {
     RefuseAddToDestroyed();
     return nullptr;
   }
-  auto component = std::make_unique<T>(std::forward<Args>(args)...);
+  std::unique_ptr<T> component;
+  {
+    ComponentArena::Placing placing(componentArena_);
+    component = std::make_unique<T>(std::forward<Args>(args)...);
+  }
   T* raw = component.get();
   Attach(std::move(component));
   return raw;

@@ -164,6 +164,33 @@ TEST_F(EntityFixture, TwoHooksNamingOneWorkBitAreBothCalledEveryPass) {
   EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate"})) << "gated again once alone";
 }
 
+TEST_F(EntityFixture, HooksBeyondThoseTheEntityHoldsInItselfRunInOrderEndAndGateAlike) {
+  GameEntity* e = Live("e");
+  std::vector<Probe*> probes;
+  for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) probes.push_back(AddProbe(e, name));
+  GatedProbe* gated = AddGated(e, rec, "gated");
+  const std::uint8_t bit = GameEntity::PassWork::QueuedAgentEvents;
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p2.Update", "p3.Update", "p4.Update", "p5.Update", "e.LateUpdate",
+                           "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate", "p5.LateUpdate"}));
+  rec.clear();
+  // The first ends the fifth and gives the gated one, seventh, its work.
+  probes[0]->onUpdate = [&] {
+    probes[4]->DestroyBahevior();
+    e->MarkPassWork(bit);
+  };
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p5.Dispose", "p2.Update", "p3.Update", "p4.Update", "gated.Update",
+                           "e.LateUpdate", "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate"}));
+  rec.clear();
+  probes[0]->onUpdate = nullptr;
+  gated->onUpdate = [&] { rec.push_back("worked"); };
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p2.Update", "p3.Update", "p4.Update", "e.LateUpdate",
+                           "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate"}))
+      << "its work done, the gated one waits again";
+}
+
 // Asks for its destruction before its manager lists it.
 struct DestroyedWhileWaking : GameEntity {
   void Awake() override {
