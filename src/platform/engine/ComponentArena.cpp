@@ -28,7 +28,8 @@ std::size_t HeaderBytes(std::size_t align) { return std::max(sizeof(SlotHeader),
 
 SlotHeader& HeaderOf(void* object) { return *(static_cast<SlotHeader*>(object) - 1); }
 
-// An agent's parts fit in the first two blocks; a lone component wastes little.
+// An agent's parts fit in the first two blocks; an object of one small
+// component leaves most of its first block unused, which scene objects afford.
 constexpr std::size_t kFirstBlock = 4096;
 constexpr std::size_t kLargestBlock = 16384;
 
