@@ -99,30 +99,83 @@ void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
   if (m_timeLineBehavior && m_movementControl) m_movementControl->additionMotionVelocity = float2();
 }
 
-bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
+bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, float lastTime,
+                                                  float thisTime) const {
+  // Without an asset a step does nothing at all.
+  if (!config.timeline) return true;
+  if (!(m_quietFrom <= lastTime && m_quietFrom <= thisTime && thisTime <= m_quietSignalsTo &&
+        thisTime < m_quietClipsTo)) {
+    return false;
+  }
+  return PresentView() == nullptr;
+}
+
+bool TimeLineBehavior::BehaviorHandler::QuietFrame(float dt) const {
+  const TimelineConfig& config = *m_config;
+  const float current = m_currentTime + dt;
+  if (!QuietStep(config, m_currentTime, std::min(current, config.duration))) return false;
+  // A loop's wrap takes a second step, from the start.
+  return config.wrapMode != DirectorWrapMode::Loop || current < config.duration;
+}
+
+void TimeLineBehavior::BehaviorHandler::FindQuietSpan(float time) {
+  // Held buff clips act on every step.
+  if (!m_buffClips->empty()) return;
+  float signalsTo = std::numeric_limits<float>::infinity();
+  float clipsTo = std::numeric_limits<float>::infinity();
+  // Signals skipped as done once are counted too: the span only gets shorter.
+  for (const TimelineConfig::RunableActionItem& signal : *m_signals) {
+    if (signal.time >= time && signal.time < signalsTo) signalsTo = signal.time;
+  }
+  // A clip ending at or before `time` holds no later time; one ending after
+  // it holds nothing before its start.
+  const auto bound = [&](const TimelineConfig::ClipItem& clip) {
+    if (clip.endTime > time && clip.startTime < clipsTo) clipsTo = clip.startTime;
+  };
+  for (const TimelineConfig::AnimationAction& clip : *m_animationClips) {
+    if (clip.isCharging) bound(clip);
+  }
+  for (const TimelineConfig::MotionItem& clip : *m_motionClips) bound(clip);
+  m_quietFrom = time;
+  m_quietSignalsTo = signalsTo;
+  m_quietClipsTo = clipsTo;
+}
+
+bool TimeLineBehavior::BehaviorHandler::Step(float lastTime, float thisTime, bool quiet) {
+  if (quiet || QuietStep(*m_config, lastTime, thisTime)) {
+    // What the walk would leave: no charging clip holds thisTime.
+    if (m_config->timeline) m_isCharging = false;
+    return true;
+  }
+  // Kept here: the step may end this handler, which lets go of its config.
+  const std::shared_ptr<TimelineConfig> config = m_config;
+  StepTime(*config, lastTime, thisTime);
+  return !m_finished;
+}
+
+bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt, bool quiet) {
   const float last = m_currentTime;
   m_currentTime += dt;
   ClearMotionVelocity();
-  // Kept here: the step may end this handler, which lets go of its config.
-  const std::shared_ptr<TimelineConfig> config = m_config;
-  StepTime(*config, last, std::min(m_currentTime, config->duration));
-  if (m_finished) return false;
+  if (!Step(last, std::min(m_currentTime, m_config->duration), quiet)) return false;
+  // Not ended: the config is still the handler's own.
+  const TimelineConfig& config = *m_config;
   if (m_leftTime > 0.0f) {
     m_leftTime -= dt;
     if (m_leftTime <= 0.0f) return true;
   }
-  if (m_currentTime < config->duration) return false;
+  if (m_currentTime < config.duration) return false;
   m_hasFinishedOneLoop = true;
-  switch (config->wrapMode) {
+  switch (config.wrapMode) {
     case DirectorWrapMode::None:
       return true;
     case DirectorWrapMode::Loop:
-      if (config->loopCount > 0.0f) {
+      if (config.loopCount > 0.0f) {
         ++m_loopCount;
-        if (static_cast<float>(m_loopCount) >= config->loopCount) return true;
+        if (static_cast<float>(m_loopCount) >= config.loopCount) return true;
       }
-      m_currentTime -= config->duration;
-      StepTime(*config, 0.0f, m_currentTime);
+      m_currentTime -= config.duration;
+      Step(0.0f, m_currentTime, false);
       return false;
     case DirectorWrapMode::Hold:
     default:
@@ -144,6 +197,7 @@ void TimeLineBehavior::BehaviorHandler::StepTime(TimelineConfig& config, float l
   if (!StepBuffs(lastTime, thisTime)) return;
   StepMotions(lastTime, thisTime);
   PostAudioMarkers(config, lastTime, thisTime);
+  FindQuietSpan(thisTime);
 }
 
 void TimeLineBehavior::BehaviorHandler::StepCharging(float lastTime, float thisTime) {
@@ -369,14 +423,21 @@ void TimeLineBehavior::FinishCurrentBehavior() {
 }
 
 void TimeLineBehavior::OnUpdate() {
+  // With nothing to step and no view to advance, the pass changes nothing.
+  if (!m_currentBehavior && PresentView() == nullptr) return;
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
   float dt = GameTime::worldDt();
   if (m_currentBehavior) {
-    const HandlerPtr stepped = m_currentBehavior;
-    dt *= stepped->speed();
-    if (stepped->UpdateFrame(dt) && m_currentBehavior == stepped) FinishCurrentBehavior();
+    dt *= m_currentBehavior->speed();
+    if (m_currentBehavior->QuietFrame(dt)) {
+      // Nothing in a quiet frame can end or replace the handler.
+      if (m_currentBehavior->UpdateFrame(dt, true)) FinishCurrentBehavior();
+    } else {
+      const HandlerPtr stepped = m_currentBehavior;
+      if (stepped->UpdateFrame(dt) && m_currentBehavior == stepped) FinishCurrentBehavior();
+    }
   }
   if (TimelinePlayer* player = ViewPlayer()) player->OnUpdate(*agent, dt);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,8 +80,21 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     friend class TimeLineBehavior;
 
     AgentEntity* hostAgent() const;
-    // True when the behaviour must finish.
-    bool UpdateFrame(float dt);
+    // True when the behaviour must finish. `quiet`: QuietFrame(dt) said so.
+    bool UpdateFrame(float dt, bool quiet = false);
+    // True when UpdateFrame(dt) would take only quiet steps: it then runs no
+    // action, effect, motion or view call, so nothing in it can end or
+    // replace this handler.
+    bool QuietFrame(float dt) const;
+    // True when the step from lastTime to thisTime would do nothing but clear
+    // the charging mark: no signal falls in it, no charging or motion clip
+    // holds its end, no buff clip is held and no view hears audio markers.
+    bool QuietStep(const TimelineConfig& config, float lastTime, float thisTime) const;
+    // One step, quiet (known or found so) or walked; false when the handler
+    // ended during it.
+    bool Step(float lastTime, float thisTime, bool quiet);
+    // Where quiet steps lie from `time` on: see m_quietFrom.
+    void FindQuietSpan(float time);
     // `config` is the handler's own, held by the caller for the step.
     void StepTime(TimelineConfig& config, float lastTime, float thisTime);
     void StepCharging(float lastTime, float thisTime);
@@ -122,6 +136,15 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     // motion clips; it lives as long as the agent, so it is reached only while
     // the handler still has its component.
     EntityMovementControl* m_movementControl = nullptr;
+    // A step that starts and ends at or after m_quietFrom, ends no later than
+    // m_quietSignalsTo (the first signal time at or after m_quietFrom) and
+    // before m_quietClipsTo (the first start of a charging or motion clip
+    // ending after m_quietFrom) meets no signal and ends in no such clip.
+    // Set after each walked step from its end; none (NaN) before the first
+    // or with buff clips.
+    float m_quietFrom = std::numeric_limits<float>::quiet_NaN();
+    float m_quietSignalsTo = -std::numeric_limits<float>::infinity();
+    float m_quietClipsTo = -std::numeric_limits<float>::infinity();
   };
   using HandlerPtr = std::shared_ptr<BehaviorHandler>;
 

@@ -15,6 +15,7 @@
 
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/TimeLineBehavior.h"
+#include "framework/BlockPool.h"
 #include "framework/Delegate.h"
 
 namespace GameLogic {
@@ -42,6 +43,10 @@ class TimeLineDirectorBehavior : public AgentBehavior {
     TimeLineBehavior::HandlerPtr m_timelineBehaviorHandler;
   };
   using HandlerPtr = std::shared_ptr<BehaviorHandler>;
+  // Its room comes from the thread's block pool: a release longer than any
+  // this agent played before takes a block another agent gave back.
+  using TimelineList =
+      std::vector<std::shared_ptr<TimelineConfig>, fw::PoolAllocator<std::shared_ptr<TimelineConfig>>>;
 
   fw::MulticastDelegate<void(bool)> ActionFinishEvent;
 
@@ -52,7 +57,7 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   // The timeline at the current index, or null.
   std::shared_ptr<TimelineConfig> GetCurrentTimeline() const;
   const HandlerPtr& currentBehavior() const { return m_currentBehavior; }
-  const std::vector<std::shared_ptr<TimelineConfig>>& timelineActions() const { return m_timelineActions; }
+  const TimelineList& timelineActions() const { return m_timelineActions; }
   std::int32_t currentTimelineIndex() const { return m_currentTimelineIndex; }
 
   void DisposeBahevior() override;
@@ -67,7 +72,7 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   void ClearCurrentBehavior();
   fw::Delegate<void(bool)> TimelineFinishHandler() { return {this, &TimeLineDirectorBehavior::OnTimelineFinish}; }
 
-  std::vector<std::shared_ptr<TimelineConfig>> m_timelineActions;
+  TimelineList m_timelineActions;
   std::int32_t m_currentTimelineIndex = 0;
   HandlerPtr m_currentBehavior;
 };

@@ -7,9 +7,9 @@
 // listener's queued list when it runs. Handlers are fw::Delegate, equal when they
 // call the same method on the same target. A host handed to the two-parameter
 // form is kept by weak reference in queued deliveries: one disposed before the
-// flush reaches the handlers as null. A queued delivery is taken from its
-// listener's spares and goes back there once it has run or been dropped, so a
-// warm dispatcher queues without allocating. Main thread only; no failure of a
+// flush reaches the handlers as null. A queued delivery takes a block of the
+// thread's pool and gives it back once it has run or been dropped, so a warm
+// dispatcher queues without allocating. Main thread only; no failure of a
 // handler leaves the dispatcher.
 #pragma once
 
@@ -27,6 +27,7 @@
 
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
+#include "framework/BlockPool.h"
 #include "framework/Delegate.h"
 #include "framework/TypeKey.h"
 #include "platform/engine/Object.h"
@@ -91,13 +92,12 @@ class EventDispatcher {
   using EventAction = fw::Delegate<void(EventHost*..., const EventData&)>;
   using UntypedAction = EventAction<std::any>;
 
-  // One queued delivery; back to its listener's spares when released.
+  // One queued delivery; its block goes back to the pool when released.
   class PendingBase {
    public:
     virtual ~PendingBase() = default;
     virtual void Invoke() = 0;
-    // Drops the record copy and the listener reference, and keeps the object
-    // for the listener's next queued delivery.
+    // Drops the record copy and the listener reference, and frees the object.
     virtual void Recycle() noexcept = 0;
   };
   struct Recycler {
@@ -140,14 +140,7 @@ class EventDispatcher {
     // A delivery of `eventData` (and the host) to this listener's queued list,
     // which keeps the listener alive until it has run or been dropped.
     static Pending Queued(std::shared_ptr<EventLitsener> self, EventHost*... host, const EventData& eventData) {
-      std::vector<std::unique_ptr<Delivery>>& spare = self->m_spare;
-      std::unique_ptr<Delivery> delivery;
-      if (spare.empty()) {
-        delivery = std::make_unique<Delivery>();
-      } else {
-        delivery = std::move(spare.back());
-        spare.pop_back();
-      }
+      auto delivery = std::make_unique<Delivery>();
       delivery->hosts = {typename event_detail::HostKeep<EventHost>::Ref(host)...};
       delivery->eventData.emplace(eventData);
       delivery->listener = std::move(self);
@@ -155,7 +148,9 @@ class EventDispatcher {
     }
 
    private:
-    struct Delivery final : PendingBase {
+    // Its block comes from the thread's pool and goes back there, so that a
+    // warm dispatcher queues without allocating, whichever listener it serves.
+    struct Delivery final : PendingBase, fw::Pooled {
       void Invoke() override {
         std::apply(
             [&](const auto&... kept) {
@@ -164,22 +159,15 @@ class EventDispatcher {
             hosts);
       }
       void Recycle() noexcept override {
-        // Last: the listener may go with this reference, and the spare with it.
-        const std::shared_ptr<EventLitsener> owner = std::move(listener);
+        // The record first, then the listener, which may go with this reference.
         eventData.reset();
-        try {
-          owner->m_spare.emplace_back(this);
-        } catch (...) {
-          delete this;
-        }
+        delete this;
       }
 
       std::shared_ptr<EventLitsener> listener;
       std::tuple<typename event_detail::HostKeep<EventHost>::Ref...> hosts;
       std::optional<EventData> eventData;
     };
-
-    std::vector<std::unique_ptr<Delivery>> m_spare;
 
     static void Add(std::shared_ptr<const List>& list, const Handler& h) {
       if (!h) return;
@@ -224,6 +212,7 @@ class EventDispatcher {
   void RegsiterLitsener(const EventID& eventId, const UntypedAction& callback,
                         EventDispatcheType eventType = EventDispatcheType::Asyn) {
     std::shared_ptr<EventLitsener<std::any>>& listener = m_commonLitseners[eventId];
+    m_untypedIds |= IdBit(eventId);
     if (!listener) listener = std::make_shared<EventLitsener<std::any>>();
     Register(*listener, callback, eventType);
   }
@@ -242,7 +231,9 @@ class EventDispatcher {
 
   template <class EventData>
   void DispatchEvent(const EventID& eventId, EventHost*... eventHost, const EventData& eventData) {
-    if (const auto it = m_litseners.find(eventId); it != m_litseners.end()) {
+    const std::uint64_t bit = IdBit(eventId);
+    if ((m_typedIds & bit) == 0 && (m_untypedIds & bit) == 0) return;
+    if (const auto it = (m_typedIds & bit) ? m_litseners.find(eventId) : m_litseners.end(); it != m_litseners.end()) {
       // Held here, since a handler may clear the dispatcher under this call.
       const std::shared_ptr<ListenerBase> listener = it->second;
       if (listener->tag == &event_detail::TypeTag<EventData>::id) {
@@ -254,6 +245,7 @@ class EventDispatcher {
                             listener->TypeName());
       }
     }
+    if ((m_untypedIds & bit) == 0) return;
     if (const auto it = m_commonLitseners.find(eventId); it != m_commonLitseners.end()) {
       const std::shared_ptr<EventLitsener<std::any>> listener = it->second;
       const std::any untyped(eventData);
@@ -280,6 +272,8 @@ class EventDispatcher {
   void Clear() {
     m_litseners.clear();
     m_commonLitseners.clear();
+    m_typedIds = 0;
+    m_untypedIds = 0;
     m_afterInvokeActions.clear();
     m_delayAfterInvokeActions.clear();
     ++m_clearCount;
@@ -300,6 +294,7 @@ class EventDispatcher {
   template <class EventData>
   EventLitsener<EventData>* TypedListener(const EventID& eventId) {
     std::shared_ptr<ListenerBase>& slot = m_litseners[eventId];
+    m_typedIds |= IdBit(eventId);
     if (!slot) slot = std::make_shared<EventLitsener<EventData>>();
     // Another record type on a bound id leaves the id's handlers as they are.
     if (slot->tag != &event_detail::TypeTag<EventData>::id) {
@@ -349,6 +344,19 @@ class EventDispatcher {
   bool m_UpdatingLateEvent = false;
   std::uint8_t m_queuedBit = 0;
   std::uint8_t* m_queuedMark = nullptr;
+  // A bit per id (an enumerated id's low six bits; every other id shares
+  // one), set once the id got an entry in the map and cleared only with the
+  // map: a clear bit means the map has no entry for the id, so a dispatch to
+  // it skips the look-up.
+  static std::uint64_t IdBit(const EventID& id) {
+    if constexpr (std::is_enum_v<EventID> || std::is_integral_v<EventID>) {
+      return std::uint64_t{1} << (static_cast<std::uint64_t>(id) & 63u);
+    } else {
+      return 1;
+    }
+  }
+  std::uint64_t m_typedIds = 0;
+  std::uint64_t m_untypedIds = 0;
   std::unordered_map<EventID, std::shared_ptr<ListenerBase>> m_litseners;
   std::unordered_map<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
   std::vector<Pending> m_running;

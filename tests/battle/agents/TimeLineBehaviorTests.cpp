@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -468,6 +471,61 @@ TEST_F(TimelineViewTest, TheViewSeesEachCallAndAHeadlessWorldNone) {
         "DoAnimation hit 1 1",  "PostEvent hitSound",
     };
     EXPECT_EQ(view.calls, withView ? expected : std::vector<std::string>{}) << withView;
+  }
+}
+
+// A headless world skips the steps in which nothing is due; a world with a
+// view walks every step. Both must fire the same signals on the same ticks and
+// mark charging alike, over random timelines with signals at equal times, on
+// tick boundaries and at the length, every wrap mode, speeds (negative too),
+// a tick interval changed mid-play and a signal that stops its behaviour.
+TEST_F(TimelineViewTest, SkippedQuietStepsFireAndChargeAsWalkedSteps) {
+  std::mt19937 draw(31);
+  const auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
+  for (int round = 0; round < 60; ++round) {
+    const double length = 0.1 * (1 + pick(12));
+    std::vector<double> times;
+    for (int i = 0, n = pick(6); i < n; ++i) {
+      switch (pick(4)) {
+        case 0: times.push_back(0.03333 * pick(40)); break;
+        case 1: times.push_back(length); break;
+        case 2: times.push_back(times.empty() ? 0.0 : times.back()); break;
+        default: times.push_back(length * pick(1000) / 1000.0);
+      }
+    }
+    const W wrap = static_cast<W>(pick(3));
+    const float loopCount = static_cast<float>(pick(3));
+    const float speed = std::array<float, 5>{0.0f, 0.5f, 1.0f, -0.5f, -1.5f}[static_cast<std::size_t>(pick(5))];
+    const int stopper = pick(8);
+    const std::array<double, 4> clip = {0.1 * pick(5), 0.1 * pick(15), 0.03333 * pick(30), 0.03333 * pick(30)};
+    const int changeAt = pick(60);
+    const bool secondCharges = pick(2) == 0;
+    const float argDuration = pick(3) == 0 ? 1.2f : 0.0f;
+    std::string logs[2];
+    for (const bool withView : {true, false}) {
+      UseWorld(withView);
+      std::string& log = logs[withView ? 0 : 1];
+      auto asset = Asset(length);
+      for (std::size_t i = 0; i < times.size(); ++i) {
+        AddSignal(*asset, times[i], Calls([this, i, stopper, &log](InvokeContext&) {
+                    log += fw::Format(" s{0}", i);
+                    if (static_cast<int>(i) == stopper) timeline()->StopCurrentBehavior(P::Die);
+                  }), i % 3 == 1);
+      }
+      AddAnimation(*asset, std::min(clip[0], clip[1]), std::max(clip[0], clip[1]), "charge", true);
+      AddAnimation(*asset, std::min(clip[2], clip[3]), std::max(clip[2], clip[3]), "hold", secondCharges);
+      TimeLineArg arg = Arg(P::Normal, argDuration);
+      arg.speed = speed;
+      auto handler = Play(Config(asset, wrap, loopCount), arg);
+      ASSERT_NE(handler, nullptr);
+      for (int tick = 1; tick <= 90; ++tick) {
+        if (tick == changeAt) world->gameTime().tickInterval *= 0.5f;
+        Tick();
+        log += fw::Format(" | {0} {1} {2} {3}", tick, handler->currentTime(), handler->isCharging(),
+                          handler->finished());
+      }
+    }
+    EXPECT_EQ(logs[0], logs[1]) << "round " << round;
   }
 }
 

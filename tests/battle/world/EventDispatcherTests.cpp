@@ -220,6 +220,27 @@ TEST_F(EventDispatcherTest, ClearFromAQueuedHandlerEndsTheFlushSafely) {
   EXPECT_EQ(dispatcher.PendingCount(), 0u);
 }
 
+// A dispatch skips the look-ups of ids that never had a listener: ids that
+// share their low bits must still reach only their own listeners, and an
+// untyped listener added by an immediate handler during a dispatch still gets
+// that very record.
+TEST_F(EventDispatcherTest, IdsSharingLowBitsAndListenersAddedMidDispatchAreServed) {
+  const auto alias = static_cast<AgentEvent>(static_cast<std::int32_t>(kHp) + 64);
+  dispatcher.RegsiterLitsener<HpChangeEvent>(alias, probe.Hp(), Syn);
+  Send(1);
+  Send(2, alias);
+  EXPECT_EQ(calls, (Calls{"hp 2"}));
+  struct Adder {
+    Dispatcher& d;
+    Probe& probe;
+    void OnHp(const HpChangeEvent&) { d.RegsiterLitsener(kHp, probe.Any(), Syn); }
+  } adder{dispatcher, probe};
+  dispatcher.RegsiterLitsener<HpChangeEvent>(kHp, {&adder, &Adder::OnHp}, Syn);
+  Send(3);
+  EXPECT_EQ(calls, (Calls{"hp 2", "any 3"}));
+  EXPECT_TRUE(Errors().empty());
+}
+
 // Queued deliveries are reused: each must carry its own record, and give it up
 // once it has run or been dropped.
 TEST(EventDispatcherPoolTest, AQueuedRecordIsHeldUntilDeliveredOrDroppedAndNeverReused) {
