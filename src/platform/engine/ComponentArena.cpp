@@ -55,6 +55,8 @@ ComponentArena::~ComponentArena() {
   }
 }
 
+bool ComponentArena::PlacesComponents() { return kPlacing; }
+
 ComponentArena::Placing::Placing(ComponentArena& arena) : outer_(t_placing) { t_placing = &arena; }
 ComponentArena::Placing::~Placing() { t_placing = outer_; }
 

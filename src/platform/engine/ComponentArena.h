@@ -37,6 +37,9 @@ class ComponentArena {
     ComponentArena* outer_;
   };
 
+  // False in sanitizer builds, which take every component from the heap.
+  static bool PlacesComponents();
+
   // Component's allocation functions: in the arena a Placing names, else on the heap.
   static void* AllocateComponent(std::size_t bytes, std::size_t align);
   static void FreeComponent(void* object, std::size_t align) noexcept;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ComponentArena.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::engine {
@@ -46,6 +47,7 @@ class ComponentArenaTest : public ::testing::Test {
 };
 
 TEST_F(ComponentArenaTest, AnObjectsComponentsLieTogetherWhenMadeInTurnWithAnothersOnes) {
+  if (!ComponentArena::PlacesComponents()) GTEST_SKIP() << "this build takes every component from the heap";
   GameObject* a = GameObject::Create("a");
   GameObject* b = GameObject::Create("b");
   std::vector<const Part*> ofA, ofB;
@@ -81,6 +83,7 @@ TEST_F(ComponentArenaTest, ConstructionAndDestructionKeepTheirOrderAndTime) {
 }
 
 TEST_F(ComponentArenaTest, AFreedComponentsRoomIsTakenAgainOnlyOnceTheFrameFreedIt) {
+  if (!ComponentArena::PlacesComponents()) GTEST_SKIP() << "this build takes every component from the heap";
   GameObject* a = GameObject::Create("a");
   Part* gone = a->AddComponent<Part>("gone");
   const std::uintptr_t room = At(gone);
