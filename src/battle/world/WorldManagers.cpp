@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kNotACommand = "InputCommanInterface.ToInputCommand {0}: {1}";
 
-// Ids below this bound may name a registered class.
+// The ids whose classes are looked up once; any other a record may name is
+// looked up by name each time.
 constexpr std::int32_t kReplayableIds = 5;
 
 // The registered class of a command id a record may name; none for the others.
@@ -75,7 +76,8 @@ void InputCommanInterface::ReleasePlayerAbility(std::int32_t, std::int32_t, cons
 std::unique_ptr<IInputCommand> InputCommanInterface::ToInputCommand(std::int32_t id, const input_json::Document& doc,
                                                                     const input_json::Node& jsonData,
                                                                     const fw::JsonPath& path) {
-  if (ReplayableCommandClass(id) == nullptr) return nullptr;
+  const char* className = ReplayableCommandClass(id);
+  if (className == nullptr) return nullptr;
   // Registered classes never move or go, so each id's class is looked up once
   // rather than by name for every command of a long record.
   static const auto classes = [] {
@@ -86,7 +88,8 @@ std::unique_ptr<IInputCommand> InputCommanInterface::ToInputCommand(std::int32_t
     }
     return found;
   }();
-  const fw::ClassRegistry::ClassInfo* info = classes[static_cast<std::size_t>(id)];
+  const auto slot = static_cast<std::size_t>(id);
+  const fw::ClassRegistry::ClassInfo* info = slot < classes.size() ? classes[slot] : fw::ClassRegistry::Find(className);
   std::unique_ptr<IInputCommand> command(static_cast<IInputCommand*>(info->create().release()));
   command->ReadFields(doc, jsonData, path);
   if (!command->HasFiniteFields()) throw fw::JsonFieldError(path.str() + ": a number lies outside the float range");
