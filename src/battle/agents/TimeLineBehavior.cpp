@@ -445,6 +445,10 @@ void TimeLineBehavior::OnUpdate() {
   RepresentWorld* view = PresentView();
   // With nothing to step and no view to advance, the pass changes nothing.
   if (!m_currentBehavior && view == nullptr) return;
+  Advance(view);
+}
+
+void TimeLineBehavior::Advance(RepresentWorld* view) {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;

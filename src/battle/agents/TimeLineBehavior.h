@@ -25,6 +25,7 @@ namespace GameLogic {
 
 class EffectHandle;
 class EntityMovementControl;
+class RepresentWorld;
 
 class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
  public:
@@ -181,6 +182,9 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   // subscribers started meanwhile; false when something may not be stopped.
   bool MakeRoomFor(AnimationPriority priority);
   HandlerPtr Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config, const InvokeContext& context);
+  // The pass's work once there is a behaviour or a view; kept apart so that
+  // the idle timelines' call stays small.
+  [[gnu::noinline]] void Advance(RepresentWorld* view);
 
   HandlerPtr m_currentBehavior;
 };
