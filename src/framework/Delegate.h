@@ -8,6 +8,8 @@
 // MulticastDelegate is an ordered handler list whose add and remove publish a new
 // copy of the whole list under a small lock, so concurrent adds and removes lose
 // nothing; a call walks the list as it was when the call began, without the lock.
+// LocalMulticastDelegate is the same list for an owner that only one thread
+// ever reaches (the battle's objects, on the main thread): it takes no lock.
 // The copies come from the block pool: lists that come and go with each timeline
 // or release reach the heap only while the pool warms up.
 #pragma once
@@ -158,11 +160,17 @@ class Delegate<R(A...)> {
   std::shared_ptr<void> callable_;
 };
 
-template <class Sig>
+// The lock of a handler list that only one thread ever reaches.
+struct NoLock {
+  void lock() {}
+  void unlock() {}
+};
+
+template <class Sig, class Lock = std::mutex>
 class MulticastDelegate;
 
-template <class... A>
-class MulticastDelegate<void(A...)> {
+template <class Lock, class... A>
+class MulticastDelegate<void(A...), Lock> {
  public:
   using Handler = Delegate<void(A...)>;
 
@@ -216,8 +224,12 @@ class MulticastDelegate<void(A...)> {
     return handlers_;
   }
 
-  mutable std::mutex lock_;
+  mutable Lock lock_;
   std::shared_ptr<const List> handlers_;
 };
+
+// Not safe to reach from a second thread: for handler lists of single-thread owners.
+template <class Sig>
+using LocalMulticastDelegate = MulticastDelegate<Sig, NoLock>;
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,9 +103,15 @@ TEST(Delegate, AnOutOfLineLambdaIsOneCallableSharedByItsCopiesAndFreedWithTheLas
   EXPECT_TRUE(watch.expired()) << "the capture goes with the last copy";
 }
 
-TEST(MulticastDelegate, CallsInAddingOrderAndRemovesTheLastMatch) {
+// The locked list and the single-thread one behave alike on one thread.
+template <class Event>
+class MulticastDelegateForms : public ::testing::Test {};
+using Forms = ::testing::Types<MulticastDelegate<void(int)>, LocalMulticastDelegate<void(int)>>;
+TYPED_TEST_SUITE(MulticastDelegateForms, Forms);
+
+TYPED_TEST(MulticastDelegateForms, CallsInAddingOrderAndRemovesTheLastMatch) {
   Listener x;
-  MulticastDelegate<void(int)> event;
+  TypeParam event;
   EXPECT_FALSE(event.HasHandlers());
   event.Add(D(&x, &Listener::OnA));
   event.Add(D(&x, &Listener::OnB));
@@ -118,6 +125,28 @@ TEST(MulticastDelegate, CallsInAddingOrderAndRemovesTheLastMatch) {
   event.Remove(D(&x, &Listener::OnA));
   event.Remove(D(&x, &Listener::OnB));
   event.Remove(D(&x, &Listener::OnB));
+  EXPECT_FALSE(event.HasHandlers());
+}
+
+TYPED_TEST(MulticastDelegateForms, ACallWalksTheListItBeganWith) {
+  TypeParam event;
+  std::vector<int> seen;
+  const auto record = [&](std::uint64_t id) {
+    return D::Keyed({&seen, id}, [&seen, id](int v) { seen.push_back(static_cast<int>(id) * 10 + v); });
+  };
+  // The first handler takes the second out and adds a third: the call
+  // still reaches the second, and not the third.
+  event.Add(D::Keyed({&event, 0}, [&](int) {
+    event.Remove(record(2));
+    event.Add(record(3));
+  }));
+  event.Add(record(2));
+  event.Invoke(1);
+  EXPECT_EQ(seen, (std::vector<int>{21}));
+  seen.clear();
+  event.Clear();
+  event.Invoke(2);
+  EXPECT_TRUE(seen.empty());
   EXPECT_FALSE(event.HasHandlers());
 }
 

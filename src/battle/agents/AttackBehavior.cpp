@@ -67,10 +67,21 @@ void AttackBehavior::RemoveAttackDamage(const std::shared_ptr<AddDamageClosure>&
   m_addDamageDatas.erase(it);
 }
 
+namespace {
+
+// Most attacks carry nothing for the next one: taking and ending empty lists
+// is skipped, which leaves the same empty lists.
+bool Empty(const AttackEffect& effect) {
+  return effect.nextAttackPropertys.empty() && effect.nextBeforeAttackActions.empty() &&
+         effect.nextAttackActions.empty();
+}
+
+}  // namespace
+
 void AttackBehavior::StartAttack() {
   // Only the outermost attack owns the lists; one started from within it
-  // finds them taken.
-  if (m_attackDepth++ == 0) {
+  // finds them taken. Outside an attack the running lists are empty.
+  if (m_attackDepth++ == 0 && !Empty(m_nextAttackEffect)) {
     m_runningEffect = std::move(m_nextAttackEffect);
     m_nextAttackEffect.Clear();
   }
@@ -114,10 +125,12 @@ void AttackBehavior::AddAdditions(AttackProperty& p, const AttackInput& input, A
 void AttackBehavior::AfterAttack() {
   if (m_attackDepth == 0) StartAttack();
   if (m_attackDepth == 1) {
-    // Taken out first: an action that attacks again finds nothing to rerun.
-    AttackEffect ending = std::move(m_runningEffect);
-    m_runningEffect.Clear();
-    ending.DoAttackActions();
+    if (!Empty(m_runningEffect)) {
+      // Taken out first: an action that attacks again finds nothing to rerun.
+      AttackEffect ending = std::move(m_runningEffect);
+      m_runningEffect.Clear();
+      ending.DoAttackActions();
+    }
     m_nextAttackEffect.Clear();
   }
   --m_attackDepth;

@@ -1,5 +1,7 @@
 #include "battle/agents/DamageProcessor.h"
 
+#include <utility>
+
 #include "battle/actions/RunableAction.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AttackBehavior.h"
@@ -120,8 +122,11 @@ void DamageProcessor::Attack(const AttackInput& input, const AttackArg& arg, Age
     }
     events.DispatchAgentEvent(attacker, AgentEvent::MakeAttack, AttackEvent{target, result});
   }
-  events.DispatchAgentEvent(target, AgentEvent::GetAttack, BeAttackEvent{attacker, result});
-  const DamageResult& r = result.damageResult;
+  // The last record takes the result: listeners see it read-only, so what
+  // follows reads the same values from it.
+  const BeAttackEvent beAttacked{attacker, std::move(result)};
+  events.DispatchAgentEvent(target, AgentEvent::GetAttack, beAttacked);
+  const DamageResult& r = beAttacked.attackResult.damageResult;
   if (r.isDodge) return;
   if (!r.isImmuned) {
     RunOn(arg.hitAction, context, *target);

@@ -163,7 +163,7 @@ class AgentAbility : public AgentBehavior, public IConfigableBehavior {
 class ReleasableAbility : public AgentAbility {
  public:
   // Raised at the end of each release: true when it ran to its end.
-  fw::MulticastDelegate<void(bool)> OnFinishReleaseEvent;
+  fw::LocalMulticastDelegate<void(bool)> OnFinishReleaseEvent;
   // Count of reasons that forbid releasing.
   std::int32_t disableRelease = 0;
   // The AI considers only the abilities of the highest priority.

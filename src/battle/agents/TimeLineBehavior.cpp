@@ -110,10 +110,17 @@ bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, 
   return PresentView() == nullptr;
 }
 
-bool TimeLineBehavior::BehaviorHandler::QuietFrame(float dt) const {
+bool TimeLineBehavior::BehaviorHandler::QuietFrame(float dt, bool hasView) const {
   const TimelineConfig& config = *m_config;
   const float current = m_currentTime + dt;
-  if (!QuietStep(config, m_currentTime, std::min(current, config.duration))) return false;
+  // QuietStep's test, with the view already asked for.
+  if (config.timeline) {
+    const float thisTime = std::min(current, config.duration);
+    if (hasView || !(m_quietFrom <= m_currentTime && m_quietFrom <= thisTime && thisTime <= m_quietSignalsTo &&
+                     thisTime < m_quietClipsTo)) {
+      return false;
+    }
+  }
   // A loop's wrap takes a second step, from the start.
   return config.wrapMode != DirectorWrapMode::Loop || current < config.duration;
 }
@@ -153,11 +160,23 @@ bool TimeLineBehavior::BehaviorHandler::Step(float lastTime, float thisTime, boo
   return !m_finished;
 }
 
-bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt, bool quiet) {
+bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
   const float last = m_currentTime;
   m_currentTime += dt;
   ClearMotionVelocity();
-  if (!Step(last, std::min(m_currentTime, m_config->duration), quiet)) return false;
+  if (!Step(last, std::min(m_currentTime, m_config->duration), false)) return false;
+  return EndFrame(dt);
+}
+
+bool TimeLineBehavior::BehaviorHandler::UpdateQuietFrame(float dt) {
+  m_currentTime += dt;
+  ClearMotionVelocity();
+  // What the quiet step leaves: no charging clip holds the frame's end.
+  if (m_config->timeline) m_isCharging = false;
+  return EndFrame(dt);
+}
+
+bool TimeLineBehavior::BehaviorHandler::EndFrame(float dt) {
   // Not ended: the config is still the handler's own.
   const TimelineConfig& config = *m_config;
   if (m_leftTime > 0.0f) {
@@ -423,23 +442,33 @@ void TimeLineBehavior::FinishCurrentBehavior() {
 }
 
 void TimeLineBehavior::OnUpdate() {
+  RepresentWorld* view = PresentView();
   // With nothing to step and no view to advance, the pass changes nothing.
-  if (!m_currentBehavior && PresentView() == nullptr) return;
+  if (!m_currentBehavior && view == nullptr) return;
+  Advance(view);
+}
+
+void TimeLineBehavior::Advance(RepresentWorld* view) {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
   float dt = GameTime::worldDt();
   if (m_currentBehavior) {
     dt *= m_currentBehavior->speed();
-    if (m_currentBehavior->QuietFrame(dt)) {
-      // Nothing in a quiet frame can end or replace the handler.
-      if (m_currentBehavior->UpdateFrame(dt, true)) FinishCurrentBehavior();
+    if (m_currentBehavior->QuietFrame(dt, view != nullptr)) {
+      // Nothing in a quiet frame can end or replace the handler, or change
+      // the view; only the end it may reach runs other code.
+      if (m_currentBehavior->UpdateQuietFrame(dt)) {
+        FinishCurrentBehavior();
+        view = PresentView();
+      }
     } else {
       const HandlerPtr stepped = m_currentBehavior;
       if (stepped->UpdateFrame(dt) && m_currentBehavior == stepped) FinishCurrentBehavior();
+      view = PresentView();
     }
   }
-  if (TimelinePlayer* player = ViewPlayer()) player->OnUpdate(*agent, dt);
+  if (TimelinePlayer* player = view ? view->timelinePlayer() : nullptr) player->OnUpdate(*agent, dt);
 }
 
 void TimeLineBehavior::DisposeBahevior() {

@@ -25,6 +25,7 @@ namespace GameLogic {
 
 class EffectHandle;
 class EntityMovementControl;
+class RepresentWorld;
 
 class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
  public:
@@ -58,7 +59,7 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
 
     // Raised once at the end: true when the behaviour finished, false when it was
     // stopped. Subscriptions are dropped after it.
-    fw::MulticastDelegate<void(bool)> OnFinishEvent;
+    fw::LocalMulticastDelegate<void(bool)> OnFinishEvent;
     // Nothing once ended or no longer current; true finishes, false stops at
     // the handler's own priority (which may be refused).
     void Finish(bool finish);
@@ -80,12 +81,17 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     friend class TimeLineBehavior;
 
     AgentEntity* hostAgent() const;
-    // True when the behaviour must finish. `quiet`: QuietFrame(dt) said so.
-    bool UpdateFrame(float dt, bool quiet = false);
+    // True when the behaviour must finish.
+    bool UpdateFrame(float dt);
     // True when UpdateFrame(dt) would take only quiet steps: it then runs no
     // action, effect, motion or view call, so nothing in it can end or
-    // replace this handler.
-    bool QuietFrame(float dt) const;
+    // replace this handler. `hasView`: the world has a view now.
+    bool QuietFrame(float dt, bool hasView) const;
+    // UpdateFrame(dt) for a frame QuietFrame(dt) found quiet, without its walk.
+    bool UpdateQuietFrame(float dt);
+    // The end of a frame of dt after its step: true when the behaviour must
+    // finish; a loop's wrap steps again from the start.
+    bool EndFrame(float dt);
     // True when the step from lastTime to thisTime would do nothing but clear
     // the charging mark: no signal falls in it, no charging or motion clip
     // holds its end, no buff clip is held and no view hears audio markers.
@@ -176,6 +182,9 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   // subscribers started meanwhile; false when something may not be stopped.
   bool MakeRoomFor(AnimationPriority priority);
   HandlerPtr Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config, const InvokeContext& context);
+  // The pass's work once there is a behaviour or a view; kept apart so that
+  // the idle timelines' call stays small.
+  [[gnu::noinline]] void Advance(RepresentWorld* view);
 
   HandlerPtr m_currentBehavior;
 };

@@ -74,7 +74,9 @@ void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
     return;
   }
   ++m_currentTimelineIndex;
-  if (!GetCurrentTimeline()) {
+  // GetCurrentTimeline's test, without taking a reference to the config.
+  const auto next = static_cast<std::size_t>(m_currentTimelineIndex);
+  if (m_currentTimelineIndex < 0 || next >= m_timelineActions.size() || !m_timelineActions[next]) {
     EndList(static_cast<std::size_t>(m_currentTimelineIndex) >= m_timelineActions.size());
     return;
   }

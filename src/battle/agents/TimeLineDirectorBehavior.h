@@ -27,7 +27,7 @@ class TimeLineDirectorBehavior : public AgentBehavior {
     explicit BehaviorHandler(TimeLineDirectorBehavior& owner) : m_timeLineDirector(&owner) {}
 
     // Raised once when the list ends: true when it finished, false when stopped.
-    fw::MulticastDelegate<void(bool)> FinishEvent;
+    fw::LocalMulticastDelegate<void(bool)> FinishEvent;
     // Stops the director's list when this handler is still its current one.
     void Stop();
     void InvokeFinishEvent(bool finish) { FinishEvent.Invoke(finish); }
@@ -48,7 +48,7 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   using TimelineList =
       std::vector<std::shared_ptr<TimelineConfig>, fw::PoolAllocator<std::shared_ptr<TimelineConfig>>>;
 
-  fw::MulticastDelegate<void(bool)> ActionFinishEvent;
+  fw::LocalMulticastDelegate<void(bool)> ActionFinishEvent;
 
   // Null when a list already runs or its first timeline cannot start.
   HandlerPtr RunTimelines(const std::vector<std::shared_ptr<TimelineConfig>>& list, const InvokeContext& context);

@@ -15,10 +15,19 @@ InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext
 }
 
 InvokeContext InvokeContext::FromParent(const InvokeContext& parent) {
-  InvokeContext child = parent;
-  child.m_parent = fw::MakePooled<const InvokeContextParent>(InvokeContextParent{parent});
-  child.m_blackboard.reset();
-  child.m_data.reset();
+  // Field by field, so that the stores are left out rather than copied and
+  // dropped, and the snapshot is made in its block rather than moved there:
+  // a release and each of its timelines make a child. It lists every field.
+  InvokeContext child;
+  child.hostEntityId = parent.hostEntityId;
+  child.displayName = parent.displayName;
+  child.contextState = parent.contextState;
+  child.lockHostileCamp = parent.lockHostileCamp;
+  child.m_parent = fw::MakePooled<const InvokeContextParent>(parent);
+  child.m_hostEntity = parent.m_hostEntity;
+  child.m_currentTarget = parent.m_currentTarget;
+  child.m_currentEffect = parent.m_currentEffect;
+  child.m_currentDerivative = parent.m_currentDerivative;
   return child;
 }
 

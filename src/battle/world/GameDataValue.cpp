@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameEntity.h"
 #include "framework/Format.h"
 
@@ -42,7 +43,12 @@ std::int32_t GameDataValue::intValue() const {
 }
 
 GameEntity* GameDataValue::GetEntity() const {
-  auto* entity = dynamic_cast<GameEntity*>(obj.engineObject.Get());
+  platform::engine::Object* object = obj.engineObject.Get();
+  if (object == nullptr) return nullptr;
+  // Nearly every entity handed around is an agent: its exact type is a
+  // pointer test, where the general cast walks the whole hierarchy.
+  GameEntity* entity = typeid(*object) == typeid(AgentEntity) ? static_cast<AgentEntity*>(object)
+                                                               : dynamic_cast<GameEntity*>(object);
   return entity && !entity->isDestried() ? entity : nullptr;
 }
 

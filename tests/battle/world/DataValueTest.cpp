@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/Blackboard.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/IntStateValue.h"
@@ -135,6 +136,23 @@ TEST_F(WorldFixture, EntityValuesAreObjectsThatForgetDisposedEntities) {
   engine.RunFrame(0.0f);  // the engine frees it
   EXPECT_TRUE(v.IsNull());
   EXPECT_EQ(v.GetEntityId(), GameEntity::Empty);
+}
+
+TEST_F(WorldFixture, EntityValuesReadAgentsEntitiesAndOtherObjectsByTheirType) {
+  GameWorld* world = StartedWorld();
+  GameEntity* entity = world->entityManager()->CreateEntity("e");
+  AgentEntity* agent = world->entityManager()->CreateEntity<AgentEntity>("a");
+  platform::engine::GameObject* plain = platform::engine::GameObject::Create("plain");
+  ASSERT_NE(agent, nullptr);
+  const struct {
+    platform::engine::Object* object;
+    GameEntity* entity;
+  } cases[] = {{entity, entity}, {agent, agent}, {plain, nullptr}, {nullptr, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(GameDataValue(c.object).GetEntity(), c.entity);
+  const GameDataValue held(static_cast<platform::engine::Object*>(agent));
+  agent->Destroy();
+  world->OnFrame(0.04f);
+  EXPECT_EQ(held.GetEntity(), nullptr);
 }
 
 TEST(BlackboardContext, NearestContextWinsAndWritesStayLocal) {
