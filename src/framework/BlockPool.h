@@ -2,7 +2,8 @@
 // battle tick makes and lets go again and again (timeline handlers, context
 // snapshots, typed records, handler lists): a freed block goes on the list of
 // its size and the next request of that size takes it back, so that a warm
-// tick reaches the heap for none of them. A block is reused only once its
+// tick reaches the heap for none of them; an empty list takes a run of blocks
+// at once, as many as it took before. A block is reused only once its
 // owner has freed it, exactly as the heap would; what it held is constructed
 // anew each time. Sanitizer builds take every block from the heap, so that
 // they still see each lifetime. The lists keep what they took until the thread

@@ -1,5 +1,6 @@
 #include "physics/Body.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -112,7 +113,7 @@ void Body::SetTransform(Vector2 position, float angle) {
   if (m_world->minPhysicalMoveStepQ > 0.0f && Math::Distancesq(position, m_xf.p) < m_world->minPhysicalMoveStepQ) {
     return;
   }
-  m_xf.q = Matrex::CreateRotation(angle);
+  m_xf.q = RotationOf(angle);
   m_xf.p = position;
   m_sweep.c = Math::Mul(m_xf, m_sweep.localCenter);
   m_sweep.c0 = m_sweep.c;
@@ -122,6 +123,16 @@ void Body::SetTransform(Vector2 position, float angle) {
   BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
   for (Fixture* f = m_fixtureList; f != nullptr; f = f->m_next) f->Synchronize(broadPhase, m_xf, m_xf);
   m_world->m_newContacts = true;
+}
+
+Matrix3x2 Body::RotationOf(float angle) {
+  const auto bits = std::bit_cast<std::uint32_t>(angle);
+  if (!m_hasPlacedRotation || bits != m_placedAngleBits) {
+    m_placedRotation = Matrex::CreateRotation(angle);
+    m_placedAngleBits = bits;
+    m_hasPlacedRotation = true;
+  }
+  return m_placedRotation;
 }
 
 void Body::DestroyContacts() {

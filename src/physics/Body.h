@@ -181,8 +181,16 @@ class Body {
   // Set by the definition and SetUserData only.
   void* UserData = nullptr;
   void ApplyEnabled(bool flag);
+  // The rotation of `angle`, as Matrex::CreateRotation gives it.
+  Matrix3x2 RotationOf(float angle);
 
   std::vector<std::unique_ptr<Fixture>> m_ownedFixtures;
+  // The last angle placed by SetTransform, by its bits, and its rotation: a
+  // moving agent seldom turns, and the cosine and sine are the dearest part
+  // of placing it. The same bits give the same rotation, so reusing it is exact.
+  std::uint32_t m_placedAngleBits = 0;
+  bool m_hasPlacedRotation = false;
+  Matrix3x2 m_placedRotation;
   bool m_destroyed = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -510,6 +511,24 @@ TEST_F(WorldTest, SetAllowSleepingWakesBodiesAndClearForcesZeroes) {
   body->ApplyForceToCenter({1, 2}, true);
   world.ClearForces();
   EXPECT_EQ(body->m_force, Vector2(0, 0));
+}
+
+TEST_F(WorldTest, APlacedBodyTakesTheRotationOfEachAngleItIsGivenBitForBit) {
+  Body* b = AddCircle(world, "b", {0, 0});
+  // Repeats, returns and the two zeros, whose sines differ in sign only.
+  const float angles[] = {0.5f, 0.5f, 1.0f, 0.5f, -0.0f, 0.0f, -0.0f, 3.1415927f, -3.1415927f};
+  float x = 0.0f;
+  for (const float angle : angles) {
+    x += 1.0f;
+    b->SetTransform({x, 0.0f}, angle);
+    const Matrix3x2 expected = Matrex::CreateRotation(angle);
+    const Matrix3x2& placed = b->GetTransform().q;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(placed.M11), std::bit_cast<std::uint32_t>(expected.M11)) << angle;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(placed.M12), std::bit_cast<std::uint32_t>(expected.M12)) << angle;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(placed.M21), std::bit_cast<std::uint32_t>(expected.M21)) << angle;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(placed.M22), std::bit_cast<std::uint32_t>(expected.M22)) << angle;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(b->GetAngle()), std::bit_cast<std::uint32_t>(angle));
+  }
 }
 
 }  // namespace

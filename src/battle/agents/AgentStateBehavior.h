@@ -15,6 +15,7 @@
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
+#include "framework/BlockPool.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -39,7 +40,11 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   // Flags by value, so that walks over them come in value order. Changed only
   // through AddFlagState and RemoveFlagState, which keep the active mask.
   std::map<AgentFlagState, std::int32_t> flagStates;
-  std::map<std::string, std::int32_t> userCounter;
+  // Pooled nodes: authored logic names new counters all battle long (an
+  // agent's first wound), which must not reach the heap in a warm tick.
+  using Counters = std::map<std::string, std::int32_t, std::less<std::string>,
+                            fw::PoolAllocator<std::pair<const std::string, std::int32_t>>>;
+  Counters userCounter;
 
   void OnCreated() override;
   // The death check.

@@ -210,7 +210,10 @@ void BindParts(platform::lua::LuaEnv& env) {
           [](AgentStateBehavior& s, bool summoned) { s.isSummoned = summoned; })
       .Property("nearbyEmptyDirection", [](const AgentStateBehavior& s) { return s.nearbyEmptyDirection; })
       .Property("nearbyEnemyCount", [](AgentStateBehavior& s) { return s.nearbyEnemyCount(); })
-      .Property("userCounter", [](const AgentStateBehavior& s) { return s.userCounter; })
+      .Property("userCounter",
+                [](const AgentStateBehavior& s) {
+                  return std::map<std::string, std::int32_t>(s.userCounter.begin(), s.userCounter.end());
+                })
       .Method("AddCounter", &AgentStateBehavior::AddCounter)
       .Method("AddFlagState", &AgentStateBehavior::AddFlagState)
       .Method("AddMp", &AgentStateBehavior::AddMp)

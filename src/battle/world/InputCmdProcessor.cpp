@@ -138,14 +138,19 @@ void InputCmdProcessor::RunLiveCommands(std::uint32_t tick) {
     // A frame only once one of its commands ran: a record never holds an
     // empty frame, at which its reader would stop.
     if (frame == nullptr) {
-      if (m_processedCommandRecords.empty() || m_processedCommandRecords.back().tick != tick) {
-        m_processedCommandRecords.push_back(FrameCmd{tick, {}});
-      }
-      frame = &m_processedCommandRecords.back();
+      const bool sameTick = !m_processedCommandRecords.empty() && m_processedCommandRecords.back().tick == tick;
+      frame = sameTick ? &m_processedCommandRecords.back() : &AppendRecordFrame(tick);
     }
     frame->cmds.push_back(command);
   }
   m_running.clear();
+}
+
+InputCmdProcessor::FrameCmd& InputCmdProcessor::AppendRecordFrame(std::uint32_t tick) {
+  if (m_processedCommandRecords.size() == m_processedCommandRecords.capacity()) {
+    m_processedCommandRecords.reserve(m_processedCommandRecords.size() * 2 + kRecordFramesAhead);
+  }
+  return m_processedCommandRecords.emplace_back(FrameCmd{tick, {}});
 }
 
 void InputCmdProcessor::RunReplayedFrames(std::uint32_t tick) {
@@ -153,7 +158,8 @@ void InputCmdProcessor::RunReplayedFrames(std::uint32_t tick) {
   // after it: a command that installs another record starts that one afresh.
   while (m_inputCommands && m_currentInputIndex < static_cast<std::int32_t>(m_inputCommands->size()) &&
          (*m_inputCommands)[static_cast<std::size_t>(m_currentInputIndex)].tick <= tick) {
-    m_processedCommandRecords.push_back((*m_inputCommands)[static_cast<std::size_t>(m_currentInputIndex)]);
+    const FrameCmd& due = (*m_inputCommands)[static_cast<std::size_t>(m_currentInputIndex)];
+    AppendRecordFrame(due.tick).cmds = due.cmds;
     m_currentInputIndex += 1;
     // Only this update appends to the record, so the frame stays where it is.
     const std::size_t at = m_processedCommandRecords.size() - 1;

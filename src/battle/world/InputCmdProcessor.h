@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/world/GameManager.h"
+#include "framework/BlockPool.h"
 #include "framework/ClassRegistry.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -67,10 +68,16 @@ class IInputCommand : public fw::JsonSerializable {
 
 class InputCmdProcessor : public GameManager, public platform::lua::ScriptObject {
  public:
+  // A frame's commands take pooled blocks: the record keeps every frame for
+  // the whole battle, and a frame made in a warm tick must not reach the heap.
+  using Commands = std::vector<std::shared_ptr<IInputCommand>, fw::PoolAllocator<std::shared_ptr<IInputCommand>>>;
   struct FrameCmd {
     std::uint32_t tick = 0;
-    std::vector<std::shared_ptr<IInputCommand>> cmds;
+    Commands cmds;
   };
+  // Frames the record makes room for at a time, so that it grows in a few
+  // large steps rather than one for each early frame.
+  static constexpr std::size_t kRecordFramesAhead = 256;
 
   using GameManager::GameManager;
   void Start() override {}
@@ -102,6 +109,7 @@ class InputCmdProcessor : public GameManager, public platform::lua::ScriptObject
  private:
   void RunLiveCommands(std::uint32_t tick);
   void RunReplayedFrames(std::uint32_t tick);
+  FrameCmd& AppendRecordFrame(std::uint32_t tick);
 
   std::vector<FrameCmd> m_processedCommandRecords;
   std::vector<std::shared_ptr<IInputCommand>> m_collectedCommandRecords;

@@ -6,6 +6,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/InputCommands.h"
 #include "battle/world/InputJson.h"
+#include "framework/BlockPool.h"
 
 namespace GameLogic {
 
@@ -35,13 +36,16 @@ const char* ReplayableCommandClass(std::int32_t id) {
 
 }  // namespace
 
+// Commands come from the block pool: a battle issues them all along and its
+// record keeps them, so that issuing one reaches the heap only when the pool's
+// run of blocks is spent.
 void InputCommanInterface::Issue(std::shared_ptr<IInputCommand> command) {
   if (InputCmdProcessor* processor = gameWorld->inputCmdProcessor()) processor->AddInputCommand(std::move(command));
 }
 
 void InputCommanInterface::ReleaseAbility(std::uint32_t entity, ReleasableAbilityType type, std::int32_t index,
                                           bool) {
-  auto command = std::make_shared<ReleaseAbilityCmd>();
+  auto command = fw::MakePooled<ReleaseAbilityCmd>();
   command->entity = entity;
   command->type = type;
   command->index = index;
@@ -50,7 +54,7 @@ void InputCommanInterface::ReleaseAbility(std::uint32_t entity, ReleasableAbilit
 
 void InputCommanInterface::ReleaseAbilityWithArg(std::uint32_t entity, ReleasableAbilityType type, std::int32_t index,
                                                  const ReleaseAbilityArg& arg) {
-  auto command = std::make_shared<ReleaseAbilityWithArgCmd>();
+  auto command = fw::MakePooled<ReleaseAbilityWithArgCmd>();
   command->entity = entity;
   command->type = type;
   command->index = index;
@@ -59,13 +63,13 @@ void InputCommanInterface::ReleaseAbilityWithArg(std::uint32_t entity, Releasabl
 }
 
 void InputCommanInterface::FinishCurrentBehavior(std::uint32_t entity) {
-  auto command = std::make_shared<FinishCurrentBehaviorCmd>();
+  auto command = fw::MakePooled<FinishCurrentBehaviorCmd>();
   command->entity = entity;
   Issue(std::move(command));
 }
 
 void InputCommanInterface::AddGold(std::int32_t campId, std::int32_t addtionValue) {
-  auto command = std::make_shared<AddGoldyCmd>();
+  auto command = fw::MakePooled<AddGoldyCmd>();
   command->campId = campId;
   command->value = addtionValue;
   Issue(std::move(command));

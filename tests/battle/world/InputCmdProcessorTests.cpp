@@ -250,6 +250,40 @@ TEST_F(InputCmdTest, ARecordWrittenReadAndWrittenAgainIsTheSameText) {
   EXPECT_EQ(second->inputCmdProcessor()->GetCommandRecordsJson(), written);
 }
 
+TEST_F(InputCmdTest, ALongRecordKeepsEveryFrameInOrderAndReplaysToTheSameText) {
+  // More frames than the record makes room for at once, so that it grows
+  // while commands keep coming, and a frame of several commands among them.
+  constexpr int kFrames = 700;
+  GameWorld* world = CampWorld();
+  InputCommanInterface& input = *world->inputCommanInterface();
+  std::string expected = "[";
+  for (int tick = 0; tick < kFrames; ++tick) {
+    input.AddGold(1, tick);
+    if (tick % 100 == 50) input.AddGold(2, -tick);
+    // Stamped with the tick they run in, the first one the frame plays.
+    const std::uint32_t runsIn = world->noPauseGameTime().tick;
+    if (tick > 0) expected += ',';
+    expected += "{\"tick\":" + std::to_string(runsIn) + ",\"cmds\":[{\"Id\":2,\"campId\":1,\"value\":" +
+                std::to_string(tick) + "}";
+    if (tick % 100 == 50) expected += ",{\"Id\":2,\"campId\":2,\"value\":" + std::to_string(-tick) + "}";
+    expected += "]}";
+    Tick(world);
+  }
+  expected += "]";
+  ASSERT_EQ(world->inputCmdProcessor()->processedCommandRecords().size(), static_cast<std::size_t>(kFrames));
+  const std::string written = world->inputCmdProcessor()->GetCommandRecordsJson();
+  EXPECT_EQ(written, expected);
+  const std::int32_t gold[] = {Gold(world, 1), Gold(world, 2)};
+
+  CreateWorldArg replay;
+  replay.inputComds = written;
+  GameWorld* second = CampWorld(replay);
+  Tick(second, kFrames);
+  EXPECT_EQ(Gold(second, 1), gold[0]);
+  EXPECT_EQ(Gold(second, 2), gold[1]);
+  EXPECT_EQ(second->inputCmdProcessor()->GetCommandRecordsJson(), written);
+}
+
 TEST_F(InputCmdTest, ToInputCommandBuildsTheCommandsARecordMayNameAndNoOther) {
   struct Case {
     std::int32_t id;
