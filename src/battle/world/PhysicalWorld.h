@@ -173,7 +173,8 @@ class PhysicalWorld : public GameManager {
   // The same, with the leaves offered four at a time first:
   // skip(GameEntity* const (&entities)[4], unsigned lanes) -> unsigned names
   // the lanes among `lanes` (bit i: entities[i]) whose visit would return true
-  // at once, and those are not visited.
+  // at once, and those are not visited. It is asked before the visits of the
+  // four, so it must not name one that an earlier visit could make wanted.
   template <class Skip, class Visit>
   void VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit);
 
