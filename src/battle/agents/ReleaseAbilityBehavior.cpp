@@ -55,8 +55,6 @@ void StopDirector(AgentEntity& agent) {
   if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
 }
 
-// Keeps the first of the nearest agents offered (outline distance), as a
-// walk over the list of them in the order offered would.
 // Four floats side by side, worked on lane by lane in one instruction.
 using Lanes = float __attribute__((vector_size(16)));
 using LaneMask = int __attribute__((vector_size(16)));
@@ -81,8 +79,9 @@ unsigned LaneBits(LaneMask holds) {
 #endif
 }
 
-// The agent's place and radius are read once: nothing moves it while a walk
-// offers candidates.
+// Keeps the first of the nearest agents offered (outline distance), as a
+// walk over the list of them in the order offered would. The agent's place
+// and radius are read once: nothing moves it while a walk offers candidates.
 class NearestAgent final : public RegionUtil::IAgentVisitor {
  public:
   explicit NearestAgent(const AgentEntity& from)
