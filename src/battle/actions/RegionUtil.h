@@ -60,7 +60,11 @@ class RegionUtil {
   static void OverlapAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                             const InvokeContext& invokeContext, IAgentVisitor& visitor);
   // The same walk for a visitor of a known type, with Visit and Wants as
-  // above (defined in RegionUtilWalk.h).
+  // above (defined in RegionUtilWalk.h). Such a visitor may also name, among
+  // four entities at once, those whose Wants would say false (or that are no
+  // agents): unsigned UnwantedLanes(GameEntity* const (&entities)[4],
+  // unsigned lanes) const, bit i standing for entities[i], set in `lanes`
+  // only for a live entity.
   template <class Visitor>
   static void VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                      const InvokeContext& invokeContext, Visitor& visitor);

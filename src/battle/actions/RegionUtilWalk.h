@@ -30,7 +30,16 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
-  physical->VisitQueryEntities(query.box(), [&](GameEntity& entity, const physics::Fixture& fixture) {
+  // A visitor that can tell four candidates it does not want at once spares
+  // the walk their one by one tests.
+  const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) -> unsigned {
+    if constexpr (requires { visitor.UnwantedLanes(entities, lanes); }) {
+      return visitor.UnwantedLanes(entities, lanes);
+    } else {
+      return 0u;
+    }
+  };
+  physical->VisitQueryEntities(query.box(), unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
     AgentEntity* agent = entity.AsAgent();
     if (agent == nullptr || !visitor.Wants(agent)) return true;
     // Half of a crowd is of the wrong camp: turned away before anything dearer.

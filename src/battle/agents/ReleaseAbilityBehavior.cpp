@@ -55,13 +55,39 @@ void StopDirector(AgentEntity& agent) {
   if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
 }
 
+// Four floats side by side, worked on lane by lane in one instruction.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMask = int __attribute__((vector_size(16)));
+
+Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
+
+// Each lane's square root, correctly rounded as std::sqrt's.
+Lanes Sqrt(Lanes value) {
+#if defined(__SSE__)
+  return __builtin_ia32_sqrtps(value);
+#else
+  return Lanes{std::sqrt(value[0]), std::sqrt(value[1]), std::sqrt(value[2]), std::sqrt(value[3])};
+#endif
+}
+
+// Bit i set when lane i of a comparison holds.
+unsigned LaneBits(LaneMask holds) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Lanes>(holds)));
+#else
+  return (holds[0] & 1u) | (holds[1] & 2u) | (holds[2] & 4u) | (holds[3] & 8u);
+#endif
+}
+
 // Keeps the first of the nearest agents offered (outline distance), as a
-// walk over the list of them in the order offered would.
+// walk over the list of them in the order offered would. The agent's place
+// and radius are read once: nothing moves it while a walk offers candidates.
 class NearestAgent final : public RegionUtil::IAgentVisitor {
  public:
-  explicit NearestAgent(const AgentEntity& from) : m_from(from) {}
+  explicit NearestAgent(const AgentEntity& from)
+      : m_from(&from), m_fromPosition(from.position()), m_fromRadius(from.radius) {}
   bool Visit(AgentEntity* candidate) override {
-    const float distance = candidate == m_asked ? m_askedDistance : m_from.OutlineDistance(candidate);
+    const float distance = candidate == m_asked ? m_askedDistance : OutlineDistance(candidate);
     if (m_best == nullptr || distance < m_bestDistance) {
       m_best = candidate;
       m_bestDistance = distance;
@@ -71,14 +97,48 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   // One no nearer than the best so far cannot replace it, whether it passes
   // or not. The distance is kept for the visit that may follow.
   bool Wants(const AgentEntity* candidate) const override {
+    const float distance = OutlineDistance(candidate);
     m_asked = candidate;
-    m_askedDistance = m_from.OutlineDistance(candidate);
-    return m_best == nullptr || m_askedDistance < m_bestDistance;
+    m_askedDistance = distance;
+    return m_best == nullptr || distance < m_bestDistance;
+  }
+  // The lanes Wants would turn away: their distances four at a time, with the
+  // same operations in the same order, against the best so far. The agent
+  // itself, whose distance is 0, is left to Wants.
+  unsigned UnwantedLanes(GameEntity* const (&entities)[4], unsigned lanes) const {
+    if (m_best == nullptr) return 0u;
+    Lanes x{}, y{}, radius{};
+    unsigned self = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      // A lane without an entity reads the agent's own place, and is not asked for.
+      const GameEntity* entity = (lanes >> i) & 1u ? entities[i] : m_from;
+      const Vector2 at = entity->position();
+      x[i] = at.x;
+      y[i] = at.y;
+      radius[i] = entity->radius;
+      if (entity == m_from) self |= 1u << i;
+    }
+    const Lanes dx = Broadcast(m_fromPosition.x) - x;
+    const Lanes dy = Broadcast(m_fromPosition.y) - y;
+    const Lanes distance = Sqrt(dx * dx + dy * dy) - Broadcast(m_fromRadius) - radius;
+    const unsigned nearer = LaneBits(distance < Broadcast(m_bestDistance));
+    return lanes & ~nearer & ~self;
   }
   AgentEntity* best() const { return m_best; }
 
  private:
-  const AgentEntity& m_from;
+  // GameEntity::OutlineDistance from the agent, operation for operation.
+  float OutlineDistance(const AgentEntity* candidate) const {
+    if (candidate == nullptr || candidate == m_from) return 0.0f;
+    const Vector2 at = candidate->position();
+    const float dx = m_fromPosition.x - at.x;
+    const float dy = m_fromPosition.y - at.y;
+    return std::sqrt(dx * dx + dy * dy) - m_fromRadius - candidate->radius;
+  }
+
+  const AgentEntity* m_from;
+  Vector2 m_fromPosition;
+  float m_fromRadius;
   AgentEntity* m_best = nullptr;
   float m_bestDistance = std::numeric_limits<float>::max();
   mutable const AgentEntity* m_asked = nullptr;

@@ -202,9 +202,10 @@ void PhysicalWorld::RefreshQueryOrder() {
   if (m_queryOrderRevision == tree.Revision() && m_queryFixtureRevision == m_pWorld->FixtureRevision()) return;
   m_queryOrderRevision = tree.Revision();
   m_queryFixtureRevision = m_pWorld->FixtureRevision();
+  ++m_queryRebuilds;
   m_queryOrder.clear();
-  m_queryEntities.clear();
   m_queryBlocks.clear();
+  m_queryEntityBlocks.clear();
   if (tree.Root() == physics::DynamicTree::ProxyFree) return;
   // The root's box meets every leaf's, so this query reaches them all.
   broadPhase.Query(
@@ -214,6 +215,7 @@ void PhysicalWorld::RefreshQueryOrder() {
         if (lane == 0) {
           const Lanes nothing = Broadcast(std::numeric_limits<float>::quiet_NaN());
           m_queryBlocks.push_back({nothing, nothing, nothing, nothing});
+          m_queryEntityBlocks.push_back({{nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr}, 0u});
         }
         const physics::AABB& box = broadPhase.GetFatAABB(proxyId);
         LeafBlock& block = m_queryBlocks.back();
@@ -222,7 +224,10 @@ void PhysicalWorld::RefreshQueryOrder() {
         block.upperX[lane] = box.upperBound.x;
         block.upperY[lane] = box.upperBound.y;
         m_queryOrder.push_back(proxy->fixture);
-        m_queryEntities.push_back(proxy->fixture->IsSensor() ? nullptr : EntityOf(proxy->fixture->GetBody()));
+        EntityBlock& entities = m_queryEntityBlocks.back();
+        entities.entities[lane] = proxy->fixture->IsSensor() ? nullptr : EntityOf(proxy->fixture->GetBody());
+        entities.fixtures[lane] = proxy->fixture;
+        if (entities.entities[lane] != nullptr) entities.withEntity |= 1u << lane;
         return true;
       },
       tree.GetNode(tree.Root()).Aabb);

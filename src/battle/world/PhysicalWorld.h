@@ -170,6 +170,13 @@ class PhysicalWorld : public GameManager {
   // entity read from a list beside the leaves rather than from each body.
   template <class Visit>
   void VisitQueryEntities(const physics::AABB& box, Visit&& visit);
+  // The same, with the leaves offered four at a time first:
+  // skip(GameEntity* const (&entities)[4], unsigned lanes) -> unsigned names
+  // the lanes among `lanes` (bit i: entities[i]) whose visit would return true
+  // at once, and those are not visited. It is asked before the visits of the
+  // four, so it must not name one that an earlier visit could make wanted.
+  template <class Skip, class Visit>
+  void VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit);
 
   // Every entity with a fixture the segment crosses. A ray query started from
   // inside a ray callback is refused with an error.
@@ -208,7 +215,12 @@ class PhysicalWorld : public GameManager {
     unsigned Hits(const LeafBlock& leaves) const {
       const auto meets = (m_lowerY <= leaves.upperY) & (leaves.lowerY <= m_upperY) & (leaves.lowerX <= m_upperX) &
                          (m_lowerX <= leaves.upperX);
+#if defined(__SSE__)
+      // A lane that meets is all ones: its sign bit is its bit.
+      return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Lanes>(meets)));
+#else
       return (meets[0] & 1u) | (meets[1] & 2u) | (meets[2] & 4u) | (meets[3] & 8u);
+#endif
     }
 
    private:
@@ -216,6 +228,10 @@ class PhysicalWorld : public GameManager {
   };
 
   void RunOverlap(OverlapQuery& query);
+  // visit(std::size_t block, unsigned hits) -> bool for the blocks of leaves
+  // with a leaf whose box meets the test's, in order, until visit says stop.
+  template <class Visit>
+  void VisitHitBlocks(const BlockTest& test, Visit&& visit);
   // visit(std::size_t leaf) -> bool for the leaves whose boxes meet `box`, in
   // the query order, until visit says stop.
   template <class Visit>
@@ -245,27 +261,44 @@ class PhysicalWorld : public GameManager {
   // The ray query in progress, per world.
   const RayCastCallbackFn* rayCastcallback = nullptr;
   std::vector<std::shared_ptr<CollisionCallbak>> m_stepKeepAlive;
+  // The entity walk's view of four leaves: their entities (null for a sensor
+  // or a body of none), their fixtures and the lanes that have an entity.
+  struct EntityBlock {
+    GameEntity* entities[4];
+    physics::Fixture* fixtures[4];
+    unsigned withEntity;
+  };
   std::vector<physics::Fixture*> m_queryOrder;
-  std::vector<GameEntity*> m_queryEntities;
   std::vector<LeafBlock> m_queryBlocks;
+  std::vector<EntityBlock> m_queryEntityBlocks;
+  // Moves on with every rebuild of the lists.
+  std::uint64_t m_queryRebuilds = 0;
   // The tree and fixture revisions the lists were made from; none at first.
   std::optional<std::uint64_t> m_queryOrderRevision;
   std::uint64_t m_queryFixtureRevision = 0;
 };
 
 template <class Visit>
+void PhysicalWorld::VisitHitBlocks(const BlockTest& test, Visit&& visit) {
+  // Indexed afresh at every step: a query started from a visit may rebuild
+  // the lists, and the rest of the walk then reads the new ones.
+  for (std::size_t block = 0; block < m_queryBlocks.size(); ++block) {
+    const unsigned hits = test.Hits(m_queryBlocks[block]);
+    if (hits != 0 && !visit(block, hits)) return;
+  }
+}
+
+template <class Visit>
 void PhysicalWorld::VisitQueryLeafIndices(const physics::AABB& box, Visit&& visit) {
   if (!m_pWorld) return;
   RefreshQueryOrder();
-  const BlockTest test(box);
-  // Indexed afresh at every step: a query started from a visit may rebuild
-  // the lists.
-  for (std::size_t block = 0; block < m_queryBlocks.size(); ++block) {
-    for (unsigned hits = test.Hits(m_queryBlocks[block]); hits != 0; hits &= hits - 1) {
+  VisitHitBlocks(BlockTest(box), [&](std::size_t block, unsigned hits) {
+    for (; hits != 0; hits &= hits - 1) {
       const std::size_t leaf = block * 4 + static_cast<std::size_t>(std::countr_zero(hits));
-      if (leaf < m_queryOrder.size() && !visit(leaf)) return;
+      if (leaf < m_queryOrder.size() && !visit(leaf)) return false;
     }
-  }
+    return true;
+  });
 }
 
 template <class Visit>
@@ -275,9 +308,33 @@ void PhysicalWorld::VisitQueryLeaves(const physics::AABB& box, Visit&& visit) {
 
 template <class Visit>
 void PhysicalWorld::VisitQueryEntities(const physics::AABB& box, Visit&& visit) {
-  VisitQueryLeafIndices(box, [&](std::size_t leaf) {
-    GameEntity* entity = m_queryEntities[leaf];
-    return entity == nullptr || visit(*entity, *m_queryOrder[leaf]);
+  VisitQueryEntities(box, [](GameEntity* const(&)[4], unsigned) { return 0u; }, visit);
+}
+
+template <class Skip, class Visit>
+void PhysicalWorld::VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit) {
+  if (!m_pWorld) return;
+  RefreshQueryOrder();
+  VisitHitBlocks(BlockTest(box), [&](std::size_t block, unsigned hits) {
+    const EntityBlock* leaves = &m_queryEntityBlocks[block];
+    const std::uint64_t rebuilds = m_queryRebuilds;
+    hits &= leaves->withEntity;
+    if (hits == 0) return true;
+    hits &= ~skip(leaves->entities, hits);
+    while (hits != 0) {
+      const unsigned lane = static_cast<unsigned>(std::countr_zero(hits));
+      hits &= hits - 1;
+      if (!visit(*leaves->entities[lane], *leaves->fixtures[lane])) return false;
+      // A query started from the visit rebuilt the lists: the rest of the
+      // block is read from the new ones.
+      if (m_queryRebuilds != rebuilds) {
+        if (block >= m_queryEntityBlocks.size()) return false;
+        leaves = &m_queryEntityBlocks[block];
+        hits &= leaves->withEntity;
+        if (hits != 0) hits &= ~skip(leaves->entities, hits);
+      }
+    }
+    return true;
   });
 }
 

@@ -332,6 +332,73 @@ TEST_F(ReleaseBehaviorTest, TheTargetFoundIsTheFirstNearestOfTheListedEnemies) {
   }
 }
 
+// The in-range and view searches turn candidates away four at a time by their
+// distance against the best so far. Over crowds on a coarse grid (so that
+// distances tie everywhere), with larger bodies among them and three camps,
+// every searcher's target must be the first nearest of the listed enemies by
+// the plain outline distance, in range when any is, else in view.
+TEST_F(ReleaseBehaviorTest, CrowdSearchesFindThePlainFirstNearest) {
+  std::uint32_t seed = 2024;
+  const auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  auto sighted = Config();
+  sighted->viewDistance = 4.0f;
+  std::vector<AgentEntity*> crowd;
+  for (int i = 0; i < 48; ++i) {
+    const Vector2 at{static_cast<float>(next(15)) * 0.5f - 3.5f, static_cast<float>(next(15)) * 0.5f - 3.5f};
+    AgentEntity* member = Make(1 + next(3), at, i % 2 == 0 ? sighted : Config());
+    member->agentAI()->Active = false;
+    if (i % 5 == 0) member->SetBodySizeScale(1.5f);
+    crowd.push_back(member);
+  }
+  Join();
+  Tick();
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  const auto plainNearest = [](const AgentEntity* from, const std::vector<AgentEntity*>& listed) {
+    AgentEntity* best = nullptr;
+    float bestDistance = 0.0f;
+    for (AgentEntity* candidate : listed) {
+      const float distance = from->OutlineDistance(candidate);
+      if (best == nullptr || distance < bestDistance) {
+        best = candidate;
+        bestDistance = distance;
+      }
+    }
+    return best;
+  };
+  auto config = AutoTarget(Type::Normal);
+  int found = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (AgentEntity* searcher : crowd) {
+      ReleaseAbilityBehavior* own = searcher->releaseAbilityBehavior();
+      ReleasableAbility* ability = Learn(searcher, config);
+      for (float range : {0.0f, 0.75f, 1.5f, 3.0f}) {
+        config->maxReleseDistance = range;
+        std::vector<AgentEntity*> listed;
+        if (range > 0.0f) {
+          const Region around{searcher->position(), searcher->rotation(),
+                              Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
+          RegionUtil::OverlapAgents(around, &hostile, searcher->agentContext(), listed);
+        }
+        if (listed.empty()) listed = own->GetEnemyAgentsInView();
+        AgentEntity* want = plainNearest(searcher, listed);
+        if (want != nullptr) ++found;
+        EXPECT_EQ(own->FindTarget(ability), want) << "round " << round << ", searcher " << searcher->entityId()
+                                                  << ", range " << range;
+      }
+      searcher->abilityManager()->RemoveReleasableAbility(ability);
+    }
+    // The crowd shuffles on the grid between rounds, the bodies following a tick later.
+    for (AgentEntity* member : crowd) {
+      member->SetPosition({static_cast<float>(next(15)) * 0.5f - 3.5f, static_cast<float>(next(15)) * 0.5f - 3.5f});
+    }
+    if (round == 0) Tick();
+  }
+  EXPECT_GT(found, 400);
+}
+
 // The view's walks ask the camp first and the filter's dearer tests only of
 // those nearer than the best so far: what they hand on must stay what the
 // plain overlap lists and the whole filter passes, in its order, through

@@ -207,13 +207,15 @@ TEST_F(CollisionFixture, BodyOutlivingItsWorldIsForgottenNotReached) {
 }
 
 // What the tree's own walk reports for the region, tested as an area query
-// tests: the reference the query's walk over its recorded leaf order must match.
-std::string TreeWalkFound(PhysicalWorld& physical, const Region& region) {
+// tests: the reference the query's walk over its recorded leaf order must match
+// (with `evenOnly`, of the entities of even ids only).
+std::string TreeWalkFound(PhysicalWorld& physical, const Region& region, bool evenOnly = false) {
   const PhysicalWorld::RegionQuery query(region);
   std::string names;
   physical.pWorld()->QueryAABB(
       [&](physics::Fixture* fixture) {
         GameEntity* e = fixture->IsSensor() ? nullptr : fixture->GetBody()->GetUserData<GameEntity>();
+        if (e && evenOnly && e->entityId() % 2 == 1) return true;
         if (e && query.Touches(*fixture)) names += (names.empty() ? "" : " ") + e->gameObject()->name();
         return true;
       },
@@ -221,14 +223,29 @@ std::string TreeWalkFound(PhysicalWorld& physical, const Region& region) {
   return names;
 }
 
-// The same, through the walk over the entities kept beside the leaves.
-std::string EntityWalkFound(PhysicalWorld& physical, const Region& region) {
+// The same, through the walk over the entities kept beside the leaves; with
+// `skipOdd`, the walk is told four at a time to skip the entities of odd ids,
+// and the tree walk's names of those are dropped.
+std::string EntityWalkFound(PhysicalWorld& physical, const Region& region, bool skipOdd = false) {
   const PhysicalWorld::RegionQuery query(region);
   std::string names;
-  physical.VisitQueryEntities(query.box(), [&](GameEntity& e, const physics::Fixture& fixture) {
+  const auto visit = [&](GameEntity& e, const physics::Fixture& fixture) {
+    EXPECT_FALSE(skipOdd && e.entityId() % 2 == 1) << e.gameObject()->name();
     if (query.Touches(fixture)) names += (names.empty() ? "" : " ") + e.gameObject()->name();
     return true;
-  });
+  };
+  if (!skipOdd) {
+    physical.VisitQueryEntities(query.box(), visit);
+    return names;
+  }
+  const auto odd = [](GameEntity* const(&entities)[4], unsigned lanes) {
+    unsigned skip = 0;
+    for (unsigned i = 0; i < 4; ++i) {
+      if ((lanes >> i) & 1u && entities[i]->entityId() % 2 == 1) skip |= 1u << i;
+    }
+    return skip;
+  };
+  physical.VisitQueryEntities(query.box(), odd, visit);
   return names;
 }
 
@@ -282,6 +299,7 @@ TEST_F(CollisionFixture, QueriesFindWhatTheTreeWalkFindsAsTheTreeChanges) {
     for (const Region& region : regions) {
       EXPECT_EQ(Found(region), TreeWalkFound(*physical, region)) << when;
       EXPECT_EQ(EntityWalkFound(*physical, region), TreeWalkFound(*physical, region)) << when;
+      EXPECT_EQ(EntityWalkFound(*physical, region, true), TreeWalkFound(*physical, region, true)) << when;
     }
   };
   same("at first");
