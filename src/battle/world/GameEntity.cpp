@@ -205,14 +205,9 @@ void GameEntity::UpdateBehaviors() {
   // entries are passed over reading the entity alone; it is taken (its bit
   // cleared) only for a hook still there, so a gone hook's bit stays for the
   // behaviour that names it next.
-  const auto due = [this](std::uint8_t gate) {
-    if (gate == 0) return true;
-    if (gate == PassWork::WakeTime) return !(WorldTimeNow() < m_passWakeTime);
-    return (m_passWork & gate) != 0;
-  };
   for (std::size_t i = 0; i < m_updateBehaviors.count; ++i) {
     const UpdateList::Entry entry = m_updateBehaviors.At(i, m_moreUpdateBehaviors);
-    if (!due(entry.work)) continue;
+    if (!PassWorkDue(entry.work)) continue;
     if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) continue;
     if (!TakePassWork(entry.work)) continue;
     entry.hook->OnUpdate();

@@ -342,11 +342,15 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // A gated hook is called only while its bit is set, and the bit is cleared
   // just before the call: what gives the hook work sets it again.
   bool TakePassWork(std::uint8_t bit) {
-    if (bit == 0) return true;
-    if (bit == PassWork::WakeTime) return !(WorldTimeNow() < m_passWakeTime);
-    if ((m_passWork & bit) == 0) return false;
+    if (!PassWorkDue(bit)) return false;
     m_passWork = static_cast<std::uint8_t>(m_passWork & ~bit);
     return true;
+  }
+  // TakePassWork's answer without taking the work.
+  bool PassWorkDue(std::uint8_t bit) const {
+    if (bit == 0) return true;
+    if (bit == PassWork::WakeTime) return !(WorldTimeNow() < m_passWakeTime);
+    return (m_passWork & bit) != 0;
   }
 
   // The time the waking hook reads, read as it reads it.
