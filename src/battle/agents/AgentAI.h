@@ -30,9 +30,10 @@ class AgentAI : public AgentBehavior, public ISelfUpdate, public platform::lua::
   void OnCreated() override;
   // Does nothing before the next decision time, which the entity's pass is
   // told of (GameEntity::PassWork::WakeTime), so it is not called till then.
-  void OnUpdate() override;
-  std::uint8_t PassWorkBit() const override;
-  float PassWakeTime() const override { return m_nextDecisionTime; }
+  // Final, as the pass's gate holds for this update alone.
+  void OnUpdate() final;
+  std::uint8_t PassWorkBit() const final;
+  float PassWakeTime() const final { return m_nextDecisionTime; }
   // True: decided, the next decision waits 0.1 s; false: the next tick decides again.
   virtual bool DoAIBehavior();
   // True when the agent is confused (whatever it then did).
