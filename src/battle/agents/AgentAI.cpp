@@ -66,9 +66,12 @@ float AgentAI::NextDecisionTime(float lastDecisionTime) {
   return answer;
 }
 
+std::uint8_t AgentAI::PassWorkBit() const { return GameEntity::PassWork::WakeTime; }
+
 void AgentAI::SetLastMakeDecisionTime(float time) {
   m_lastMakeDecisionTime = time;
   m_nextDecisionTime = NextDecisionTime(time);
+  if (GameEntity* host = hostEntity()) host->SetPassWakeTime(m_nextDecisionTime);
 }
 
 void AgentAI::OnUpdate() {

@@ -28,7 +28,12 @@ class SingleAgentSelector;
 class AgentAI : public AgentBehavior, public ISelfUpdate, public platform::lua::ScriptObject {
  public:
   void OnCreated() override;
-  void OnUpdate() override;
+  // Does nothing before the next decision time, which the entity's pass is
+  // told of (GameEntity::PassWork::WakeTime), so it is not called till then.
+  // Final, as the pass's gate holds for this update alone.
+  void OnUpdate() final;
+  std::uint8_t PassWorkBit() const final;
+  float PassWakeTime() const final { return m_nextDecisionTime; }
   // True: decided, the next decision waits 0.1 s; false: the next tick decides again.
   virtual bool DoAIBehavior();
   // True when the agent is confused (whatever it then did).

@@ -136,15 +136,6 @@ void AgentStateBehavior::SetDead() {
   m_updateState.Cancel();
 }
 
-int AgentStateBehavior::ActiveBit(AgentFlagState flag) {
-  // The three ranges of members, packed: 2-15, 100-107, 201-205.
-  const auto value = static_cast<std::int32_t>(flag);
-  if (value >= 2 && value <= 15) return value - 2;
-  if (value >= 100 && value <= 107) return value - 100 + 14;
-  if (value >= 201 && value <= 205) return value - 201 + 22;
-  return -1;
-}
-
 void AgentStateBehavior::UpdateActiveBit(AgentFlagState flag, std::int32_t count) {
   const int bit = ActiveBit(flag);
   if (bit < 0) return;
@@ -152,8 +143,7 @@ void AgentStateBehavior::UpdateActiveBit(AgentFlagState flag, std::int32_t count
   m_activeFlags = count > 0 ? (m_activeFlags | mask) : (m_activeFlags & ~mask);
 }
 
-bool AgentStateBehavior::CheackFlagState(AgentFlagState flag) const {
-  if (const int bit = ActiveBit(flag); bit >= 0) return (m_activeFlags >> bit) & 1u;
+bool AgentStateBehavior::CheackCountedFlagState(AgentFlagState flag) const {
   const auto it = flagStates.find(flag);
   return it != flagStates.end() && it->second > 0;
 }

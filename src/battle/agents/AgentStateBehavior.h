@@ -62,7 +62,11 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   bool IsDead() const;
   void SetDead();
 
-  bool CheackFlagState(AgentFlagState flag) const;
+  // Inline: the ability choice and the target filters ask it of every agent.
+  bool CheackFlagState(AgentFlagState flag) const {
+    if (const int bit = ActiveBit(flag); bit >= 0) return (m_activeFlags >> bit) & 1u;
+    return CheackCountedFlagState(flag);
+  }
   // True when the flag became active.
   bool AddFlagState(AgentFlagState flag);
   // True when the flag became inactive. The count may go below 0: a flag
@@ -100,7 +104,16 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   // its count is above 0: the flag checks of every tick read this rather than
   // search the map. Values outside those ranges have no bit and are looked up
   // in the map.
-  static int ActiveBit(AgentFlagState flag);
+  static constexpr int ActiveBit(AgentFlagState flag) {
+    // The three ranges of members, packed: 2-15, 100-107, 201-205.
+    const auto value = static_cast<std::int32_t>(flag);
+    if (value >= 2 && value <= 15) return value - 2;
+    if (value >= 100 && value <= 107) return value - 100 + 14;
+    if (value >= 201 && value <= 205) return value - 201 + 22;
+    return -1;
+  }
+  // A flag without a bit, by its count in the map.
+  bool CheackCountedFlagState(AgentFlagState flag) const;
   void UpdateActiveBit(AgentFlagState flag, std::int32_t count);
   std::uint32_t m_activeFlags = 0;
 

@@ -99,6 +99,23 @@ EntityMovementControl::~EntityMovementControl() = default;
 void EntityMovementControl::OnCreated() {
   EntityBehavior::OnCreated();
   m_motionBehaviors.clear();
+  WakeUpdate();
+}
+
+std::uint8_t EntityMovementControl::PassWorkBit() const { return GameEntity::PassWork::Motion; }
+
+void EntityMovementControl::WakeUpdate() {
+  if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Motion);
+}
+
+void EntityMovementControl::SetAdditionMotionVelocity(float2 velocity) {
+  m_additionMotionVelocity = velocity;
+  WakeUpdate();
+}
+
+void EntityMovementControl::AddAdditionMotionVelocity(float2 step) {
+  m_additionMotionVelocity += step;
+  WakeUpdate();
 }
 
 void EntityMovementControl::DisposeBahevior() {
@@ -122,6 +139,7 @@ void EntityMovementControl::MoveToDestination(float2 destination, float stopDist
   StopMoveToDestination();
   m_movingToDestination = true;
   m_freeMoveDestination = destination;
+  WakeUpdate();
   // A finish callback may have started tracking again; its distance stands.
   if (!m_trackingTarget.Get()) m_stopDistance = std::max(stopDistance, kMinStopDistance);
 }
@@ -140,6 +158,7 @@ void EntityMovementControl::TrackTarget(GameEntity* target, float stopDistance) 
   StopTrackTarget();
   m_trackingTarget = target;
   m_stopDistance = stopDistance;
+  WakeUpdate();
 }
 
 void EntityMovementControl::StopTrackTarget() {
@@ -197,6 +216,7 @@ MotionBehavior* EntityMovementControl::SetForceMotion(std::unique_ptr<MotionBeha
   MotionBehavior* added = motion.get();
   std::unique_ptr<MotionBehavior> displaced = std::exchange(m_forceMotionBehavior, std::move(motion));
   const std::uint64_t version = ++m_forceVersion;
+  WakeUpdate();
   // One that authored code of the stop put in the slot meanwhile is dropped
   // like any replaced forced motion.
   if (displaced) {
@@ -211,6 +231,7 @@ MotionBehavior* EntityMovementControl::AddMotionBehavior(std::unique_ptr<MotionB
   MotionBehavior* added = motion.get();
   m_motionBehaviors.push_back(std::move(motion));
   ++m_listVersion;
+  WakeUpdate();
   return added;
 }
 
@@ -264,12 +285,14 @@ void EntityMovementControl::MoveToPosition(float2 position) {
 void EntityMovementControl::UpdateMechanicsVelocity(float2 velocity) {
   isMechanicsMoving = true;
   mechanicsVelocity = velocity;
+  WakeUpdate();
 }
 
 void EntityMovementControl::UpdateFreeMoveVelocity(float2 direction, float distance) {
   isFreeMoving = true;
   freeMoveVelocity = direction * distance;
   freeMoveDistance = distance;
+  WakeUpdate();
 }
 
 bool EntityMovementControl::Listed(const MotionBehavior* motion) const {
@@ -284,11 +307,14 @@ void EntityMovementControl::OnUpdate() {
   freeMoveVelocity = {};
   isFreeMoving = isMechanicsMoving = false;
   // Most agents stand: with no goal, no motion and no displacement from the
-  // timeline, every pass below leaves the control as it is now.
+  // timeline, every pass below leaves the control as it is now, and so does
+  // every later update until something gives the control work again.
   if (!m_movingToDestination && m_trackingTarget.instanceId() == 0 && m_motionBehaviors.empty() &&
-      !m_forceMotionBehavior && additionMotionVelocity.x == 0.0f && additionMotionVelocity.y == 0.0f) {
+      !m_forceMotionBehavior && m_additionMotionVelocity.x == 0.0f && m_additionMotionVelocity.y == 0.0f) {
     return;
   }
+  // The next update has at least these results to reset.
+  WakeUpdate();
   Drive(*host);
 }
 
@@ -313,8 +339,8 @@ void EntityMovementControl::Drive(GameEntity& host) {
     if (destroied()) return;
     if (!m_motionBehaviors.empty()) {
       StepMechanics(host);
-    } else if (!fw::VTMath::Equal(additionMotionVelocity, {}, kMoveEpsilon)) {
-      UpdateMechanicsVelocity(additionMotionVelocity);
+    } else if (!fw::VTMath::Equal(m_additionMotionVelocity, {}, kMoveEpsilon)) {
+      UpdateMechanicsVelocity(m_additionMotionVelocity);
     } else {
       StepFreeWalk(host);
     }
@@ -374,7 +400,7 @@ bool EntityMovementControl::StepForceMotion(GameEntity& host) {
 
 void EntityMovementControl::StepMechanics(GameEntity& host) {
   const float dt = GameTime::worldDt();
-  float2 sum = additionMotionVelocity;
+  float2 sum = m_additionMotionVelocity;
   for (const auto& motion : m_motionBehaviors) {
     if (host.stopedUpdate && !motion->noStopUpdate) continue;
     sum += motion->GetVelocity(dt);

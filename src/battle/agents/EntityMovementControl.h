@@ -35,7 +35,8 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   // update tests and resets and the crowd step reads of every agent lies on
   // the lines right after the bases, and the events come after them.
 
-  // This tick's results, per tick (velocity times tick length).
+  // This tick's results, per tick (velocity times tick length). Written by
+  // the control's own operations, which wake its next update to reset them.
   bool isMechanicsMoving = false;
   bool isFreeMoving = false;
   bool isIdleSeparating = false;
@@ -43,10 +44,10 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   float2 mechanicsVelocity;
   float2 freeMoveVelocity;
   float freeMoveDistance = 0.0f;
-  // This tick's displacement from the timeline's motion clips.
-  float2 additionMotionVelocity;
 
  private:
+  // This tick's displacement from the timeline's motion clips.
+  float2 m_additionMotionVelocity;
   bool m_movingToDestination = false;
   std::unique_ptr<MotionBehavior> m_forceMotionBehavior;
   std::vector<std::unique_ptr<MotionBehavior>> m_motionBehaviors;
@@ -67,7 +68,15 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
 
   void OnCreated() override;
   void DisposeBahevior() override;
+  // Called only while the control has something to drive or results to
+  // reset (GameEntity::PassWork::Motion): whatever gives it either wakes it.
   void OnUpdate() override;
+  std::uint8_t PassWorkBit() const override;
+
+  float2 additionMotionVelocity() const { return m_additionMotionVelocity; }
+  void SetAdditionMotionVelocity(float2 velocity);
+  // Adds a clip's step to this tick's displacement.
+  void AddAdditionMotionVelocity(float2 step);
 
   MovementEvent<void(GameEntity*)> OnFinishTrackingEvent;
   MovementEvent<void()> OnFinishMoveToDestinationEvent;
@@ -129,6 +138,8 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   MotionBehavior* AddMotion(std::unique_ptr<MotionBehavior> motion, const IBehaviorConfig* config,
                             MotionPriority priority);
   MotionBehavior* SetForceMotion(std::unique_ptr<MotionBehavior> motion);
+  // Tells the entity's pass that the next update has work.
+  void WakeUpdate();
   // Unlinked already: drops it and hands it to the graveyard.
   void Bury(std::unique_ptr<MotionBehavior> motion) { m_droppedMotions.push_back(std::move(motion)); }
   // This tick's results of a control with a goal, a motion or a displacement;

@@ -97,7 +97,9 @@ void BindFields(platform::lua::ClassBuilder<EntityMovementControl>& c) {
       .Property("trackingTarget", [](const EntityMovementControl& m) { return AsAgent(m.trackingTarget()); })
       .Property("movingToDestination", [](const EntityMovementControl& m) { return m.movingToDestination(); })
       .Property("freeMoveDestination", [](const EntityMovementControl& m) { return m.freeMoveDestination(); })
-      .Property("additionMotionVelocity", &EntityMovementControl::additionMotionVelocity)
+      .Property(
+          "additionMotionVelocity", [](const EntityMovementControl& m) { return m.additionMotionVelocity(); },
+          [](EntityMovementControl& m, float2 velocity) { m.SetAdditionMotionVelocity(velocity); })
       .Property("radius", &EntityMovementControl::radius)
       .Property("sepWeight", &EntityMovementControl::sepWeight)
       .Property("idleSepWeight", &EntityMovementControl::idleSepWeight)

@@ -96,7 +96,7 @@ void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
 }
 
 void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
-  if (m_timeLineBehavior && m_movementControl) m_movementControl->additionMotionVelocity = float2();
+  if (m_timeLineBehavior && m_movementControl) m_movementControl->SetAdditionMotionVelocity(float2());
 }
 
 bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, float lastTime,
@@ -308,7 +308,7 @@ void TimeLineBehavior::BehaviorHandler::StepMotions(float lastTime, float thisTi
                                         : clip.speed.GetFloat(m_context);
     if (speed == 0.0f) continue;
     const float step = (thisTime - lastTime) * speed;
-    m_movementControl->additionMotionVelocity += float2(step * direction.x, step * direction.y);
+    m_movementControl->AddAdditionMotionVelocity(float2(step * direction.x, step * direction.y));
   }
 }
 

@@ -1,7 +1,9 @@
 #include "battle/world/GameEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/AttackProperty.h"
@@ -166,11 +168,16 @@ void GameEntity::FindPassLists() {
     named |= bit;
     return bit;
   };
+  // Until a waking hook says otherwise, nothing waits.
+  m_passWakeTime = -std::numeric_limits<float>::infinity();
   for (ISelfUpdate* entry : found) {
     auto* behavior = dynamic_cast<EntityBehavior*>(entry);
-    if (!behavior || !behavior->destroied()) m_updateBehaviors.Add({entry, gate(entry->PassWorkBit())}, m_moreUpdateBehaviors);
+    if (behavior && behavior->destroied()) continue;
+    const std::uint8_t bit = entry->PassWorkBit();
+    if (bit == PassWork::WakeTime) m_passWakeTime = entry->PassWakeTime();
+    m_updateBehaviors.Add({entry, gate(bit)}, m_moreUpdateBehaviors);
   }
-  m_componentUpdaterCount = m_updateBehaviors.count;
+  m_componentUpdaterCount = static_cast<std::uint16_t>(std::min<std::uint32_t>(m_updateBehaviors.count, 0xFFFF));
   // User updaters may belong to anyone: never gated.
   for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.Add({entry, 0}, m_moreUpdateBehaviors);
   static std::vector<ISelfLateUpdate*> foundLate;
@@ -194,8 +201,13 @@ void GameEntity::UpdateBehaviors() {
   // one ended during it is skipped (its memory stays until the frame ends).
   // The object's own behaviours need the test only once one of them has ended
   // or gone during this walk; user updaters may belong to anyone and always do.
+  // A gated hook's gate is only looked at before that test, so that most
+  // entries are passed over reading the entity alone; it is taken (its bit
+  // cleared) only for a hook still there, so a gone hook's bit stays for the
+  // behaviour that names it next.
   for (std::size_t i = 0; i < m_updateBehaviors.count; ++i) {
     const UpdateList::Entry entry = m_updateBehaviors.At(i, m_moreUpdateBehaviors);
+    if (!PassWorkDue(entry.work)) continue;
     if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) continue;
     if (!TakePassWork(entry.work)) continue;
     entry.hook->OnUpdate();

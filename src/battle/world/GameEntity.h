@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "battle/world/EventDispatcher.h"
 #include "battle/world/GameDataValue.h"
 #include "battle/world/GameEntityTag.h"
+#include "battle/world/GameTime.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
 #include "framework/Delegate.h"
@@ -124,12 +126,17 @@ class alignas(64) GameEntity : public platform::engine::Component {
   };
   using UpdateList = PassList<ISelfUpdate, 4>;
   using LateUpdateList = PassList<ISelfLateUpdate, 2>;
-  // The object's live components first, then the user updaters.
-  std::uint32_t m_componentUpdaterCount = 0;
+  // The object's live components first, then the user updaters. Two bytes
+  // keep the wake time on this line: the few entries a larger count leaves out
+  // are tested as user updaters are, which is only more careful.
+  std::uint16_t m_componentUpdaterCount = 0;
   bool m_passListsStale = true;
   // Bits of PassWork: which gated hooks have work, and whether the user
   // events have queued deliveries.
   std::uint8_t m_passWork = 0;
+  // The world time before which the hook naming PassWork::WakeTime does
+  // nothing; never later than that hook's own test says.
+  float m_passWakeTime = -std::numeric_limits<float>::infinity();
   UpdateList m_updateBehaviors{};
   LateUpdateList m_lateUpdateBehaviors{};
   // The timer's place in m_timer while it has one: the update's test reads it here.
@@ -150,9 +157,18 @@ class alignas(64) GameEntity : public platform::engine::Component {
     static constexpr std::uint8_t QueuedAgentEvents = 2;
     // Not a hook's: the entity's own user events.
     static constexpr std::uint8_t QueuedUserEvents = 4;
+    // The movement control has a goal, a motion, a displacement or results to reset.
+    static constexpr std::uint8_t Motion = 8;
+    // Not a work bit: the update hook naming it is called only once the world
+    // time has reached the wake time it publishes (SetPassWakeTime; asked of
+    // it through ISelfUpdate::PassWakeTime whenever the lists are found).
+    static constexpr std::uint8_t WakeTime = 0x80;
   };
   // Tells the pass that the gated hook naming `bit` has work.
   void MarkPassWork(std::uint8_t bit) { m_passWork |= bit; }
+  // Called by the hook naming PassWork::WakeTime whenever the world time from
+  // which its update may do something changes.
+  void SetPassWakeTime(float time) { m_passWakeTime = time; }
   // Where a dispatcher owned by a part of this entity marks queued deliveries.
   std::uint8_t* passWorkMark() { return &m_passWork; }
 
@@ -326,10 +342,21 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // A gated hook is called only while its bit is set, and the bit is cleared
   // just before the call: what gives the hook work sets it again.
   bool TakePassWork(std::uint8_t bit) {
-    if (bit == 0) return true;
-    if ((m_passWork & bit) == 0) return false;
+    if (!PassWorkDue(bit)) return false;
     m_passWork = static_cast<std::uint8_t>(m_passWork & ~bit);
     return true;
+  }
+  // TakePassWork's answer without taking the work.
+  bool PassWorkDue(std::uint8_t bit) const {
+    if (bit == 0) return true;
+    if (bit == PassWork::WakeTime) return !(WorldTimeNow() < m_passWakeTime);
+    return (m_passWork & bit) != 0;
+  }
+
+  // The time the waking hook reads, read as it reads it.
+  static float WorldTimeNow() {
+    const GameTime* time = GameTime::worldTime();
+    return time ? time->currentTime : 0.0f;
   }
 
   rotation2 m_rotation;

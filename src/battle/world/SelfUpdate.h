@@ -6,10 +6,13 @@
 // then calls it only while that bit is set, and clears the bit just before the
 // call. Whatever gives the hook work sets the bit (GameEntity::MarkPassWork),
 // the hook included when it leaves work for the next pass; so a skipped call
-// is always one that would have done nothing.
+// is always one that would have done nothing. An update hook that does
+// nothing before some world time may name GameEntity::PassWork::WakeTime
+// instead and publish that time to its entity whenever it changes.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace GameLogic {
 
@@ -19,6 +22,9 @@ class ISelfUpdate {
   virtual void OnUpdate() = 0;
   // 0: called every pass.
   virtual std::uint8_t PassWorkBit() const { return 0; }
+  // For a hook naming GameEntity::PassWork::WakeTime: the world time before
+  // which its update does nothing, as it stands now.
+  virtual float PassWakeTime() const { return -std::numeric_limits<float>::infinity(); }
 };
 
 class ISelfLateUpdate {

@@ -313,7 +313,16 @@ void Timer::Insert(std::uint32_t slot) {
   Record& r = m_store->at(slot);
   if (m_nextSequence > kLastSequence) Renumber();
   r.sequence = m_nextSequence++;
-  HeapPush(Entry{r.dueKey, (r.sequence << 32) | slot});
+  const Entry entry{r.dueKey, (r.sequence << 32) | slot};
+  // A stale top, most often the old entry of the repeating task that is being
+  // re-timed as it runs, gives way to the new entry at once: dropping a stale
+  // entry changes no order, and the next look at the top need not drop it.
+  if (!m_heap.empty() && !Current(m_heap.front())) {
+    m_heap.push_back(entry);
+    HeapPopTop();
+    return;
+  }
+  HeapPush(entry);
 }
 
 // Insertion numbers are 32 bits in an entry; once they run out, the scheduled

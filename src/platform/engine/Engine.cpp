@@ -38,6 +38,8 @@ Engine::Engine(std::unique_ptr<IClock> clock) : clock_(clock ? std::move(clock) 
 Engine::~Engine() {
   DestroyEverything();
   s_current = nullptr;
+  s_liveTable = nullptr;
+  s_liveCount = 0;
 }
 
 template <class F>
@@ -193,6 +195,8 @@ void Engine::AddLive(Object& object) {
   if (freeSlots_.empty()) {
     object.liveSlot_ = static_cast<int>(live_.size());
     live_.push_back({object.GetInstanceID(), object.IsDestroyed(), &object});
+    s_liveTable = live_.data();
+    s_liveCount = live_.size();
     return;
   }
   object.liveSlot_ = freeSlots_.back();

@@ -113,6 +113,9 @@ class Engine {
   // Whether the object with that id lives here and is not destroyed; `slot` is
   // where the object sat in the live table when the caller met it (-1: unknown).
   bool IsLive(int instanceId, int slot) const;
+  // IsLive of the current engine (false while none is): every reference asks
+  // it, so a known slot is answered from the table alone, without the engine.
+  static bool IsLiveInCurrent(int instanceId, int slot);
   GameObject* Find(std::string_view name) const;
   // The first component of type T on an active object, in creation order.
   template <class T>
@@ -192,6 +195,10 @@ class Engine {
     Object* object;
   };
   std::vector<LiveSlot> live_;
+  // The current engine's live_, as IsLiveInCurrent reads it: set again
+  // whenever live_ grows, empty while no engine is current.
+  static inline const LiveSlot* s_liveTable = nullptr;
+  static inline std::size_t s_liveCount = 0;
   std::vector<int> freeSlots_;
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
@@ -234,11 +241,22 @@ inline bool Engine::IsLive(int instanceId, int slot) const {
   return entry.id == instanceId && !entry.destroyed;
 }
 
+inline bool Engine::IsLiveInCurrent(int instanceId, int slot) {
+  // An unknown slot (-1) lies past every table.
+  const auto index = static_cast<std::size_t>(slot);
+  if (index < s_liveCount) {
+    const LiveSlot& entry = s_liveTable[index];
+    return entry.id == instanceId && !entry.destroyed;
+  }
+  // A known slot past the table is another engine's object.
+  if (slot >= 0 || s_current == nullptr) return false;
+  return s_current->FindObjectFromInstanceID(instanceId) != nullptr;
+}
+
 template <class T>
 T* ObjectRef<T>::Get() const {
-  Engine* engine = Engine::Current();
-  if (id_ == 0 || !engine) return nullptr;
-  return engine->IsLive(id_, slot_) ? object_ : nullptr;
+  if (id_ == 0) return nullptr;
+  return Engine::IsLiveInCurrent(id_, slot_) ? object_ : nullptr;
 }
 
 }  // namespace platform::engine

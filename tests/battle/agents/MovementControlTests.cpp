@@ -114,7 +114,7 @@ const ControlCase kControlCases[] = {
     {"while a forced motion runs the timeline's displacement does not move the agent",
      [](MovementFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
-       c->additionMotionVelocity = {1.0f, 0.0f};
+       c->SetAdditionMotionVelocity({1.0f, 0.0f});
        t.Tick();
        EXPECT_EQ(c->mechanicsVelocity, (Vector2{1.0f, 0.0f}));
        c->AddMotionData<LinearMotion>(t.Push({0, 1}, 3), MotionPriority::Forced);
@@ -125,11 +125,11 @@ const ControlCase kControlCases[] = {
      [](MovementFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
-       c->additionMotionVelocity = {1.0f, 0.0f};
+       c->SetAdditionMotionVelocity({1.0f, 0.0f});
        c->MoveToDestination({10.0f, 0.0f}, 0.0f);
        t.Tick();
        EXPECT_TRUE(c->isMechanicsMoving);
-       c->additionMotionVelocity = {};
+       c->SetAdditionMotionVelocity({});
        t.Tick();
        EXPECT_TRUE(c->isFreeMoving);
        c->StopMoveToDestination();
@@ -138,14 +138,14 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->isMechanicsMoving);
        EXPECT_EQ(c->freeMoveVelocity, Vector2{});
        EXPECT_EQ(c->mechanicsVelocity, Vector2{});
-       c->additionMotionVelocity = {0.000001f, 0.0f};
+       c->SetAdditionMotionVelocity({0.000001f, 0.0f});
        t.Tick();
        EXPECT_FALSE(c->isMechanicsMoving) << "a displacement below the epsilon counts as none";
      }},
     {"the timeline's displacement adds to the mechanics motions",
      [](MovementFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
-       c->additionMotionVelocity = {1.0f, 0.0f};
+       c->SetAdditionMotionVelocity({1.0f, 0.0f});
        c->AddMotionData<LinearMotion>(t.Push({0, 1}, 3), MotionPriority::Mechanics);
        c->AddMotionData<LinearMotion>(t.Push({1, 0}, 3), MotionPriority::Mechanics);
        t.Tick();
@@ -216,6 +216,38 @@ const ControlCase kControlCases[] = {
        auto* made = dynamic_cast<LinearMotion*>(c->AddMotionData("GameLogic.LinearMotion", &arg, MotionPriority::Mechanics));
        ASSERT_NE(made, nullptr);
        EXPECT_EQ(made->config.initSpeed, 3.0f);
+     }},
+    {"a control that stood for some ticks drives at the next tick after any kind of work and resets results "
+     "set by hand",
+     [](MovementFixture& t) {
+       AgentEntity* agent = t.Walker(3.0f);
+       AgentEntity* target = t.Walker(3.0f, 1, {5.0f, 0.0f});
+       EntityMovementControl* c = agent->movementControl();
+       const auto standThenTick = [&](const std::function<void()>& give) {
+         c->StopAllMotion();
+         c->SetAdditionMotionVelocity({});
+         for (int i = 0; i < 3; ++i) t.Tick();
+         EXPECT_FALSE(c->isFreeMoving || c->isMechanicsMoving);
+         give();
+         t.Tick();
+       };
+       standThenTick([&] { c->MoveToDestination({-5.0f, 0.0f}, 0.0f); });
+       EXPECT_TRUE(c->isFreeMoving) << "a destination";
+       standThenTick([&] { c->TrackTarget(target, 0.5f); });
+       EXPECT_TRUE(c->isFreeMoving) << "a tracked entity";
+       standThenTick([&] { c->AddMotionData<LinearMotion>(t.Push({0, 1}, 3), MotionPriority::Mechanics); });
+       EXPECT_TRUE(c->isMechanicsMoving) << "a mechanics motion";
+       standThenTick([&] { c->AddMotionData<LinearMotion>(t.Push({0, 1}, 3), MotionPriority::Forced); });
+       EXPECT_TRUE(c->isMechanicsMoving) << "a forced motion";
+       standThenTick([&] { c->SetAdditionMotionVelocity({0.0f, 1.0f}); });
+       EXPECT_EQ(c->mechanicsVelocity, (Vector2{0.0f, 1.0f})) << "a displacement";
+       standThenTick([&] {
+         c->UpdateMechanicsVelocity({1.0f, 0.0f});
+         c->UpdateFreeMoveVelocity({1.0f, 0.0f}, 0.5f);
+       });
+       EXPECT_FALSE(c->isFreeMoving || c->isMechanicsMoving) << "results set by hand";
+       EXPECT_EQ(c->mechanicsVelocity, Vector2{});
+       EXPECT_EQ(c->freeMoveVelocity, Vector2{});
      }},
 };
 

@@ -306,7 +306,7 @@ TEST_F(TimeLineBehaviorTest, AMotionClipMovesTheAgentItsDistanceOverItsSpan) {
     EXPECT_NEAR(agent->position().x, c.moved, 0.0001f) << c.distance << " " << c.speed;
     EXPECT_EQ(agent->position().y, 0.0f);
     EXPECT_TRUE(handler->finished());
-    EXPECT_EQ(agent->movementControl()->additionMotionVelocity.x, 0.0f);
+    EXPECT_EQ(agent->movementControl()->additionMotionVelocity().x, 0.0f);
   }
 }
 

@@ -191,6 +191,61 @@ TEST_F(EntityFixture, HooksBeyondThoseTheEntityHoldsInItselfRunInOrderEndAndGate
       << "its work done, the gated one waits again";
 }
 
+// Does nothing before `wakeAt`, which it publishes as a waking hook does.
+struct WakingProbe : EntityBehavior, ISelfUpdate {
+  void OnUpdate() override { rec->push_back(name + ".Update"); }
+  std::uint8_t PassWorkBit() const override { return GameEntity::PassWork::WakeTime; }
+  float PassWakeTime() const override { return wakeAt; }
+  void WakeAt(float time) {
+    wakeAt = time;
+    hostEntity()->SetPassWakeTime(time);
+  }
+  Recorder* rec = nullptr;
+  std::string name;
+  float wakeAt = 0.0f;
+};
+
+WakingProbe* AddWaking(GameEntity* e, Recorder& rec, std::string name, float wakeAt) {
+  WakingProbe* waking = e->AddBehavior<WakingProbe>();
+  waking->rec = &rec;
+  waking->name = std::move(name);
+  waking->wakeAt = wakeAt;
+  return waking;
+}
+
+TEST_F(EntityFixture, AWakingHookIsCalledFromItsPublishedTimeOnAndAskedAgainWhenTheListsChange) {
+  GameEntity* e = Live("e");
+  const float dt = world->gameTime().tickInterval;
+  const auto now = [&] { return GameTime::currentWorldTime(); };
+  // Asked for its time when the lists are found: three ticks on.
+  WakingProbe* waking = AddWaking(e, rec, "w", now() + 2.5f * dt);
+  for (int i = 0; i < 4; ++i) Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate", "e.Update", "e.LateUpdate", "e.Update", "w.Update",
+                           "e.LateUpdate", "e.Update", "w.Update", "e.LateUpdate"}));
+  rec.clear();
+  // Published later, and exactly at a tick's time: due at that tick.
+  waking->WakeAt(now() + 1.5f * dt);
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "e.LateUpdate"})) << "the tick before the time";
+  rec.clear();
+  const float due = now() + dt;
+  waking->WakeAt(due);
+  Tick();
+  ASSERT_EQ(now(), due);
+  EXPECT_EQ(rec, (Recorder{"e.Update", "w.Update", "e.LateUpdate"}));
+  rec.clear();
+  // A change of the components finds the lists again and asks the hook anew,
+  // whatever was published before; two waking hooks are both always called.
+  waking->wakeAt = now() + 100.0f * dt;
+  AddProbe(e, "p");
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "p.Update", "e.LateUpdate", "p.LateUpdate"}));
+  rec.clear();
+  AddWaking(e, rec, "w2", now() + 100.0f * dt);
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"e.Update", "w.Update", "p.Update", "w2.Update", "e.LateUpdate", "p.LateUpdate"}));
+}
+
 // Asks for its destruction before its manager lists it.
 struct DestroyedWhileWaking : GameEntity {
   void Awake() override {

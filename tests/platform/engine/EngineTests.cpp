@@ -201,6 +201,18 @@ TEST_F(EngineTest, ObjectRefIsNullOnceAnotherObjectTakesItsPlace) {
   EXPECT_EQ(ObjectRef<GameObject>(b).Get(), b);
 }
 
+TEST_F(EngineTest, ObjectRefsMadeBeforeTheLiveTableGrowsStillResolve) {
+  GameObject* first = GameObject::Create("first");
+  const ObjectRef<GameObject> early = first;
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 1000; ++i) made.push_back(GameObject::Create("more"));
+  EXPECT_EQ(early.Get(), first);
+  EXPECT_EQ(ObjectRef<GameObject>(made.back()).Get(), made.back());
+  Object::Destroy(made.front());
+  EXPECT_EQ(ObjectRef<GameObject>(made.front()).Get(), nullptr);
+  EXPECT_EQ(early.Get(), first);
+}
+
 TEST(EngineObjectRef, ObjectOfAnEngineThatWentIsNullInTheNext) {
   ObjectRef<GameObject> ref;
   {
@@ -208,6 +220,7 @@ TEST(EngineObjectRef, ObjectOfAnEngineThatWentIsNullInTheNext) {
     ref = GameObject::Create("old");
     EXPECT_NE(ref.Get(), nullptr);
   }
+  EXPECT_EQ(ref.Get(), nullptr) << "no engine";
   Engine second(std::make_unique<VirtualClock>());
   GameObject* fresh = GameObject::Create("new");
   EXPECT_EQ(ref.Get(), nullptr) << "the new engine's first object sits where the old one did";
