@@ -20,6 +20,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/CoordinateSystem2D.h"
+#include "framework/FloatLanes.h"
 #include "framework/FloatUtil.h"
 
 namespace GameLogic {
@@ -55,29 +56,8 @@ void StopDirector(AgentEntity& agent) {
   if (TimeLineDirectorBehavior* director = agent.timelineDirector()) director->StopCurrentBehavior();
 }
 
-// Four floats side by side, worked on lane by lane in one instruction.
-using Lanes = float __attribute__((vector_size(16)));
-using LaneMask = int __attribute__((vector_size(16)));
-
-Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
-
-// Each lane's square root, correctly rounded as std::sqrt's.
-Lanes Sqrt(Lanes value) {
-#if defined(__SSE__)
-  return __builtin_ia32_sqrtps(value);
-#else
-  return Lanes{std::sqrt(value[0]), std::sqrt(value[1]), std::sqrt(value[2]), std::sqrt(value[3])};
-#endif
-}
-
-// Bit i set when lane i of a comparison holds.
-unsigned LaneBits(LaneMask holds) {
-#if defined(__SSE__)
-  return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Lanes>(holds)));
-#else
-  return (holds[0] & 1u) | (holds[1] & 2u) | (holds[2] & 4u) | (holds[3] & 8u);
-#endif
-}
+using fw::BroadcastLane;
+using fw::FloatLanes;
 
 // Keeps the first of the nearest agents offered (outline distance), as a
 // walk over the list of them in the order offered would. The agent's place
@@ -107,7 +87,7 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   // itself, whose distance is 0, is left to Wants.
   unsigned UnwantedLanes(GameEntity* const (&entities)[4], unsigned lanes) const {
     if (m_best == nullptr) return 0u;
-    Lanes x{}, y{}, radius{};
+    FloatLanes x{}, y{}, radius{};
     unsigned self = 0;
     for (unsigned i = 0; i < 4; ++i) {
       // A lane without an entity reads the agent's own place, and is not asked for.
@@ -118,10 +98,10 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
       radius[i] = entity->radius;
       if (entity == m_from) self |= 1u << i;
     }
-    const Lanes dx = Broadcast(m_fromPosition.x) - x;
-    const Lanes dy = Broadcast(m_fromPosition.y) - y;
-    const Lanes distance = Sqrt(dx * dx + dy * dy) - Broadcast(m_fromRadius) - radius;
-    const unsigned nearer = LaneBits(distance < Broadcast(m_bestDistance));
+    const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
+    const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
+    const FloatLanes distance = fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
+    const unsigned nearer = fw::LaneBits(distance < BroadcastLane(m_bestDistance));
     return lanes & ~nearer & ~self;
   }
   AgentEntity* best() const { return m_best; }

@@ -103,24 +103,19 @@ bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, 
                                                   float thisTime) const {
   // Without an asset a step does nothing at all.
   if (!config.timeline) return true;
-  if (!(m_quietFrom <= lastTime && m_quietFrom <= thisTime && thisTime <= m_quietSignalsTo &&
-        thisTime < m_quietClipsTo)) {
-    return false;
-  }
-  return PresentView() == nullptr;
+  return InQuietSpan(lastTime, thisTime) && PresentView() == nullptr;
+}
+
+bool TimeLineBehavior::BehaviorHandler::InQuietSpan(float lastTime, float thisTime) const {
+  return m_quietFrom <= lastTime && m_quietFrom <= thisTime && thisTime <= m_quietSignalsTo &&
+         thisTime < m_quietClipsTo;
 }
 
 bool TimeLineBehavior::BehaviorHandler::QuietFrame(float dt, bool hasView) const {
   const TimelineConfig& config = *m_config;
   const float current = m_currentTime + dt;
   // QuietStep's test, with the view already asked for.
-  if (config.timeline) {
-    const float thisTime = std::min(current, config.duration);
-    if (hasView || !(m_quietFrom <= m_currentTime && m_quietFrom <= thisTime && thisTime <= m_quietSignalsTo &&
-                     thisTime < m_quietClipsTo)) {
-      return false;
-    }
-  }
+  if (config.timeline && (hasView || !InQuietSpan(m_currentTime, std::min(current, config.duration)))) return false;
   // A loop's wrap takes a second step, from the start.
   return config.wrapMode != DirectorWrapMode::Loop || current < config.duration;
 }

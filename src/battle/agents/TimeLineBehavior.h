@@ -100,6 +100,9 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     // ended during it.
     bool Step(float lastTime, float thisTime, bool quiet);
     // Where quiet steps lie from `time` on: see m_quietFrom.
+    // The span found after the last walked step holds the step from lastTime
+    // to thisTime: no signal, no clip start and no held clip in it.
+    bool InQuietSpan(float lastTime, float thisTime) const;
     void FindQuietSpan(float time);
     // `config` is the handler's own, held by the caller for the step.
     void StepTime(TimelineConfig& config, float lastTime, float thisTime);

@@ -27,10 +27,15 @@ TimeLineDirectorBehavior::HandlerPtr TimeLineDirectorBehavior::RunTimelines(
 }
 
 std::shared_ptr<TimelineConfig> TimeLineDirectorBehavior::GetCurrentTimeline() const {
+  const std::shared_ptr<TimelineConfig>* slot = CurrentSlot();
+  return slot ? *slot : nullptr;
+}
+
+const std::shared_ptr<TimelineConfig>* TimeLineDirectorBehavior::CurrentSlot() const {
   if (m_currentTimelineIndex < 0 || static_cast<std::size_t>(m_currentTimelineIndex) >= m_timelineActions.size()) {
     return nullptr;
   }
-  return m_timelineActions[static_cast<std::size_t>(m_currentTimelineIndex)];
+  return &m_timelineActions[static_cast<std::size_t>(m_currentTimelineIndex)];
 }
 
 float TimeLineDirectorBehavior::RapidlySpeed(const TimelineConfig& config) const {
@@ -75,8 +80,7 @@ void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
   }
   ++m_currentTimelineIndex;
   // GetCurrentTimeline's test, without taking a reference to the config.
-  const auto next = static_cast<std::size_t>(m_currentTimelineIndex);
-  if (m_currentTimelineIndex < 0 || next >= m_timelineActions.size() || !m_timelineActions[next]) {
+  if (const std::shared_ptr<TimelineConfig>* next = CurrentSlot(); next == nullptr || !*next) {
     EndList(static_cast<std::size_t>(m_currentTimelineIndex) >= m_timelineActions.size());
     return;
   }

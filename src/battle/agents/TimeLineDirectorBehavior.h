@@ -66,6 +66,8 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   // The speed added to 1 for the config: r times the rate of the last row of
   // the common table whose threshold is not above r.
   float RapidlySpeed(const TimelineConfig& config) const;
+  // The list's slot at the current index; null past either end.
+  const std::shared_ptr<TimelineConfig>* CurrentSlot() const;
   bool StartTimeline(const InvokeContext& context);
   void OnTimelineFinish(bool finish);
   void EndList(bool finish);

@@ -18,6 +18,7 @@
 
 #include "battle/world/GameManager.h"
 #include "battle/world/Region.h"
+#include "framework/FloatLanes.h"
 #include "physics/AABB.h"
 #include "physics/CircleShape.h"
 #include "physics/ContactListener.h"
@@ -199,8 +200,8 @@ class PhysicalWorld : public GameManager {
     const OverlapPredicate* predicate = nullptr;
   };
   // Four lanes of floats, compared lane by lane in one instruction.
-  using Lanes = float __attribute__((vector_size(16)));
-  static Lanes Broadcast(float value) { return Lanes{value, value, value, value}; }
+  using Lanes = fw::FloatLanes;
+  static Lanes Broadcast(float value) { return fw::BroadcastLane(value); }
   // The fat boxes of four leaves in the query order, side by side.
   struct LeafBlock {
     Lanes lowerX, lowerY, upperX, upperY;
@@ -215,12 +216,7 @@ class PhysicalWorld : public GameManager {
     unsigned Hits(const LeafBlock& leaves) const {
       const auto meets = (m_lowerY <= leaves.upperY) & (leaves.lowerY <= m_upperY) & (leaves.lowerX <= m_upperX) &
                          (m_lowerX <= leaves.upperX);
-#if defined(__SSE__)
-      // A lane that meets is all ones: its sign bit is its bit.
-      return static_cast<unsigned>(__builtin_ia32_movmskps(reinterpret_cast<Lanes>(meets)));
-#else
-      return (meets[0] & 1u) | (meets[1] & 2u) | (meets[2] & 4u) | (meets[3] & 8u);
-#endif
+      return fw::LaneBits(meets);
     }
 
    private:

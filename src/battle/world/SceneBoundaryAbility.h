@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "battle/world/GameLevel.h"
+#include "framework/FloatLanes.h"
 
 namespace GameLogic {
 
@@ -33,7 +34,7 @@ class SceneBoundaryAbility : public GameSceneAbility {
     }
 
    private:
-    using Lanes = float __attribute__((vector_size(16)));
+    using Lanes = fw::FloatLanes;
     using Halves = long long __attribute__((vector_size(16)));
     Lanes m_edges;
   };
