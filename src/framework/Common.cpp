@@ -44,7 +44,12 @@ std::string FirstAddress(const std::string& host) {
 
 }  // namespace
 
-std::int32_t Common::TickCount() { return static_cast<std::int32_t>(SystemTicks() - GameBegin()); }
+std::int32_t Common::TickCount() {
+  // The start is taken before now: read the other way round, the very first
+  // call could land on the next millisecond and answer -1.
+  const std::uint32_t begin = GameBegin();
+  return static_cast<std::int32_t>(SystemTicks() - begin);
+}
 
 std::string Common::DnsGetIp(std::string_view domain) {
   GameBegin();
