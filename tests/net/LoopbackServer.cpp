@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -208,11 +209,14 @@ class Session final : public ServerSession {
     Accept();
   }
   void Send(std::vector<std::uint8_t> bytes) override {
-    writes_.push_back(std::move(bytes));
+    writes_.push_back({std::move(bytes), std::nullopt});
     Pump();
   }
+  // A close is a write of the stream's own: it waits its turn behind the
+  // messages being written, as two writes may never be in flight at once.
   void CloseWith(std::uint16_t code) override {
-    ws_.async_close(websocket::close_reason(code), [](error_code) {});
+    writes_.push_back({{}, code});
+    Pump();
   }
   void DropTcp() override {
     error_code ignored;
@@ -266,18 +270,31 @@ class Session final : public ServerSession {
   void Pump() {
     if (writing_ || writes_.empty()) return;
     writing_ = true;
-    ws_.async_write(asio::buffer(writes_.front()), [this](error_code ec, size_t) {
+    if (const auto close = writes_.front().close) {
+      // Nothing is written after a close.
+      ws_.async_close(websocket::close_reason(*close), [this](error_code) {
+        writing_ = false;
+        writes_.clear();
+      });
+      return;
+    }
+    ws_.async_write(asio::buffer(writes_.front().bytes), [this](error_code ec, size_t) {
       writing_ = false;
       writes_.pop_front();
       if (!ec) Pump();
     });
   }
 
+  struct Outgoing {
+    std::vector<std::uint8_t> bytes;
+    std::optional<std::uint16_t> close;
+  };
+
   LoopbackServer::State& server_;
   Ws ws_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
-  std::deque<std::vector<std::uint8_t>> writes_;
+  std::deque<Outgoing> writes_;
   bool writing_ = false;
   bool held_ = false;
 };
