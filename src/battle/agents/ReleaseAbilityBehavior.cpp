@@ -482,7 +482,7 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !visitor.Wants(&candidate) || !camp.MayPass(candidate)) return true;
+      if (&candidate == agent || !camp.MayPass(candidate) || !visitor.Wants(&candidate)) return true;
       if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);
