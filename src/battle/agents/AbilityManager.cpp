@@ -27,7 +27,9 @@ ReleasableAbility* AbilityManager::LearnReleasableAbility(std::shared_ptr<const 
   ReleasableAbility* ability =
       agent->AddBehavior<ReleasableAbility>(AbilityConfigArg<ReleasableAbilityConfigAsset>(std::move(config)));
   if (ability == nullptr) return nullptr;
-  typedReleasableAbilities[type].emplace_back(ability);
+  const auto slot = static_cast<std::size_t>(type);
+  if (slot >= typedReleasableAbilities.size()) typedReleasableAbilities.resize(slot + 1);
+  typedReleasableAbilities[slot].emplace_back(ability);
   if (!name.empty()) namedReleasableAbilities[name].emplace_back(ability);
   m_filed.push_back({ability, name, type});
   return ability;
@@ -54,9 +56,9 @@ PassiveAbility* AbilityManager::LearnPassiveAbility(std::shared_ptr<const Passiv
 
 ReleasableAbility* AbilityManager::GetReleasableAbility(const ReleasableAbilityConfigAsset* config) const {
   if (config == nullptr) return nullptr;
-  const auto it = typedReleasableAbilities.find(config->abilityType);
-  if (it == typedReleasableAbilities.end()) return nullptr;
-  for (const auto& entry : it->second) {
+  const Index* index = TypedIndex(config->abilityType);
+  if (index == nullptr) return nullptr;
+  for (const auto& entry : *index) {
     ReleasableAbility* ability = entry.Get();
     if (ability && !ability->destroied() && ability->config().get() == config) return ability;
   }
@@ -89,8 +91,7 @@ const AbilityManager::AbilityList* AbilityManager::GetReleasableAbilityWithName(
 }
 
 const AbilityManager::AbilityList* AbilityManager::GetReleasableAbilityWithType(ReleasableAbilityType type) const {
-  const auto it = typedReleasableAbilities.find(type);
-  return LiveOf(it == typedReleasableAbilities.end() ? nullptr : &it->second, typedResult);
+  return LiveOf(TypedIndex(type), typedResult);
 }
 
 const AbilityManager::AbilityList& AbilityManager::GetAllReleasableAbility() const {
@@ -116,8 +117,8 @@ void AbilityManager::Unfile(const ReleasableAbility* ability) {
     const auto named = namedReleasableAbilities.find(filed->name);
     if (named != namedReleasableAbilities.end()) drop(named->second);
   }
-  const auto typed = typedReleasableAbilities.find(filed->type);
-  if (typed != typedReleasableAbilities.end()) drop(typed->second);
+  const auto slot = static_cast<std::size_t>(filed->type);
+  if (slot < typedReleasableAbilities.size()) drop(typedReleasableAbilities[slot]);
   m_filed.erase(filed);
 }
 

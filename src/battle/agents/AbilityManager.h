@@ -45,6 +45,17 @@ class AbilityManager : public AgentBehavior, public platform::lua::ScriptObject 
   // the name or type has none.
   const AbilityList* GetReleasableAbilityWithName(const std::string& name) const;
   const AbilityList* GetReleasableAbilityWithType(ReleasableAbilityType type) const;
+  // The abilities GetReleasableAbilityWithType lists, in its order, each
+  // handed to visit(ReleasableAbility*) instead, without the shared list.
+  template <class Visit>
+  void VisitReleasableAbilitiesWithType(ReleasableAbilityType type, Visit&& visit) const {
+    const Index* index = TypedIndex(type);
+    if (index == nullptr) return;
+    for (const auto& entry : *index) {
+      ReleasableAbility* ability = entry.Get();
+      if (ability && !ability->destroied()) visit(ability);
+    }
+  }
   const AbilityList& GetAllReleasableAbility() const;
   const std::vector<PassiveAbility*>& GetAllPassiveAbility() const;
 
@@ -61,11 +72,17 @@ class AbilityManager : public AgentBehavior, public platform::lua::ScriptObject 
     ReleasableAbilityType type = ReleasableAbilityType::None;
   };
   static const AbilityList* LiveOf(const Index* index, AbilityList& out);
+  // Null for a type nothing was filed under.
+  const Index* TypedIndex(ReleasableAbilityType type) const {
+    const auto slot = static_cast<std::size_t>(type);
+    return slot < typedReleasableAbilities.size() ? &typedReleasableAbilities[slot] : nullptr;
+  }
   void Unfile(const ReleasableAbility* ability);
 
   // Kept in key order, so that walks over them are the same every run.
   std::map<std::string, Index> namedReleasableAbilities;
-  std::map<ReleasableAbilityType, Index> typedReleasableAbilities;
+  // By type value: the AI asks for a type on nearly every decision.
+  std::vector<Index> typedReleasableAbilities;
   std::vector<Filed> m_filed;
 
   static inline AbilityList tempAbilities;

@@ -125,7 +125,9 @@ float ReleasableAbility::GetManaCost() const {
 bool ReleasableAbility::IsEnableRelese() const {
   AgentEntity* agent = hostAgent();
   if (isReleasing || disableRelease > 0 || !m_config || agent == nullptr) return false;
-  const float cost = GetManaCost();
+  // A cost of 0 stays 0 (or NaN) whatever the rate, and is no cost: the rate
+  // is not looked up.
+  const float cost = m_config->manaCost == 0 ? 0.0f : GetManaCost();
   if (cost > 0.0f && (agent->agentState() == nullptr || agent->agentState()->GetMp() < cost)) return false;
   if (m_config->abilityType != ReleasableAbilityType::Normal) {
     float cd = m_config->coolDown;

@@ -125,6 +125,25 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   mutable float m_askedDistance = 0.0f;
 };
 
+// Gathers, from the abilities offered in turn, the enabled ones of the
+// highest priority (at least 0), in the order offered.
+class TopPriorityAbilities {
+ public:
+  explicit TopPriorityAbilities(std::vector<ReleasableAbility*>& chosen) : m_chosen(chosen) { m_chosen.clear(); }
+  void Offer(ReleasableAbility* ability) {
+    if (ability == nullptr || ability->disableRelease > 0 || ability->releasablePriority < m_top) return;
+    if (ability->releasablePriority > m_top) {
+      m_chosen.clear();
+      m_top = ability->releasablePriority;
+    }
+    m_chosen.push_back(ability);
+  }
+
+ private:
+  std::vector<ReleasableAbility*>& m_chosen;
+  std::int32_t m_top = 0;
+};
+
 Region CircleAround(const AgentEntity& agent, float radius) {
   Region region;
   region.position = agent.position();
@@ -255,11 +274,8 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
   // position 0 comes again at the end (twice when k is 0). The normal ones'
   // test asks for the agent afresh: the small skills' target search may have
   // run authored selectors.
-  const auto* littles = IsEnableRelese(*agent, ReleasableAbilityType::Little)
-                            ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Little)
-                            : nullptr;
-  if (littles != nullptr) {
-    const std::vector<ReleasableAbility*>& c = GetAbilityToRelease(*littles);
+  if (IsEnableRelese(*agent, ReleasableAbilityType::Little)) {
+    const std::vector<ReleasableAbility*>& c = AbilitiesToRelease(*abilities, ReleasableAbilityType::Little);
     const auto n = static_cast<std::int32_t>(c.size());
     if (n > 0) {
       const std::int32_t k = ((m_lastReleaseLittleIndex % n) + n) % n;
@@ -273,11 +289,8 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
       }
     }
   }
-  const auto* normals = IsEnableRelese(ReleasableAbilityType::Normal)
-                            ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Normal)
-                            : nullptr;
-  if (normals != nullptr) {
-    const std::vector<ReleasableAbility*>& c = GetAbilityToRelease(*normals);
+  if (IsEnableRelese(ReleasableAbilityType::Normal)) {
+    const std::vector<ReleasableAbility*>& c = AbilitiesToRelease(*abilities, ReleasableAbilityType::Normal);
     for (ReleasableAbility* entry : c) {
       if (!entry->IsEnableRelese()) continue;
       AgentEntity* target = FindTarget(entry);
@@ -291,16 +304,15 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
 
 const std::vector<ReleasableAbility*>& ReleaseAbilityBehavior::GetAbilityToRelease(
     const std::vector<ReleasableAbility*>& list) {
-  abilitiesToRelease.clear();
-  std::int32_t top = 0;
-  for (ReleasableAbility* ability : list) {
-    if (ability == nullptr || ability->disableRelease > 0 || ability->releasablePriority < top) continue;
-    if (ability->releasablePriority > top) {
-      abilitiesToRelease.clear();
-      top = ability->releasablePriority;
-    }
-    abilitiesToRelease.push_back(ability);
-  }
+  TopPriorityAbilities top(abilitiesToRelease);
+  for (ReleasableAbility* ability : list) top.Offer(ability);
+  return abilitiesToRelease;
+}
+
+const std::vector<ReleasableAbility*>& ReleaseAbilityBehavior::AbilitiesToRelease(const AbilityManager& abilities,
+                                                                                  ReleasableAbilityType type) {
+  TopPriorityAbilities top(abilitiesToRelease);
+  abilities.VisitReleasableAbilitiesWithType(type, [&top](ReleasableAbility* ability) { top.Offer(ability); });
   return abilitiesToRelease;
 }
 
@@ -470,7 +482,7 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !visitor.Wants(&candidate) || !camp.MayPass(candidate)) return true;
+      if (&candidate == agent || !camp.MayPass(candidate) || !visitor.Wants(&candidate)) return true;
       if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);

@@ -26,6 +26,7 @@
 
 namespace GameLogic {
 
+class AbilityManager;
 class AgentAIBehaviorConfig;
 class AgentEntity;
 class SingleAgentSelector;
@@ -113,6 +114,10 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
   bool IsEnableRelese(const AgentEntity* agent) const;
   bool IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const;
   bool SelectAbilityToRelease(AgentEntity* agent);
+  // GetAbilityToRelease of the manager's list of the type, read from its
+  // index without the shared list in between.
+  static const std::vector<ReleasableAbility*>& AbilitiesToRelease(const AbilityManager& abilities,
+                                                                   ReleasableAbilityType type);
   // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
   // (a RegionUtil::IAgentVisitor or a type with its two tests) but for those
   // it does not want.

@@ -62,6 +62,11 @@ TEST_F(AbilityTest, ReadinessFollowsCostCooldownBlocksAndTheCondition) {
       {"cost 50 reduced by 0.2 needs 40", Type::Normal, 0, 0, 0, 50, 0.2f, 40.0f, -1.0f, 0, true, true},
       {"39 is not enough", Type::Normal, 0, 0, 0, 50, 0.2f, 39.0f, -1.0f, 0, true, false},
       {"cost 0 never checks MP", Type::Normal, 0, 0, 0, 0, 0, 0, -1.0f, 0, true, true},
+      {"nor at a rate above 1", Type::Normal, 0, 0, 0, 0, 3.0f, 0, -1.0f, 0, true, true},
+      {"nor at an infinite rate", Type::Normal, 0, 0, 0, 0, INFINITY, 0, -1.0f, 0, true, true},
+      {"a negative cost turned positive by a rate above 1 needs MP", Type::Normal, 0, 0, 0, -10, 3.0f, 19.0f, -1.0f, 0,
+       true, false},
+      {"and is paid with enough", Type::Normal, 0, 0, 0, -10, 3.0f, 20.0f, -1.0f, 0, true, true},
       {"a block forbids", Type::Normal, 0, 0, 0, 0, 0, 0, -1.0f, 1, true, false},
       {"the condition decides last", Type::Normal, 0, 0, 0, 0, 0, 0, -1.0f, 0, false, false},
   };
@@ -150,6 +155,20 @@ TEST_F(AbilityTest, TheSameConfigLearnedTwiceGivesTwoAbilities) {
   ASSERT_NE(agent->abilityManager()->GetReleasableAbilityWithName("twice"), nullptr);
   EXPECT_EQ(agent->abilityManager()->GetReleasableAbilityWithName("twice")->size(), 2u);
   EXPECT_EQ(agent->abilityManager()->GetReleasableAbility(config.get()), first);
+}
+
+TEST_F(AbilityTest, ATypeBeyondTheNamedOnesIsFiledAndLeftLikeAnyOther) {
+  AbilityManager* manager = agent->abilityManager();
+  const auto odd = static_cast<Type>(9);
+  auto config = AbilityConfig(odd);
+  ReleasableAbility* ability = Learn(agent, config);
+  ASSERT_NE(manager->GetReleasableAbilityWithType(odd), nullptr);
+  EXPECT_EQ(manager->GetReleasableAbilityWithType(odd)->front(), ability);
+  EXPECT_EQ(manager->GetReleasableAbility(config.get()), ability);
+  EXPECT_EQ(manager->GetReleasableAbilityWithType(static_cast<Type>(8)), nullptr);
+  EXPECT_EQ(manager->GetReleasableAbilityWithType(static_cast<Type>(200)), nullptr);
+  manager->RemoveReleasableAbility(ability);
+  EXPECT_EQ(manager->GetReleasableAbilityWithType(odd), nullptr);
 }
 
 TEST_F(AbilityTest, RemovalLeavesBothIndexesItWasFiledIn) {

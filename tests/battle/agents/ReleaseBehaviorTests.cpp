@@ -105,6 +105,38 @@ TEST_F(ReleaseBehaviorTest, OnlyTheEnabledAbilitiesOfTheTopPriorityAreChosen) {
   EXPECT_EQ(behavior->GetAbilityToRelease({low, negative}), std::vector<ReleasableAbility*>{low});
 }
 
+// The choice reads the manager's index itself: what it considers must stay
+// what the listed abilities of the type give, through removals and an ability
+// destroyed behind the manager's back.
+TEST_F(ReleaseBehaviorTest, TheChoiceConsidersTheListedAbilitiesOfEachType) {
+  Enemy({2.0f, 0.0f});
+  Tick();
+  ReleasableAbility* first = Learn(agent, AutoTarget(Type::Normal));
+  ReleasableAbility* second = Learn(agent, AutoTarget(Type::Normal));
+  ReleasableAbility* third = Learn(agent, AutoTarget(Type::Normal));
+  second->releasablePriority = 1;
+  third->releasablePriority = 1;
+  const auto chosen = [&] {
+    behavior->ClearCurrentTryAbility();
+    EXPECT_TRUE(behavior->SelectAbilityToRelease());
+    return behavior->currentTryAbility() ? behavior->currentTryAbility() : behavior->currentReleasableAbility();
+  };
+  const auto listed = [&] {
+    const auto* normals = agent->abilityManager()->GetReleasableAbilityWithType(Type::Normal);
+    return normals ? behavior->GetAbilityToRelease(*normals).front() : nullptr;
+  };
+  EXPECT_EQ(listed(), second);
+  EXPECT_EQ(chosen(), second);
+  behavior->StopCurrentRelesingAbility();
+  agent->abilityManager()->RemoveReleasableAbility(second);
+  EXPECT_EQ(listed(), third);
+  EXPECT_EQ(chosen(), third);
+  behavior->StopCurrentRelesingAbility();
+  third->DestroyBahevior();
+  EXPECT_EQ(listed(), first);
+  EXPECT_EQ(chosen(), first);
+}
+
 TEST_F(ReleaseBehaviorTest, FinishedReleasesSetTheNormalAndSmallSkillPauses) {
   common->rapidlyRateReduceCD = 0.4f;
   agent->fightProperty().SetProperty(AgentPropertyType::AttackInterval, 1.2f);
@@ -336,7 +368,8 @@ TEST_F(ReleaseBehaviorTest, TheTargetFoundIsTheFirstNearestOfTheListedEnemies) {
 // distance against the best so far. Over crowds on a coarse grid (so that
 // distances tie everywhere), with larger bodies among them and three camps,
 // every searcher's target must be the first nearest of the listed enemies by
-// the plain outline distance, in range when any is, else in view.
+// the plain outline distance, in range when any is, else in view, through
+// changes of side and locked hostile camps.
 TEST_F(ReleaseBehaviorTest, CrowdSearchesFindThePlainFirstNearest) {
   std::uint32_t seed = 2024;
   const auto next = [&seed](std::uint32_t range) {
@@ -390,9 +423,15 @@ TEST_F(ReleaseBehaviorTest, CrowdSearchesFindThePlainFirstNearest) {
       }
       searcher->abilityManager()->RemoveReleasableAbility(ability);
     }
-    // The crowd shuffles on the grid between rounds, the bodies following a tick later.
+    // The crowd shuffles on the grid between rounds, the bodies following a
+    // tick later; some change sides, and in the last round every third
+    // searcher has its hostile camp locked (to its own camp for some).
     for (AgentEntity* member : crowd) {
       member->SetPosition({static_cast<float>(next(15)) * 0.5f - 3.5f, static_cast<float>(next(15)) * 0.5f - 3.5f});
+      if (next(6) == 0) member->entityState()->camp = 1 + next(3);
+    }
+    if (round == 1) {
+      for (std::size_t i = 0; i < crowd.size(); i += 3) crowd[i]->agentContext().SetLockHostileCamp(2);
     }
     if (round == 0) Tick();
   }
