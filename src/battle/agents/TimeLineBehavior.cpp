@@ -128,7 +128,9 @@ bool TimeLineBehavior::BehaviorHandler::TakeQuietFrame(float dt, bool hasView, b
   ClearMotionVelocity();
   // What the quiet step leaves: no charging clip holds the frame's end.
   if (config.timeline) m_isCharging = false;
-  finish = EndFrame(dt);
+  // Most quiet frames end neither the duration nor the length: EndFrame
+  // would change nothing and answer false.
+  finish = (m_leftTime > 0.0f || !(m_currentTime < config.duration)) && EndFrame(dt);
   return true;
 }
 
@@ -463,7 +465,9 @@ void TimeLineBehavior::Advance(RepresentWorld* view) {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
-  float dt = GameTime::worldDt();
+  // GameTime::worldDt(), read here: the pass asks it of every running timeline.
+  const GameTime* time = GameTime::worldTime();
+  float dt = time ? time->tickInterval : 0.0f;
   if (m_currentBehavior) {
     dt *= m_currentBehavior->speed();
     bool finish = false;
