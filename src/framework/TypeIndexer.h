@@ -3,13 +3,14 @@
 // shared object is stored by reference under the key of its dynamic type, so it is
 // found by GetObject of that type, not of a base. The store owns its copies and
 // shares ownership of stored objects until they are removed or replaced. Copies
-// and map nodes come from the block pool, since contexts fill fresh stores with
-// the same few records all through a battle. Main thread only.
+// and the slot list come from the block pool, since contexts fill fresh stores
+// with the same few records all through a battle. The slots are one list kept
+// in key order: a store holds a handful of types, so a walk over adjacent
+// slots answers faster than a tree of nodes. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -32,9 +33,8 @@ class TypeIndexer {
   template <class T>
   void SetObject(const T& value) {
     const TypeKey key = TypeKey::Of<T>();
-    if (auto it = m_typeIndexer.find(key.Key());
-        it != m_typeIndexer.end() && it->second.type == key && it->second.object.use_count() == 1) {
-      *static_cast<T*>(it->second.object.get()) = value;
+    if (const Slot* slot = Find(key); slot && slot->type == key && slot->object.use_count() == 1) {
+      *static_cast<T*>(slot->object.get()) = value;
       return;
     }
     Put(key, MakePooled<T>(value));
@@ -64,42 +64,72 @@ class TypeIndexer {
     return slot != nullptr;
   }
 
+  // The value stored under T, read in place; null when there is none. Valid
+  // until the store is next written.
+  template <class T>
+  const T* FindObject() const {
+    const Slot* slot = Find(TypeKey::Of<T>());
+    return slot ? static_cast<const T*>(slot->object.get()) : nullptr;
+  }
+
   template <class T>
   bool HasObject() const {
     return Find(TypeKey::Of<T>()) != nullptr;
   }
   template <class T>
   void RemoveObject() {
-    m_typeIndexer.erase(TypeKey::Of<T>().Key());
+    Erase(TypeKey::Of<T>().Key());
   }
   // Removes what is stored under the key of the object's dynamic type.
   template <class T>
   void RemoveObject(const T& obj) {
-    if (TypeKey key = TypeKey::OfObject(obj); key.IsValid()) m_typeIndexer.erase(key.Key());
+    if (TypeKey key = TypeKey::OfObject(obj); key.IsValid()) Erase(key.Key());
   }
-  void Clear() { m_typeIndexer.clear(); }
+  void Clear() { m_slots.clear(); }
 
   // The stored values in ascending key order.
   std::vector<StoredObject> allObjects() const {
     std::vector<StoredObject> out;
-    out.reserve(m_typeIndexer.size());
-    for (const auto& [key, slot] : m_typeIndexer) out.push_back({slot.type, slot.object.get()});
+    out.reserve(m_slots.size());
+    for (const Slot& slot : m_slots) out.push_back({slot.type, slot.object.get()});
     return out;
   }
 
  private:
   struct Slot {
+    std::int32_t key;
     TypeKey type;
     std::shared_ptr<void> object;
   };
+  using Slots = std::vector<Slot, PoolAllocator<Slot>>;
 
-  void Put(TypeKey key, std::shared_ptr<void> object) { m_typeIndexer[key.Key()] = Slot{key, std::move(object)}; }
-  const Slot* Find(TypeKey key) const {
-    auto it = m_typeIndexer.find(key.Key());
-    return it == m_typeIndexer.end() ? nullptr : &it->second;
+  // The first slot whose key is not below `key`.
+  Slots::iterator LowerBound(std::int32_t key) {
+    return std::find_if(m_slots.begin(), m_slots.end(), [key](const Slot& slot) { return !(slot.key < key); });
+  }
+  void Put(TypeKey key, std::shared_ptr<void> object) {
+    const auto it = LowerBound(key.Key());
+    if (it != m_slots.end() && it->key == key.Key()) {
+      it->type = key;
+      it->object = std::move(object);
+      return;
+    }
+    m_slots.insert(it, Slot{key.Key(), key, std::move(object)});
+  }
+  void Erase(std::int32_t key) {
+    const auto it = LowerBound(key);
+    if (it != m_slots.end() && it->key == key) m_slots.erase(it);
+  }
+  const Slot* Find(TypeKey type) const {
+    const std::int32_t key = type.Key();
+    for (const Slot& slot : m_slots) {
+      if (slot.key < key) continue;
+      return slot.key == key ? &slot : nullptr;
+    }
+    return nullptr;
   }
 
-  std::map<std::int32_t, Slot, std::less<std::int32_t>, PoolAllocator<std::pair<const std::int32_t, Slot>>> m_typeIndexer;
+  Slots m_slots;
 };
 
 }  // namespace fw

@@ -51,16 +51,16 @@ float Property(const AgentEntity* agent, AgentPropertyType type) {
 // The authored coefficient, else the owning ability's, else 1.
 float BaseCoefficient(const AttackActionArg& arg, const InvokeContext& context) {
   if (arg.userDamageCoefficient) return arg.damageCoefficient.GetFloat(context);
-  DamageCoefficientContext coefficient;
-  return context.GetData(coefficient) ? coefficient.value : 1.0f;
+  const auto* coefficient = context.FindData<DamageCoefficientContext>();
+  return coefficient ? coefficient->value : 1.0f;
 }
 
 // The factor of the host's rate for the kind of ability being released: its
 // normal attacks' or its little skills' rate; 1 for the other kinds, outside
 // a release and without a host agent.
 float AbilityScale(const InvokeContext& context, const AgentEntity* host) {
-  platform::engine::ObjectRef<ReleasableAbility> releasing;
-  const ReleasableAbility* ability = host && context.GetData(releasing) ? releasing.Get() : nullptr;
+  const auto* releasing = host ? context.FindData<platform::engine::ObjectRef<ReleasableAbility>>() : nullptr;
+  const ReleasableAbility* ability = releasing ? releasing->Get() : nullptr;
   if (ability == nullptr) return 1.0f;
   switch (ability->abilityType()) {
     case ReleasableAbilityType::Normal:
@@ -199,8 +199,7 @@ void MakeDamageAction::Run(InvokeContext& context) {
   float v = damageValue.GetFloat(context);
   AgentEntity* host = context.hostAgent();
   if (useDamageCoefficient) {
-    DamageCoefficientContext coefficient;
-    if (context.GetData(coefficient)) v *= coefficient.value;
+    if (const auto* coefficient = context.FindData<DamageCoefficientContext>()) v *= coefficient->value;
     v *= AbilityScale(context, host);
   }
   if (!(v > 0.0f)) return;

@@ -39,12 +39,11 @@ float ContextVariableFloatGetter::GetFloat(const InvokeContext& context) {
 }
 
 float CoefficientVariableFloatGetter::GetFloat(const InvokeContext& context) {
-  CoefficientContext coefficients;
-  if (!context.GetData(coefficients) || index < 1 ||
-      static_cast<std::size_t>(index) > coefficients.variables.size()) {
+  const CoefficientContext* coefficients = context.FindData<CoefficientContext>();
+  if (coefficients == nullptr || index < 1 || static_cast<std::size_t>(index) > coefficients->variables.size()) {
     return 0.0f;
   }
-  return coefficients.variables[static_cast<std::size_t>(index) - 1].value;
+  return coefficients->variables[static_cast<std::size_t>(index) - 1].value;
 }
 
 float ReleseArgRadisFloatGetter::GetFloat(const InvokeContext& context) {

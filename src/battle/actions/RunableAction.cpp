@@ -60,9 +60,8 @@ void WarnMissing(const InvokeContext& context) {
 // The first variable config of kind T in the context, or null.
 template <class T>
 T* VariableConfig(const InvokeContext& context) {
-  VariableConfigContext configs;
-  if (!context.GetData(configs)) return nullptr;
-  return configs.GetConfig<T>().get();
+  const VariableConfigContext* configs = context.FindData<VariableConfigContext>();
+  return configs ? configs->GetConfig<T>().get() : nullptr;
 }
 
 }  // namespace

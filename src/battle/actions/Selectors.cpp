@@ -27,8 +27,8 @@ GameEntity* EntitySelector::GetEntityWithContextType(EntityContextType type, con
     case EntityContextType::Host:
       return context.hostEntity();
     case EntityContextType::Target: {
-      ReleaseAbilityContext release;
-      return context.GetData(release) ? Alive(release.target.Get()) : nullptr;
+      const auto* release = context.FindData<ReleaseAbilityContext>();
+      return release ? Alive(release->target.Get()) : nullptr;
     }
     case EntityContextType::CurrentTarget:
       return Alive(context.currentTarget());

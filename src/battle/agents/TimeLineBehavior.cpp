@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
@@ -96,7 +97,12 @@ void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
 }
 
 void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
-  if (m_timeLineBehavior && m_movementControl) m_movementControl->SetAdditionMotionVelocity(float2());
+  if (!m_timeLineBehavior || !m_movementControl) return;
+  // Setting the cleared value again would change nothing but wake the
+  // control for a pass that finds no work; -0 is not the cleared value.
+  const float2 velocity = m_movementControl->additionMotionVelocity();
+  if (std::bit_cast<std::uint32_t>(velocity.x) == 0 && std::bit_cast<std::uint32_t>(velocity.y) == 0) return;
+  m_movementControl->SetAdditionMotionVelocity(float2());
 }
 
 bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, float lastTime,
@@ -111,13 +117,21 @@ bool TimeLineBehavior::BehaviorHandler::InQuietSpan(float lastTime, float thisTi
          thisTime < m_quietClipsTo;
 }
 
-bool TimeLineBehavior::BehaviorHandler::QuietFrame(float dt, bool hasView) const {
+bool TimeLineBehavior::BehaviorHandler::TakeQuietFrame(float dt, bool hasView, bool& finish) {
   const TimelineConfig& config = *m_config;
   const float current = m_currentTime + dt;
   // QuietStep's test, with the view already asked for.
   if (config.timeline && (hasView || !InQuietSpan(m_currentTime, std::min(current, config.duration)))) return false;
   // A loop's wrap takes a second step, from the start.
-  return config.wrapMode != DirectorWrapMode::Loop || current < config.duration;
+  if (config.wrapMode == DirectorWrapMode::Loop && !(current < config.duration)) return false;
+  m_currentTime = current;
+  ClearMotionVelocity();
+  // What the quiet step leaves: no charging clip holds the frame's end.
+  if (config.timeline) m_isCharging = false;
+  // Most quiet frames end neither the duration nor the length: EndFrame
+  // would change nothing and answer false.
+  finish = (m_leftTime > 0.0f || !(m_currentTime < config.duration)) && EndFrame(dt);
+  return true;
 }
 
 void TimeLineBehavior::BehaviorHandler::FindQuietSpan(float time) {
@@ -160,14 +174,6 @@ bool TimeLineBehavior::BehaviorHandler::UpdateFrame(float dt) {
   m_currentTime += dt;
   ClearMotionVelocity();
   if (!Step(last, std::min(m_currentTime, m_config->duration), false)) return false;
-  return EndFrame(dt);
-}
-
-bool TimeLineBehavior::BehaviorHandler::UpdateQuietFrame(float dt) {
-  m_currentTime += dt;
-  ClearMotionVelocity();
-  // What the quiet step leaves: no charging clip holds the frame's end.
-  if (m_config->timeline) m_isCharging = false;
   return EndFrame(dt);
 }
 
@@ -341,6 +347,7 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::Start(const TimeLineArg& arg, std
   // Pooled: a handler is made per start and freed once nothing holds it, weak
   // references included, so the block it reuses is never reachable.
   m_currentBehavior = fw::MakePooled<BehaviorHandler>(*this, std::move(config), arg, context);
+  WakePass();
   return m_currentBehavior;
 }
 
@@ -436,24 +443,38 @@ void TimeLineBehavior::FinishCurrentBehavior() {
   ended->OnFinish(true);
 }
 
+void TimeLineBehavior::OnCreated() {
+  AgentBehavior::OnCreated();
+  // The first pass finds out whether a view listens.
+  WakePass();
+}
+
+void TimeLineBehavior::WakePass() {
+  if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Timeline);
+}
+
 void TimeLineBehavior::OnUpdate() {
   RepresentWorld* view = PresentView();
-  // With nothing to step and no view to advance, the pass changes nothing.
-  if (!m_currentBehavior && view == nullptr) return;
-  Advance(view);
+  // With nothing to step and no view to advance, the pass changes nothing,
+  // and it goes on changing nothing until a start or a view wakes it.
+  if (m_currentBehavior || view != nullptr) Advance(view);
+  if (m_currentBehavior || PresentView() != nullptr) WakePass();
 }
 
 void TimeLineBehavior::Advance(RepresentWorld* view) {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
-  float dt = GameTime::worldDt();
+  // GameTime::worldDt(), read here: the pass asks it of every running timeline.
+  const GameTime* time = GameTime::worldTime();
+  float dt = time ? time->tickInterval : 0.0f;
   if (m_currentBehavior) {
     dt *= m_currentBehavior->speed();
-    if (m_currentBehavior->QuietFrame(dt, view != nullptr)) {
+    bool finish = false;
+    if (m_currentBehavior->TakeQuietFrame(dt, view != nullptr, finish)) {
       // Nothing in a quiet frame can end or replace the handler, or change
       // the view; only the end it may reach runs other code.
-      if (m_currentBehavior->UpdateQuietFrame(dt)) {
+      if (finish) {
         FinishCurrentBehavior();
         view = PresentView();
       }

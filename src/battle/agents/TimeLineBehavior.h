@@ -83,12 +83,12 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     AgentEntity* hostAgent() const;
     // True when the behaviour must finish.
     bool UpdateFrame(float dt);
-    // True when UpdateFrame(dt) would take only quiet steps: it then runs no
-    // action, effect, motion or view call, so nothing in it can end or
-    // replace this handler. `hasView`: the world has a view now.
-    bool QuietFrame(float dt, bool hasView) const;
-    // UpdateFrame(dt) for a frame QuietFrame(dt) found quiet, without its walk.
-    bool UpdateQuietFrame(float dt);
+    // UpdateFrame(dt) without its walk when the frame would take only quiet
+    // steps: it then runs no action, effect, motion or view call, so nothing
+    // in it can end or replace this handler. False, with nothing done, when
+    // the frame must be walked; `finish` is UpdateFrame's answer otherwise.
+    // `hasView`: the world has a view now.
+    bool TakeQuietFrame(float dt, bool hasView, bool& finish);
     // The end of a frame of dt after its step: true when the behaviour must
     // finish; a loop's wrap steps again from the start.
     bool EndFrame(float dt);
@@ -175,10 +175,15 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   void FinishCurrentBehavior();
   const HandlerPtr& currentBehavior() const { return m_currentBehavior; }
 
+  void OnCreated() override;
+  // Called only while it has a behaviour to step or a view to advance: every
+  // start of a behaviour and every view registration wakes it.
+  std::uint8_t PassWorkBit() const override { return GameEntity::PassWork::Timeline; }
   void OnUpdate() override;
   void DisposeBahevior() override;
 
  private:
+  void WakePass();
   // Refused requests of Normal or lower while animations are disabled.
   bool AnimationDisabledFor(AnimationPriority priority) const;
   // Stops whatever is current at that priority, also what an ending handler's

@@ -86,6 +86,10 @@ class InvokeContext {
   // default when none holds one. T needs a registered type key.
   template <class T>
   bool GetData(T& record) const;
+  // The same record read in place, for readers that need a part of it; null
+  // when none holds one. Valid until a context on the chain is next written.
+  template <class T>
+  const T* FindData() const;
   template <class T>
   void SetData(const T& record) {
     if (!m_data) m_data = fw::MakePooled<fw::TypeIndexer>();
@@ -118,14 +122,21 @@ struct InvokeContextParent {
 };
 
 template <class T>
-bool InvokeContext::GetData(T& record) const {
+const T* InvokeContext::FindData() const {
   for (const InvokeContext* c = this;;) {
-    if (c->m_data && c->m_data->GetObject(record)) return true;
-    if (!c->m_parent) break;
+    if (c->m_data) {
+      if (const T* found = c->m_data->FindObject<T>()) return found;
+    }
+    if (!c->m_parent) return nullptr;
     c = &c->m_parent->context;
   }
-  record = T{};
-  return false;
+}
+
+template <class T>
+bool InvokeContext::GetData(T& record) const {
+  const T* found = FindData<T>();
+  record = found ? *found : T{};
+  return found != nullptr;
 }
 
 // The configuration assets that authored references with a positive index take

@@ -159,6 +159,8 @@ class alignas(64) GameEntity : public platform::engine::Component {
     static constexpr std::uint8_t QueuedUserEvents = 4;
     // The movement control has a goal, a motion, a displacement or results to reset.
     static constexpr std::uint8_t Motion = 8;
+    // The timeline has a behaviour to step or a view to advance.
+    static constexpr std::uint8_t Timeline = 0x40;
     // Not a work bit: the update hook naming it is called only once the world
     // time has reached the wake time it publishes (SetPassWakeTime; asked of
     // it through ISelfUpdate::PassWakeTime whenever the lists are found).

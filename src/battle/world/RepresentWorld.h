@@ -37,7 +37,8 @@ class RepresentWorld {
   virtual ~RepresentWorld() = default;
 
   static RepresentWorld* Instance() { return s_instance; }
-  static void SetInstance(RepresentWorld* world) { s_instance = world; }
+  // Also wakes the active world's idle timelines, which a view gives work.
+  static void SetInstance(RepresentWorld* world);
 
   // Takes `disableDamageNumber` and `disableAudio` from the argument.
   virtual void Init(const CreateWorldArg& arg) = 0;

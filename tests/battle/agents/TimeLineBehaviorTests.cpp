@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <map>
 #include <random>
 #include <string>
@@ -526,6 +527,54 @@ TEST_F(TimelineViewTest, SkippedQuietStepsFireAndChargeAsWalkedSteps) {
       }
     }
     EXPECT_EQ(logs[0], logs[1]) << "round " << round;
+  }
+}
+
+// The pass calls a timeline only while it has a behaviour or a view: each
+// kind of wake must bring it back on the tick it would have acted on had it
+// been called all along.
+TEST_F(TimelineViewTest, AnIdleTimelineActsOnTheSameTickAfterAStartOrALateView) {
+  UseWorld(true);
+  RepresentWorld::SetInstance(nullptr);
+  AgentEntity* first = agent;
+  AgentEntity* second = Make();
+  Join();
+  std::vector<std::string> fired;
+  const auto noting = [&](std::string name, AgentEntity* starts) {
+    auto asset = Asset(0.1);
+    AddSignal(*asset, 0.0, Calls([&fired, name, starts, this](InvokeContext&) {
+                fired.push_back(fw::Format("{0}@{1}", name, world->worldTick));
+                if (starts == nullptr) return;
+                auto next = Asset(0.1);
+                AddSignal(*next, 0.0, Calls([&fired, name, this](InvokeContext&) {
+                            fired.push_back(fw::Format("{0}'s@{1}", name, world->worldTick));
+                          }));
+                starts->timeLineBehavior()->DoBehavior(Arg(), Config(next), starts->agentContext());
+              }));
+    return Config(asset);
+  };
+  for (int i = 0; i < 3; ++i) Tick();
+  // From outside the pass; then by the first agent's signal for the second,
+  // whose pass comes later in the same tick, and the other way round.
+  first->timeLineBehavior()->DoBehavior(Arg(), noting("first", second), first->agentContext());
+  for (int i = 0; i < 6; ++i) Tick();
+  second->timeLineBehavior()->DoBehavior(Arg(), noting("second", first), second->agentContext());
+  for (int i = 0; i < 6; ++i) Tick();
+  EXPECT_EQ(fired, (std::vector<std::string>{"first@3", "first's@3", "second@9", "second's@10"}));
+  RepresentWorld::SetInstance(&view);
+  view.calls.clear();
+  Tick();
+  EXPECT_EQ(view.calls, (std::vector<std::string>{"OnUpdate 0.03333", "OnUpdate 0.03333"}));
+}
+
+TEST_F(TimeLineBehaviorTest, APlayingTimelineClearsAMotionLeftOnTheControlAndAMinusZero) {
+  EntityMovementControl* control = agent->movementControl();
+  Play(Config(Asset(1.0)));
+  for (const float2 left : {float2(0.5f, 0.0f), float2(-0.0f, 0.0f), float2(0.0f, -0.0f)}) {
+    control->SetAdditionMotionVelocity(left);
+    Tick();
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(control->additionMotionVelocity().x), 0u);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(control->additionMotionVelocity().y), 0u);
   }
 }
 
