@@ -137,7 +137,14 @@ void EntityManager::LateUpdate() {
     PrefetchAfter(i, true);
     if (entity == nullptr || entity->isDestried()) continue;
     try {
-      entity->LateUpdateBehaviors();
+      // Most entities have nothing due in the late pass (their hooks gated
+      // and idle, no user events queued): told from the entity's gates here,
+      // the call that would find the same is not made.
+      entity->RefreshPassLists();
+      if (!entity->Idle(entity->m_lateUpdateBehaviors) ||
+          (entity->m_passWork & GameEntity::PassWork::QueuedUserEvents) != 0) {
+        entity->LateUpdateBehaviors();
+      }
       entity->transformDirty = false;
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
