@@ -115,6 +115,8 @@ class AgentEntity : public GameEntity {
   // `dieToDisappearTime` after its death timeline and is destroyed 5 s later,
   // on its own timer.
   void Die(AgentEntity* killer);
+  // HP went to 0 or below: the state's death check runs in the next late pass.
+  void WakeDeathCheck() { MarkPassWork(PassWork::DeathCheck); }
 
   // Reactions to hits. Each is refused, silently, while a flag state protects
   // the agent; the timelines they start play at most their priority's turn.

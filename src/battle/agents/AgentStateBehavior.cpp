@@ -22,6 +22,7 @@ namespace GameLogic {
 void AgentStateBehavior::OnCreated() {
   AgentBehavior::OnCreated();
   AgentEntity* agent = hostAgent();
+  if (agent) agent->WakeDeathCheck();
   if (agent == nullptr || agent->timer() == nullptr) return;
   m_updateState = agent->timer()->AddDelayAction(0.0f, 1.0f, [this] { UpdateState(); });
 }
@@ -38,7 +39,17 @@ void AgentStateBehavior::UpdateState() {
   damage->SetHp(static_cast<std::int32_t>(std::min<std::int64_t>(raised, max)));
 }
 
-void AgentStateBehavior::OnLateUpdate() { DeathCheck(); }
+std::uint8_t AgentStateBehavior::PassWorkBit() const { return GameEntity::PassWork::DeathCheck; }
+
+void AgentStateBehavior::OnLateUpdate() {
+  DeathCheck();
+  // HP still at 0 or below (or no HP part to read) may yet end in a death,
+  // once a DieImmune flag goes or the maximum rises: checked again next pass.
+  AgentEntity* agent = hostAgent();
+  if (agent == nullptr || m_damage == nullptr || m_damage->GetHp() <= 0) {
+    if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::DeathCheck);
+  }
+}
 
 void AgentStateBehavior::DeathCheck() {
   AgentEntity* agent = hostAgent();

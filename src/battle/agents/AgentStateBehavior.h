@@ -47,8 +47,12 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   Counters userCounter;
 
   void OnCreated() override;
-  // The death check.
+  // The death check. It can find a death only while HP is at 0 or below, so
+  // it is gated (GameEntity::PassWork::DeathCheck): it runs after creation,
+  // after every HP change to 0 or below (DamageBahavior::SetHp wakes it) and
+  // on every pass after one that saw HP at 0 or below.
   void OnLateUpdate() override;
+  std::uint8_t PassWorkBit() const override;
 
   std::int32_t GetHp() const;
   float GetHpPercent() const;

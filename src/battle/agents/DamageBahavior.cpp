@@ -44,6 +44,7 @@ void DamageBahavior::SetHp(std::int32_t n) {
   if (n == hp) return;
   const std::int32_t old = hp;
   hp = n;
+  if (n <= 0 && hostAgent()) hostAgent()->WakeDeathCheck();
   if (GameWorldEventManager* events = Events()) events->DispatchAgentEvent(hostAgent(), AgentEvent::HpChagne, HpChangeEvent{old, n});
 }
 

@@ -108,7 +108,7 @@ void EntityManager::Update() {
   // ends during the walk leaves a blank slot here.
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    PrefetchAfter(i);
+    PrefetchAfter(i, false);
     if (entity == nullptr) continue;
     try {
       // An object's destruction marks its components as well, so the object
@@ -134,10 +134,17 @@ void EntityManager::LateUpdate() {
   m_walking = true;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    PrefetchAfter(i);
+    PrefetchAfter(i, true);
     if (entity == nullptr || entity->isDestried()) continue;
     try {
-      entity->LateUpdateBehaviors();
+      // Most entities have nothing due in the late pass (their hooks gated
+      // and idle, no user events queued): told from the entity's gates here,
+      // the call that would find the same is not made.
+      entity->RefreshPassLists();
+      if (!entity->Idle(entity->m_lateUpdateBehaviors) ||
+          (entity->m_passWork & GameEntity::PassWork::QueuedUserEvents) != 0) {
+        entity->LateUpdateBehaviors();
+      }
       entity->transformDirty = false;
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
@@ -167,8 +174,12 @@ void EntityManager::LateUpdate() {
   m_toDestroyEntities.clear();
 }
 
-void EntityManager::PrefetchAfter(std::size_t i) const {
-  if (i + 1 < entities.size() && entities[i + 1] != nullptr) entities[i + 1]->PrefetchPassLines();
+// Two steps of lead: the entity after next's own lines, and the hooks of the
+// next one, whose lines the step before fetched.
+void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
+  const std::size_t n = entities.size();
+  if (i + 2 < n && entities[i + 2] != nullptr) entities[i + 2]->PrefetchPassLines();
+  if (i + 1 < n && entities[i + 1] != nullptr) entities[i + 1]->PrefetchHooks(late);
 }
 
 void EntityManager::ApplyAddEntity() {

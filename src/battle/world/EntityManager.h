@@ -91,8 +91,8 @@ class EntityManager : public GameManager {
   // Takes an ended entity out of every list, the index and the layers.
   void Unlink(GameEntity& entity);
   void CloseUp();
-  // The walks fetch the next entity's lines while the current one runs.
-  void PrefetchAfter(std::size_t i) const;
+  // The walks fetch what the next entities' passes read while the current one runs.
+  void PrefetchAfter(std::size_t i, bool late) const;
   void ApplyAddEntity();
   void RealDestroyEntity(GameEntity& entity);
 

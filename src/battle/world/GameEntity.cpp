@@ -195,7 +195,7 @@ void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
   if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
   RefreshPassLists();
-  m_updateBehaviors.Prefetch();
+  if (Idle(m_updateBehaviors)) return;
   // By index, each entry read before its call: the list stays as found at the
   // start, so a behaviour added during the walk waits for the next pass, and
   // one ended during it is skipped (its memory stays until the frame ends).
@@ -204,22 +204,21 @@ void GameEntity::UpdateBehaviors() {
   // A gated hook's gate is only looked at before that test, so that most
   // entries are passed over reading the entity alone; it is taken (its bit
   // cleared) only for a hook still there, so a gone hook's bit stays for the
-  // behaviour that names it next.
-  for (std::size_t i = 0; i < m_updateBehaviors.count; ++i) {
-    const UpdateList::Entry entry = m_updateBehaviors.At(i, m_moreUpdateBehaviors);
-    if (!PassWorkDue(entry.work)) continue;
-    if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) continue;
-    if (!TakePassWork(entry.work)) continue;
+  // behaviour that names it next. Nothing between the two reads the work.
+  m_updateBehaviors.Walk(m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
+    if (!PassWorkDue(entry.work)) return;
+    if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) return;
+    ClearPassWork(entry.work);
     entry.hook->OnUpdate();
-  }
+  });
 }
 
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
-  m_lateUpdateBehaviors.Prefetch();
-  for (std::size_t i = 0; i < m_lateUpdateBehaviors.count; ++i) {
-    const LateUpdateList::Entry entry = m_lateUpdateBehaviors.At(i, m_moreLateUpdateBehaviors);
-    if (TakePassWork(entry.work)) entry.hook->OnLateUpdate();
+  if (!Idle(m_lateUpdateBehaviors)) {
+    m_lateUpdateBehaviors.Walk(m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
+      if (TakePassWork(entry.work)) entry.hook->OnLateUpdate();
+    });
   }
   if (TakePassWork(PassWork::QueuedUserEvents)) {
     m_userEvents.UpdateEvent();

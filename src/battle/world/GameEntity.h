@@ -91,16 +91,22 @@ class alignas(64) GameEntity : public platform::engine::Component {
     };
     Hook* hooks[Inline];
     std::uint8_t work[Inline];
+    // Found with the lists: every gate bit named (the wake time's included),
+    // and whether some entry has no gate. A pass with no ungated entry, no
+    // named bit set and no wake time reached calls nothing.
+    std::uint8_t gates;
+    bool ungated;
     std::uint32_t count;
 
-    Entry At(std::size_t i, const std::vector<Entry>& more) const {
-      return i < Inline ? Entry{hooks[i], work[i]} : more[i - Inline];
-    }
     void Clear(std::vector<Entry>& more) {
       count = 0;
+      gates = 0;
+      ungated = false;
       more.clear();
     }
     void Add(Entry entry, std::vector<Entry>& more) {
+      gates |= entry.work;
+      ungated |= entry.work == 0;
       if (count < Inline) {
         hooks[count] = entry.hook;
         work[count] = entry.work;
@@ -112,16 +118,25 @@ class alignas(64) GameEntity : public platform::engine::Component {
     // A bit named by two hooks of one entity gates neither: clearing it for
     // one would hide the other's work.
     void UngateShared(std::uint8_t shared, std::vector<Entry>& more) {
-      for (std::size_t i = 0; i < Inline && i < count; ++i) {
-        if (work[i] & shared) work[i] = 0;
-      }
-      for (Entry& entry : more) {
-        if (entry.work & shared) entry.work = 0;
-      }
+      const auto ungate = [&](std::uint8_t& bit) {
+        if ((bit & shared) == 0) return;
+        bit = 0;
+        ungated = true;
+      };
+      for (std::size_t i = 0; i < Inline && i < count; ++i) ungate(work[i]);
+      for (Entry& entry : more) ungate(entry.work);
     }
-    // The hooks' objects are fetched while the pass gets to them.
+    // Walks the entries by index, each read just before its call, the count
+    // read again at every step: entries the entity holds, then the rest.
+    template <class Visit>
+    void Walk(const std::vector<Entry>& more, Visit&& visit) const {
+      for (std::size_t i = 0; i < Inline && i < count; ++i) visit(i, Entry{hooks[i], work[i]});
+      for (std::size_t i = Inline; i < count; ++i) visit(i, more[i - Inline]);
+    }
+    // The hooks' objects, fetched ahead of the pass. A slot past the count
+    // holds null or an earlier hook: a fetch of either is harmless.
     void Prefetch() const {
-      for (std::size_t i = 0; i < Inline && i < count; ++i) __builtin_prefetch(hooks[i]);
+      for (std::size_t i = 0; i < Inline; ++i) __builtin_prefetch(hooks[i]);
     }
   };
   using UpdateList = PassList<ISelfUpdate, 4>;
@@ -159,6 +174,8 @@ class alignas(64) GameEntity : public platform::engine::Component {
     static constexpr std::uint8_t QueuedUserEvents = 4;
     // The movement control has a goal, a motion, a displacement or results to reset.
     static constexpr std::uint8_t Motion = 8;
+    // An agent's HP may have run out: its state's death check.
+    static constexpr std::uint8_t DeathCheck = 16;
     // The timeline has a behaviour to step or a view to advance.
     static constexpr std::uint8_t Timeline = 0x40;
     // Not a work bit: the update hook naming it is called only once the world
@@ -326,6 +343,22 @@ class alignas(64) GameEntity : public platform::engine::Component {
     const auto* lines = reinterpret_cast<const char*>(this);
     for (int line = 0; line < 4; ++line) __builtin_prefetch(lines + 64 * line);
   }
+  // Fetches the hooks of one pass; their entries must be fetched already.
+  void PrefetchHooks(bool late) const {
+    if (late) {
+      m_lateUpdateBehaviors.Prefetch();
+    } else {
+      m_updateBehaviors.Prefetch();
+    }
+  }
+  // True when a pass over `list` would call nothing: no entry is ungated, no
+  // bit it names is set and its wake time, if it has one, lies ahead. Work is
+  // given only by what runs, so nothing called means nothing given.
+  template <class List>
+  bool Idle(const List& list) const {
+    if (list.ungated || (m_passWork & list.gates) != 0) return false;
+    return (list.gates & PassWork::WakeTime) == 0 || WorldTimeNow() < m_passWakeTime;
+  }
   void RefreshPassLists() {
     if (PassListsChanged()) FindPassLists();
   }
@@ -345,9 +378,10 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // just before the call: what gives the hook work sets it again.
   bool TakePassWork(std::uint8_t bit) {
     if (!PassWorkDue(bit)) return false;
-    m_passWork = static_cast<std::uint8_t>(m_passWork & ~bit);
+    ClearPassWork(bit);
     return true;
   }
+  void ClearPassWork(std::uint8_t bit) { m_passWork = static_cast<std::uint8_t>(m_passWork & ~bit); }
   // TakePassWork's answer without taking the work.
   bool PassWorkDue(std::uint8_t bit) const {
     if (bit == 0) return true;

@@ -184,7 +184,7 @@ void Timer::TaskHandle::SetCountLimit(std::int32_t limit) {
 
 
 Timer::Timer(std::shared_ptr<GameTime> gameTime)
-    : m_gameTime(std::move(gameTime)), m_store(new timer_detail::TaskStore(this, m_gameTime)) {}
+    : m_gameTime(gameTime.get()), m_store(new timer_detail::TaskStore(this, std::move(gameTime))) {}
 
 Timer::~Timer() {
   Clear();

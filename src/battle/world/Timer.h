@@ -161,12 +161,14 @@ class Timer {
   void RestoreDeferred();
   std::vector<Entry> ScheduleInOrder() const;
 
-  // What the test of every update reads comes first, on one cache line.
-  std::shared_ptr<GameTime> m_gameTime;
-  std::size_t m_scheduled = 0;
+  // What the test of every update reads comes first, in five words side by
+  // side (an entity's timer shares its entity's fourth line with the entity).
   // The top entry's due key, +inf for an empty heap: the test of every
   // update reads it here, beside the count, rather than in the heap's array.
   double m_topKey = std::numeric_limits<double>::infinity();
+  std::size_t m_scheduled = 0;
+  // The store's clock, which the store keeps alive.
+  GameTime* m_gameTime;
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;

@@ -68,6 +68,33 @@ TEST_F(AgentTest, WithoutMaxHpHpIsZeroAndTheDeathCheckSparesIt) {
   EXPECT_TRUE(agent->IsDead());
 }
 
+// The death check sleeps while HP is above 0: each way HP can reach 0 must
+// still end in a death at the late pass that would have found it.
+TEST_F(AgentTest, TheDeathCheckFindsHpRunOutAfterQuietPasses) {
+  AgentEntity* agent = Make(1, {}, Config(100.0f));
+  AgentEntity* immune = Make(1, {}, Config(100.0f));
+  Join();
+  RunSeconds(1);
+  // HP to 0 and back above it before the pass: no death.
+  agent->damageBahavior()->SetHp(0);
+  agent->damageBahavior()->SetHp(5);
+  Tick();
+  EXPECT_FALSE(agent->IsDead());
+  agent->damageBahavior()->LoseHp(1000);
+  EXPECT_FALSE(agent->IsDead()) << "not before the late pass";
+  Tick();
+  EXPECT_TRUE(agent->IsDead());
+  // Held at 0 by DieImmune for several passes, then dead in the pass after the flag goes.
+  immune->agentState()->AddFlagState(F::DieImmune);
+  immune->damageBahavior()->LoseHp(1000);
+  for (int i = 0; i < 4; ++i) Tick();
+  EXPECT_FALSE(immune->IsDead());
+  immune->agentState()->RemoveFlagState(F::DieImmune);
+  EXPECT_FALSE(immune->IsDead());
+  Tick();
+  EXPECT_TRUE(immune->IsDead());
+}
+
 TEST_F(AgentTest, PartsComeInTheFixedOrderAndStartFromTheConfig) {
   auto config = Config(120.0f);
   config->SetProperty(T::MaxMp, 50.9f);

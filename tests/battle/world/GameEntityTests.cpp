@@ -151,6 +151,27 @@ TEST_F(EntityFixture, AGatedHookRunsOnlyInPassesAfterItWasGivenWork) {
                            "e.Update", "e.LateUpdate"}));
 }
 
+// An entity whose hooks are all gated and idle calls none of them, yet its
+// timer still runs first, and a hook the timer gives work to runs in that pass.
+TEST_F(EntityFixture, AnIdleEntityStillRunsItsTimerAndTheWorkTheTimerGives) {
+  GameEntity* e = manager->CreateEntity("idle");
+  AddGated(e, rec, "gated");
+  manager->LateUpdate();
+  Tick();
+  rec.clear();
+  Tick();
+  EXPECT_TRUE(rec.empty());
+  e->timer()->AddDelayAction(0.0f, 0.0f, [&] {
+    rec.push_back("timer");
+    e->MarkPassWork(GameEntity::PassWork::QueuedAgentEvents);
+  });
+  Tick();
+  EXPECT_EQ(rec, (Recorder{"timer", "gated.Update"}));
+  rec.clear();
+  Tick();
+  EXPECT_TRUE(rec.empty());
+}
+
 TEST_F(EntityFixture, TwoHooksNamingOneWorkBitAreBothCalledEveryPass) {
   GameEntity* e = Live("e");
   AddGated(e, rec, "a");
