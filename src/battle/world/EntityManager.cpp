@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
@@ -172,6 +173,10 @@ void EntityManager::PrefetchAfter(std::size_t i) const {
 }
 
 void EntityManager::ApplyAddEntity() {
+  // A listed agent joins the levels' counts.
+  for (const GameEntity* entity : m_toAddEntities) {
+    if (entity->AsAgent()) AgentCountRevision::Advance();
+  }
   entities.insert(entities.end(), m_toAddEntities.begin(), m_toAddEntities.end());
   m_toAddEntities.clear();
 }
@@ -192,6 +197,7 @@ void EntityManager::RealDestroyEntity(GameEntity& entity) {
 }
 
 void EntityManager::Unlink(GameEntity& entity) {
+  if (entity.AsAgent()) AgentCountRevision::Advance();
   for (SpecialUpdateLayer& layer : m_specialUpdateLayers) layer.Remove(&entity);
   if (m_walking) {
     const auto it = std::find(entities.begin(), entities.end(), &entity);

@@ -130,7 +130,7 @@ T* EntityManager::CreateEntity(float2 position, rotation2 rotation, std::int32_t
   if (entity == nullptr) return nullptr;
   entity->SetPosition(position);
   entity->SetRotation(rotation);
-  if (GameEntityState* state = entity->entityState()) state->camp = camp;
+  if (GameEntityState* state = entity->entityState()) state->camp.SetUnlisted(camp);
   return entity;
 }
 

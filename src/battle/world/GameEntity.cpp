@@ -8,6 +8,7 @@
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/AttackProperty.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/EventFailure.h"
@@ -96,6 +97,7 @@ void GameEntity::Destroy() {
 void GameEntity::DisposeEntity() {
   if (m_isDestried) return;
   m_isDestried = true;
+  if (m_asAgent) AgentCountRevision::Advance();
   if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
   // Out of every list at once, so that no walk reaches the entity again.
   if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
@@ -124,6 +126,7 @@ void GameEntity::OnDestroy() {
     GameDebug::WarningLog("Destroy GameEntity without DisposeEntity {0}", m_entityId);
   }
   m_isDestried = true;
+  if (m_asAgent) AgentCountRevision::Advance();
 }
 
 void GameEntity::AddUserUpdater(ISelfUpdate* selfUpdate) {

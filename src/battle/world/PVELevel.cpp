@@ -5,6 +5,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
@@ -46,6 +47,19 @@ std::int32_t CampOf(const AgentEntity& agent) {
 
 }  // namespace
 
+bool AgentCountKey::Holds(const AgentManager* agents, std::int32_t playerCamp) const {
+  return m_taken && m_revision == AgentCountRevision::Current() && m_agents == agents &&
+         m_entities == (agents ? agents->entityManager : nullptr) && m_playerCamp == playerCamp;
+}
+
+void AgentCountKey::Take(const AgentManager* agents, std::int32_t playerCamp) {
+  m_taken = true;
+  m_revision = AgentCountRevision::Current();
+  m_agents = agents;
+  m_entities = agents ? agents->entityManager : nullptr;
+  m_playerCamp = playerCamp;
+}
+
 PVELevel* PVELevel::CreateLevel(const CreateWorldArg& arg, std::shared_ptr<PVELevelConfig> config,
                                 std::shared_ptr<LevelConfigAsset> asset) {
   return MakeLevel<PVELevel>("PVELevel", arg, std::move(config), std::move(asset));
@@ -61,22 +75,28 @@ void PVELevel::LateUpdateLevel() {
 }
 
 void PVELevel::UpdateAgentCount() {
-  std::int32_t players = 0;
-  std::int32_t enemies = 0;
-  // The count only reads, so the live agents are walked in place rather than
-  // listed first.
-  if (AgentManager* agents = gameWorld->agentManager()) {
-    agents->VisitLiveAgents([&](const AgentEntity& agent) {
-      const AgentStateBehavior* state = agent.agentState();
-      if (state == nullptr || state->IsDead()) return true;
-      if (CampOf(agent) == playerCamp) {
-        if (!state->isSummoned) ++players;
-      } else {
-        ++enemies;
-      }
-      return true;
-    });
+  AgentManager* agents = gameWorld->agentManager();
+  if (!m_countKey.Holds(agents, playerCamp)) {
+    m_countKey.Take(agents, playerCamp);
+    m_walkedPlayers = 0;
+    m_walkedEnemies = 0;
+    // The count only reads, so the live agents are walked in place rather
+    // than listed first.
+    if (agents) {
+      agents->VisitLiveAgents([this](const AgentEntity& agent) {
+        const AgentStateBehavior* state = agent.agentState();
+        if (state == nullptr || state->IsDead()) return true;
+        if (CampOf(agent) == playerCamp) {
+          if (!state->isSummoned) ++m_walkedPlayers;
+        } else {
+          ++m_walkedEnemies;
+        }
+        return true;
+      });
+    }
   }
+  const std::int32_t players = m_walkedPlayers;
+  const std::int32_t enemies = m_walkedEnemies;
   if (players != playerCount) {
     playerCount = players;
     if (players == 0) GuardedInvoke(playerTeamDeadEvent, players);
@@ -123,8 +143,11 @@ void MultipleCampLevel::LateUpdateLevel() {
 }
 
 void MultipleCampLevel::UpdateCampAgentCount() {
+  AgentManager* agents = gameWorld->agentManager();
+  if (m_countKey.Holds(agents, 0)) return;
+  m_countKey.Take(agents, 0);
   m_newCamps.clear();
-  if (AgentManager* agents = gameWorld->agentManager()) {
+  if (agents) {
     agents->VisitLiveAgents([this](const AgentEntity& agent) {
       if (!Counted(agent)) return true;
       const std::int32_t camp = CampOf(agent);
