@@ -49,6 +49,7 @@ platform::engine::GameObject* EntityManager::MakeEntityObject(const std::string&
 
 void EntityManager::Register(GameEntity& entity) {
   entity.m_manager = this;
+  if (entity.m_transformDirty) m_transformDirty.push_back(&entity);
   if (entity.toDestroy()) m_destroyAsked = true;
   m_toAddEntities.push_back(&entity);
   m_entities[entity.entityId()] = &entity;
@@ -139,7 +140,8 @@ void EntityManager::LateUpdate() {
     if (entity == nullptr || entity->isDestried()) continue;
     try {
       entity->LateUpdateBehaviors();
-      entity->transformDirty = false;
+      // Clearing lists nothing: the mark is cleared in place.
+      entity->m_transformDirty = false;
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
     }
@@ -212,6 +214,24 @@ void EntityManager::Unlink(GameEntity& entity) {
     m_entities.erase(it);
   }
   std::erase(m_toAddEntities, &entity);
+  std::erase(m_transformDirty, &entity);
+}
+
+// Entities join the list in the order they are made, each with the next id,
+// and leave it without reordering it, so the list's order is the order of ids.
+// A pending entity is not listed yet: it keeps its place for a later call.
+const std::vector<GameEntity*>& EntityManager::TransformDirtyEntities() {
+  std::erase_if(m_transformDirty, [](const GameEntity* entity) { return !entity->m_transformDirty; });
+  std::sort(m_transformDirty.begin(), m_transformDirty.end(),
+            [](const GameEntity* a, const GameEntity* b) { return a->entityId() < b->entityId(); });
+  m_transformDirty.erase(std::unique(m_transformDirty.begin(), m_transformDirty.end()), m_transformDirty.end());
+  m_transformDirtyListed.clear();
+  for (GameEntity* entity : m_transformDirty) {
+    if (std::find(m_toAddEntities.begin(), m_toAddEntities.end(), entity) == m_toAddEntities.end()) {
+      m_transformDirtyListed.push_back(entity);
+    }
+  }
+  return m_transformDirtyListed;
 }
 
 void EntityManager::CloseUp() {
@@ -235,6 +255,7 @@ void EntityManager::DisposeManager() {
   m_toAddEntities.clear();
   entities.clear();
   m_entities.clear();
+  m_transformDirty.clear();
   m_destroyEnityEvent = std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>();
 }
 

@@ -62,7 +62,7 @@ void GameEntity::SetPosition(float2 p) {
     auto& local = gameObject()->transform().localPosition;
     local = {x, local.y, y};
   }
-  transformDirty = true;
+  SetTransformDirty(true);
 }
 
 void GameEntity::SetRotation(rotation2 r) {
@@ -73,7 +73,12 @@ void GameEntity::SetRotation(rotation2 r) {
   if (fw::FloatUtil::Equal(c, m_rotation.c) && fw::FloatUtil::Equal(s, m_rotation.s)) return;
   m_rotation = {s, c};
   m_angle = m_rotation.GetAngle();
-  transformDirty = true;
+  SetTransformDirty(true);
+}
+
+void GameEntity::SetTransformDirty(bool dirty) {
+  if (dirty && !m_transformDirty && m_manager) m_manager->NoteTransformDirty(*this);
+  m_transformDirty = dirty;
 }
 
 void GameEntity::SetRotation(float2 direction) {

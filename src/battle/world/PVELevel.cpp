@@ -5,7 +5,6 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
-#include "battle/world/AgentCountRevision.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
@@ -46,19 +45,6 @@ std::int32_t CampOf(const AgentEntity& agent) {
 }
 
 }  // namespace
-
-bool AgentCountKey::Holds(const AgentManager* agents, std::int32_t playerCamp) const {
-  return m_taken && m_revision == AgentCountRevision::Current() && m_agents == agents &&
-         m_entities == (agents ? agents->entityManager : nullptr) && m_playerCamp == playerCamp;
-}
-
-void AgentCountKey::Take(const AgentManager* agents, std::int32_t playerCamp) {
-  m_taken = true;
-  m_revision = AgentCountRevision::Current();
-  m_agents = agents;
-  m_entities = agents ? agents->entityManager : nullptr;
-  m_playerCamp = playerCamp;
-}
 
 PVELevel* PVELevel::CreateLevel(const CreateWorldArg& arg, std::shared_ptr<PVELevelConfig> config,
                                 std::shared_ptr<LevelConfigAsset> asset) {

@@ -17,25 +17,6 @@
 
 namespace GameLogic {
 
-class AgentManager;
-
-// What a level's last walk over the live agents counted from. The counts read
-// only what moves the agent count revision on, so while the revision, the
-// agent and entity managers and the player camp are those of the last walk,
-// another walk would count the same.
-class AgentCountKey {
- public:
-  bool Holds(const AgentManager* agents, std::int32_t playerCamp) const;
-  void Take(const AgentManager* agents, std::int32_t playerCamp);
-
- private:
-  bool m_taken = false;
-  std::uint64_t m_revision = 0;
-  const AgentManager* m_agents = nullptr;
-  const void* m_entities = nullptr;
-  std::int32_t m_playerCamp = 0;
-};
-
 struct PVELevelConfig : GameLevelConfig {
   // The result when the time limit runs out.
   bool overtimeToWin = false;
