@@ -17,6 +17,7 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CharactorRepresent.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
@@ -93,6 +94,7 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   m_agentContext = InvokeContext(this);
   // The event dispatcher came first, when the entity woke.
   m_agentState = AddBehavior<AgentStateBehavior>();
+  AgentCountRevision::Advance();
   m_timeLineBehavior = AddBehavior<TimeLineBehavior>();
   m_attackBehavior = AddBehavior<AttackBehavior>();
   m_damageBahavior = AddBehavior<DamageBahavior>();

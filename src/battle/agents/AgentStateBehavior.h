@@ -13,6 +13,7 @@
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/AgentFlagState.h"
 #include "battle/agents/AgentTargetFilter.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
 #include "framework/BlockPool.h"
@@ -32,8 +33,9 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   const DamageBahavior* m_damage = nullptr;
 
  public:
-  bool isSummoned = false;
-  bool isDead = false;
+  // Counted: the levels count the living agents that were not summoned.
+  CountedValue<bool> isSummoned{false};
+  CountedValue<bool> isDead{false};
   float mp = 0.0f;
   Timer::TaskHandle m_updateState;
   platform::engine::Vector2 nearbyEmptyDirection;

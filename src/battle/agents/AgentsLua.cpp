@@ -206,7 +206,7 @@ void BindParts(platform::lua::LuaEnv& env) {
   env.Class<AgentStateBehavior>("GameLogic.AgentStateBehavior")
       .Property("flagStates", [](const AgentStateBehavior& s) { return s.flagStates; })
       .Property(
-          "isSummoned", [](const AgentStateBehavior& s) { return s.isSummoned; },
+          "isSummoned", [](const AgentStateBehavior& s) { return s.isSummoned.value(); },
           [](AgentStateBehavior& s, bool summoned) { s.isSummoned = summoned; })
       .Property("nearbyEmptyDirection", [](const AgentStateBehavior& s) { return s.nearbyEmptyDirection; })
       .Property("nearbyEnemyCount", [](AgentStateBehavior& s) { return s.nearbyEnemyCount(); })

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
@@ -48,6 +49,7 @@ platform::engine::GameObject* EntityManager::MakeEntityObject(const std::string&
 
 void EntityManager::Register(GameEntity& entity) {
   entity.m_manager = this;
+  if (entity.m_transformDirty) m_transformDirty.push_back(&entity);
   if (entity.toDestroy()) m_destroyAsked = true;
   m_toAddEntities.push_back(&entity);
   m_entities[entity.entityId()] = &entity;
@@ -145,7 +147,8 @@ void EntityManager::LateUpdate() {
           (entity->m_passWork & GameEntity::PassWork::QueuedUserEvents) != 0) {
         entity->LateUpdateBehaviors();
       }
-      entity->transformDirty = false;
+      // Clearing lists nothing: the mark is cleared in place.
+      entity->m_transformDirty = false;
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
     }
@@ -183,6 +186,10 @@ void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
 }
 
 void EntityManager::ApplyAddEntity() {
+  // A listed agent joins the levels' counts.
+  for (const GameEntity* entity : m_toAddEntities) {
+    if (entity->AsAgent()) AgentCountRevision::Advance();
+  }
   entities.insert(entities.end(), m_toAddEntities.begin(), m_toAddEntities.end());
   m_toAddEntities.clear();
 }
@@ -203,6 +210,7 @@ void EntityManager::RealDestroyEntity(GameEntity& entity) {
 }
 
 void EntityManager::Unlink(GameEntity& entity) {
+  if (entity.AsAgent()) AgentCountRevision::Advance();
   for (SpecialUpdateLayer& layer : m_specialUpdateLayers) layer.Remove(&entity);
   if (m_walking) {
     const auto it = std::find(entities.begin(), entities.end(), &entity);
@@ -217,6 +225,24 @@ void EntityManager::Unlink(GameEntity& entity) {
     m_entities.erase(it);
   }
   std::erase(m_toAddEntities, &entity);
+  std::erase(m_transformDirty, &entity);
+}
+
+// Entities join the list in the order they are made, each with the next id,
+// and leave it without reordering it, so the list's order is the order of ids.
+// A pending entity is not listed yet: it keeps its place for a later call.
+const std::vector<GameEntity*>& EntityManager::TransformDirtyEntities() {
+  std::erase_if(m_transformDirty, [](const GameEntity* entity) { return !entity->m_transformDirty; });
+  std::sort(m_transformDirty.begin(), m_transformDirty.end(),
+            [](const GameEntity* a, const GameEntity* b) { return a->entityId() < b->entityId(); });
+  m_transformDirty.erase(std::unique(m_transformDirty.begin(), m_transformDirty.end()), m_transformDirty.end());
+  m_transformDirtyListed.clear();
+  for (GameEntity* entity : m_transformDirty) {
+    if (std::find(m_toAddEntities.begin(), m_toAddEntities.end(), entity) == m_toAddEntities.end()) {
+      m_transformDirtyListed.push_back(entity);
+    }
+  }
+  return m_transformDirtyListed;
 }
 
 void EntityManager::CloseUp() {
@@ -240,6 +266,7 @@ void EntityManager::DisposeManager() {
   m_toAddEntities.clear();
   entities.clear();
   m_entities.clear();
+  m_transformDirty.clear();
   m_destroyEnityEvent = std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>();
 }
 

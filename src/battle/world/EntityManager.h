@@ -80,6 +80,10 @@ class EntityManager : public GameManager {
   void Update();
   void LateUpdate();
 
+  // The listed entities whose transform mark is set, in the order of the
+  // entity list; valid until the next call or the next change of a mark.
+  const std::vector<GameEntity*>& TransformDirtyEntities();
+
   // Runs when an entity is removed at the end of a tick; not during teardown.
   fw::MulticastDelegate<void(GameEntity*)>& DestroyEnityEvent() { return *m_destroyEnityEvent; }
 
@@ -95,6 +99,7 @@ class EntityManager : public GameManager {
   void PrefetchAfter(std::size_t i, bool late) const;
   void ApplyAddEntity();
   void RealDestroyEntity(GameEntity& entity);
+  void NoteTransformDirty(GameEntity& entity) { m_transformDirty.push_back(&entity); }
 
   std::uint32_t entityIdIndex = 0;
   std::unique_ptr<fw::MulticastDelegate<void(GameEntity*)>> m_destroyEnityEvent;
@@ -102,6 +107,11 @@ class EntityManager : public GameManager {
   std::unordered_map<std::uint32_t, GameEntity*> m_entities;
   std::vector<GameEntity*> m_toDestroyEntities;
   std::vector<GameEntity*> m_toAddEntities;
+  // Every entity of this manager with a set transform mark, some more than
+  // once and some whose mark was cleared since: kept from the first setting of
+  // a mark to the next list asked, and left at once by an ending entity.
+  std::vector<GameEntity*> m_transformDirty;
+  std::vector<GameEntity*> m_transformDirtyListed;
   SpecialUpdateLayer m_specialUpdateLayers[2];
   // Sorted ids of the entities that may act this tick; empty when all may.
   std::vector<std::uint32_t> tempOnlyUpdateEntities;
@@ -130,7 +140,7 @@ T* EntityManager::CreateEntity(float2 position, rotation2 rotation, std::int32_t
   if (entity == nullptr) return nullptr;
   entity->SetPosition(position);
   entity->SetRotation(rotation);
-  if (GameEntityState* state = entity->entityState()) state->camp = camp;
+  if (GameEntityState* state = entity->entityState()) state->camp.SetUnlisted(camp);
   return entity;
 }
 

@@ -8,6 +8,7 @@
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/AttackProperty.h"
 #include "battle/effects/EffectManager.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/EventFailure.h"
@@ -61,7 +62,7 @@ void GameEntity::SetPosition(float2 p) {
     auto& local = gameObject()->transform().localPosition;
     local = {x, local.y, y};
   }
-  transformDirty = true;
+  SetTransformDirty(true);
 }
 
 void GameEntity::SetRotation(rotation2 r) {
@@ -72,7 +73,12 @@ void GameEntity::SetRotation(rotation2 r) {
   if (fw::FloatUtil::Equal(c, m_rotation.c) && fw::FloatUtil::Equal(s, m_rotation.s)) return;
   m_rotation = {s, c};
   m_angle = m_rotation.GetAngle();
-  transformDirty = true;
+  SetTransformDirty(true);
+}
+
+void GameEntity::SetTransformDirty(bool dirty) {
+  if (dirty && !m_transformDirty && m_manager) m_manager->NoteTransformDirty(*this);
+  m_transformDirty = dirty;
 }
 
 void GameEntity::SetRotation(float2 direction) {
@@ -96,6 +102,7 @@ void GameEntity::Destroy() {
 void GameEntity::DisposeEntity() {
   if (m_isDestried) return;
   m_isDestried = true;
+  if (m_asAgent) AgentCountRevision::Advance();
   if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
   // Out of every list at once, so that no walk reaches the entity again.
   if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
@@ -124,6 +131,7 @@ void GameEntity::OnDestroy() {
     GameDebug::WarningLog("Destroy GameEntity without DisposeEntity {0}", m_entityId);
   }
   m_isDestried = true;
+  if (m_asAgent) AgentCountRevision::Advance();
 }
 
 void GameEntity::AddUserUpdater(ISelfUpdate* selfUpdate) {

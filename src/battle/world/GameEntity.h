@@ -73,7 +73,13 @@ class alignas(64) GameEntity : public platform::engine::Component {
 
  public:
   bool stopedUpdate = false;
-  bool transformDirty = false;
+
+ private:
+  // Set by a change of the logic transform and cleared by the late pass; the
+  // manager lists every entity whose mark is set, for the physics push.
+  bool m_transformDirty = false;
+
+ public:
 
  private:
   EntityMovementControl* m_movementControl = nullptr;
@@ -213,6 +219,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   GameEntityState* entityState() const { return m_entityState; }
   bool toDestroy() const { return m_toDestroy; }
   bool isDestried() const { return m_isDestried; }
+  bool transformDirty() const { return m_transformDirty; }
+  // Setting the mark lists the entity for the next physics push.
+  void SetTransformDirty(bool dirty);
   // The attack properties a damaging created object carries for the agent that
   // made it; null for others. Owned by the entity.
   std::unique_ptr<AttackPropertyBehavior> attackProperty;

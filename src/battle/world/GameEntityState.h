@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/EntityBehavior.h"
 #include "battle/world/GameEntityTag.h"
 #include "platform/lua/ScriptObject.h"
@@ -14,7 +15,8 @@ class GameEntity;
 
 class GameEntityState : public EntityBehavior, public platform::lua::ScriptObject {
  public:
-  std::int32_t camp = 0;
+  // Counted: the levels count the agents of each camp.
+  CountedValue<std::int32_t> camp{0};
 
   std::int32_t GetCamp() const { return camp; }
   void SetCamp(std::int32_t value) { camp = value; }

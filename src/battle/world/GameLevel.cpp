@@ -14,6 +14,7 @@
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/InvokeContext.h"
+#include "battle/world/AgentCountRevision.h"
 #include "battle/world/CreateAgentLevelBehavior.h"
 #include "battle/world/EntityClient.h"
 #include "battle/world/EntityManager.h"
@@ -38,6 +39,19 @@ GameScene* ActiveScene() { return GameScene::activedScene; }
 void LogHandlerFailure() { GameDebug::ErrorLog("Error in DistachSynEvent {0} ", CurrentFailure()); }
 
 }  // namespace level_detail
+
+bool AgentCountKey::Holds(const AgentManager* agents, std::int32_t playerCamp) const {
+  return m_taken && m_revision == AgentCountRevision::Current() && m_agents == agents &&
+         m_entities == (agents ? agents->entityManager : nullptr) && m_playerCamp == playerCamp;
+}
+
+void AgentCountKey::Take(const AgentManager* agents, std::int32_t playerCamp) {
+  m_taken = true;
+  m_revision = AgentCountRevision::Current();
+  m_agents = agents;
+  m_entities = agents ? agents->entityManager : nullptr;
+  m_playerCamp = playerCamp;
+}
 
 GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelConfig,
                      std::shared_ptr<LevelConfigAsset> levelConfigAsset)
@@ -88,18 +102,23 @@ void GameLevel::UpdateLevel() {
     // ends none, and runs no authored code. Filled straight from the live
     // agents, as the shared list would be: every reader of that list refills
     // it first, so leaving it alone changes nothing they see.
-    m_tickAgents.clear();
+    if (!m_tickAgentsKey.Holds(agents, 0)) {
+      m_tickAgentsKey.Take(agents, 0);
+      m_tickAgents.clear();
+      agents->VisitLiveAgents([this](AgentEntity& agent) {
+        m_tickAgents.push_back(&agent);
+        return true;
+      });
+    }
     m_touchingAtStart.clear();
-    const std::optional<SceneBoundaryAbility::SideTest> sides =
-        sceneBoundary ? sceneBoundary->Sides() : std::nullopt;
-    // The side test is asked here, while each agent's line is read anyway.
-    agents->VisitLiveAgents([this, &sides](AgentEntity& agent) {
-      if (sides && sides->TouchesAny(agent.position(), agent.radius)) {
-        m_touchingAtStart.push_back(static_cast<std::int32_t>(m_tickAgents.size()));
+    if (const std::optional<SceneBoundaryAbility::SideTest> sides =
+            sceneBoundary ? sceneBoundary->Sides() : std::nullopt) {
+      AgentEntity* const* const list = m_tickAgents.data();
+      const auto count = static_cast<std::int32_t>(m_tickAgents.size());
+      for (std::int32_t index = 0; index < count; ++index) {
+        if (sides->TouchesAny(list[index]->position(), list[index]->radius)) m_touchingAtStart.push_back(index);
       }
-      m_tickAgents.push_back(&agent);
-      return true;
-    });
+    }
     if (entityGroupMovment) entityGroupMovment->OnUpdate(m_tickAgents);
     if (sceneBoundary) {
       CollectSideCandidates();

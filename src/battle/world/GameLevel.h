@@ -28,6 +28,8 @@
 
 namespace GameLogic {
 
+class AgentEntity;
+class AgentManager;
 class CampEffect;
 class CreateAgentLevelBehavior;
 class EntityGroupMovmentSceneAbility;
@@ -77,6 +79,23 @@ class CreateEntitySceneAbility : public GameSceneAbility {
   GameEntity* CreateEntityInScene(float2 position, rotation2 rotation, const EntityObjectConfig& objectConfig,
                                   float duration, InvokeContext& context);
   void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
+};
+
+// What a level's last walk over the live agents started from. The live agents,
+// and what the counts read of them, change only with what moves the agent
+// count revision on, so while the revision, the agent and entity managers and
+// the player camp are those of the last walk, another walk would find the same.
+class AgentCountKey {
+ public:
+  bool Holds(const AgentManager* agents, std::int32_t playerCamp) const;
+  void Take(const AgentManager* agents, std::int32_t playerCamp);
+
+ private:
+  bool m_taken = false;
+  std::uint64_t m_revision = 0;
+  const AgentManager* m_agents = nullptr;
+  const void* m_entities = nullptr;
+  std::int32_t m_playerCamp = 0;
 };
 
 class GameLevel : public GameManager, public platform::lua::ScriptObject {
@@ -152,8 +171,10 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   // in list order: those the side rules can act on.
   void CollectSideCandidates();
 
-  // This tick's live agents, taken once for the crowd step and the side rules.
+  // This tick's live agents, taken once for the crowd step and the side rules,
+  // and kept for the next tick while the walk they came from still holds.
   std::vector<AgentEntity*> m_tickAgents;
+  AgentCountKey m_tickAgentsKey;
   // Places in m_tickAgents of the agents touching a side when it was taken,
   // ascending, and of those the side rules are then asked about.
   std::vector<std::int32_t> m_touchingAtStart;

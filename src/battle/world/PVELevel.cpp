@@ -61,22 +61,28 @@ void PVELevel::LateUpdateLevel() {
 }
 
 void PVELevel::UpdateAgentCount() {
-  std::int32_t players = 0;
-  std::int32_t enemies = 0;
-  // The count only reads, so the live agents are walked in place rather than
-  // listed first.
-  if (AgentManager* agents = gameWorld->agentManager()) {
-    agents->VisitLiveAgents([&](const AgentEntity& agent) {
-      const AgentStateBehavior* state = agent.agentState();
-      if (state == nullptr || state->IsDead()) return true;
-      if (CampOf(agent) == playerCamp) {
-        if (!state->isSummoned) ++players;
-      } else {
-        ++enemies;
-      }
-      return true;
-    });
+  AgentManager* agents = gameWorld->agentManager();
+  if (!m_countKey.Holds(agents, playerCamp)) {
+    m_countKey.Take(agents, playerCamp);
+    m_walkedPlayers = 0;
+    m_walkedEnemies = 0;
+    // The count only reads, so the live agents are walked in place rather
+    // than listed first.
+    if (agents) {
+      agents->VisitLiveAgents([this](const AgentEntity& agent) {
+        const AgentStateBehavior* state = agent.agentState();
+        if (state == nullptr || state->IsDead()) return true;
+        if (CampOf(agent) == playerCamp) {
+          if (!state->isSummoned) ++m_walkedPlayers;
+        } else {
+          ++m_walkedEnemies;
+        }
+        return true;
+      });
+    }
   }
+  const std::int32_t players = m_walkedPlayers;
+  const std::int32_t enemies = m_walkedEnemies;
   if (players != playerCount) {
     playerCount = players;
     if (players == 0) GuardedInvoke(playerTeamDeadEvent, players);
@@ -123,8 +129,11 @@ void MultipleCampLevel::LateUpdateLevel() {
 }
 
 void MultipleCampLevel::UpdateCampAgentCount() {
+  AgentManager* agents = gameWorld->agentManager();
+  if (m_countKey.Holds(agents, 0)) return;
+  m_countKey.Take(agents, 0);
   m_newCamps.clear();
-  if (AgentManager* agents = gameWorld->agentManager()) {
+  if (agents) {
     agents->VisitLiveAgents([this](const AgentEntity& agent) {
       if (!Counted(agent)) return true;
       const std::int32_t camp = CampOf(agent);

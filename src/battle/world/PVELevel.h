@@ -61,6 +61,11 @@ class PVELevel : public GameLevel {
   void CheckGameOver();
 
   PVELevelConfig* m_config;
+  // The last walk's counts, compared with the published ones every tick as a
+  // walk's would be.
+  AgentCountKey m_countKey;
+  std::int32_t m_walkedPlayers = 0;
+  std::int32_t m_walkedEnemies = 0;
 };
 
 struct MultipleCampLevelConfig : GameLevelConfig {};
@@ -87,6 +92,9 @@ class MultipleCampLevel : public GameLevel {
 
   std::vector<std::int32_t> m_lastCamps;
   std::vector<std::int32_t> m_newCamps;
+  // Unchanged since the last walk, the camps found would be the last ones,
+  // which raise nothing.
+  AgentCountKey m_countKey;
 };
 
 }  // namespace GameLogic

@@ -100,9 +100,10 @@ void PhysicalWorld::OnUpdate() {
 void PhysicalWorld::PushTransforms() {
   EntityManager* entities = gameWorld->entityManager();
   if (!entities) return;
-  for (GameEntity* entity : entities->Entites()) {
-    // Most entities have not moved: that test first.
-    if (!entity || !entity->transformDirty || entity->isDestried()) continue;
+  // Only the moved entities, in the entity list's order, as a walk over the
+  // whole list would meet them.
+  for (GameEntity* entity : entities->TransformDirtyEntities()) {
+    if (entity->isDestried()) continue;
     CollisionBehavior* collision = entity->collisionBehavior;
     physics::Body* body = collision ? collision->body() : nullptr;
     if (!body) continue;

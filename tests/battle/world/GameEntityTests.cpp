@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <utility>
 
@@ -47,11 +49,11 @@ TEST_F(EntityFixture, PositionsRoundToThreeDecimalsAndIgnoreNonFiniteOrTinyChang
     SCOPED_TRACE(c.rule);
     GameEntity* e = manager->CreateEntity("p");
     e->SetPosition(c.first);
-    e->transformDirty = false;
+    e->SetTransformDirty(false);
     e->SetPosition(c.second);
     EXPECT_EQ(e->position().x, c.stored.x);
     EXPECT_EQ(e->position().y, c.stored.y);
-    EXPECT_EQ(e->transformDirty, c.dirtyAfterSecond);
+    EXPECT_EQ(e->transformDirty(), c.dirtyAfterSecond);
     EXPECT_EQ(e->gameObject()->transform().localPosition.z, c.stored.y);
   }
 }
@@ -68,12 +70,12 @@ TEST_F(EntityFixture, LimitedEntitiesFaceOnlyLeftOrRightAndTheFlagSnapsAtOnce) {
   e->SetRotation(float2(-2.0f, 0.5f));
   EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
   // Ignored: a zero rotation, a non-number, a zero direction.
-  e->transformDirty = false;
+  e->SetTransformDirty(false);
   e->SetRotation(rotation2(0.0f, 0.0f));
   e->SetRotation(rotation2(std::numeric_limits<float>::quiet_NaN(), 1.0f));
   e->SetRotation(float2(0.0f, 0.0f));
   EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
-  EXPECT_FALSE(e->transformDirty);
+  EXPECT_FALSE(e->transformDirty());
 }
 
 TEST_F(EntityFixture, DistancesOfOverlappingBodiesAreNegativeAndZeroToItself) {
@@ -362,13 +364,66 @@ TEST_F(EntityFixture, AFailureInOneEntityLeavesTheOthersRunning) {
   Live("b");
   a->GetBehavior<Probe>()->onUpdate = [] { throw std::runtime_error("update broke"); };
   a->GetBehavior<Probe>()->onLateUpdate = [] { throw std::runtime_error("late broke"); };
-  a->transformDirty = true;
+  a->SetTransformDirty(true);
   Tick();
   EXPECT_EQ(rec, (Recorder{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
-  EXPECT_TRUE(a->transformDirty);
+  EXPECT_TRUE(a->transformDirty());
   EXPECT_EQ(Messages(log, LogType::Error),
             (std::vector<std::string>{"EntityManager.Update Entities Error :std::runtime_error: update broke",
                                       "EntityManager.LateUpdate Error :std::runtime_error: late broke"}));
+}
+
+// The physics push takes the moved entities from a list the marks keep; after
+// any mix of moves, direct marks, late passes, entities made or ended (some
+// still pending), the list must be exactly what a walk over the whole entity
+// list would pick, in its order.
+TEST_F(EntityFixture, TheTransformDirtyListIsTheWalksPickInItsOrder) {
+  std::mt19937 random(20261228);
+  std::vector<GameEntity*> alive;
+  for (int i = 0; i < 12; ++i) alive.push_back(Live("e" + std::to_string(i)));
+  const auto pick = [&] { return alive[std::uniform_int_distribution<std::size_t>(0, alive.size() - 1)(random)]; };
+  const auto coordinate = [&] { return static_cast<float>(std::uniform_int_distribution<int>(0, 4)(random)); };
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    switch (std::uniform_int_distribution<int>(0, 7)(random)) {
+      case 0:
+      case 1:
+        pick()->SetPosition({coordinate(), coordinate()});
+        break;
+      case 2:
+        pick()->SetRotation(float2{coordinate() - 2.0f, 1.0f});
+        break;
+      case 3:
+        pick()->SetTransformDirty(true);
+        break;
+      case 4: {
+        GameEntity* pending = manager->CreateEntity("pending");
+        pending->SetPosition({coordinate() + 0.5f, 1.0f});
+        alive.push_back(pending);
+        break;
+      }
+      case 5:
+        manager->LateUpdate();
+        break;
+      case 6:
+        if (alive.size() > 4) {
+          GameEntity* gone = pick();
+          std::erase(alive, gone);
+          gone->DisposeEntity();
+        }
+        break;
+      case 7:
+        pick()->Destroy();
+        break;
+    }
+    std::vector<GameEntity*> walked;
+    for (GameEntity* entity : manager->Entites()) {
+      if (entity && entity->transformDirty() && !entity->isDestried()) walked.push_back(entity);
+    }
+    EXPECT_EQ(manager->TransformDirtyEntities(), walked);
+    std::erase_if(alive, [](const GameEntity* e) { return e->isDestried() || e->toDestroy(); });
+    if (alive.empty()) alive.push_back(Live("again"));
+  }
 }
 
 TEST_F(EntityFixture, AFailingSubscriberNeitherLeavesItsEntityHalfRemovedNorStopsTheOthers) {

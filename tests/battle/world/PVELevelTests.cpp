@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
+#include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/GameWorldLua.h"
 #include "battle/world/LevelLua.h"
@@ -116,6 +118,127 @@ TEST_F(PveTest, FailingHandlerIsLoggedAndTheTickGoesOn) {
 }
 
 using MultiCampTest = LevelFixture;
+
+// The counts a walk over the live agents gives now, by the levels' rules.
+struct WalkedCounts {
+  std::int32_t players = 0;
+  std::int32_t enemies = 0;
+  std::vector<std::int32_t> camps;
+};
+
+WalkedCounts Walk(GameWorld& world) {
+  WalkedCounts counts;
+  world.agentManager()->VisitLiveAgents([&counts](const AgentEntity& agent) {
+    const AgentStateBehavior* state = agent.agentState();
+    if (state == nullptr || state->IsDead()) return true;
+    const std::int32_t camp = agent.entityState() ? agent.entityState()->camp : 0;
+    if (camp == PVELevel::playerCamp) {
+      if (!state->isSummoned) ++counts.players;
+    } else {
+      ++counts.enemies;
+    }
+    if (!state->isSummoned && std::find(counts.camps.begin(), counts.camps.end(), camp) == counts.camps.end()) {
+      counts.camps.push_back(camp);
+    }
+    return true;
+  });
+  return counts;
+}
+
+// Each kind of change to what the counts read, made between two ticks, inside
+// a tick (from a timer task) or by a script; the level's counts after the next
+// tick must be a fresh walk's.
+struct CountScene {
+  GameWorld* world;
+  std::function<AgentEntity*(std::int32_t camp)> make;
+  std::vector<AgentEntity*> made;
+};
+
+struct CountChange {
+  const char* name;
+  std::function<void(CountScene&)> apply;
+};
+
+const CountChange kCountChanges[] = {
+    {"an agent made", [](CountScene& s) { s.made.push_back(s.make(1)); }},
+    {"a player dies", [](CountScene& s) { s.made[0]->Die(nullptr); }},
+    {"an enemy is destroyed", [](CountScene& s) { s.made[3]->Destroy(); }},
+    {"an enemy is disposed at once", [](CountScene& s) { s.made[4]->DisposeEntity(); }},
+    {"a camp written directly", [](CountScene& s) { s.made[1]->entityState()->camp = 1; }},
+    {"a camp set back", [](CountScene& s) { s.made[1]->entityState()->SetCamp(0); }},
+    {"a summoned mark written directly", [](CountScene& s) { s.made[2]->agentState()->isSummoned = true; }},
+    {"a summoned mark taken off", [](CountScene& s) { s.made[6]->agentState()->isSummoned = false; }},
+    {"a dead mark written directly", [](CountScene& s) { s.made[5]->agentState()->isDead = true; }},
+    {"a camp changed inside the next tick",
+     [](CountScene& s) {
+       AgentEntity* agent = s.made[2];
+       s.world->timer().AddDelayAction(0.0f, 0.0f, [agent] { agent->entityState()->camp = 3; });
+     }},
+    {"an agent made inside the next tick",
+     [](CountScene& s) {
+       s.world->timer().AddDelayAction(0.0f, 0.0f, [&s] { s.made.push_back(s.make(0)); });
+     }},
+    {"the player camp moves", [](CountScene&) { PVELevel::playerCamp = 1; }},
+    {"the player camp moves back", [](CountScene&) { PVELevel::playerCamp = 0; }},
+};
+
+void ScriptChanges(platform::lua::LuaEnv& env, AgentEntity* summoned, AgentEntity* moved) {
+  ASSERT_TRUE(env.SetGlobal("summoned", summoned).ok());
+  ASSERT_TRUE(env.SetGlobal("moved", moved).ok());
+  auto ran = env.DoString(R"(
+    summoned.agentState.isSummoned = not summoned.agentState.isSummoned
+    moved.entityState:SetCamp(moved.entityState:GetCamp() + 1)
+  )", "script");
+  ASSERT_TRUE(ran.ok()) << ran.error().message;
+}
+
+TEST_F(PveTest, KeptCountsEqualAWalkAfterEveryKindOfChange) {
+  PVELevel* level = MakePve(Config(false, false, false, 0.0f, true));
+  CountScene s{nullptr, [this](std::int32_t camp) { return Make(camp); }, {}};
+  for (const Member& m : std::vector<Member>{{0}, {0}, {0}, {1}, {1}, {1}, {0, true}}) {
+    s.made.push_back(Make(m.camp, m.summoned));
+  }
+  s.world = world;
+  world->StartWorld();
+  Tick();
+  ASSERT_EQ(level->playerCount, 3);
+  ASSERT_EQ(level->enemyCount, 3);
+  auto env = platform::lua::LuaEnv::Create();
+  RegisterGameWorldLua(*env);
+  RegisterAgentsLua(*env);
+  for (const CountChange& change : kCountChanges) {
+    change.apply(s);
+    Tick();
+    const WalkedCounts walked = Walk(*world);
+    EXPECT_EQ(level->playerCount, walked.players) << change.name;
+    EXPECT_EQ(level->enemyCount, walked.enemies) << change.name;
+    ScriptChanges(*env, s.made[6], s.made[0]);
+    Tick();
+    const WalkedCounts afterScript = Walk(*world);
+    EXPECT_EQ(level->playerCount, afterScript.players) << change.name << ", then a script";
+    EXPECT_EQ(level->enemyCount, afterScript.enemies) << change.name << ", then a script";
+  }
+  PVELevel::playerCamp = 0;
+}
+
+TEST_F(MultiCampTest, KeptCampsEqualAWalkAfterEveryKindOfChange) {
+  MultipleCampLevel* level = MakeMultiCamp();
+  CountScene s{nullptr, [this](std::int32_t camp) { return Make(camp); }, {}};
+  for (const Member& m : std::vector<Member>{{0}, {0}, {0}, {1}, {1}, {1}, {0, true}}) {
+    s.made.push_back(Make(m.camp, m.summoned));
+  }
+  s.world = world;
+  level->CampDieEvent.Add(Record<std::int32_t>("campDie"));
+  world->StartWorld();
+  Tick();
+  for (const CountChange& change : kCountChanges) {
+    change.apply(s);
+    Tick();
+    EXPECT_EQ(level->CampCount(), static_cast<std::int32_t>(Walk(*world).camps.size())) << change.name;
+  }
+  PVELevel::playerCamp = 0;
+}
+
 
 TEST_F(MultiCampTest, VanishedCampIsReportedOnceAndAgainWhenItReturnsAndVanishes) {
   MultipleCampLevel* level = MakeMultiCamp();

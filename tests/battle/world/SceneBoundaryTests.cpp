@@ -117,6 +117,32 @@ TEST_F(SceneBoundaryTest, AnAgentTheCrowdStepMovesIntoAWallIsPutBackInTheSameTic
   EXPECT_FLOAT_EQ(inside->position().x, 0.0f);
 }
 
+// The level keeps its tick's agent list from tick to tick until an agent is
+// listed or ends: one made between two ticks joins the entity list in the next
+// tick's late pass and is asked about from the tick after, and one that ended
+// is not asked about again.
+TEST_F(SceneBoundaryTest, TheLevelsAgentListFollowsAgentsMadeAndEndedBetweenTicks) {
+  Rules(config->leftSceneBoundary, "left", SceneBoundaryType::AirWall);
+  AgentEntity* first = Make(1);
+  Tick();
+  AgentEntity* later = Make(1);
+  Tick();
+  later->SetPosition({-9.8f, 1.0f});
+  Seen().clear();
+  Tick();
+  EXPECT_EQ(SeenNames(), std::vector<std::string>{"hit.left"});
+  EXPECT_FLOAT_EQ(later->position().x, -9.5f);
+  const std::uint32_t laterId = later->entityId();
+  later->DisposeEntity();
+  first->SetPosition({-9.8f, 0.0f});
+  Seen().clear();
+  Tick();
+  ASSERT_EQ(SeenNames(), std::vector<std::string>{"hit.left"});
+  EXPECT_NE(Seen()[0].find("target=" + std::to_string(first->entityId())), std::string::npos);
+  EXPECT_EQ(Seen()[0].find("target=" + std::to_string(laterId)), std::string::npos);
+  EXPECT_FLOAT_EQ(first->position().x, -9.5f);
+}
+
 TEST_F(SceneBoundaryTest, ACliffCrossedKillsThrowsOutwardAndTheAgentIsGoneHalfASecondLater) {
   // The death alone would take the agent away only after 3 s.
   auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();
