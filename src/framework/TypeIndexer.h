@@ -9,8 +9,8 @@
 // slots answers faster than a tree of nodes. Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -104,11 +104,12 @@ class TypeIndexer {
   using Slots = std::vector<Slot, PoolAllocator<Slot>>;
 
   // The first slot whose key is not below `key`.
-  Slots::iterator LowerBound(std::int32_t key) {
-    return std::find_if(m_slots.begin(), m_slots.end(), [key](const Slot& slot) { return !(slot.key < key); });
+  template <class List>
+  static auto LowerBound(List& slots, std::int32_t key) {
+    return std::find_if(slots.begin(), slots.end(), [key](const Slot& slot) { return !(slot.key < key); });
   }
   void Put(TypeKey key, std::shared_ptr<void> object) {
-    const auto it = LowerBound(key.Key());
+    const auto it = LowerBound(m_slots, key.Key());
     if (it != m_slots.end() && it->key == key.Key()) {
       it->type = key;
       it->object = std::move(object);
@@ -117,16 +118,12 @@ class TypeIndexer {
     m_slots.insert(it, Slot{key.Key(), key, std::move(object)});
   }
   void Erase(std::int32_t key) {
-    const auto it = LowerBound(key);
+    const auto it = LowerBound(m_slots, key);
     if (it != m_slots.end() && it->key == key) m_slots.erase(it);
   }
   const Slot* Find(TypeKey type) const {
-    const std::int32_t key = type.Key();
-    for (const Slot& slot : m_slots) {
-      if (slot.key < key) continue;
-      return slot.key == key ? &slot : nullptr;
-    }
-    return nullptr;
+    const auto it = LowerBound(m_slots, type.Key());
+    return it != m_slots.end() && it->key == type.Key() ? &*it : nullptr;
   }
 
   Slots m_slots;

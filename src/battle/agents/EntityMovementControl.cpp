@@ -108,11 +108,6 @@ void EntityMovementControl::WakeUpdate() {
   if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Motion);
 }
 
-void EntityMovementControl::SetAdditionMotionVelocity(float2 velocity) {
-  m_additionMotionVelocity = velocity;
-  WakeUpdate();
-}
-
 void EntityMovementControl::AddAdditionMotionVelocity(float2 step) {
   m_additionMotionVelocity += step;
   WakeUpdate();

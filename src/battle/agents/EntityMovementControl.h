@@ -12,6 +12,8 @@
 // the tick, and stop when the control is disposed.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <type_traits>
@@ -74,7 +76,17 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   std::uint8_t PassWorkBit() const override;
 
   float2 additionMotionVelocity() const { return m_additionMotionVelocity; }
-  void SetAdditionMotionVelocity(float2 velocity);
+  // Inline: a playing timeline clears it every tick. The same value again
+  // gives no work, and a control with a velocity to drive stays awake anyway;
+  // by bits, so that -0 over +0 is a change.
+  void SetAdditionMotionVelocity(float2 velocity) {
+    if (std::bit_cast<std::uint32_t>(velocity.x) == std::bit_cast<std::uint32_t>(m_additionMotionVelocity.x) &&
+        std::bit_cast<std::uint32_t>(velocity.y) == std::bit_cast<std::uint32_t>(m_additionMotionVelocity.y)) {
+      return;
+    }
+    m_additionMotionVelocity = velocity;
+    WakeUpdate();
+  }
   // Adds a clip's step to this tick's displacement.
   void AddAdditionMotionVelocity(float2 step);
 

@@ -107,13 +107,10 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   AgentEntity* best() const { return m_best; }
 
  private:
-  // GameEntity::OutlineDistance from the agent, operation for operation.
+  // GameEntity::OutlineDistance from the agent, from its place as read once.
   float OutlineDistance(const AgentEntity* candidate) const {
     if (candidate == nullptr || candidate == m_from) return 0.0f;
-    const Vector2 at = candidate->position();
-    const float dx = m_fromPosition.x - at.x;
-    const float dy = m_fromPosition.y - at.y;
-    return std::sqrt(dx * dx + dy * dy) - m_fromRadius - candidate->radius;
+    return GameEntity::OutlineDistanceFrom(m_fromPosition, m_fromRadius, *candidate);
   }
 
   const AgentEntity* m_from;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
@@ -97,12 +96,7 @@ void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
 }
 
 void TimeLineBehavior::BehaviorHandler::ClearMotionVelocity() {
-  if (!m_timeLineBehavior || !m_movementControl) return;
-  // Setting the cleared value again would change nothing but wake the
-  // control for a pass that finds no work; -0 is not the cleared value.
-  const float2 velocity = m_movementControl->additionMotionVelocity();
-  if (std::bit_cast<std::uint32_t>(velocity.x) == 0 && std::bit_cast<std::uint32_t>(velocity.y) == 0) return;
-  m_movementControl->SetAdditionMotionVelocity(float2());
+  if (m_timeLineBehavior && m_movementControl) m_movementControl->SetAdditionMotionVelocity(float2());
 }
 
 bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, float lastTime,
@@ -465,9 +459,7 @@ void TimeLineBehavior::Advance(RepresentWorld* view) {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
-  // GameTime::worldDt(), read here: the pass asks it of every running timeline.
-  const GameTime* time = GameTime::worldTime();
-  float dt = time ? time->tickInterval : 0.0f;
+  float dt = GameTime::worldDt();
   if (m_currentBehavior) {
     dt *= m_currentBehavior->speed();
     bool finish = false;

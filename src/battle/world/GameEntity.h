@@ -281,7 +281,13 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // Negative when the bodies overlap.
   float OutlineDistance(const GameEntity* otherAgent) const {
     if (otherAgent == nullptr || otherAgent == this) return 0.0f;
-    return CenterDistance(otherAgent) - radius - otherAgent->radius;
+    return OutlineDistanceFrom(m_position, radius, *otherAgent);
+  }
+  // The same distance from a body of that place and radius.
+  static float OutlineDistanceFrom(float2 from, float fromRadius, const GameEntity& other) {
+    const float dx = from.x - other.m_position.x;
+    const float dy = from.y - other.m_position.y;
+    return std::sqrt(dx * dx + dy * dy) - fromRadius - other.radius;
   }
 
   template <class T>
@@ -399,10 +405,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   }
 
   // The time the waking hook reads, read as it reads it.
-  static float WorldTimeNow() {
-    const GameTime* time = GameTime::worldTime();
-    return time ? time->currentTime : 0.0f;
-  }
+  static float WorldTimeNow() { return GameTime::currentWorldTime(); }
 
   rotation2 m_rotation;
   bool m_limitiedRotaion = false;

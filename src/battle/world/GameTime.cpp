@@ -12,10 +12,6 @@ std::shared_ptr<GameTime> GameTime::Create(std::int32_t tickRate, bool isWorldTi
   return clock;
 }
 
-float GameTime::currentWorldTime() { return s_worldTime ? s_worldTime->currentTime : 0.0f; }
-
-float GameTime::worldDt() { return s_worldTime ? s_worldTime->tickInterval : 0.0f; }
-
 GameTime::GameTime(std::int32_t tickRate) { SetTickRate(tickRate); }
 
 void GameTime::SetTickRate(std::int32_t tickRate) {

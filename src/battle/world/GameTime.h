@@ -19,8 +19,9 @@ class GameTime {
   // The clock most recently made as world time; null before the first. Never cleared.
   static GameTime* worldTime() { return s_worldTime.get(); }
   // `currentTime` and `tickInterval` of the world time; 0 before the first.
-  static float currentWorldTime();
-  static float worldDt();
+  // Inline: every entity pass and running timeline asks them.
+  static float currentWorldTime() { return s_worldTime ? s_worldTime->currentTime : 0.0f; }
+  static float worldDt() { return s_worldTime ? s_worldTime->tickInterval : 0.0f; }
 
   explicit GameTime(std::int32_t tickRate);
 
