@@ -126,13 +126,25 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   // True while a broadcast of this bus is running.
   bool IsBroadcasting() const { return m_isBroadcasting > 0; }
 
+  // False when a broadcast of E now would change nothing at all: no handler
+  // of a type sharing E's key bit is registered and no cycle is open (in a
+  // cycle even a broadcast that reaches no one marks its type). A sender that
+  // finds it false for every channel may leave the record unbuilt.
+  template <class E>
+  bool MayReach() const {
+    return m_isBroadcasting > 0 || Maybe(m_listenerKeys | m_callbackKeys, TypeKey::Of<E>().Key());
+  }
+
  protected:
   // `refusedFormat` is the warning for a type broadcast again in one cycle.
   explicit BroadcasterCore(std::string_view refusedFormat) : m_refusedFormat(refusedFormat) {}
   ~BroadcasterCore() = default;
 
+  // Most broadcasts reach no one: that test is all a sender inlines.
   template <class E>
-  void BroadcastWith(const E& eventInstance, Extra... arg);
+  void BroadcastWith(const E& eventInstance, Extra... arg) {
+    if (MayReach<E>()) BroadcastToHandlers(eventInstance, arg...);
+  }
 
  private:
   struct ListenerEntry {
@@ -179,10 +191,13 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   void Change(std::vector<ToProcessListener<T>>& pending, std::int32_t hash, T handler) {
     if (m_isBroadcasting > 0) {
       pending.push_back({hash, std::move(handler)});
+      m_hasPending = true;
       return;
     }
     Apply(pending, hash, std::move(handler));
   }
+  template <class E>
+  [[gnu::noinline]] void BroadcastToHandlers(const E& eventInstance, Extra... arg);
   // The immediate add or removal; `pending` (an add list or a removal list) says which.
   void Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash, ListenerEntry entry);
   void Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash, CallbackEntry entry);
@@ -191,6 +206,9 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   bool Enter(std::int32_t hash, TypeKey type);
   void Leave();
   void DropGone();
+  // The key bits again from the lists that still hold handlers: after a
+  // removal emptied a list, since other keys may share its bit.
+  void RecountKeys();
 
   int m_isBroadcasting = 0;
   std::vector<std::int32_t> m_broadcasting;  // a few keys per cycle: a scan beats a hash set
@@ -202,25 +220,26 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   std::vector<ToProcessListener<CallbackEntry>> _toRemoveCallbacks;
   std::string_view m_refusedFormat;
   bool m_sawGone = false;  // a walk met a dead handler: drop them when the cycle ends
-  // A bit per key's low six bits, set once a handler of such a key was added
-  // and never cleared: a clear bit means the map has no list for the key, so
-  // the broadcast skips its look-up.
+  bool m_hasPending = false;  // a change waits for the end of the cycle
+  // A bit per key's low six bits, set while a list of a key with those bits
+  // holds a handler (a dead one included, until it is dropped): a clear bit
+  // means the map has no handler for the key, so the broadcast skips its look-up.
   static std::uint64_t KeyBit(std::int32_t hash) { return std::uint64_t{1} << (static_cast<std::uint32_t>(hash) & 63u); }
   static bool Maybe(std::uint64_t keys, std::int32_t hash) { return (keys & KeyBit(hash)) != 0; }
   std::uint64_t m_listenerKeys = 0;
   std::uint64_t m_callbackKeys = 0;
 };
 
+// Outside a cycle, a broadcast that reaches no one changes nothing: no
+// refusal is possible, and the cycle it would open has nothing to apply.
+// So only broadcasts that MayReach come here.
 template <class... Extra>
 template <class E>
-void BroadcasterCore<Extra...>::BroadcastWith(const E& eventInstance, Extra... arg) {
+void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extra... arg) {
   const TypeKey type = TypeKey::Of<E>();
   const std::int32_t hash = type.Key();
   const bool listeners = Maybe(m_listenerKeys, hash);
   const bool callbacks = Maybe(m_callbackKeys, hash);
-  // Outside a cycle, a broadcast that reaches no one changes nothing: no
-  // refusal is possible, and the cycle it would open has nothing to apply.
-  if (!listeners && !callbacks && m_isBroadcasting == 0) return;
   if (!Enter(hash, type)) return;
   try {
     if (auto found = listeners ? _eventListeners.find(hash) : _eventListeners.end(); found != _eventListeners.end()) {
@@ -269,7 +288,9 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntr
   auto same = std::find_if(list.begin(), list.end(), [&](const ListenerEntry& e) {
     return e.listener == entry.listener && !e.life.owner_before(entry.life) && !entry.life.owner_before(e.life);
   });
-  if (same != list.end()) list.erase(same);
+  if (same == list.end()) return;
+  list.erase(same);
+  if (list.empty()) RecountKeys();
 }
 
 template <class... Extra>
@@ -284,7 +305,9 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
   if (found == _eventCallbacks.end()) return;
   auto& list = found->second;
   auto same = std::find_if(list.begin(), list.end(), [&](const CallbackEntry& e) { return e.SameAs(entry); });
-  if (same != list.end()) list.erase(same);
+  if (same == list.end()) return;
+  list.erase(same);
+  if (list.empty()) RecountKeys();
 }
 
 template <class... Extra>
@@ -302,16 +325,19 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::Leave() {
   if (--m_isBroadcasting != 0) return;
   m_broadcasting.clear();
-  // Adds before removals, each in request order: a handler added and removed
-  // in one cycle ends up not registered.
-  auto flush = [this](auto& pending) {
-    for (auto& change : pending) Apply(pending, change.hash, std::move(change.listener));
-    pending.clear();
-  };
-  flush(_toAddListeners);
-  flush(_toRemoveListeners);
-  flush(_toAddCallbacks);
-  flush(_toRemoveCallbacks);
+  if (m_hasPending) {
+    // Adds before removals, each in request order: a handler added and removed
+    // in one cycle ends up not registered.
+    auto flush = [this](auto& pending) {
+      for (auto& change : pending) Apply(pending, change.hash, std::move(change.listener));
+      pending.clear();
+    };
+    flush(_toAddListeners);
+    flush(_toRemoveListeners);
+    flush(_toAddCallbacks);
+    flush(_toRemoveCallbacks);
+    m_hasPending = false;
+  }
   if (m_sawGone) DropGone();
 }
 
@@ -323,6 +349,19 @@ void BroadcasterCore<Extra...>::DropGone() {
   }
   for (auto& [hash, list] : _eventCallbacks) {
     std::erase_if(list, [](const CallbackEntry& e) { return e.Gone(); });
+  }
+  RecountKeys();
+}
+
+template <class... Extra>
+void BroadcasterCore<Extra...>::RecountKeys() {
+  m_listenerKeys = 0;
+  for (const auto& [hash, list] : _eventListeners) {
+    if (!list.empty()) m_listenerKeys |= KeyBit(hash);
+  }
+  m_callbackKeys = 0;
+  for (const auto& [hash, list] : _eventCallbacks) {
+    if (!list.empty()) m_callbackKeys |= KeyBit(hash);
   }
 }
 

@@ -60,12 +60,6 @@ float FloatUtil::Distancesq(Vector2 p, Vector2 q, std::int32_t d) {
 
 float FloatUtil::Lengthsq(Vector2 value, std::int32_t d) { return Round(value.x * value.x + value.y * value.y, d); }
 
-Vector2 FloatUtil::Normalize(Vector2 value, std::int32_t d) {
-  const float len = std::sqrt(value.x * value.x + value.y * value.y);
-  const float inv = 1.0f / len;
-  return {Round(value.x * inv, d), Round(value.y * inv, d)};
-}
-
 float FloatUtil::Sqrt(float value, std::int32_t d) { return Round(std::sqrt(value), d); }
 
 std::int32_t FloatUtil::TruncateToInt(float x) {

@@ -151,6 +151,14 @@ inline double FloatUtil::RoundToDouble(float v, std::int32_t d) {
 
 inline float FloatUtil::Round(float x, std::int32_t d) { return static_cast<float>(RoundToDouble(x, d)); }
 
+// Inline, like the rounding: every facing and every step asks it, with a
+// constant decimal count.
+inline Vector2 FloatUtil::Normalize(Vector2 value, std::int32_t d) {
+  const float len = std::sqrt(value.x * value.x + value.y * value.y);
+  const float inv = 1.0f / len;
+  return {Round(value.x * inv, d), Round(value.y * inv, d)};
+}
+
 // The rounding never decreases as its input grows (checked for every float at
 // every decimal count), so inputs in the order asked for settle a comparison
 // without rounding, and only the others can round to equal. NaN fails both the

@@ -20,16 +20,20 @@ struct HpChangeEvent {
 struct Agent {
   std::string name;
 };
+// Its key shares the low bits the bus files AttackEvent's handlers under.
+struct SameBitEvent {};
 }  // namespace bustest
 
 FW_TYPE_KEY(bustest::AttackEvent, "GameLogic.AttackEvent");
 FW_TYPE_KEY(bustest::HpChangeEvent, "GameLogic.HpChangeEvent");
+FW_TYPE_KEY(bustest::SameBitEvent, "bustest.SameBitEvent70");
 
 namespace {
 
 using bustest::Agent;
 using bustest::AttackEvent;
 using bustest::HpChangeEvent;
+using bustest::SameBitEvent;
 using fw::EventBroadcaster;
 using platform::engine::LogCapture;
 
@@ -45,8 +49,10 @@ struct Recorder {
     if (auto run = std::exchange(during, nullptr)) run();
   }
   void OnHp(const HpChangeEvent& e) { trace->push_back(name + ":hp" + std::to_string(e.hp)); }
+  void OnSameBit(const SameBitEvent&) { trace->push_back(name + ":same"); }
   EventBroadcaster::EventCallback<AttackEvent> Attack() { return {this, &Recorder::OnAttack}; }
   EventBroadcaster::EventCallback<HpChangeEvent> Hp() { return {this, &Recorder::OnHp}; }
+  EventBroadcaster::EventCallback<SameBitEvent> SameBit() { return {this, &Recorder::OnSameBit}; }
 };
 
 struct Listener : EventBroadcaster::EventListener<AttackEvent> {
@@ -136,6 +142,49 @@ TEST(EventBroadcaster, ABroadcastWithoutHandlersStillMarksItsTypeInACycle) {
   EXPECT_FALSE(bus.IsBroadcasting());
   bus.Broadcast(AttackEvent{0});
   EXPECT_EQ(capture.Entries().size(), 1u);
+}
+
+// Senders skip building a record the bus says it cannot reach, so the answer
+// must stay true while any handler of a key with the same bit is held, a dead
+// one not yet dropped included, and all through a cycle.
+TEST(EventBroadcaster, MayReachHoldsWhileAHandlerSharesTheTypesBitOrACycleIsOpen) {
+  static_assert((fw::TypeKey::HashName("GameLogic.AttackEvent") & 63u) ==
+                (fw::TypeKey::HashName("bustest.SameBitEvent70") & 63u));
+  Trace trace;
+  EventBroadcaster bus;
+  Recorder attack{&trace, "a"}, same{&trace, "s"}, hp{&trace, "h"};
+  EXPECT_FALSE(bus.MayReach<AttackEvent>());
+  bus.AddEventCallback<AttackEvent>(attack.Attack());
+  bus.AddEventCallback<SameBitEvent>(same.SameBit());
+  bus.RemoveEventCallback<SameBitEvent>(same.SameBit());
+  EXPECT_TRUE(bus.MayReach<SameBitEvent>()) << "its bit is still held by AttackEvent's handler";
+  bus.Broadcast(AttackEvent{1});
+  EXPECT_EQ(trace, (Trace{"a:1"}));
+  bus.RemoveEventCallback<AttackEvent>(attack.Attack());
+  EXPECT_FALSE(bus.MayReach<AttackEvent>());
+  EXPECT_FALSE(bus.MayReach<SameBitEvent>());
+
+  // Removed inside a cycle: held until the cycle ends; any type may be reached meanwhile.
+  bus.AddEventCallback<AttackEvent>(attack.Attack());
+  bool inCycle = false, removedInCycle = false;
+  attack.during = [&] {
+    bus.RemoveEventCallback<AttackEvent>(attack.Attack());
+    removedInCycle = bus.MayReach<AttackEvent>();
+    inCycle = bus.MayReach<HpChangeEvent>();
+  };
+  bus.Broadcast(AttackEvent{2});
+  EXPECT_TRUE(removedInCycle);
+  EXPECT_TRUE(inCycle);
+  EXPECT_FALSE(bus.MayReach<AttackEvent>());
+
+  // A callback whose guard has gone counts until a broadcast drops it.
+  auto owner = std::make_shared<int>(0);
+  bus.AddEventCallback<HpChangeEvent>(hp.Hp(), owner);
+  owner.reset();
+  EXPECT_TRUE(bus.MayReach<HpChangeEvent>());
+  bus.Broadcast(HpChangeEvent{3});
+  EXPECT_FALSE(bus.MayReach<HpChangeEvent>());
+  EXPECT_EQ(trace, (Trace{"a:1", "a:2"}));
 }
 
 TEST(EventBroadcaster, ChangesDuringACycleWaitForItsEnd) {

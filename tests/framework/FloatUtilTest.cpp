@@ -276,6 +276,34 @@ TEST(FloatUtilArithmetic, DivideDistanceLengthNormalizeSqrt) {
   EXPECT_TRUE(std::isnan(FloatUtil::Sqrt(-1.0f)));
 }
 
+// The inline form against the written one over random bit patterns (specials,
+// zero vectors and denormals among them) and everyday directions: one
+// division by the length's single-precision root, each part rounded as the
+// library would.
+TEST(FloatUtilArithmetic, NormalizeIsTheRoundedQuotientOfEachPartOnAWideSample) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> near(-50.0f, 50.0f);
+  for (int d : {0, 2, 4, 6, 9, 15}) {
+    int mismatches = 0;
+    for (int k = 0; k < 200000; ++k) {
+      const Vector2 v = k % 2 == 0 ? Vector2(std::bit_cast<float>(bits(random)), std::bit_cast<float>(bits(random)))
+                                   : Vector2(near(random), near(random));
+      const float inv = 1.0f / std::sqrt(v.x * v.x + v.y * v.y);
+      const double x = LibraryRoundToDouble(v.x * inv, d);
+      const double y = LibraryRoundToDouble(v.y * inv, d);
+      const Vector2 got = FloatUtil::Normalize(v, d);
+      const auto same = [](float a, double b) {
+        return Bits(a) == Bits(static_cast<float>(b)) || (std::isnan(a) && std::isnan(b));
+      };
+      if (!(same(got.x, x) && same(got.y, y)) && ++mismatches <= 5) {
+        ADD_FAILURE() << "d=" << d << " v=" << std::hexfloat << v.x << "," << v.y;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "d=" << d;
+  }
+}
+
 // a*a + c is 0 when the product is rounded first and 2^-46 when fused.
 TEST(FloatArithmetic, ProductsAreRoundedBeforeTheyAreAdded) {
   volatile float a = 1.0f + 0x1p-23f;

@@ -37,16 +37,15 @@ fw::Delegate<void(GameEntity*)> DestroyHandler(EntityGroupMovmentSceneAbility* a
 
 }  // namespace
 
-bool EntityGroupMovmentSceneAbility::OverlapCallback::Callback(GameEntity* entity) {
+AgentEntity* EntityGroupMovmentSceneAbility::NeighbourOf(GameEntity* entity, const AgentEntity* host) {
   AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
-  if (!agent || agent == host) return true;
+  if (!agent || agent == host) return nullptr;
   const GameEntityState* state = agent->entityState();
   const GameEntityState* hostState = host->entityState();
-  if (!state || !hostState || state->camp != hostState->camp) return true;
-  if (!agent->gameObject() || agent->gameObject()->IsDestroyed() || agent->isDestried()) return true;
-  if (agent->IsDead() || agent->CheackFlagState(AgentFlagState::Disappeared)) return true;
-  neighbours.push_back(agent);
-  return true;
+  if (!state || !hostState || state->camp != hostState->camp) return nullptr;
+  if (!agent->gameObject() || agent->gameObject()->IsDestroyed() || agent->isDestried()) return nullptr;
+  if (agent->IsDead() || agent->CheackFlagState(AgentFlagState::Disappeared)) return nullptr;
+  return agent;
 }
 
 void EntityGroupMovmentSceneAbility::OnDestroy() {
@@ -161,8 +160,15 @@ void EntityGroupMovmentSceneAbility::UpdateNeighbours(AgentEntity* agent, Neighb
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   const float range = (common ? common->neighbourRange : 0.0f) + agent->radius;
   const Region around{agent->position(), fw::rotation2(), Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
-  OverlapCallback callback(list, agent);
-  physics->Overlap(around, &callback);
+  // The area query's own walk and test, in its order: the walk passes over
+  // sensors and bodies of no entity as the query does, and the neighbour test,
+  // which only reads, goes before the costlier shape test.
+  const PhysicalWorld::RegionQuery region(around);
+  physics->VisitQueryEntities(region.box(), [&](GameEntity& entity, const physics::Fixture& fixture) {
+    AgentEntity* neighbour = NeighbourOf(&entity, agent);
+    if (neighbour && region.Touches(fixture)) list.push_back(neighbour);
+    return true;
+  });
 }
 
 void EntityGroupMovmentSceneAbility::Agent_DestroyEvent(GameEntity* entity) {

@@ -28,14 +28,6 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
  public:
   using Neighbours = std::vector<platform::engine::ObjectRef<AgentEntity>>;
 
-  // Fills `neighbours` with the live, same-camp agents the query reports, the host left out.
-  struct OverlapCallback : PhysicalWorld::IOverlapCallback {
-    OverlapCallback(Neighbours& list, AgentEntity* agent) : neighbours(list), host(agent) {}
-    bool Callback(GameEntity* entity) override;
-    Neighbours& neighbours;
-    AgentEntity* host;
-  };
-
   // Refreshes at most this many neighbour lists per tick.
   static constexpr std::int32_t kMaxRefreshPerTick = 5;
 
@@ -78,6 +70,9 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
     float2 step;
   };
 
+  // The agent `entity` is when it counts as a neighbour of `host`: live,
+  // present and of the same camp, not the host itself; else null.
+  static AgentEntity* NeighbourOf(GameEntity* entity, const AgentEntity* host);
   void ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents);
   void Steer(const FreeWalker& walker, std::int32_t& refreshed);
   float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);

@@ -131,7 +131,7 @@ void AttackBehavior::AfterAttack() {
       m_runningEffect.Clear();
       ending.DoAttackActions();
     }
-    m_nextAttackEffect.Clear();
+    if (!Empty(m_nextAttackEffect)) m_nextAttackEffect.Clear();
   }
   --m_attackDepth;
 }

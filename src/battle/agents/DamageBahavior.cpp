@@ -132,7 +132,7 @@ void DamageBahavior::GetDamage(const DamageInput& input, InvokeContext& context,
   // NaN is not a positive number either.
   if (!(v > 0.0f) || host == nullptr || host->IsDead()) return;
   GameWorldEventManager* events = Events();
-  if (events) events->DispatchAgentEvent(host, BeforeGetDamageEvent{input});
+  if (events) events->DispatchAgentEventIfHeard<BeforeGetDamageEvent>(host, [&] { return BeforeGetDamageEvent{input}; });
   if (host->CheackFlagState(AgentFlagState::DamageImmune) || std::exchange(immuneDamageOnce, false)) {
     result.isImmuned = true;
     return;
@@ -170,8 +170,9 @@ void DamageBahavior::GetDamage(const DamageInput& input, InvokeContext& context,
   record.damage = static_cast<float>(result.damageValue);
   context.SetData(record);
   if (events) {
-    if (source) events->DispatchAgentEvent(source, AgentEvent::AfterMakeDamage, AfterMakeDamageEvent{host, result});
-    events->DispatchAgentEvent(host, AfterGetDamageEvent{result});
+    events->DispatchAgentEventIfHeard<AfterMakeDamageEvent>(source, AgentEvent::AfterMakeDamage,
+                                                            [&] { return AfterMakeDamageEvent{host, result}; });
+    events->DispatchAgentEventIfHeard<AfterGetDamageEvent>(host, [&] { return AfterGetDamageEvent{result}; });
   }
 }
 

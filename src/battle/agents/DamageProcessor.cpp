@@ -42,19 +42,20 @@ AttackResult DamageProcessor::Attack(const AttackInput& input, AgentEntity* targ
   AttackResult result;
   result.attackInput = input;
   bool started = false;
-  if (target) Resolve(input, *target, context, result, started);
+  if (target) Resolve(input, *target, context, result.damageResult, started);
   return result;
 }
 
 void DamageProcessor::Resolve(const AttackInput& input, AgentEntity& target, InvokeContext& context,
-                              AttackResult& result, bool& started) {
+                              DamageResult& r, bool& started) {
   GameWorld* world = GameWorld::activedWorld();
   if (world == nullptr) return;
   GameWorldEventManager& events = world->worldEventManager();
   AgentEntity* attacker = input.attacker.Get();
-  if (attacker) events.DispatchAgentEvent(attacker, AgentEvent::BeforeAttack, BeforeAttackEvent{&target, input});
-  events.DispatchAgentEvent(&target, AgentEvent::BeforeBeAttack, BeforeBeAttackEvent{attacker, input});
-  DamageResult& r = result.damageResult;
+  events.DispatchAgentEventIfHeard<BeforeAttackEvent>(attacker, AgentEvent::BeforeAttack,
+                                                      [&] { return BeforeAttackEvent{&target, input}; });
+  events.DispatchAgentEventIfHeard<BeforeBeAttackEvent>(&target, AgentEvent::BeforeBeAttack,
+                                                        [&] { return BeforeBeAttackEvent{attacker, input}; });
   if (target.CheackFlagState(AgentFlagState::AttackDamageImmune)) {
     r.isImmuned = true;
     return;
@@ -108,8 +109,7 @@ void DamageProcessor::Attack(const AttackInput& input, const AttackArg& arg, Age
                              InvokeContext& context) {
   GameWorld* world = GameWorld::activedWorld();
   if (target == nullptr || world == nullptr) return;
-  AttackResult result;
-  result.attackInput = input;
+  DamageResult result;
   bool started = false;
   Resolve(input, *target, context, result, started);
   GameWorldEventManager& events = world->worldEventManager();
@@ -120,20 +120,29 @@ void DamageProcessor::Attack(const AttackInput& input, const AttackArg& arg, Age
       if (!started) attack->StartAttack();
       attack->AfterAttack();
     }
-    events.DispatchAgentEvent(attacker, AgentEvent::MakeAttack, AttackEvent{target, result});
+    events.DispatchAgentEventIfHeard<AttackEvent>(attacker, AgentEvent::MakeAttack,
+                                                  [&] { return AttackEvent{target, AttackResult{input, result}}; });
+  }
+  if (!events.MayDispatchAgentEvent<BeAttackEvent>(target, AgentEvent::GetAttack)) {
+    Conclude(arg, result, attacker, *target, context);
+    return;
   }
   // The last record takes the result: listeners see it read-only, so what
   // follows reads the same values from it.
-  const BeAttackEvent beAttacked{attacker, std::move(result)};
+  const BeAttackEvent beAttacked{attacker, AttackResult{input, std::move(result)}};
   events.DispatchAgentEvent(target, AgentEvent::GetAttack, beAttacked);
-  const DamageResult& r = beAttacked.attackResult.damageResult;
+  Conclude(arg, beAttacked.attackResult.damageResult, attacker, *target, context);
+}
+
+void DamageProcessor::Conclude(const AttackArg& arg, const DamageResult& r, AgentEntity* attacker,
+                               AgentEntity& target, InvokeContext& context) {
   if (r.isDodge) return;
   if (!r.isImmuned) {
-    RunOn(arg.hitAction, context, *target);
-    if (r.isCrit) RunOn(arg.critAction, context, *target);
+    RunOn(arg.hitAction, context, target);
+    if (r.isCrit) RunOn(arg.critAction, context, target);
   }
-  if (r.isFatal) RunOn(arg.killAction, context, *target);
-  if (attacker) ShowHit(arg, *attacker, *target);
+  if (r.isFatal) RunOn(arg.killAction, context, target);
+  if (attacker) ShowHit(arg, *attacker, target);
 }
 
 void DamageProcessor::ShowHit(const AttackArg& arg, AgentEntity& attacker, AgentEntity& target) {

@@ -30,8 +30,12 @@ class DamageProcessor {
   static std::uint32_t NextHitVfxIndex(std::uint32_t count);
 
  private:
-  static void Resolve(const AttackInput& input, AgentEntity& target, InvokeContext& context, AttackResult& result,
+  static void Resolve(const AttackInput& input, AgentEntity& target, InvokeContext& context, DamageResult& r,
                       bool& started);
+  // What the full form does once the attack events are out: the attack's
+  // actions and the hit shown, as `r` says.
+  static void Conclude(const AttackArg& arg, const DamageResult& r, AgentEntity* attacker, AgentEntity& target,
+                       InvokeContext& context);
   static void ShowHit(const AttackArg& arg, AgentEntity& attacker, AgentEntity& target);
 };
 

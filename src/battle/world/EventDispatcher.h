@@ -279,6 +279,10 @@ class EventDispatcher {
     ++m_clearCount;
   }
 
+  // False when a dispatch to `eventId` would reach no listener: the id has
+  // no entry of either kind.
+  bool MayDispatch(const EventID& eventId) const { return ((m_typedIds | m_untypedIds) & IdBit(eventId)) != 0; }
+
   std::size_t PendingCount() const { return m_afterInvokeActions.size() + m_delayAfterInvokeActions.size(); }
 
   // Every delivery queued from now on also sets `bit` in `*mark`, so that the

@@ -40,6 +40,34 @@ class GameWorldEventManager : public platform::lua::ScriptObject {
     agent->agentEventBroadcaster().Broadcast(eventData);
     agentEventBroadcaster.Broadcast(eventData, *agent);
   }
+  // False when DispatchAgentEvent(agent, eventId, EventData) would change
+  // nothing: the agent is absent or ended, or no channel holds a handler that
+  // could take the record and neither bus is in a cycle.
+  template <class EventData>
+  bool MayDispatchAgentEvent(AgentEntity* agent, AgentEvent eventId) {
+    if (agent == nullptr || agent->isDestried()) return false;
+    const AgentEventBehavior* own = agent->agentEvent();
+    return (own && own->agentEvent && own->agentEvent->MayDispatch(eventId)) ||
+           agent->agentEventBroadcaster().MayReach<EventData>() || agentEvent.MayDispatch(eventId) ||
+           agentEventBroadcaster.MayReach<EventData>();
+  }
+  // The same for the form with the two typed buses only.
+  template <class EventData>
+  bool MayDispatchAgentEvent(AgentEntity* agent) {
+    if (agent == nullptr || agent->isDestried()) return false;
+    return agent->agentEventBroadcaster().MayReach<EventData>() || agentEventBroadcaster.MayReach<EventData>();
+  }
+  // DispatchAgentEvent of the record `build` makes, which is made only when
+  // it could reach someone: for costly records with pure builders. Nothing
+  // runs between the test and the dispatch, so no handler can join meanwhile.
+  template <class EventData, class Build>
+  void DispatchAgentEventIfHeard(AgentEntity* agent, AgentEvent eventId, Build&& build) {
+    if (MayDispatchAgentEvent<EventData>(agent, eventId)) DispatchAgentEvent<EventData>(agent, eventId, build());
+  }
+  template <class EventData, class Build>
+  void DispatchAgentEventIfHeard(AgentEntity* agent, Build&& build) {
+    if (MayDispatchAgentEvent<EventData>(agent)) DispatchAgentEvent<EventData>(agent, build());
+  }
   template <class EventData>
   void DispatchWorldEvent(GameWorldEvent eventId, const EventData& data) {
     worldEvent.DispatchEvent(eventId, data);

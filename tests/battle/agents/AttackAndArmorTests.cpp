@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CombatFixture.h"
@@ -43,6 +46,43 @@ TEST_F(AttackTest, ADodgeSendsBothAttackEventsAndRunsNothing) {
   EXPECT_EQ(got.count, 1);
   EXPECT_TRUE(got.last.attackResult.damageResult.isDodge);
   EXPECT_EQ(ran, 0);
+}
+
+// Records no channel could take are not built; a handler that joins on an
+// earlier event of the same attack still gets the later records in full.
+TEST_F(AttackTest, HandlersThatJoinDuringAnAttackGetItsLaterRecords) {
+  std::optional<Counted<BeforeBeAttackEvent>> before;
+  std::optional<Counted<BeAttackEvent>> got;
+  std::optional<Counted<AfterGetDamageEvent>> damaged;
+  std::vector<std::int32_t> made;
+  struct Joiner : fw::EventBroadcaster::EventListener<BeforeAttackEvent> {
+    std::function<void()> join;
+    void OnEvent(const BeforeAttackEvent&) override {
+      if (auto run = std::exchange(join, nullptr)) run();
+    }
+  } joiner;
+  joiner.join = [&] {
+    before.emplace(target);
+    got.emplace(target);
+    damaged.emplace(target);
+    world->worldEventManager().agentEvent.RegsiterLitsener<AfterMakeDamageEvent>(
+        AgentEvent::AfterMakeDamage,
+        fw::Delegate<void(AgentEntity*, const AfterMakeDamageEvent&)>::Keyed(
+            {this, 1}, [&](AgentEntity*, const AfterMakeDamageEvent& e) { made.push_back(e.damage.damageValue); }),
+        EventDispatcheType::Syn);
+  };
+  attacker->agentEventBroadcaster().AddEventListener<BeforeAttackEvent>(&joiner);
+  DamageProcessor::Attack(Input(attacker, 2.0f), AttackArg{}, target, context);
+  ASSERT_GT(HpLost(), 0);
+  ASSERT_EQ(before->count, 1);
+  EXPECT_EQ(before->last.attackInput.damageCoefficient, 2.0f);
+  EXPECT_EQ(before->last.source.Get(), attacker);
+  ASSERT_EQ(got->count, 1);
+  EXPECT_EQ(got->last.attackResult.attackInput.damageCoefficient, 2.0f);
+  EXPECT_EQ(got->last.attackResult.damageResult.damageValue, HpLost());
+  ASSERT_EQ(damaged->count, 1);
+  EXPECT_EQ(damaged->last.damage.damageValue, HpLost());
+  EXPECT_EQ(made, (std::vector<std::int32_t>{HpLost()}));
 }
 
 TEST_F(AttackTest, HitCritAndKillActionsRunOnTheTarget) {
