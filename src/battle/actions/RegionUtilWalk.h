@@ -22,12 +22,11 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   const PhysicalWorld::RegionQuery query(getRegion);
   // Nothing below calls out until an agent is reported, and the tests only
   // read: the acting entity stands for the whole walk, and the tests may be
-  // asked in any order (every object they read outlives the tick). Those the
-  // visitor turns away by their place four at a time never reach the tests
-  // below. Of the rest, the camp turns most away (in a crowd, half are of the
-  // wrong camp, while the visitor's own test, which works out a distance,
-  // turns few away until it has a best); the exact overlap test, which costs
-  // most, comes last.
+  // asked in any order (every object they read outlives the tick). The camp
+  // goes first, four leaves at a time (in a crowd, half are of the wrong
+  // camp), then those the visitor turns away by their place four at a time;
+  // neither reaches the tests below, of which the exact overlap test, which
+  // costs most, comes last.
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
@@ -40,9 +39,12 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
       return 0u;
     }
   };
-  physical->VisitQueryEntities(query.box(), unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
+  const auto passing = [&camp](const PhysicalWorld::AgentLanes& lanes) {
+    return camp.PassingLanes(lanes.camps, lanes.agents, lanes.withState);
+  };
+  physical->VisitQueryAgents(query.box(), passing, unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
     AgentEntity* agent = entity.AsAgent();
-    if (agent == nullptr || !camp.MayPass(*agent) || !visitor.Wants(agent)) return true;
+    if (!visitor.Wants(agent)) return true;
     if (agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) return true;
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
     if (!query.Touches(fixture)) return true;

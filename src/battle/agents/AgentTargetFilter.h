@@ -13,6 +13,7 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameEntityTag.h"
 #include "framework/AssetReader.h"
+#include "framework/FloatLanes.h"
 
 namespace GameLogic {
 
@@ -62,6 +63,16 @@ class AgentTargetFilter : public fw::JsonSerializable {
       const GameEntityState* theirs = target.entityState();
       if (theirs == nullptr || m_rule == Rule::Nobody) return false;
       return (theirs->GetCamp() == m_camp) == (m_rule == Rule::SameCamp);
+    }
+
+    // MayPass of four agents at once, from their camps as the leaf lists keep
+    // them: bit i for lane i, among the lanes of `agents` (of which those in
+    // `withState` have a camp state, their camps in `camps`).
+    unsigned PassingLanes(fw::LaneMask camps, unsigned agents, unsigned withState) const {
+      if (m_rule == Rule::Anyone) return agents;
+      if (m_rule == Rule::Nobody) return 0u;
+      const unsigned same = fw::LaneBits(camps == fw::LaneMask{m_camp, m_camp, m_camp, m_camp});
+      return withState & (m_rule == Rule::SameCamp ? same : ~same);
     }
 
    private:

@@ -11,6 +11,7 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
+#include "battle/world/GameEntityState.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/EventFailure.h"
@@ -232,6 +233,27 @@ void PhysicalWorld::RefreshQueryOrder() {
         return true;
       },
       tree.GetNode(tree.Root()).Aabb);
+}
+
+void PhysicalWorld::RefreshAgentLanes() {
+  if (m_agentLanesRebuilds == m_queryRebuilds && m_agentLanesRevision == AgentCountRevision::Current()) return;
+  m_agentLanesRebuilds = m_queryRebuilds;
+  m_agentLanesRevision = AgentCountRevision::Current();
+  m_queryAgentLanes.resize(m_queryEntityBlocks.size());
+  for (std::size_t block = 0; block < m_queryEntityBlocks.size(); ++block) {
+    const EntityBlock& leaves = m_queryEntityBlocks[block];
+    AgentLanes& lanes = m_queryAgentLanes[block];
+    lanes = {fw::LaneMask{0, 0, 0, 0}, 0u, 0u};
+    for (unsigned lane = 0; lane < 4; ++lane) {
+      const GameEntity* entity = leaves.entities[lane];
+      if (entity == nullptr || entity->AsAgent() == nullptr) continue;
+      lanes.agents |= 1u << lane;
+      if (const GameEntityState* state = entity->entityState()) {
+        lanes.withState |= 1u << lane;
+        lanes.camps[lane] = state->GetCamp();
+      }
+    }
+  }
 }
 
 void PhysicalWorld::RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition,
