@@ -30,18 +30,10 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
-  // A visitor that can tell four candidates it does not want at once spares
-  // the walk their one by one tests.
-  const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) -> unsigned {
-    if constexpr (requires { visitor.UnwantedLanes(entities, lanes); }) {
-      return visitor.UnwantedLanes(entities, lanes);
-    } else {
-      return 0u;
-    }
+  const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
+    return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
   };
-  const auto passing = [&camp](const PhysicalWorld::AgentLanes& lanes) {
-    return camp.PassingLanes(lanes.camps, lanes.agents, lanes.withState);
-  };
+  const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
   physical->VisitQueryAgents(query.box(), passing, unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
     AgentEntity* agent = entity.AsAgent();
     if (!visitor.Wants(agent)) return true;
@@ -50,6 +42,15 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
     if (!query.Touches(fixture)) return true;
     return visitor.Visit(agent);
   });
+}
+
+template <class Visitor>
+unsigned RegionUtil::UnwantedLanesOf(const Visitor& visitor, GameEntity* const (&entities)[4], unsigned lanes) {
+  if constexpr (requires { visitor.UnwantedLanes(entities, lanes); }) {
+    return visitor.UnwantedLanes(entities, lanes);
+  } else {
+    return 0u;
+  }
 }
 
 }  // namespace GameLogic

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameEntityTag.h"
 #include "framework/AssetReader.h"
-#include "framework/FloatLanes.h"
 
 namespace GameLogic {
 
@@ -65,14 +65,13 @@ class AgentTargetFilter : public fw::JsonSerializable {
       return (theirs->GetCamp() == m_camp) == (m_rule == Rule::SameCamp);
     }
 
-    // MayPass of four agents at once, from their camps as the leaf lists keep
-    // them: bit i for lane i, among the lanes of `agents` (of which those in
-    // `withState` have a camp state, their camps in `camps`).
-    unsigned PassingLanes(fw::LaneMask camps, unsigned agents, unsigned withState) const {
-      if (m_rule == Rule::Anyone) return agents;
+    // MayPass of four agents at once, from their camps as a walk keeps them:
+    // the lanes of `lanes.agents` that pass.
+    unsigned PassingLanes(const AgentLanes& lanes) const {
+      if (m_rule == Rule::Anyone) return lanes.agents;
       if (m_rule == Rule::Nobody) return 0u;
-      const unsigned same = fw::LaneBits(camps == fw::LaneMask{m_camp, m_camp, m_camp, m_camp});
-      return withState & (m_rule == Rule::SameCamp ? same : ~same);
+      const unsigned same = fw::LaneBits(lanes.camps == fw::LaneMask{m_camp, m_camp, m_camp, m_camp});
+      return lanes.withState & (m_rule == Rule::SameCamp ? same : ~same);
     }
 
    private:

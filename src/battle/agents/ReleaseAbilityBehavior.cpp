@@ -471,15 +471,20 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     // the context's locked camp stands. The filter has no further tests that
     // would read the context, and the resolved context has no host agent.
     // The agents in the scene are walked as GetAllAgentsInScene lists them,
-    // with the cheap tests first: they only read, so their order decides nothing.
+    // with the camp and the distance asked four at a time first and the cheap
+    // tests next: they only read, so their order decides nothing.
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     const GameScene* scene = GameScene::activedScene;
     if (scene == nullptr) return;
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
-    world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !camp.MayPass(candidate) || !visitor.Wants(&candidate)) return true;
+    const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+    const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
+      return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
+    };
+    world->agentManager()->VisitLiveAgents(passing, unwanted, [&](AgentEntity& candidate) {
+      if (&candidate == agent || !visitor.Wants(&candidate)) return true;
       if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);

@@ -11,7 +11,6 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
-#include "battle/world/GameEntityState.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/EventFailure.h"
@@ -243,16 +242,8 @@ void PhysicalWorld::RefreshAgentLanes() {
   for (std::size_t block = 0; block < m_queryEntityBlocks.size(); ++block) {
     const EntityBlock& leaves = m_queryEntityBlocks[block];
     AgentLanes& lanes = m_queryAgentLanes[block];
-    lanes = {fw::LaneMask{0, 0, 0, 0}, 0u, 0u};
-    for (unsigned lane = 0; lane < 4; ++lane) {
-      const GameEntity* entity = leaves.entities[lane];
-      if (entity == nullptr || entity->AsAgent() == nullptr) continue;
-      lanes.agents |= 1u << lane;
-      if (const GameEntityState* state = entity->entityState()) {
-        lanes.withState |= 1u << lane;
-        lanes.camps[lane] = state->GetCamp();
-      }
-    }
+    lanes = AgentLanes{};
+    for (unsigned lane = 0; lane < 4; ++lane) lanes.Set(lane, leaves.entities[lane]);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "battle/world/AgentCountRevision.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/GameManager.h"
 #include "battle/world/Region.h"
 #include "framework/FloatLanes.h"
@@ -180,14 +181,6 @@ class PhysicalWorld : public GameManager {
   template <class Skip, class Visit>
   void VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit);
 
-  // What the leaf lists know of four leaves' agents: bit i of `agents` when
-  // leaf i's entity is an agent, of `withState` when that agent also has a
-  // camp state, whose camp is then camps[i].
-  struct AgentLanes {
-    fw::LaneMask camps;
-    unsigned agents;
-    unsigned withState;
-  };
   // The walk above over the leaves whose entity is an agent, narrowed four at
   // a time before any of their own lines is read: pass(const AgentLanes&) ->
   // unsigned names the lanes that may be visited, the others are not.
