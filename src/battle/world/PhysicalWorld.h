@@ -126,7 +126,7 @@ class PhysicalWorld : public GameManager {
    private:
     Region m_region;
     physics::CircleShape m_circle;
-    physics::PolygonShape m_polygon;
+    std::optional<physics::PolygonShape> m_polygon;
     const physics::Shape* m_shape = nullptr;
     physics::Transform m_transform;
     physics::AABB m_box;
