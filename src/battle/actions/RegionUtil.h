@@ -68,6 +68,10 @@ class RegionUtil {
   template <class Visitor>
   static void VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                      const InvokeContext& invokeContext, Visitor& visitor);
+  // The lanes such a visitor names as unwanted; none for a visitor that
+  // cannot tell four at once (defined in RegionUtilWalk.h).
+  template <class Visitor>
+  static unsigned UnwantedLanesOf(const Visitor& visitor, GameEntity* const (&entities)[4], unsigned lanes);
 };
 
 }  // namespace GameLogic

@@ -22,32 +22,35 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   const PhysicalWorld::RegionQuery query(getRegion);
   // Nothing below calls out until an agent is reported, and the tests only
   // read: the acting entity stands for the whole walk, and the tests may be
-  // asked in any order (every object they read outlives the tick). Those the
-  // visitor turns away by their place four at a time never reach the tests
-  // below. Of the rest, the camp turns most away (in a crowd, half are of the
-  // wrong camp, while the visitor's own test, which works out a distance,
-  // turns few away until it has a best); the exact overlap test, which costs
-  // most, comes last.
+  // asked in any order (every object they read outlives the tick). The camp
+  // goes first, four leaves at a time (in a crowd, half are of the wrong
+  // camp), then those the visitor turns away by their place four at a time;
+  // neither reaches the tests below, of which the exact overlap test, which
+  // costs most, comes last.
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
-  // A visitor that can tell four candidates it does not want at once spares
-  // the walk their one by one tests.
-  const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) -> unsigned {
-    if constexpr (requires { visitor.UnwantedLanes(entities, lanes); }) {
-      return visitor.UnwantedLanes(entities, lanes);
-    } else {
-      return 0u;
-    }
+  const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
+    return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
   };
-  physical->VisitQueryEntities(query.box(), unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
+  const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+  physical->VisitQueryAgents(query.box(), passing, unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
     AgentEntity* agent = entity.AsAgent();
-    if (agent == nullptr || !camp.MayPass(*agent) || !visitor.Wants(agent)) return true;
+    if (!visitor.Wants(agent)) return true;
     if (agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) return true;
     if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
     if (!query.Touches(fixture)) return true;
     return visitor.Visit(agent);
   });
+}
+
+template <class Visitor>
+unsigned RegionUtil::UnwantedLanesOf(const Visitor& visitor, GameEntity* const (&entities)[4], unsigned lanes) {
+  if constexpr (requires { visitor.UnwantedLanes(entities, lanes); }) {
+    return visitor.UnwantedLanes(entities, lanes);
+  } else {
+    return 0u;
+  }
 }
 
 }  // namespace GameLogic

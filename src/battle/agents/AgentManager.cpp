@@ -88,6 +88,23 @@ const std::vector<AgentEntity*>& AgentManager::GetAllAgentsList() const {
   return Refill([](AgentEntity&) { return true; });
 }
 
+void AgentManager::RefreshLiveAgents() const {
+  const std::uint64_t revision = AgentCountRevision::Current();
+  if (m_liveAgentsRevision == revision && m_liveAgentsOf == entityManager) return;
+  m_liveAgentsRevision = revision;
+  m_liveAgentsOf = entityManager;
+  m_liveAgents.clear();
+  unsigned lane = 0;
+  VisitLiveAgents([&](AgentEntity& agent) {
+    if (lane == 0) m_liveAgents.push_back({{nullptr, nullptr, nullptr, nullptr}, AgentLanes{}});
+    LiveAgentBlock& block = m_liveAgents.back();
+    block.agents[lane] = &agent;
+    block.lanes.Set(lane, &agent);
+    lane = (lane + 1) % 4;
+    return true;
+  });
+}
+
 const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene() const {
   return GetAllAgentsInScene(nullptr, InvokeContext());
 }

@@ -8,12 +8,16 @@
 // build reports a refill while a TempAgentsWalk is open. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/world/AgentCountRevision.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameManager.h"
 #include "platform/lua/ScriptObject.h"
@@ -71,14 +75,36 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   // must not create or end entities.
   template <class Visit>
   void VisitLiveAgents(Visit&& visit) const;
+  // The same walk narrowed four agents at a time, before any agent's own
+  // lines are read: pass(const AgentLanes&) -> unsigned names the agents that
+  // may be visited, then skip(GameEntity* const (&)[4], unsigned lanes) ->
+  // unsigned those among `lanes` whose visit would return true at once (asked
+  // before the visits of the four, so it must not name one that an earlier
+  // visit could make wanted).
+  template <class Pass, class Skip, class Visit>
+  void VisitLiveAgents(Pass&& pass, Skip&& skip, Visit&& visit) const;
 
  private:
+  // Four live agents in the order VisitLiveAgents meets them, with their camps.
+  struct LiveAgentBlock {
+    GameEntity* agents[4];
+    AgentLanes lanes;
+  };
+  // The blocks, made again when the agent count revision moves on: every
+  // agent listed, unlinked or destroyed and every camp written moves it on,
+  // and the list's order of the agents changes only so.
+  void RefreshLiveAgents() const;
+
   template <class Keep>
   const std::vector<AgentEntity*>& Refill(Keep keep) const;
   static void ReportRefillInWalk();
 
   static std::vector<AgentEntity*> s_tempAgents;
   static inline int s_walks = 0;
+  mutable std::vector<LiveAgentBlock> m_liveAgents;
+  // The revision and the entity manager the blocks were made from; none at first.
+  mutable std::optional<std::uint64_t> m_liveAgentsRevision;
+  mutable const EntityManager* m_liveAgentsOf = nullptr;
 };
 
 template <class Visit>
@@ -87,6 +113,33 @@ void AgentManager::VisitLiveAgents(Visit&& visit) const {
   for (GameEntity* entity : entityManager->Entites()) {
     AgentEntity* agent = entity ? entity->AsAgent() : nullptr;
     if (agent && !entity->isDestried() && !visit(*agent)) return;
+  }
+}
+
+template <class Pass, class Skip, class Visit>
+void AgentManager::VisitLiveAgents(Pass&& pass, Skip&& skip, Visit&& visit) const {
+  if (!entityManager) return;
+  RefreshLiveAgents();
+  for (std::size_t block = 0; block < m_liveAgents.size(); ++block) {
+    unsigned rest = m_liveAgents[block].lanes.agents;
+    unsigned wanted = pass(m_liveAgents[block].lanes);
+    if (wanted != 0) wanted &= ~skip(m_liveAgents[block].agents, wanted);
+    while (wanted != 0) {
+      const unsigned lane = static_cast<unsigned>(std::countr_zero(wanted));
+      // The lanes up to this one are done with, visited or not.
+      const unsigned done = (2u << lane) - 1u;
+      wanted &= ~done;
+      rest &= ~done;
+      const std::uint64_t revision = AgentCountRevision::Current();
+      if (!visit(*m_liveAgents[block].agents[lane]->AsAgent())) return;
+      // The visit wrote a camp: the rest is read afresh.
+      if (AgentCountRevision::Current() != revision) {
+        RefreshLiveAgents();
+        if (block >= m_liveAgents.size()) return;
+        wanted = rest & pass(m_liveAgents[block].lanes);
+        if (wanted != 0) wanted &= ~skip(m_liveAgents[block].agents, wanted);
+      }
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameEntityTag.h"
@@ -62,6 +63,15 @@ class AgentTargetFilter : public fw::JsonSerializable {
       const GameEntityState* theirs = target.entityState();
       if (theirs == nullptr || m_rule == Rule::Nobody) return false;
       return (theirs->GetCamp() == m_camp) == (m_rule == Rule::SameCamp);
+    }
+
+    // MayPass of four agents at once, from their camps as a walk keeps them:
+    // the lanes of `lanes.agents` that pass.
+    unsigned PassingLanes(const AgentLanes& lanes) const {
+      if (m_rule == Rule::Anyone) return lanes.agents;
+      if (m_rule == Rule::Nobody) return 0u;
+      const unsigned same = fw::LaneBits(lanes.camps == fw::LaneMask{m_camp, m_camp, m_camp, m_camp});
+      return lanes.withState & (m_rule == Rule::SameCamp ? same : ~same);
     }
 
    private:

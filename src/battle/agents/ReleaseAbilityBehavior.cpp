@@ -216,7 +216,7 @@ bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity& agent, Releasable
     case ReleasableAbilityType::Little:
       return m_nextLittleAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
     case ReleasableAbilityType::Normal:
-      return !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill) && m_nextNormalAbilityCDTime <= Now();
+      return m_nextNormalAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill);
     case ReleasableAbilityType::None:
       return true;
   }
@@ -269,16 +269,26 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
   if (abilities == nullptr) return false;
   // Small skills in turn from the last finished one: positions k .. n, so
   // position 0 comes again at the end (twice when k is 0). The normal ones'
-  // test asks for the agent afresh: the small skills' target search may have
-  // run authored selectors.
+  // test asks for the agent afresh once the small skills' target search may
+  // have run authored selectors.
+  // Quiet while nothing authored has run: every readiness test so far said no
+  // with no condition to ask. The agent, and what each readiness test reads,
+  // then stand as they were.
+  bool quiet = true;
   if (IsEnableRelese(*agent, ReleasableAbilityType::Little)) {
     const std::vector<ReleasableAbility*>& c = AbilitiesToRelease(*abilities, ReleasableAbilityType::Little);
     const auto n = static_cast<std::int32_t>(c.size());
     if (n > 0) {
       const std::int32_t k = ((m_lastReleaseLittleIndex % n) + n) % n;
       for (std::int32_t i = k; i <= n; ++i) {
+        // Position 0 again, its first test said no and nothing has run since
+        // that could make it say yes.
+        if (i == n && k == 0 && quiet) break;
         ReleasableAbility* entry = c[static_cast<std::size_t>(i % n)];
-        if (!entry->IsEnableRelese()) continue;
+        const bool ready = entry->IsEnableRelese();
+        if (entry->config() && entry->config()->condition) quiet = false;
+        if (!ready) continue;
+        quiet = false;
         AgentEntity* target = FindTarget(entry);
         if (target == nullptr) continue;
         TryReleaseAbility(entry, target);
@@ -286,7 +296,7 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
       }
     }
   }
-  if (IsEnableRelese(ReleasableAbilityType::Normal)) {
+  if (quiet ? IsEnableRelese(*agent, ReleasableAbilityType::Normal) : IsEnableRelese(ReleasableAbilityType::Normal)) {
     const std::vector<ReleasableAbility*>& c = AbilitiesToRelease(*abilities, ReleasableAbilityType::Normal);
     for (ReleasableAbility* entry : c) {
       if (!entry->IsEnableRelese()) continue;
@@ -471,15 +481,20 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     // the context's locked camp stands. The filter has no further tests that
     // would read the context, and the resolved context has no host agent.
     // The agents in the scene are walked as GetAllAgentsInScene lists them,
-    // with the cheap tests first: they only read, so their order decides nothing.
+    // with the camp and the distance asked four at a time first and the cheap
+    // tests next: they only read, so their order decides nothing.
     static InvokeContext resolved;
     resolved.lockHostileCamp = agent->agentContext().lockHostileCamp;
     const GameScene* scene = GameScene::activedScene;
     if (scene == nullptr) return;
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
-    world->agentManager()->VisitLiveAgents([&](AgentEntity& candidate) {
-      if (&candidate == agent || !camp.MayPass(candidate) || !visitor.Wants(&candidate)) return true;
+    const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+    const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
+      return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
+    };
+    world->agentManager()->VisitLiveAgents(passing, unwanted, [&](AgentEntity& candidate) {
+      if (&candidate == agent || !visitor.Wants(&candidate)) return true;
       if (!scene->PositionInScene(candidate.position())) return true;
       if (!filter.FilterAgent(&candidate, resolved, agent, nullptr)) return true;
       return visitor.Visit(&candidate);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "battle/world/CollisionBehavior.h"
@@ -28,17 +29,18 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr int kVelocityIterations = 3;
 constexpr int kPositionIterations = 3;
 
-// Fills the circle or the box with the shape and returns the one it describes.
+// Fills the circle or the box with the shape and returns the one it describes;
+// the box is made only for a box, most queries being circles.
 const physics::Shape* PlaceShape(const Shape& shape, physics::Vector2 center, float rotateDegree,
-                                 physics::CircleShape& circle, physics::PolygonShape& box) {
+                                 physics::CircleShape& circle, std::optional<physics::PolygonShape>& box) {
   switch (shape.type) {
     case Shape::ShapeType::Circle:
     case Shape::ShapeType::Sector:
       circle.Set(center, shape.size.x);
       return &circle;
     case Shape::ShapeType::Box:
-      box.SetAsBox(shape.size.x, shape.size.y, center, rotateDegree * kDegToRad);
-      return &box;
+      box.emplace().SetAsBox(shape.size.x, shape.size.y, center, rotateDegree * kDegToRad);
+      return &*box;
   }
   circle.Set(physics::Vector2(), shape.size.x);
   return &circle;
@@ -117,7 +119,7 @@ void PhysicalWorld::PushTransforms() {
 std::unique_ptr<physics::Shape> PhysicalWorld::GetShape(const Shape& shape, physics::Vector2 center,
                                                         float rotateDegree) {
   physics::CircleShape circle;
-  physics::PolygonShape box;
+  std::optional<physics::PolygonShape> box;
   return PlaceShape(shape, center, rotateDegree, circle, box)->Clone();
 }
 
@@ -232,6 +234,19 @@ void PhysicalWorld::RefreshQueryOrder() {
         return true;
       },
       tree.GetNode(tree.Root()).Aabb);
+}
+
+void PhysicalWorld::RefreshAgentLanes() {
+  if (m_agentLanesRebuilds == m_queryRebuilds && m_agentLanesRevision == AgentCountRevision::Current()) return;
+  m_agentLanesRebuilds = m_queryRebuilds;
+  m_agentLanesRevision = AgentCountRevision::Current();
+  m_queryAgentLanes.resize(m_queryEntityBlocks.size());
+  for (std::size_t block = 0; block < m_queryEntityBlocks.size(); ++block) {
+    const EntityBlock& leaves = m_queryEntityBlocks[block];
+    AgentLanes& lanes = m_queryAgentLanes[block];
+    lanes = AgentLanes{};
+    for (unsigned lane = 0; lane < 4; ++lane) lanes.Set(lane, leaves.entities[lane]);
+  }
 }
 
 void PhysicalWorld::RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition,

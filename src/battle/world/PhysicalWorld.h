@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+#include "battle/world/AgentCountRevision.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/GameManager.h"
 #include "battle/world/Region.h"
 #include "framework/FloatLanes.h"
@@ -124,7 +126,7 @@ class PhysicalWorld : public GameManager {
    private:
     Region m_region;
     physics::CircleShape m_circle;
-    physics::PolygonShape m_polygon;
+    std::optional<physics::PolygonShape> m_polygon;
     const physics::Shape* m_shape = nullptr;
     physics::Transform m_transform;
     physics::AABB m_box;
@@ -179,6 +181,12 @@ class PhysicalWorld : public GameManager {
   template <class Skip, class Visit>
   void VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit);
 
+  // The walk above over the leaves whose entity is an agent, narrowed four at
+  // a time before any of their own lines is read: pass(const AgentLanes&) ->
+  // unsigned names the lanes that may be visited, the others are not.
+  template <class Pass, class Skip, class Visit>
+  void VisitQueryAgents(const physics::AABB& box, Pass&& pass, Skip&& skip, Visit&& visit);
+
   // Every entity with a fixture the segment crosses. A ray query started from
   // inside a ray callback is refused with an error.
   void RayCast(physics::Vector2 startPosition, physics::Vector2 endPosition, const RayCastCallbackFn& callback);
@@ -232,6 +240,10 @@ class PhysicalWorld : public GameManager {
   // the query order, until visit says stop.
   template <class Visit>
   void VisitQueryLeafIndices(const physics::AABB& box, Visit&& visit);
+  // The entity walks over lists made current: lanes(std::size_t block) ->
+  // unsigned names the lanes of a block with an entity that may be visited.
+  template <class LanesOf, class Skip, class Visit>
+  void VisitEntityLanes(const physics::AABB& box, LanesOf&& lanes, Skip&& skip, Visit&& visit);
   // Every leaf's fixture in the order a query over the whole tree visits
   // them, and their boxes in blocks of four beside them (the lanes after the
   // last leaf are NaN, which meets no box). A query over a smaller box visits
@@ -243,6 +255,11 @@ class PhysicalWorld : public GameManager {
   // fixture and its body while the tree keeps its revision, and whether it is
   // a sensor and its body's user data change only with the fixture revision.
   void RefreshQueryOrder();
+  // The agent lanes of the current lists, read again when the lists were
+  // rebuilt or the agent count revision moved on: every write of a camp and
+  // every listing of an agent moves it on, and an entity's camp state and
+  // whether it is an agent are fixed before it has a body.
+  void RefreshAgentLanes();
 
   void OnBeginContact(physics::Fixture* sensor, physics::Fixture* other);
   void OnEndContact(physics::Fixture* sensor, physics::Fixture* other);
@@ -267,8 +284,12 @@ class PhysicalWorld : public GameManager {
   std::vector<physics::Fixture*> m_queryOrder;
   std::vector<LeafBlock> m_queryBlocks;
   std::vector<EntityBlock> m_queryEntityBlocks;
+  std::vector<AgentLanes> m_queryAgentLanes;
   // Moves on with every rebuild of the lists.
   std::uint64_t m_queryRebuilds = 0;
+  // The rebuild and the agent count revision the agent lanes were read at.
+  std::optional<std::uint64_t> m_agentLanesRebuilds;
+  std::uint64_t m_agentLanesRevision = 0;
   // The tree and fixture revisions the lists were made from; none at first.
   std::optional<std::uint64_t> m_queryOrderRevision;
   std::uint64_t m_queryFixtureRevision = 0;
@@ -311,23 +332,44 @@ template <class Skip, class Visit>
 void PhysicalWorld::VisitQueryEntities(const physics::AABB& box, Skip&& skip, Visit&& visit) {
   if (!m_pWorld) return;
   RefreshQueryOrder();
+  VisitEntityLanes(
+      box, [this](std::size_t block) { return m_queryEntityBlocks[block].withEntity; }, skip, visit);
+}
+
+template <class Pass, class Skip, class Visit>
+void PhysicalWorld::VisitQueryAgents(const physics::AABB& box, Pass&& pass, Skip&& skip, Visit&& visit) {
+  if (!m_pWorld) return;
+  RefreshQueryOrder();
+  RefreshAgentLanes();
+  VisitEntityLanes(
+      box, [&](std::size_t block) { return pass(m_queryAgentLanes[block]); }, skip, visit);
+}
+
+template <class LanesOf, class Skip, class Visit>
+void PhysicalWorld::VisitEntityLanes(const physics::AABB& box, LanesOf&& lanes, Skip&& skip, Visit&& visit) {
   VisitHitBlocks(BlockTest(box), [&](std::size_t block, unsigned hits) {
     const EntityBlock* leaves = &m_queryEntityBlocks[block];
-    const std::uint64_t rebuilds = m_queryRebuilds;
-    hits &= leaves->withEntity;
-    if (hits == 0) return true;
-    hits &= ~skip(leaves->entities, hits);
-    while (hits != 0) {
-      const unsigned lane = static_cast<unsigned>(std::countr_zero(hits));
-      hits &= hits - 1;
+    unsigned wanted = hits & lanes(block);
+    if (wanted == 0) return true;
+    wanted &= ~skip(leaves->entities, wanted);
+    while (wanted != 0) {
+      const unsigned lane = static_cast<unsigned>(std::countr_zero(wanted));
+      // The lanes up to this one are done with, visited or not.
+      const unsigned done = (2u << lane) - 1u;
+      wanted &= ~done;
+      hits &= ~done;
+      const std::uint64_t rebuilds = m_queryRebuilds;
+      const std::uint64_t revision = AgentCountRevision::Current();
       if (!visit(*leaves->entities[lane], *leaves->fixtures[lane])) return false;
-      // A query started from the visit rebuilt the lists: the rest of the
-      // block is read from the new ones.
-      if (m_queryRebuilds != rebuilds) {
+      // A query started from the visit rebuilt the lists, or the visit
+      // changed what the lanes tell (a camp): the rest of the block is read
+      // from the new ones.
+      if (m_queryRebuilds != rebuilds || AgentCountRevision::Current() != revision) {
         if (block >= m_queryEntityBlocks.size()) return false;
+        RefreshAgentLanes();
         leaves = &m_queryEntityBlocks[block];
-        hits &= leaves->withEntity;
-        if (hits != 0) hits &= ~skip(leaves->entities, hits);
+        wanted = hits & lanes(block);
+        if (wanted != 0) wanted &= ~skip(leaves->entities, wanted);
       }
     }
     return true;

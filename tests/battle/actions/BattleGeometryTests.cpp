@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "TargetingFixture.h"
 #include "battle/actions/ActionConditions.h"
@@ -107,6 +109,48 @@ TEST_F(BattleGeometryTest, OverlapAppendsWhatTheFilterAccepts) {
   List all;
   RegionUtil::OverlapAgents(around, nullptr, context, all);
   EXPECT_EQ(all.size(), 3u);
+}
+
+// Hands each agent to a callback, then lists it.
+struct ChangingCollector final : RegionUtil::IAgentVisitor {
+  std::function<void(AgentEntity*)> onVisit;
+  List visited;
+  bool Visit(AgentEntity* agent) override {
+    visited.push_back(agent);
+    if (onVisit) onVisit(agent);
+    return true;
+  }
+};
+
+// The walk asks the camps of four leaves at once from what it keeps beside
+// them: a camp written by a visit must count for the agents still to come,
+// whether they share the visited agent's block of leaves or come later.
+TEST_F(BattleGeometryTest, CampsChangedByAVisitCountForTheAgentsStillToCome) {
+  List row;
+  for (int i = 0; i < 12; ++i) row.push_back(At(i % 3 == 0 ? 0 : 1, 20.0f + static_cast<float>(i % 4), static_cast<float>(i / 4)));
+  Ready();
+  InvokeContext context(host, "host");
+  const Region around{{21.5f, 1.0f}, fw::rotation2::Identity, {Shape::ShapeType::Circle, {4.0f, 0.0f}, 0.0f}};
+  List order;
+  RegionUtil::OverlapAgents(around, nullptr, context, order);
+  ASSERT_EQ(order.size(), row.size());
+  // At the first hostile visit every agent flips sides: allies turn hostile
+  // and enemies friendly.
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  ChangingCollector collect;
+  bool flipped = false;
+  collect.onVisit = [&](AgentEntity*) {
+    if (std::exchange(flipped, true)) return;
+    for (AgentEntity* agent : row) agent->entityState()->camp = agent->entityState()->GetCamp() == 0 ? 1 : 0;
+  };
+  List want;
+  for (AgentEntity* agent : order) {
+    // Before the flip the first enemy, after it the agents then hostile.
+    if (want.empty() ? agent->entityState()->GetCamp() == 1 : agent->entityState()->GetCamp() == 0) want.push_back(agent);
+  }
+  RegionUtil::OverlapAgents(around, &hostile, context, collect);
+  EXPECT_EQ(collect.visited, want);
+  EXPECT_GT(want.size(), 2u);
 }
 
 TEST_F(BattleGeometryTest, MaxOverlapRegionAndAgentCount) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AgentFixture.h"
 #include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
@@ -346,6 +350,65 @@ TEST_F(AgentTest, ListQueriesShareOneListInEntityOrder) {
   agents->GetAllAgents(nullptr);
   GameScene::activedScene = nullptr;
   EXPECT_TRUE(agents->GetAllAgentsInScene().empty());
+}
+
+// The walk by camp reads the agents and their camps from blocks it keeps: it
+// must meet what the plain walk meets when it asks each agent's camp as it
+// comes, through agents made and destroyed, camps written between walks, and
+// camps written by the walk's own first visit.
+TEST_F(AgentTest, TheWalkByCampMeetsWhatThePlainWalkAsksOfEachAgent) {
+  using List = std::vector<AgentEntity*>;
+  List made;
+  for (int i = 0; i < 10; ++i) made.push_back(Make(1 + i % 3, {static_cast<float>(i), 0.0f}));
+  world->entityManager()->CreateEntity("plain");
+  Join();
+  const AgentTargetFilter hostile(CampRalation::Hostile);
+  const AgentTargetFilter::CampTest camp = hostile.CampTestFor(-1, made[0]);
+  const auto walk = [&](bool byCamp, bool flipAtFirstVisit) {
+    std::vector<std::int32_t> camps;
+    for (AgentEntity* agent : made) camps.push_back(agent->entityState()->GetCamp());
+    List met;
+    bool flipped = !flipAtFirstVisit;
+    const auto visit = [&](AgentEntity& agent) {
+      if (!byCamp && !camp.MayPass(agent)) return true;
+      met.push_back(&agent);
+      if (std::exchange(flipped, true)) return true;
+      for (AgentEntity* other : made) other->entityState()->camp = other->entityState()->GetCamp() == 1 ? 2 : 1;
+      return true;
+    };
+    if (byCamp) {
+      agents->VisitLiveAgents([&](const AgentLanes& lanes) { return camp.PassingLanes(lanes); },
+                              [](GameEntity* const(&)[4], unsigned) { return 0u; }, visit);
+    } else {
+      agents->VisitLiveAgents(visit);
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) made[i]->entityState()->camp = camps[i];
+    return met;
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"at first", [] {}},
+      {"camps written", [&] {
+         made[1]->entityState()->camp = 1;
+         made[2]->entityState()->SetCamp(3);
+       }},
+      {"one made and listed", [&] {
+         made.push_back(Make(2, {20.0f, 0.0f}));
+         Join();
+       }},
+      {"one made, not yet listed", [&] { Make(2, {21.0f, 0.0f}); }},
+      {"one destroyed", [&] {
+         made[3]->Destroy();
+         made.erase(made.begin() + 3);
+         Tick();
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_EQ(walk(true, false), walk(false, false)) << what;
+    const List flipped = walk(false, true);
+    EXPECT_GT(flipped.size(), 3u) << what;
+    EXPECT_EQ(walk(true, true), flipped) << what;
+  }
 }
 
 TEST_F(AgentTest, DebugStateListsOnlyTheImmunityFlags) {

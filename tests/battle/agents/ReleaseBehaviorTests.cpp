@@ -86,6 +86,36 @@ TEST_F(ReleaseBehaviorTest, ASmallSkillThatFindsNothingLetsTheNormalAttackBeTrie
   EXPECT_EQ(behavior->currentTryAbility(), normal);
 }
 
+// Gives its agent MP when asked, and says no.
+struct GivingMana : IActionCondition {
+  AgentEntity* agent = nullptr;
+  bool Check(const InvokeContext&) override {
+    agent->agentState()->AddMp(10.0f);
+    return false;
+  }
+};
+
+// Position 0's second test may be spared only while nothing has run since its
+// first: a later small skill's condition that makes it ready must have it
+// released at the end of the turn.
+TEST_F(ReleaseBehaviorTest, PositionZeroIsAskedAgainOnceAConditionRanSinceItsFirstTest) {
+  Enemy({1.0f, 0.0f});
+  Tick();
+  auto costly = AutoTarget(Type::Little, "costly");
+  costly->manaCost = 10;
+  ReleasableAbility* first = Learn(agent, costly);
+  auto giving = AbilityConfig(Type::Little, "giving");
+  auto condition = std::make_shared<GivingMana>();
+  condition->agent = agent;
+  giving->condition = condition;
+  Learn(agent, giving);
+  agent->fightProperty().SetProperty(AgentPropertyType::MaxMp, 100.0f);
+  agent->agentState()->SetMp(0.0f);
+  behavior->SetLastReleaseLittleIndex(0);
+  EXPECT_TRUE(behavior->SelectAbilityToRelease());
+  EXPECT_TRUE(behavior->currentTryAbility() == first || behavior->currentReleasableAbility() == first);
+}
+
 TEST_F(ReleaseBehaviorTest, OnlyTheEnabledAbilitiesOfTheTopPriorityAreChosen) {
   ReleasableAbility* low = Learn(agent, AbilityConfig(Type::Little));
   ReleasableAbility* high = Learn(agent, AbilityConfig(Type::Little));
