@@ -23,6 +23,10 @@ namespace GameLogic {
 
 namespace {
 
+// The longest sleep of a timeline in frames: a sleep is planned frame by
+// frame, and a start or an end often cuts a long one short.
+constexpr std::uint32_t kMostSleptFrames = 64;
+
 // The view of the active world; null without presentation.
 RepresentWorld* PresentView() {
   const GameWorld* world = GameWorld::activedWorld();
@@ -410,8 +414,10 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const TimeLineArg& arg
   if (!MakeRoomFor(arg.priority)) return nullptr;
   // Without an asset the config keeps its own length: a timed behaviour that fires nothing.
   if (config->timeline) config->duration = static_cast<float>(config->timeline->duration);
-  HandlerPtr handler = Start(arg, config, context);
-  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, *config, arg.duration);
+  // The handler holds the config from here on.
+  const TimelineConfig& played = *config;
+  HandlerPtr handler = Start(arg, std::move(config), context);
+  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, played, arg.duration);
   return handler;
 }
 

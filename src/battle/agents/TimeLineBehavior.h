@@ -200,8 +200,7 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   // While the current behaviour would take only quiet frames that end
   // nothing, the timeline sleeps: the entity's pass skips it (see
   // GameEntity::SleepTimeline) and the frames it skipped are taken when it
-  // next runs, or when the behaviour ends. The longest sleep in frames.
-  static constexpr std::uint32_t kMostSleptFrames = 1024;
+  // next runs, or when the behaviour ends.
   struct Sleep {
     bool asleep = false;
     // The entity's pass count at the last frame taken.
