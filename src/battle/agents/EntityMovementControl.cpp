@@ -108,9 +108,13 @@ void EntityMovementControl::WakeUpdate() {
   if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Motion);
 }
 
+void EntityMovementControl::WakeAdditionReaders() {
+  if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Motion | GameEntity::PassWork::Timeline);
+}
+
 void EntityMovementControl::AddAdditionMotionVelocity(float2 step) {
   m_additionMotionVelocity += step;
-  WakeUpdate();
+  WakeAdditionReaders();
 }
 
 void EntityMovementControl::DisposeBahevior() {

@@ -85,7 +85,7 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
       return;
     }
     m_additionMotionVelocity = velocity;
-    WakeUpdate();
+    WakeAdditionReaders();
   }
   // Adds a clip's step to this tick's displacement.
   void AddAdditionMotionVelocity(float2 step);
@@ -152,6 +152,9 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   MotionBehavior* SetForceMotion(std::unique_ptr<MotionBehavior> motion);
   // Tells the entity's pass that the next update has work.
   void WakeUpdate();
+  // The timeline clears the added motion every frame, also those it sleeps
+  // through: a change wakes it as well as this control.
+  void WakeAdditionReaders();
   // Unlinked already: drops it and hands it to the graveyard.
   void Bury(std::unique_ptr<MotionBehavior> motion) { m_droppedMotions.push_back(std::move(motion)); }
   // This tick's results of a control with a goal, a motion or a displacement;

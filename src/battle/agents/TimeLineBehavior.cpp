@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
@@ -21,6 +22,10 @@
 namespace GameLogic {
 
 namespace {
+
+// The longest sleep of a timeline in frames: a sleep is planned frame by
+// frame, and a start or an end often cuts a long one short.
+constexpr std::uint32_t kMostSleptFrames = 64;
 
 // The view of the active world; null without presentation.
 RepresentWorld* PresentView() {
@@ -58,6 +63,21 @@ TimeLineBehavior::BehaviorHandler::BehaviorHandler(TimeLineBehavior& owner, std:
   // very tick: a component added during the entity's pass runs from the next.
   AgentEntity* agent = owner.hostAgent();
   m_movementControl = m_motionClips->empty() ? agent->GetBehavior<EntityMovementControl>() : agent->movementControl();
+}
+
+float TimeLineBehavior::BehaviorHandler::currentTime() const {
+  std::uint32_t frames = m_owedFrames;
+  float dt = m_owedDt;
+  const TimeLineBehavior* owner = m_timeLineBehavior;
+  if (owner != nullptr && owner->m_sleep.asleep && owner->m_currentBehavior.get() == this) {
+    const GameEntity* host = owner->hostEntity();
+    frames = host ? host->passCount() - owner->m_sleep.lastPass : 0;
+    dt = owner->m_sleep.dt;
+  }
+  // The additions the skipped frames make, one by one.
+  float time = m_currentTime;
+  for (std::uint32_t i = 0; i < frames; ++i) time += dt;
+  return time;
 }
 
 AgentEntity* TimeLineBehavior::BehaviorHandler::hostAgent() const {
@@ -126,6 +146,46 @@ bool TimeLineBehavior::BehaviorHandler::TakeQuietFrame(float dt, bool hasView, b
   // would change nothing and answer false.
   finish = (m_leftTime > 0.0f || !(m_currentTime < config.duration)) && EndFrame(dt);
   return true;
+}
+
+std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std::uint32_t most) const {
+  const TimelineConfig& config = *m_config;
+  float time = m_currentTime;
+  float left = m_leftTime;
+  std::uint32_t frames = 0;
+  for (; frames < most; ++frames) {
+    const float next = time + dt;
+    if (config.timeline && !InQuietSpan(time, std::min(next, config.duration))) break;
+    if (config.wrapMode == DirectorWrapMode::Loop && !(next < config.duration)) break;
+    // EndFrame's ends: the argument's duration run out, or the length reached
+    // by a behaviour that neither loops nor holds.
+    if (left > 0.0f) {
+      left -= dt;
+      if (left <= 0.0f) break;
+    }
+    if (config.wrapMode == DirectorWrapMode::None && !(next < config.duration)) break;
+    time = next;
+  }
+  return frames;
+}
+
+bool TimeLineBehavior::BehaviorHandler::LeavesNothingToClear() const {
+  if (m_isCharging) return false;
+  if (m_timeLineBehavior == nullptr || m_movementControl == nullptr) return true;
+  // By bits, as the clearing compares: -0 would still be cleared.
+  const float2 motion = m_movementControl->additionMotionVelocity();
+  return std::bit_cast<std::uint32_t>(motion.x) == 0 && std::bit_cast<std::uint32_t>(motion.y) == 0;
+}
+
+void TimeLineBehavior::BehaviorHandler::TakeSleptFrames(float dt, std::uint32_t frames) {
+  // EndFrame's work for frames that end nothing: only the argument's
+  // duration and the mark of a held end change.
+  const float duration = m_config->duration;
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    m_currentTime += dt;
+    if (m_leftTime > 0.0f) m_leftTime -= dt;
+    if (!(m_currentTime < duration)) m_hasFinishedOneLoop = true;
+  }
 }
 
 void TimeLineBehavior::BehaviorHandler::FindQuietSpan(float time) {
@@ -338,6 +398,7 @@ bool TimeLineBehavior::MakeRoomFor(AnimationPriority priority) {
 
 TimeLineBehavior::HandlerPtr TimeLineBehavior::Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config,
                                                      const InvokeContext& context) {
+  OweSleptFrames();
   // Pooled: a handler is made per start and freed once nothing holds it, weak
   // references included, so the block it reuses is never reachable.
   m_currentBehavior = fw::MakePooled<BehaviorHandler>(*this, std::move(config), arg, context);
@@ -353,8 +414,10 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const TimeLineArg& arg
   if (!MakeRoomFor(arg.priority)) return nullptr;
   // Without an asset the config keeps its own length: a timed behaviour that fires nothing.
   if (config->timeline) config->duration = static_cast<float>(config->timeline->duration);
-  HandlerPtr handler = Start(arg, config, context);
-  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, *config, arg.duration);
+  // The handler holds the config from here on.
+  const TimelineConfig& played = *config;
+  HandlerPtr handler = Start(arg, std::move(config), context);
+  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, played, arg.duration);
   return handler;
 }
 
@@ -420,6 +483,7 @@ bool TimeLineBehavior::StopCurrentBehavior(AnimationPriority priority) {
   if (priority < m_currentBehavior->priority()) return false;
   const bool passive = priority == AnimationPriority::Passive || priority == AnimationPriority::SpecialPassive;
   if (passive && agent->CheackFlagState(AgentFlagState::StopBehaviorImmune)) return false;
+  OweSleptFrames();
   if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
   // Held here until its end has been told: the component no longer keeps it.
   const HandlerPtr ended = std::move(m_currentBehavior);
@@ -431,6 +495,7 @@ bool TimeLineBehavior::StopCurrentBehavior(AnimationPriority priority) {
 void TimeLineBehavior::FinishCurrentBehavior() {
   AgentEntity* agent = hostAgent();
   if (!m_currentBehavior || agent == nullptr) return;
+  OweSleptFrames();
   if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
   const HandlerPtr ended = std::move(m_currentBehavior);
   m_currentBehavior = nullptr;
@@ -447,19 +512,53 @@ void TimeLineBehavior::WakePass() {
   if (GameEntity* host = hostEntity()) host->MarkPassWork(GameEntity::PassWork::Timeline);
 }
 
+bool TimeLineBehavior::TrySleep(float dt) {
+  GameEntity* host = hostEntity();
+  if (host == nullptr || host->stopedUpdate || !m_currentBehavior->LeavesNothingToClear()) return false;
+  const std::uint32_t frames = m_currentBehavior->QuietFramesAhead(dt, kMostSleptFrames);
+  if (frames == 0) return false;
+  m_sleep = {true, host->passCount(), dt};
+  host->SleepTimeline(host->passCount() + frames + 1, GameTime::worldDt());
+  return true;
+}
+
+void TimeLineBehavior::CatchUp(std::uint32_t pass) {
+  m_sleep.asleep = false;
+  if (GameEntity* host = hostEntity()) host->EndTimelineSleep();
+  if (m_currentBehavior) m_currentBehavior->TakeSleptFrames(m_sleep.dt, pass - m_sleep.lastPass);
+}
+
+void TimeLineBehavior::OweSleptFrames() {
+  if (!m_sleep.asleep) return;
+  m_sleep.asleep = false;
+  GameEntity* host = hostEntity();
+  if (host) host->EndTimelineSleep();
+  // Counts the pass under way too: an end from a hook before this one in its
+  // own entity's pass gives the ended handler that pass's time as well.
+  if (!m_currentBehavior || host == nullptr) return;
+  m_currentBehavior->m_owedFrames = host->passCount() - m_sleep.lastPass;
+  m_currentBehavior->m_owedDt = m_sleep.dt;
+}
+
 void TimeLineBehavior::OnUpdate() {
+  // The frames of the passes it slept through, before this pass's own.
+  if (m_sleep.asleep) CatchUp(hostEntity()->passCount() - 1);
   RepresentWorld* view = PresentView();
   // With nothing to step and no view to advance, the pass changes nothing,
   // and it goes on changing nothing until a start or a view wakes it.
-  if (m_currentBehavior || view != nullptr) Advance(view);
-  if (m_currentBehavior || PresentView() != nullptr) WakePass();
+  float dt = 0.0f;
+  const bool goesOn = (m_currentBehavior || view != nullptr) && Advance(view, dt);
+  if (!m_currentBehavior && PresentView() == nullptr) return;
+  if (goesOn && PresentView() == nullptr && TrySleep(dt)) return;
+  WakePass();
 }
 
-void TimeLineBehavior::Advance(RepresentWorld* view) {
+bool TimeLineBehavior::Advance(RepresentWorld* view, float& dt) {
   AgentEntity* agent = hostAgent();
-  if (agent == nullptr) return;
-  if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return;
-  float dt = GameTime::worldDt();
+  if (agent == nullptr) return false;
+  if (agent->stopedUpdate && !(m_currentBehavior && m_currentBehavior->noStopd())) return false;
+  dt = GameTime::worldDt();
+  bool goesOn = false;
   if (m_currentBehavior) {
     dt *= m_currentBehavior->speed();
     bool finish = false;
@@ -469,17 +568,23 @@ void TimeLineBehavior::Advance(RepresentWorld* view) {
       if (finish) {
         FinishCurrentBehavior();
         view = PresentView();
+      } else {
+        goesOn = true;
       }
     } else {
       const HandlerPtr stepped = m_currentBehavior;
-      if (stepped->UpdateFrame(dt) && m_currentBehavior == stepped) FinishCurrentBehavior();
+      finish = stepped->UpdateFrame(dt);
+      if (finish && m_currentBehavior == stepped) FinishCurrentBehavior();
+      goesOn = !finish && m_currentBehavior == stepped && !stepped->finished();
       view = PresentView();
     }
   }
   if (TimelinePlayer* player = view ? view->timelinePlayer() : nullptr) player->OnUpdate(*agent, dt);
+  return goesOn;
 }
 
 void TimeLineBehavior::DisposeBahevior() {
+  OweSleptFrames();
   // The agent goes with its parts: the handler is let go without an end of its
   // own, and whoever still holds it finds it no longer current.
   if (m_currentBehavior) m_currentBehavior->m_timeLineBehavior = nullptr;

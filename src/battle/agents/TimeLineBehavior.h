@@ -67,7 +67,8 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     const std::optional<AnimationActionConfig>& animation() const { return m_animation; }
     AnimationPriority priority() const { return m_priority; }
     TimeLineBehavior* timeLineBehavior() const { return m_timeLineBehavior; }
-    float currentTime() const { return m_currentTime; }
+    // Made up to the last pass while its timeline sleeps.
+    float currentTime() const;
     std::int32_t loopCount() const { return m_loopCount; }
     const std::shared_ptr<TimelineConfig>& config() const { return m_config; }
     bool finished() const { return m_finished; }
@@ -89,6 +90,16 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     // the frame must be walked; `finish` is UpdateFrame's answer otherwise.
     // `hasView`: the world has a view now.
     bool TakeQuietFrame(float dt, bool hasView, bool& finish);
+    // How many of the next frames of dt, up to `most`, TakeQuietFrame would
+    // take without a view and without ending: frames that only count time.
+    std::uint32_t QuietFramesAhead(float dt, std::uint32_t most) const;
+    // Those frames, taken after the fact: the time and duration
+    // counted exactly as TakeQuietFrame counts them. What else it would do
+    // (clear the charging mark and the motion) had nothing left to clear.
+    void TakeSleptFrames(float dt, std::uint32_t frames);
+    // After its frame: neither the charging mark nor an added motion is set,
+    // so quiet frames would clear nothing.
+    bool LeavesNothingToClear() const;
     // The end of a frame of dt after its step: true when the behaviour must
     // finish; a loop's wrap steps again from the start.
     bool EndFrame(float dt);
@@ -154,6 +165,9 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     float m_quietFrom = std::numeric_limits<float>::quiet_NaN();
     float m_quietSignalsTo = -std::numeric_limits<float>::infinity();
     float m_quietClipsTo = -std::numeric_limits<float>::infinity();
+    // The frames slept through before the end, which currentTime() adds.
+    std::uint32_t m_owedFrames = 0;
+    float m_owedDt = 0.0f;
   };
   using HandlerPtr = std::shared_ptr<BehaviorHandler>;
 
@@ -183,6 +197,25 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   void DisposeBahevior() override;
 
  private:
+  // While the current behaviour would take only quiet frames that end
+  // nothing, the timeline sleeps: the entity's pass skips it (see
+  // GameEntity::SleepTimeline) and the frames it skipped are taken when it
+  // next runs, or when the behaviour ends.
+  struct Sleep {
+    bool asleep = false;
+    // The entity's pass count at the last frame taken.
+    std::uint32_t lastPass = 0;
+    // The behaviour's frame time while asleep.
+    float dt = 0.0f;
+  };
+  // Sleeps after a frame of dt that the behaviour goes on from, when the
+  // frames ahead are quiet and nothing is left for them to clear.
+  bool TrySleep(float dt);
+  // Takes the skipped frames of the passes up to `pass` and wakes.
+  void CatchUp(std::uint32_t pass);
+  // Wakes as the current behaviour ends or is let go: the frames it slept
+  // through change nothing any more but its clock, which counts them when read.
+  void OweSleptFrames();
   void WakePass();
   // Refused requests of Normal or lower while animations are disabled.
   bool AnimationDisabledFor(AnimationPriority priority) const;
@@ -192,9 +225,11 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
   HandlerPtr Start(const TimeLineArg& arg, std::shared_ptr<TimelineConfig> config, const InvokeContext& context);
   // The pass's work once there is a behaviour or a view; kept apart so that
   // the idle timelines' call stays small.
-  [[gnu::noinline]] void Advance(RepresentWorld* view);
+  // True when the current behaviour took a frame of `dt` and goes on.
+  [[gnu::noinline]] bool Advance(RepresentWorld* view, float& dt);
 
   HandlerPtr m_currentBehavior;
+  Sleep m_sleep;
 };
 
 using TimeLineArg = TimeLineBehavior::TimeLineArg;

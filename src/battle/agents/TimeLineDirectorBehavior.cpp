@@ -54,7 +54,7 @@ float TimeLineDirectorBehavior::RapidlySpeed(const TimelineConfig& config) const
 }
 
 bool TimeLineDirectorBehavior::StartTimeline(const InvokeContext& context) {
-  const std::shared_ptr<TimelineConfig> config = GetCurrentTimeline();
+  std::shared_ptr<TimelineConfig> config = GetCurrentTimeline();
   TimeLineBehavior* timeline = hostAgent() ? hostAgent()->timeLineBehavior() : nullptr;
   if (config == nullptr || timeline == nullptr || !m_currentBehavior) return false;
   TimeLineArg arg;
@@ -63,7 +63,7 @@ bool TimeLineDirectorBehavior::StartTimeline(const InvokeContext& context) {
   // Kept: starting may end the list from inside (a refused start ends nothing,
   // but a replaced timeline's listeners may run first).
   const HandlerPtr director = m_currentBehavior;
-  director->m_timelineBehaviorHandler = timeline->DoBehavior(arg, config, context);
+  director->m_timelineBehaviorHandler = timeline->DoBehavior(arg, std::move(config), context);
   if (!director->m_timelineBehaviorHandler) return false;
   director->m_timelineBehaviorHandler->OnFinishEvent.Add(TimelineFinishHandler());
   return true;

@@ -10,6 +10,7 @@
 // Main thread only, inside the world tick.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -160,6 +161,12 @@ class alignas(64) GameEntity : public platform::engine::Component {
   float m_passWakeTime = -std::numeric_limits<float>::infinity();
   UpdateList m_updateBehaviors{};
   LateUpdateList m_lateUpdateBehaviors{};
+  // The timeline's sleep (SleepTimeline): the passes are counted so that it
+  // can make up the skipped ones; never woken by count while kNoWake.
+  static constexpr std::uint32_t kNoWake = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t m_passCount = 0;
+  std::uint32_t m_timelineWakePass = kNoWake;
+  float m_timelineSleepDt = 0.0f;
   // The timer's place in m_timer while it has one: the update's test reads it here.
   Timer* m_liveTimer = nullptr;
   // The engine-wide components epoch at which the object's version was last
@@ -194,6 +201,18 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // Called by the hook naming PassWork::WakeTime whenever the world time from
   // which its update may do something changes.
   void SetPassWakeTime(float time) { m_passWakeTime = time; }
+  // The timeline's hook is due again from the pass numbered `wakePass` (see
+  // passCount) though its bit is clear, and sooner once its bit is marked, the
+  // entity's updates are stopped or the world's tick interval is no longer
+  // `dt`: whatever else could make a skipped pass differ wakes it by its bit.
+  void SleepTimeline(std::uint32_t wakePass, float dt) {
+    m_timelineWakePass = wakePass;
+    m_timelineSleepDt = dt;
+  }
+  void EndTimelineSleep() { m_timelineWakePass = kNoWake; }
+  // The entity's update passes so far, this one included while it runs; its
+  // timer's work of a pass comes before the count moves on.
+  std::uint32_t passCount() const { return m_passCount; }
   // Where a dispatcher owned by a part of this entity marks queued deliveries.
   std::uint8_t* passWorkMark() { return &m_passWork; }
 
@@ -372,6 +391,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   template <class List>
   bool Idle(const List& list) const {
     if (list.ungated || (m_passWork & list.gates) != 0) return false;
+    if ((list.gates & PassWork::Timeline) != 0 && TimelineWakeDue()) return false;
     return (list.gates & PassWork::WakeTime) == 0 || WorldTimeNow() < m_passWakeTime;
   }
   void RefreshPassLists() {
@@ -401,7 +421,12 @@ class alignas(64) GameEntity : public platform::engine::Component {
   bool PassWorkDue(std::uint8_t bit) const {
     if (bit == 0) return true;
     if (bit == PassWork::WakeTime) return !(WorldTimeNow() < m_passWakeTime);
-    return (m_passWork & bit) != 0;
+    return (m_passWork & bit) != 0 || (bit == PassWork::Timeline && TimelineWakeDue());
+  }
+  bool TimelineWakeDue() const {
+    return m_timelineWakePass != kNoWake &&
+           (m_passCount >= m_timelineWakePass || stopedUpdate ||
+            std::bit_cast<std::uint32_t>(GameTime::worldDt()) != std::bit_cast<std::uint32_t>(m_timelineSleepDt));
   }
 
   // The time the waking hook reads, read as it reads it.

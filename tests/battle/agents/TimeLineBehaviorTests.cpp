@@ -475,12 +475,15 @@ TEST_F(TimelineViewTest, TheViewSeesEachCallAndAHeadlessWorldNone) {
   }
 }
 
-// A headless world skips the steps in which nothing is due; a world with a
-// view walks every step. Both must fire the same signals on the same ticks and
-// mark charging alike, over random timelines with signals at equal times, on
-// tick boundaries and at the length, every wrap mode, speeds (negative too),
-// a tick interval changed mid-play and a signal that stops its behaviour.
-TEST_F(TimelineViewTest, SkippedQuietStepsFireAndChargeAsWalkedSteps) {
+// A headless world skips the steps in which nothing is due, and the passes of
+// a timeline that would only count time; a world with a view walks every step
+// of every pass. Both must fire the same signals on the same ticks, mark
+// charging, count time and clear an added motion alike, over random timelines
+// with signals at equal times, on tick boundaries and at the length, every
+// wrap mode, speeds (negative too), a tick interval changed mid-play, a signal
+// that stops its behaviour, an end from outside, updates stopped for a while
+// and a motion pushed in from outside.
+TEST_F(TimelineViewTest, SkippedQuietStepsAndPassesFireChargeAndCountAsWalkedSteps) {
   std::mt19937 draw(31);
   const auto pick = [&](int n) { return static_cast<int>(draw() % static_cast<unsigned>(n)); };
   for (int round = 0; round < 60; ++round) {
@@ -502,9 +505,18 @@ TEST_F(TimelineViewTest, SkippedQuietStepsFireAndChargeAsWalkedSteps) {
     const int changeAt = pick(60);
     const bool secondCharges = pick(2) == 0;
     const float argDuration = pick(3) == 0 ? 1.2f : 0.0f;
+    const int endAt = pick(3) == 0 ? 1 + pick(90) : 0;
+    const bool endFinishes = pick(2) == 0;
+    const int stopFrom = pick(3) == 0 ? 1 + pick(80) : 0;
+    const int stopTo = stopFrom + 1 + pick(15);
+    const bool noStop = pick(2) == 0;
+    const int pushAt = pick(3) == 0 ? 1 + pick(90) : 0;
     std::string logs[2];
     for (const bool withView : {true, false}) {
       UseWorld(withView);
+      AgentEntity* bystander = Make();
+      Join();
+      EntityMovementControl* motion = agent->movementControl();
       std::string& log = logs[withView ? 0 : 1];
       auto asset = Asset(length);
       for (std::size_t i = 0; i < times.size(); ++i) {
@@ -517,13 +529,22 @@ TEST_F(TimelineViewTest, SkippedQuietStepsFireAndChargeAsWalkedSteps) {
       AddAnimation(*asset, std::min(clip[2], clip[3]), std::max(clip[2], clip[3]), "hold", secondCharges);
       TimeLineArg arg = Arg(P::Normal, argDuration);
       arg.speed = speed;
+      arg.noStop = noStop;
       auto handler = Play(Config(asset, wrap, loopCount), arg);
       ASSERT_NE(handler, nullptr);
       for (int tick = 1; tick <= 90; ++tick) {
         if (tick == changeAt) world->gameTime().tickInterval *= 0.5f;
+        if (tick == stopFrom) {
+          world->entityManager()->AddSpecialUpdateLayer(1);
+          world->entityManager()->AddSpecialUpdateEntity(bystander, 1);
+        }
+        if (tick == stopTo) world->entityManager()->RemoveSpecialUpdateLayer(1);
+        if (tick == pushAt) motion->SetAdditionMotionVelocity(float2(1.0f, 0.0f));
         Tick();
-        log += fw::Format(" | {0} {1} {2} {3}", tick, handler->currentTime(), handler->isCharging(),
-                          handler->finished());
+        if (tick == endAt && endFinishes) timeline()->FinishCurrentBehavior();
+        if (tick == endAt && !endFinishes) timeline()->StopCurrentBehavior(P::Die);
+        log += fw::Format(" | {0} {1} {2} {3} {4}", tick, handler->currentTime(), handler->isCharging(),
+                          handler->finished(), motion->additionMotionVelocity().x);
       }
     }
     EXPECT_EQ(logs[0], logs[1]) << "round " << round;
