@@ -5,7 +5,10 @@
 // made during a broadcast wait for the end of the outermost broadcast (the
 // cycle), and each record type is broadcast at most once per cycle. A handler
 // that throws ends the broadcast and reaches the caller; the bus is idle and
-// consistent again afterwards.
+// consistent again afterwards. A callback may come with a quiet test, which
+// tells for a record that the call would change nothing: outside a cycle, a
+// broadcast whose every handler has one answering true calls no one and opens
+// no cycle, which is exact, since that cycle would have nothing to apply.
 // The bus never owns a listener: a destroyed listener drops out by itself, and
 // a callback added with a guard drops out when its guard expires. Owned by its
 // agent or world event manager; main thread only.
@@ -86,6 +89,11 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   // EventCallback<E> is typed; EventCallback<> takes the record type-erased.
   template <class E = void>
   using EventCallback = typename CallbackOf<E, Extra...>::type;
+  // True only when calling the callback with the record would change nothing
+  // at all; the test itself changes nothing and is called at most once per
+  // broadcast, before any handler runs.
+  template <class E>
+  using QuietTest = Delegate<bool(const E&, Extra...)>;
 
   BroadcasterCore(const BroadcasterCore&) = delete;
   BroadcasterCore& operator=(const BroadcasterCore&) = delete;
@@ -108,6 +116,12 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   template <class E>
   void AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard) {
     Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback), std::move(guard)));
+  }
+  // Guarded, with its quiet test: the test is never called once `guard` has
+  // expired, so it may read what the guard stands for.
+  template <class E>
+  void AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard, const QuietTest<E>& quiet) {
+    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback, quiet), std::move(guard)));
   }
   template <class E>
   void RemoveEventCallback(const EventCallback<E>& callback) {
@@ -151,8 +165,14 @@ class BroadcasterCore : public platform::lua::ScriptObject {
     void* listener;  // an EventListener<E>* for the key's E
     std::weak_ptr<const void> life;
   };
+  // The block a typed callback entry points to.
+  template <class E>
+  struct TypedCallback {
+    EventCallback<E> call;
+    QuietTest<E> quiet;  // empty: the callback is always called
+  };
   struct CallbackEntry {
-    std::shared_ptr<const void> typed;  // an EventCallback<E> for the key's E; null when untyped
+    std::shared_ptr<const void> typed;  // a TypedCallback<E> for the key's E; null when untyped
     bool (*typedEquals)(const void*, const void*);
     EventCallback<> untyped;
     std::weak_ptr<const void> guard;
@@ -171,12 +191,24 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   };
 
   template <class E>
-  static CallbackEntry Typed(const EventCallback<E>& callback) {
-    return CallbackEntry{MakePooled<EventCallback<E>>(callback),
+  static CallbackEntry Typed(const EventCallback<E>& callback, const QuietTest<E>& quiet = {}) {
+    return CallbackEntry{MakePooled<TypedCallback<E>>(TypedCallback<E>{callback, quiet}),
                          [](const void* a, const void* b) {
-                           return *static_cast<const EventCallback<E>*>(a) == *static_cast<const EventCallback<E>*>(b);
+                           return static_cast<const TypedCallback<E>*>(a)->call ==
+                                  static_cast<const TypedCallback<E>*>(b)->call;
                          },
                          {}, {}, false};
+  }
+  // True when each entry is a live typed callback whose quiet test answers true.
+  template <class E>
+  static bool AllQuiet(const std::vector<CallbackEntry>& list, const E& eventInstance, Extra... arg) {
+    for (const CallbackEntry& entry : list) {
+      // A dead entry is dropped only by a walk, and its test may read what is gone.
+      if (!entry.typed || entry.Gone()) return false;
+      const QuietTest<E>& quiet = static_cast<const TypedCallback<E>*>(entry.typed.get())->quiet;
+      if (!quiet || !quiet(eventInstance, arg...)) return false;
+    }
+    return true;
   }
   static CallbackEntry Untyped(const EventCallback<>& callback) {
     return CallbackEntry{nullptr, nullptr, callback, {}, false};
@@ -240,6 +272,13 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
   const std::int32_t hash = type.Key();
   const bool listeners = Maybe(m_listenerKeys, hash);
   const bool callbacks = Maybe(m_callbackKeys, hash);
+  // The map is not changed before the outermost broadcast ends, so the entry
+  // found now is the one the walk below reaches.
+  const auto calls = callbacks ? _eventCallbacks.find(hash) : _eventCallbacks.end();
+  if (m_isBroadcasting == 0 && !listeners && calls != _eventCallbacks.end() &&
+      AllQuiet(calls->second, eventInstance, arg...)) {
+    return;
+  }
   if (!Enter(hash, type)) return;
   try {
     if (auto found = listeners ? _eventListeners.find(hash) : _eventListeners.end(); found != _eventListeners.end()) {
@@ -251,14 +290,14 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
         static_cast<EventListener<E>*>(entry.listener)->OnEvent(eventInstance, arg...);
       }
     }
-    if (auto found = callbacks ? _eventCallbacks.find(hash) : _eventCallbacks.end(); found != _eventCallbacks.end()) {
-      for (const CallbackEntry& entry : found->second) {
+    if (calls != _eventCallbacks.end()) {
+      for (const CallbackEntry& entry : calls->second) {
         if (entry.Gone()) {
           m_sawGone = true;
           continue;
         }
         if (entry.typed) {
-          (*static_cast<const EventCallback<E>*>(entry.typed.get()))(eventInstance, arg...);
+          static_cast<const TypedCallback<E>*>(entry.typed.get())->call(eventInstance, arg...);
         } else {
           E copy = eventInstance;
           EventObject object(copy);

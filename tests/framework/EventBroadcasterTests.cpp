@@ -341,3 +341,59 @@ TEST(EventBroadcasterWithArg, HandlersGetTheArgumentAndTheWarningNamesThisBus) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quiet test may spare a broadcast only where the cycle it opens would have
+// nothing to apply: outside a cycle, with every handler of the type quiet.
+TEST(EventBroadcaster, QuietCallbacksAreSparedOnlyOutsideACycleAndOnlyAllTogether) {
+  LogCapture capture;
+  Trace trace;
+  EventBroadcaster bus;
+  auto life = std::make_shared<char>();
+  bool quiet = true;
+  int tests = 0;
+  const auto test = EventBroadcaster::QuietTest<HpChangeEvent>::Keyed({&quiet, 1}, [&](const HpChangeEvent&) {
+    ++tests;
+    return quiet;
+  });
+  Recorder banded{&trace, "banded"}, plain{&trace, "plain"}, attack{&trace, "attack"};
+  bus.AddEventCallback<HpChangeEvent>(banded.Hp(), life, test);
+
+  bus.Broadcast(HpChangeEvent{1});
+  EXPECT_EQ(trace, Trace{}) << "alone and quiet: not called";
+  EXPECT_EQ(tests, 1);
+  quiet = false;
+  bus.Broadcast(HpChangeEvent{2});
+  EXPECT_EQ(trace, Trace{"banded:hp2"}) << "not quiet: called";
+
+  // Inside a cycle the broadcast must mark its type, so it runs its handlers:
+  // the second HP broadcast of the cycle is refused as before.
+  quiet = true;
+  trace.clear();
+  attack.during = [&] {
+    bus.Broadcast(HpChangeEvent{3});
+    bus.Broadcast(HpChangeEvent{4});
+  };
+  bus.AddEventCallback<AttackEvent>(attack.Attack());
+  bus.Broadcast(AttackEvent{5});
+  EXPECT_EQ(trace, (Trace{"attack:5", "banded:hp3"}));
+  EXPECT_EQ(capture.Entries().size(), 1u);
+
+  // A handler without a test makes every handler of the type run.
+  trace.clear();
+  bus.AddEventCallback<HpChangeEvent>(plain.Hp());
+  bus.Broadcast(HpChangeEvent{6});
+  EXPECT_EQ(trace, (Trace{"banded:hp6", "plain:hp6"}));
+  bus.RemoveEventCallback<HpChangeEvent>(plain.Hp());
+
+  // A dead callback's test is never asked.
+  trace.clear();
+  tests = 0;
+  life.reset();
+  bus.Broadcast(HpChangeEvent{7});
+  EXPECT_EQ(trace, Trace{});
+  EXPECT_EQ(tests, 0);
+}
+
+}  // namespace

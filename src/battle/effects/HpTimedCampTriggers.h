@@ -42,6 +42,9 @@ class HpValueTtigger : public IEntityEffectItem {
     void ActiveBuffs();
     void DisactiveBuffs();
     void OnHpChagne(const HpChangeEvent& e, const AgentEntity& host);
+    // True when OnHpChagne(e, host) would do nothing now: most changes keep
+    // the health on the side of the threshold it was on.
+    bool IsQuiet(const HpChangeEvent& e, const AgentEntity& host) const;
 
     const HpValueTtigger* config = nullptr;
     bool hasActiveBuff = false;
@@ -50,7 +53,24 @@ class HpValueTtigger : public IEntityEffectItem {
     const std::shared_ptr<EffectHandle>& buffHandle() const { return m_buffHandle; }
 
    private:
+    // The hit points around the last ones the trigger compared over which the
+    // comparison keeps its answer, kept only while that answer switches
+    // nothing. It holds for the maximum it was made with (for a fraction) and
+    // for a threshold without sources, which is the same at every reading; a
+    // switch either way drops it.
+    struct QuietBand {
+      bool kept = false;
+      std::int32_t low = 0;
+      std::int32_t high = 0;
+      std::int32_t maxHp = 0;
+    };
+    // The value CheckHp compares for `hp` hit points, given the host's maximum.
+    float ComparedValue(std::int32_t hp, std::int32_t maxHp) const;
+    void KeepQuietBand(const AgentEntity& host);
+
     std::shared_ptr<EffectHandle> m_buffHandle;
+    QuietBand m_band;
+    bool m_constantThreshold = false;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

@@ -136,13 +136,22 @@ class TriggerSubscription {
   // The host agent's typed bus, the host handed along: `M` is
   // void (const E&, const AgentEntity&). The host is kept in its own bus, which
   // it owns, so it is never read once gone, and a handler needs no look-up of it.
-  template <auto M, class Ins>
+  // `Quiet`, when given, is the handler's quiet test (see fw::EventBroadcaster):
+  // bool (const E&, const AgentEntity&) const.
+  template <auto M, auto Quiet = nullptr, class Ins>
   void OnHostBusWithHost(AgentEntity& host, Ins* ins) {
     using E = typename trigger_detail::Method<decltype(M)>::First;
     const auto callback = fw::EventBroadcaster::EventCallback<E>::Keyed(
         {ins, trigger_detail::MethodKey<M>::Id()}, [ins, agent = &host](const E& e) { (ins->*M)(e, *agent); });
     Unsubscribe();
-    host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    if constexpr (std::is_null_pointer_v<decltype(Quiet)>) {
+      host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    } else {
+      const auto quiet = fw::EventBroadcaster::QuietTest<E>::Keyed(
+          {ins, trigger_detail::MethodKey<Quiet>::Id()},
+          [ins, agent = &host](const E& e) { return (ins->*Quiet)(e, *agent); });
+      host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life(), quiet);
+    }
     SetRemoval([agent = AgentRef(&host), callback] {
       if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
     });

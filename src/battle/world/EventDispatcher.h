@@ -229,29 +229,10 @@ class EventDispatcher {
     Unregister(*it->second, callback);
   }
 
+  // Most dispatches find no listener: that test is all a sender inlines.
   template <class EventData>
   void DispatchEvent(const EventID& eventId, EventHost*... eventHost, const EventData& eventData) {
-    const std::uint64_t bit = IdBit(eventId);
-    if ((m_typedIds & bit) == 0 && (m_untypedIds & bit) == 0) return;
-    if (const auto it = (m_typedIds & bit) ? m_litseners.find(eventId) : m_litseners.end(); it != m_litseners.end()) {
-      // Held here, since a handler may clear the dispatcher under this call.
-      const std::shared_ptr<ListenerBase> listener = it->second;
-      if (listener->tag == &event_detail::TypeTag<EventData>::id) {
-        auto typed = std::static_pointer_cast<EventLitsener<EventData>>(listener);
-        typed->DistachSynEvent(eventHost..., eventData);
-        if (typed->HasAsynLitsener()) Queue(std::move(typed), eventHost..., eventData);
-      } else {
-        GameDebug::ErrorLog("DispatchEvent litsener is nil {0} {1}", event_detail::IdText(eventId),
-                            listener->TypeName());
-      }
-    }
-    if ((m_untypedIds & bit) == 0) return;
-    if (const auto it = m_commonLitseners.find(eventId); it != m_commonLitseners.end()) {
-      const std::shared_ptr<EventLitsener<std::any>> listener = it->second;
-      const std::any untyped(eventData);
-      listener->DistachSynEvent(eventHost..., untyped);
-      if (listener->HasAsynLitsener()) Queue(listener, eventHost..., untyped);
-    }
+    if (MayDispatch(eventId)) DispatchToListeners(eventId, eventHost..., eventData);
   }
 
   // Runs the deliveries queued since the last flush; those queued by them run
@@ -294,6 +275,30 @@ class EventDispatcher {
   }
 
  private:
+  template <class EventData>
+  [[gnu::noinline]] void DispatchToListeners(const EventID& eventId, EventHost*... eventHost,
+                                             const EventData& eventData) {
+    const std::uint64_t bit = IdBit(eventId);
+    if (const auto it = (m_typedIds & bit) ? m_litseners.find(eventId) : m_litseners.end(); it != m_litseners.end()) {
+      // Held here, since a handler may clear the dispatcher under this call.
+      const std::shared_ptr<ListenerBase> listener = it->second;
+      if (listener->tag == &event_detail::TypeTag<EventData>::id) {
+        auto typed = std::static_pointer_cast<EventLitsener<EventData>>(listener);
+        typed->DistachSynEvent(eventHost..., eventData);
+        if (typed->HasAsynLitsener()) Queue(std::move(typed), eventHost..., eventData);
+      } else {
+        GameDebug::ErrorLog("DispatchEvent litsener is nil {0} {1}", event_detail::IdText(eventId),
+                            listener->TypeName());
+      }
+    }
+    if ((m_untypedIds & bit) == 0) return;
+    if (const auto it = m_commonLitseners.find(eventId); it != m_commonLitseners.end()) {
+      const std::shared_ptr<EventLitsener<std::any>> listener = it->second;
+      const std::any untyped(eventData);
+      listener->DistachSynEvent(eventHost..., untyped);
+      if (listener->HasAsynLitsener()) Queue(listener, eventHost..., untyped);
+    }
+  }
 
   template <class EventData>
   EventLitsener<EventData>* TypedListener(const EventID& eventId) {

@@ -43,6 +43,16 @@ class HpTimedCampTriggerTest : public TriggerFixture {
     Join();
     return host;
   }
+  // An HP trigger that keeps the effect "kept" while its comparison holds.
+  std::shared_ptr<HpValueTtigger> KeptWhile(Compare compare, float threshold, bool absolute, std::int32_t countLimite) {
+    auto trigger = std::make_shared<HpValueTtigger>();
+    trigger->compareType = compare;
+    trigger->threshold = Number(threshold);
+    trigger->absoluteValue = absolute;
+    trigger->countLimite = countLimite;
+    trigger->effect = Inline({Item("kept")});
+    return trigger;
+  }
   void Kill(AgentEntity* killer, AgentEntity* killed) {
     Events().DispatchAgentEvent(killer, AgentEvent::Kill, KillAgentEvent{killed});
   }
@@ -82,13 +92,7 @@ TEST_F(HpTimedCampTriggerTest, HpTriggerKeepsItsEffectWhileTheHealthComparisonHo
     SCOPED_TRACE(row.sentence);
     AgentEntity* host = Host();
     host->damageBahavior()->SetHp(row.startHp);
-    auto trigger = std::make_shared<HpValueTtigger>();
-    trigger->compareType = row.compare;
-    trigger->threshold = Number(row.threshold);
-    trigger->absoluteValue = row.absolute;
-    trigger->countLimite = row.countLimite;
-    trigger->effect = Inline({Item("kept")});
-    auto handle = On(host, {trigger});
+    auto handle = On(host, {KeptWhile(row.compare, row.threshold, row.absolute, row.countLimite)});
     auto& ins = InsOf<HpValueTtigger::EffectIns>(handle);
     const auto on = [&] { return ins.buffHandle() && ins.buffHandle()->isListed(); };
     EXPECT_EQ(on(), row.onAtStart);
@@ -358,6 +362,79 @@ TEST(HpTimedCampTriggerJsonTest, RecordsReadUnderTheirNamesWithTheirAuthoredFiel
   const auto* damage = dynamic_cast<const CumulativeCampDamageTrigger*>(config->effects[4].effect.get());
   ASSERT_NE(damage, nullptr);
   EXPECT_EQ(damage->damage, 1000);
+}
+
+// The trigger skips the changes that keep the health on its side of the
+// threshold. Over random changes of HP and of the maximum (a locked maximum
+// changes without an HP event), its effect must follow the full comparison
+// after every change, alone on the host's bus or next to another handler,
+// which makes every broadcast call it.
+TEST_F(HpTimedCampTriggerTest, HpTriggerFollowsTheFullComparisonOverRandomChanges) {
+  struct Row {
+    const char* sentence;
+    Compare compare;
+    float threshold;
+    bool absolute;
+    std::int32_t countLimite;
+  };
+  const Row rows[] = {
+      {"below 30 %", Compare::Less, 0.3f, false, 0},
+      {"at most half, twice at most", Compare::LessOrEqual, 0.5f, false, 2},
+      {"exactly half", Compare::Equal, 0.5f, false, 0},
+      {"above 600 hit points", Compare::Greater, 600.0f, true, 0},
+      {"at least 0 hit points", Compare::GreaterOrEqual, 0.0f, true, 0},
+      {"exactly 250 hit points", Compare::Equal, 250.0f, true, 0},
+  };
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::int32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (const Row& row : rows) {
+    for (const bool crowded : {false, true}) {
+      SCOPED_TRACE(std::string(row.sentence) + (crowded ? ", next to another handler" : ", alone"));
+      AgentEntity* host = Host();
+      int others = 0;
+      auto life = std::make_shared<char>();
+      if (crowded) {
+        host->agentEventBroadcaster().AddEventCallback<HpChangeEvent>(
+            fw::EventBroadcaster::EventCallback<HpChangeEvent>::Keyed({&others, 1},
+                                                                      [&others](const HpChangeEvent&) { ++others; }),
+            life);
+      }
+      auto handle = On(host, {KeptWhile(row.compare, row.threshold, row.absolute, row.countLimite)});
+      auto& ins = InsOf<HpValueTtigger::EffectIns>(handle);
+      DamageBahavior* damage = host->damageBahavior();
+      bool on = ins.hasActiveBuff;
+      std::int32_t count = ins.count;
+      for (int step = 0; step < 400; ++step) {
+        const std::int32_t kind = next(10);
+        if (kind == 0) {
+          // Eighths of it are whole, so that the fractions land on the thresholds too.
+          host->fightProperty().LockValue(AgentPropertyType::MaxHp, static_cast<float>(8 * (60 + next(190))));
+          continue;
+        }
+        // Small steps mostly, some jumps, some landing on the thresholds' own values.
+        std::int32_t hp = damage->hp + next(41) - 20;
+        if (kind == 1) hp = next(2200) - 100;
+        if (kind == 2) hp = host->GetMaxHp(true) / 8 * next(9);
+        if (kind == 3) hp = 250 + next(3) - 1;
+        if (hp == damage->hp) continue;
+        damage->SetHp(hp);
+        const bool holds = ins.CheckHp(*host, hp);
+        if (!on && holds && (row.countLimite <= 0 || count < row.countLimite)) {
+          on = true;
+          ++count;
+        } else if (on && !holds) {
+          on = false;
+        }
+        ASSERT_EQ(ins.hasActiveBuff, on) << "step " << step << " at " << hp << " of " << host->GetMaxHp(true);
+        ASSERT_EQ(ins.count, count) << "step " << step;
+      }
+      EXPECT_GT(count, 0) << "the sweep switched the effect on";
+      handle->Remove();
+    }
+  }
 }
 
 }  // namespace
