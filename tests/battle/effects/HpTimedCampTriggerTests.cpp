@@ -43,13 +43,20 @@ class HpTimedCampTriggerTest : public TriggerFixture {
     Join();
     return host;
   }
+  // How an HP trigger of KeptWhile compares.
+  struct KeptSettings {
+    Compare compare;
+    float threshold;
+    bool absolute;
+    std::int32_t countLimite;
+  };
   // An HP trigger that keeps the effect "kept" while its comparison holds.
-  std::shared_ptr<HpValueTtigger> KeptWhile(Compare compare, float threshold, bool absolute, std::int32_t countLimite) {
+  std::shared_ptr<HpValueTtigger> KeptWhile(const KeptSettings& settings) {
     auto trigger = std::make_shared<HpValueTtigger>();
-    trigger->compareType = compare;
-    trigger->threshold = Number(threshold);
-    trigger->absoluteValue = absolute;
-    trigger->countLimite = countLimite;
+    trigger->compareType = settings.compare;
+    trigger->threshold = Number(settings.threshold);
+    trigger->absoluteValue = settings.absolute;
+    trigger->countLimite = settings.countLimite;
     trigger->effect = Inline({Item("kept")});
     return trigger;
   }
@@ -68,31 +75,29 @@ class HpTimedCampTriggerTest : public TriggerFixture {
 TEST_F(HpTimedCampTriggerTest, HpTriggerKeepsItsEffectWhileTheHealthComparisonHolds) {
   struct Row {
     const char* sentence;
-    Compare compare;
-    float threshold;
-    bool absolute;
-    std::int32_t countLimite;
+    KeptSettings settings;
     std::int32_t startHp;
     bool onAtStart;
     std::vector<std::pair<std::int32_t, bool>> changes;
     std::int32_t count;
   };
   const Row rows[] = {
-      {"below 30 % from 25 %: on at once, off at 40 %, on again at 20 %", Compare::Less, 0.3f, false, 0, 250, true,
+      {"below 30 % from 25 %: on at once, off at 40 %, on again at 20 %", {Compare::Less, 0.3f, false, 0}, 250, true,
        {{400, false}, {200, true}, {100, true}}, 2},
-      {"a limit of 1: after the first switch-off it never comes back", Compare::Less, 0.3f, false, 1, 250, true,
+      {"a limit of 1: after the first switch-off it never comes back", {Compare::Less, 0.3f, false, 1}, 250, true,
        {{400, false}, {200, false}, {100, false}}, 1},
-      {"hit points below 500: compared with each change's hit points", Compare::Less, 500.0f, true, 0, 1000, false,
+      {"hit points below 500: compared with each change's hit points", {Compare::Less, 500.0f, true, 0}, 1000, false,
        {{600, false}, {499, true}, {500, false}, {0, true}}, 2},
-      {"exactly half", Compare::Equal, 0.5f, false, 0, 1000, false, {{500, true}, {501, false}}, 1},
-      {"at least 900 hit points", Compare::GreaterOrEqual, 900.0f, true, 0, 1000, true, {{899, false}, {900, true}}, 2},
-      {"an unknown comparison never holds", static_cast<Compare>(7), 0.5f, false, 0, 250, false, {{100, false}}, 0},
+      {"exactly half", {Compare::Equal, 0.5f, false, 0}, 1000, false, {{500, true}, {501, false}}, 1},
+      {"at least 900 hit points", {Compare::GreaterOrEqual, 900.0f, true, 0}, 1000, true,
+       {{899, false}, {900, true}}, 2},
+      {"an unknown comparison never holds", {static_cast<Compare>(7), 0.5f, false, 0}, 250, false, {{100, false}}, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.sentence);
     AgentEntity* host = Host();
     host->damageBahavior()->SetHp(row.startHp);
-    auto handle = On(host, {KeptWhile(row.compare, row.threshold, row.absolute, row.countLimite)});
+    auto handle = On(host, {KeptWhile(row.settings)});
     auto& ins = InsOf<HpValueTtigger::EffectIns>(handle);
     const auto on = [&] { return ins.buffHandle() && ins.buffHandle()->isListed(); };
     EXPECT_EQ(on(), row.onAtStart);
@@ -372,18 +377,15 @@ TEST(HpTimedCampTriggerJsonTest, RecordsReadUnderTheirNamesWithTheirAuthoredFiel
 TEST_F(HpTimedCampTriggerTest, HpTriggerFollowsTheFullComparisonOverRandomChanges) {
   struct Row {
     const char* sentence;
-    Compare compare;
-    float threshold;
-    bool absolute;
-    std::int32_t countLimite;
+    KeptSettings settings;
   };
   const Row rows[] = {
-      {"below 30 %", Compare::Less, 0.3f, false, 0},
-      {"at most half, twice at most", Compare::LessOrEqual, 0.5f, false, 2},
-      {"exactly half", Compare::Equal, 0.5f, false, 0},
-      {"above 600 hit points", Compare::Greater, 600.0f, true, 0},
-      {"at least 0 hit points", Compare::GreaterOrEqual, 0.0f, true, 0},
-      {"exactly 250 hit points", Compare::Equal, 250.0f, true, 0},
+      {"below 30 %", {Compare::Less, 0.3f, false, 0}},
+      {"at most half, twice at most", {Compare::LessOrEqual, 0.5f, false, 2}},
+      {"exactly half", {Compare::Equal, 0.5f, false, 0}},
+      {"above 600 hit points", {Compare::Greater, 600.0f, true, 0}},
+      {"at least 0 hit points", {Compare::GreaterOrEqual, 0.0f, true, 0}},
+      {"exactly 250 hit points", {Compare::Equal, 250.0f, true, 0}},
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed](std::int32_t below) {
@@ -402,7 +404,7 @@ TEST_F(HpTimedCampTriggerTest, HpTriggerFollowsTheFullComparisonOverRandomChange
                                                                       [&others](const HpChangeEvent&) { ++others; }),
             life);
       }
-      auto handle = On(host, {KeptWhile(row.compare, row.threshold, row.absolute, row.countLimite)});
+      auto handle = On(host, {KeptWhile(row.settings)});
       auto& ins = InsOf<HpValueTtigger::EffectIns>(handle);
       DamageBahavior* damage = host->damageBahavior();
       bool on = ins.hasActiveBuff;
@@ -422,7 +424,7 @@ TEST_F(HpTimedCampTriggerTest, HpTriggerFollowsTheFullComparisonOverRandomChange
         if (hp == damage->hp) continue;
         damage->SetHp(hp);
         const bool holds = ins.CheckHp(*host, hp);
-        if (!on && holds && (row.countLimite <= 0 || count < row.countLimite)) {
+        if (!on && holds && (row.settings.countLimite <= 0 || count < row.settings.countLimite)) {
           on = true;
           ++count;
         } else if (on && !holds) {
