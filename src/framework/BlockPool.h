@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace fw {
@@ -19,8 +20,59 @@ namespace fw {
 namespace detail {
 // Requests above this many bytes go to the heap directly.
 constexpr std::size_t kPoolMaxBlock = 1024;
-void* PoolAllocate(std::size_t bytes);
-void PoolFree(void* block, std::size_t bytes) noexcept;
+// Sizes are rounded up to the heap's alignment, one list per rounded size.
+constexpr std::size_t kPoolGrain = alignof(std::max_align_t);
+constexpr std::size_t kPoolClasses = kPoolMaxBlock / kPoolGrain;
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooling = false;
+#else
+inline constexpr bool kPooling = true;
+#endif
+
+struct PoolFreeBlock {
+  PoolFreeBlock* next;
+};
+
+// Trivially destructible on purpose: objects freed while the program exits,
+// after this thread's storage would have gone, still find their list.
+struct PoolFreeLists {
+  PoolFreeBlock* heads[kPoolClasses];
+  // Blocks of each size taken from the heap so far.
+  std::size_t taken[kPoolClasses];
+};
+inline thread_local PoolFreeLists t_poolLists{};
+
+constexpr std::size_t PoolClassOf(std::size_t bytes) { return (bytes + kPoolGrain - 1) / kPoolGrain - 1; }
+
+// Takes a run of blocks of the class from the heap and serves the first.
+void* PoolRefill(std::size_t index);
+
+// Inline, with the size mostly known where it is called: a timeline's start
+// and end and every context snapshot take and give back several blocks, and
+// the list's head is all the common case touches.
+inline void* PoolAllocate(std::size_t bytes) {
+  if (!kPooling || bytes == 0 || bytes > kPoolMaxBlock) return ::operator new(bytes);
+  const std::size_t index = PoolClassOf(bytes);
+  if (PoolFreeBlock* block = t_poolLists.heads[index]) {
+    t_poolLists.heads[index] = block->next;
+    return block;
+  }
+  return PoolRefill(index);
+}
+
+inline void PoolFree(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+  if (!kPooling || bytes == 0 || bytes > kPoolMaxBlock) {
+    ::operator delete(block);
+    return;
+  }
+  auto* freed = static_cast<PoolFreeBlock*>(block);
+  PoolFreeBlock*& head = t_poolLists.heads[PoolClassOf(bytes)];
+  freed->next = head;
+  head = freed;
+}
+
 // False in sanitizer builds, where every block comes from the heap.
 bool PoolingEnabled();
 }  // namespace detail

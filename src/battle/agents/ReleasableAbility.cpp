@@ -265,7 +265,8 @@ bool ReleasableAbility::StartTimelines(std::shared_ptr<TimelineConfig> preBehavi
   m_timelineHandler = director->RunTimelines(list, m_invokeContext);
   list.clear();
   if (!m_timelineHandler) return false;
-  m_timelineHandler->FinishEvent.Add(FinishTimelineHandler());
+  // Nothing can have subscribed to a director handler this new: the ability leads.
+  if (director->currentBehavior() == m_timelineHandler) director->m_listLead = FinishTimelineHandler();
   return true;
 }
 
@@ -280,7 +281,11 @@ bool ReleasableAbility::StopTimelines() {
 
 void ReleasableAbility::ForgetTimelines() {
   if (!m_timelineHandler) return;
-  m_timelineHandler->FinishEvent.Remove(FinishTimelineHandler());
+  TimeLineDirectorBehavior* director = m_timelineHandler->timeLineDirector();
+  if (director != nullptr && director->currentBehavior() == m_timelineHandler &&
+      director->m_listLead == FinishTimelineHandler()) {
+    director->m_listLead = nullptr;
+  }
   m_timelineHandler.reset();
 }
 

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AudioManager.h"
@@ -108,7 +110,15 @@ void TimeLineBehavior::BehaviorHandler::OnFinish(bool finish) {
     AgentEntity* agent = hostAgent();
     if (AgentStateBehavior* state = agent ? agent->agentState() : nullptr) state->EnableFreeMove();
   }
-  OnFinishEvent.Invoke(finish);
+  if (TimeLineDirectorBehavior* director = std::exchange(m_director, nullptr)) {
+    // The subscribers as the end found them, as Invoke takes them, with the
+    // director first.
+    const fw::LocalMulticastDelegate<void(bool)> listeners = OnFinishEvent;
+    director->OnTimelineFinish(finish);
+    listeners.Invoke(finish);
+  } else {
+    OnFinishEvent.Invoke(finish);
+  }
   m_animation.reset();
   OnFinishEvent.Clear();
   m_timeLineBehavior = nullptr;
@@ -149,21 +159,34 @@ bool TimeLineBehavior::BehaviorHandler::TakeQuietFrame(float dt, bool hasView, b
 }
 
 std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std::uint32_t most) const {
+  // Read once: the walk writes nothing but its own counters, and every test
+  // that ends it ends it at the same frame, whatever order they come in.
   const TimelineConfig& config = *m_config;
+  const bool timeline = static_cast<bool>(config.timeline);
+  const float duration = config.duration;
+  // A loop's wrap steps again from the start; EndFrame ends a behaviour that
+  // neither loops nor holds at its length.
+  const bool endsAtLength =
+      config.wrapMode == DirectorWrapMode::Loop || config.wrapMode == DirectorWrapMode::None;
+  const float from = m_quietFrom;
+  const float signalsTo = m_quietSignalsTo;
+  const float clipsTo = m_quietClipsTo;
   float time = m_currentTime;
   float left = m_leftTime;
   std::uint32_t frames = 0;
   for (; frames < most; ++frames) {
     const float next = time + dt;
-    if (config.timeline && !InQuietSpan(time, std::min(next, config.duration))) break;
-    if (config.wrapMode == DirectorWrapMode::Loop && !(next < config.duration)) break;
-    // EndFrame's ends: the argument's duration run out, or the length reached
-    // by a behaviour that neither loops nor holds.
+    if (timeline) {
+      // InQuietSpan(time, std::min(next, duration)).
+      const float to = duration < next ? duration : next;
+      if (!(from <= time && from <= to && to <= signalsTo && to < clipsTo)) break;
+    }
+    if (endsAtLength && !(next < duration)) break;
+    // EndFrame's other end: the argument's duration run out.
     if (left > 0.0f) {
       left -= dt;
       if (left <= 0.0f) break;
     }
-    if (config.wrapMode == DirectorWrapMode::None && !(next < config.duration)) break;
     time = next;
   }
   return frames;
@@ -181,11 +204,17 @@ void TimeLineBehavior::BehaviorHandler::TakeSleptFrames(float dt, std::uint32_t 
   // EndFrame's work for frames that end nothing: only the argument's
   // duration and the mark of a held end change.
   const float duration = m_config->duration;
+  float time = m_currentTime;
+  float left = m_leftTime;
+  bool finishedOneLoop = m_hasFinishedOneLoop;
   for (std::uint32_t i = 0; i < frames; ++i) {
-    m_currentTime += dt;
-    if (m_leftTime > 0.0f) m_leftTime -= dt;
-    if (!(m_currentTime < duration)) m_hasFinishedOneLoop = true;
+    time += dt;
+    if (left > 0.0f) left -= dt;
+    if (!(time < duration)) finishedOneLoop = true;
   }
+  m_currentTime = time;
+  m_leftTime = left;
+  m_hasFinishedOneLoop = finishedOneLoop;
 }
 
 void TimeLineBehavior::BehaviorHandler::FindQuietSpan(float time) {

@@ -26,6 +26,7 @@ namespace GameLogic {
 class EffectHandle;
 class EntityMovementControl;
 class RepresentWorld;
+class TimeLineDirectorBehavior;
 
 class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
  public:
@@ -80,6 +81,7 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
 
    private:
     friend class TimeLineBehavior;
+    friend class TimeLineDirectorBehavior;
 
     AgentEntity* hostAgent() const;
     // True when the behaviour must finish.
@@ -128,6 +130,10 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     void ClearMotionVelocity();
     void OnFinish(bool finish);
 
+    // Told of the end before OnFinishEvent's subscribers, as the first of
+    // them would be: the director, which plays a handler per timeline of a
+    // release and so spares itself a subscription each time.
+    TimeLineDirectorBehavior* m_director = nullptr;
     std::optional<AnimationActionConfig> m_animation;
     AnimationPriority m_priority;
     TimeLineBehavior* m_timeLineBehavior;

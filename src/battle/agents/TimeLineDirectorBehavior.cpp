@@ -1,5 +1,7 @@
 #include "battle/agents/TimeLineDirectorBehavior.h"
 
+#include <utility>
+
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
@@ -65,7 +67,8 @@ bool TimeLineDirectorBehavior::StartTimeline(const InvokeContext& context) {
   const HandlerPtr director = m_currentBehavior;
   director->m_timelineBehaviorHandler = timeline->DoBehavior(arg, std::move(config), context);
   if (!director->m_timelineBehaviorHandler) return false;
-  director->m_timelineBehaviorHandler->OnFinishEvent.Add(TimelineFinishHandler());
+  // Nothing can have subscribed to a handler this new: the director leads.
+  director->m_timelineBehaviorHandler->m_director = this;
   return true;
 }
 
@@ -73,7 +76,7 @@ void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
   const HandlerPtr director = m_currentBehavior;
   if (!director || !director->m_timelineBehaviorHandler) return;
   const TimeLineBehavior::HandlerPtr ended = director->m_timelineBehaviorHandler;
-  ended->OnFinishEvent.Remove(TimelineFinishHandler());
+  if (ended->m_director == this) ended->m_director = nullptr;
   if (!finish) {
     EndList(false);
     return;
@@ -91,8 +94,17 @@ void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
 void TimeLineDirectorBehavior::EndList(bool finish) {
   const HandlerPtr ended = m_currentBehavior;
   if (!ended) return;
+  const fw::Delegate<void(bool)> lead = std::exchange(m_listLead, nullptr);
   ClearCurrentBehavior();
-  ended->InvokeFinishEvent(finish);
+  if (lead) {
+    // The subscribers as the end found them, as Invoke takes them, with the
+    // lead first.
+    const fw::LocalMulticastDelegate<void(bool)> listeners = ended->FinishEvent;
+    lead(finish);
+    listeners.Invoke(finish);
+  } else {
+    ended->InvokeFinishEvent(finish);
+  }
   ended->FinishEvent.Clear();
   ActionFinishEvent.Invoke(finish);
 }
@@ -113,8 +125,10 @@ void TimeLineDirectorBehavior::StopCurrentBehavior() {
 
 void TimeLineDirectorBehavior::ClearCurrentBehavior() {
   if (m_currentBehavior && m_currentBehavior->m_timelineBehaviorHandler) {
-    m_currentBehavior->m_timelineBehaviorHandler->OnFinishEvent.Remove(TimelineFinishHandler());
+    TimeLineDirectorBehavior*& director = m_currentBehavior->m_timelineBehaviorHandler->m_director;
+    if (director == this) director = nullptr;
   }
+  m_listLead = nullptr;
   m_timelineActions.clear();
   m_currentTimelineIndex = 0;
   m_currentBehavior = nullptr;

@@ -63,6 +63,11 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   void DisposeBahevior() override;
 
  private:
+  // The timeline handler's end reaches OnTimelineFinish directly; the ability
+  // leads the list's end.
+  friend class TimeLineBehavior;
+  friend class ReleasableAbility;
+
   // The speed added to 1 for the config: r times the rate of the last row of
   // the common table whose threshold is not above r.
   float RapidlySpeed(const TimelineConfig& config) const;
@@ -72,8 +77,11 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   void OnTimelineFinish(bool finish);
   void EndList(bool finish);
   void ClearCurrentBehavior();
-  fw::Delegate<void(bool)> TimelineFinishHandler() { return {this, &TimeLineDirectorBehavior::OnTimelineFinish}; }
 
+  // Told of the current list's end before its handler's FinishEvent
+  // subscribers, as the first of them would be: the releasing ability, which
+  // spares itself a subscription per release. Dropped with the list.
+  fw::Delegate<void(bool)> m_listLead;
   TimelineList m_timelineActions;
   std::int32_t m_currentTimelineIndex = 0;
   HandlerPtr m_currentBehavior;

@@ -125,6 +125,27 @@ TEST_F(ReleaseTest, AStopRunsTheStopActionsAndReportsNotFinished) {
   EXPECT_EQ(agent->timelineDirector()->currentBehavior(), nullptr);
 }
 
+TEST_F(ReleaseTest, TheReleaseEndsBeforeTheSubscribersOfItsTimelineHandlerHearTheEnd) {
+  ReleasableAbility* ability = Learn(agent, Playing(Type::Normal, 0.5));
+  for (const bool finish : {true, false}) {
+    ability->ReleseAbility(At(enemy), nullptr, {});
+    ASSERT_NE(ability->timelineHandler(), nullptr);
+    std::vector<std::string> heard;
+    ability->timelineHandler()->FinishEvent.Add(fw::Delegate<void(bool)>::Keyed({this, 3}, [&](bool f) {
+      heard.push_back(std::string(f ? "finished" : "stopped") + (ability->isReleasing ? ", releasing" : ", idle") +
+                      ", " + std::to_string(ends.size()) + " ends told");
+    }));
+    if (finish) {
+      RunUntil(Now() + 0.6f);
+    } else {
+      ability->StopReleseAbility();
+    }
+    EXPECT_EQ(heard, std::vector<std::string>{std::string(finish ? "finished" : "stopped") + ", idle, " +
+                                              std::to_string(ends.size()) + " ends told"});
+  }
+  EXPECT_EQ(ends, (std::vector<std::string>{"finished at enemy", "stopped at enemy"}));
+}
+
 TEST_F(ReleaseTest, ImmunityDueAfterTheStopNeverStarts) {
   auto late = Playing(Type::Little, 2.0);
   late->immuneControlStartTime = 0.5f;

@@ -142,6 +142,30 @@ TEST_F(TimeLineDirectorTest, AStopIsReportedEvenWhenTheTimelinePlayerIsGone) {
   EXPECT_EQ(director()->currentBehavior(), nullptr);
 }
 
+TEST_F(TimeLineDirectorTest, TheDirectorHearsATimelineEndBeforeItsOtherSubscribersAndTheyAsTheEndFoundThem) {
+  auto handler = Run({Config(Asset(0.1)), Config(Asset(0.1))}, agent->agentContext());
+  const TimeLineBehavior::HandlerPtr first = handler->timelineBehaviorHandler();
+  std::vector<std::string> heard;
+  first->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed({&heard, 0}, [&](bool) {
+    heard.push_back("first ends, director at " + std::to_string(director()->currentTimelineIndex()));
+  }));
+  for (int i = 0; i < 5 && director()->currentTimelineIndex() == 0; ++i) Tick();
+  const TimeLineBehavior::HandlerPtr second = handler->timelineBehaviorHandler();
+  ASSERT_NE(second, first);
+  // Added while the director hears the end: that end is not told to it.
+  director()->ActionFinishEvent.Add(fw::Delegate<void(bool)>::Keyed({&heard, 1}, [&](bool) {
+    second->OnFinishEvent.Add(
+        fw::Delegate<void(bool)>::Keyed({&heard, 2}, [&](bool) { heard.push_back("late subscriber"); }));
+  }));
+  second->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed({&heard, 3}, [&](bool f) {
+    heard.push_back(std::string("second ends ") + (f ? "true" : "false") + ", list ended " +
+                    (director()->currentBehavior() == nullptr ? "yes" : "no"));
+  }));
+  for (int i = 0; i < 5 && !second->finished(); ++i) Tick();
+  EXPECT_EQ(heard, (std::vector<std::string>{"first ends, director at 1", "second ends true, list ended yes"}));
+  EXPECT_EQ(ends, (std::vector<std::string>{"handler true", "director true"}));
+}
+
 TEST_F(TimeLineDirectorTest, AListEndingAnotherStartsFromItsFinishEvent) {
   std::shared_ptr<TimeLineDirectorBehavior::HandlerPtr::element_type> next;
   auto handler = Run({Config(Asset(0.1))}, agent->agentContext());
