@@ -1,7 +1,9 @@
 #include "battle/agents/ReleaseAbilityBehavior.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "battle/actions/RegionUtil.h"
 #include "battle/actions/RegionUtilWalk.h"
@@ -59,6 +61,13 @@ void StopDirector(AgentEntity& agent) {
 using fw::BroadcastLane;
 using fw::FloatLanes;
 
+// Lane i of entry b is all ones when bit i of b is set.
+constexpr fw::LaneMask kLaneMasks[16] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1},
+};
+
 // Keeps the first of the nearest agents offered (outline distance), as a
 // walk over the list of them in the order offered would. The agent's place
 // and radius are read once: nothing moves it while a walk offers candidates.
@@ -82,27 +91,33 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
     m_askedDistance = distance;
     return m_best == nullptr || distance < m_bestDistance;
   }
-  // The lanes Wants would turn away: their distances four at a time, with the
-  // same operations in the same order, against the best so far. The agent
-  // itself, whose distance is 0, is left to Wants.
+  // The lanes Wants would turn away: their distances against the best so
+  // far. The agent itself, whose distance is 0, is left to Wants.
   unsigned UnwantedLanes(GameEntity* const (&entities)[4], unsigned lanes) const {
     if (m_best == nullptr) return 0u;
-    FloatLanes x{}, y{}, radius{};
     unsigned self = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      // A lane without an entity reads the agent's own place, and is not asked for.
-      const GameEntity* entity = (lanes >> i) & 1u ? entities[i] : m_from;
-      const Vector2 at = entity->position();
-      x[i] = at.x;
-      y[i] = at.y;
-      radius[i] = entity->radius;
-      if (entity == m_from) self |= 1u << i;
-    }
-    const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
-    const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
-    const FloatLanes distance = fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
+    const FloatLanes distance = Distances(entities, lanes, self);
     const unsigned nearer = fw::LaneBits(distance < BroadcastLane(m_bestDistance));
     return lanes & ~nearer & ~self;
+  }
+  // The distances of `lanes` as Wants reads them, for a search that ranks
+  // the candidates before it tests them.
+  FloatLanes Rank(GameEntity* const (&entities)[4], unsigned lanes) const {
+    unsigned self = 0;
+    const FloatLanes distance = Distances(entities, lanes, self);
+    // Clearing a lane's bits makes it the 0 OutlineDistance gives the agent itself.
+    return reinterpret_cast<FloatLanes>(reinterpret_cast<fw::LaneMask>(distance) & ~kLaneMasks[self]);
+  }
+  // The walk of RegionUtil::VisitOverlappingAgents, ended with what it would
+  // leave: the candidates are ranked first and tested nearest first.
+  void VisitOverlapping(const Region& region, const AgentTargetFilter& filter, const InvokeContext& context) {
+    AgentEntity* found = nullptr;
+    const auto rank = [this](GameEntity* const(&entities)[4], unsigned lanes) { return Rank(entities, lanes); };
+    if (m_best == nullptr && RegionUtil::FindLeastRankedOverlappingAgent(region, &filter, context, rank, found)) {
+      if (found != nullptr) Visit(found);
+      return;
+    }
+    RegionUtil::VisitOverlappingAgents(region, &filter, context, *this);
   }
   AgentEntity* best() const { return m_best; }
 
@@ -111,6 +126,29 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   float OutlineDistance(const AgentEntity* candidate) const {
     if (candidate == nullptr || candidate == m_from) return 0.0f;
     return GameEntity::OutlineDistanceFrom(m_fromPosition, m_fromRadius, *candidate);
+  }
+
+  // The outline distances of the entities of `lanes` four at a time, with the
+  // same operations in the same order as OutlineDistance, but for the agent's
+  // own lanes (bits in `self`), which that makes 0.
+  FloatLanes Distances(GameEntity* const (&entities)[4], unsigned lanes, unsigned& self) const {
+    float xs[4], ys[4], radii[4];
+    for (unsigned i = 0; i < 4; ++i) {
+      // A lane without an entity reads the agent's own place, and is not asked for.
+      const GameEntity* entity = (lanes >> i) & 1u ? entities[i] : m_from;
+      const Vector2 at = entity->position();
+      xs[i] = at.x;
+      ys[i] = at.y;
+      radii[i] = entity->radius;
+      if (entity == m_from) self |= 1u << i;
+    }
+    FloatLanes x, y, radius;
+    std::memcpy(&x, xs, sizeof x);
+    std::memcpy(&y, ys, sizeof y);
+    std::memcpy(&radius, radii, sizeof radius);
+    const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
+    const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
+    return fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
   }
 
   const AgentEntity* m_from;
@@ -439,8 +477,7 @@ AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbility
   // The nearest is kept as the searches find them, without their lists.
   if (config.maxReleseDistance > 0.0f) {
     NearestAgent inRange(*agent);
-    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
-                                       agent->agentContext(), inRange);
+    inRange.VisitOverlapping(CircleAround(*agent, config.maxReleseDistance), getEnemyFilter(), agent->agentContext());
     if (inRange.best() != nullptr) return inRange.best();
   }
   const bool emptyAround = config.abilityTarget &&
@@ -501,7 +538,11 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     });
     return;
   }
-  RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  if constexpr (std::is_same_v<Visitor, NearestAgent>) {
+    visitor.VisitOverlapping(CircleAround(*agent, view), getEnemyFilter(), agent->agentContext());
+  } else {
+    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  }
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {
