@@ -73,33 +73,18 @@ class RegionUtil {
   template <class Visitor>
   static unsigned UnwantedLanesOf(const Visitor& visitor, GameEntity* const (&entities)[4], unsigned lanes);
   // The agent that walk would leave a fresh visitor keeping the first of the
-  // least ranked with: of the agents it would hand on, the one of the least
-  // rank, the first in the walk's order among equals (null for none). The
-  // candidates are ranked four at a time, all before any is tested, by
-  // rank(GameEntity* const (&entities)[4], unsigned lanes) -> fw::FloatLanes,
-  // the ranks of `lanes`; then they are tested least first, so that the
-  // dearer tests are asked of one or two instead of every candidate that
-  // ranks below the best so far. False, with nothing found, when the ranks
-  // cannot be ordered so (a NaN) or a search is already under way: the caller
+  // least ranked with, found without the walk where it can be: the
+  // candidates are ranked four at a time by rank(GameEntity* const
+  // (&entities)[4], unsigned lanes) -> fw::FloatLanes, the ranks of `lanes`,
+  // and only the least (the first in the walk's order among equals) is
+  // tested, instead of every candidate that ranks below the best so far.
+  // True with the agent when it passes (null when there is no candidate).
+  // False, with nothing found, when it fails or a rank is NaN: the caller
   // then walks (defined in RegionUtilWalk.h).
   template <class Rank>
   static bool FindLeastRankedOverlappingAgent(const Region& getRegion, const AgentTargetFilter* fileter,
                                               const InvokeContext& invokeContext, const Rank& rank,
                                               AgentEntity*& found);
-
- private:
-  // Four leaves of the walk with their ranks; `lanes` the candidates among
-  // them not yet turned away. It points into the collision world's lists,
-  // which stand while nothing calls out.
-  struct RankedBlock {
-    fw::FloatLanes ranks;
-    GameEntity* const* entities;
-    physics::Fixture* const* fixtures;
-    unsigned lanes;
-  };
-  // The blocks of the search under way, in the walk's order; reused.
-  static inline std::vector<RankedBlock> s_ranked;
-  static inline bool s_ranking = false;
 };
 
 }  // namespace GameLogic

@@ -62,54 +62,42 @@ bool RegionUtil::FindLeastRankedOverlappingAgent(const Region& getRegion, const 
                                                  const InvokeContext& invokeContext, const Rank& rank,
                                                  AgentEntity*& found) {
   found = nullptr;
-  if (s_ranking) return false;
   GameWorld* world = GameWorld::activedWorld();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return true;
-  struct Ranking {
-    Ranking() {
-      s_ranking = true;
-      s_ranked.clear();
-    }
-    ~Ranking() { s_ranking = false; }
-  } ranking;
   const PhysicalWorld::RegionQuery query(getRegion);
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
   bool ordered = true;
+  GameEntity* least = nullptr;
+  const physics::Fixture* leastFixture = nullptr;
+  float leastRank = 0.0f;
   physical->ReadQueryAgents(
       query.box(), [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); },
       [&](GameEntity* const(&entities)[4], physics::Fixture* const(&fixtures)[4], unsigned lanes) {
         const fw::FloatLanes ranks = rank(entities, lanes);
         if ((fw::LaneBits(ranks != ranks) & lanes) != 0) ordered = false;
-        s_ranked.push_back({ranks, entities, fixtures, lanes});
+        for (; lanes != 0; lanes &= lanes - 1) {
+          const unsigned lane = static_cast<unsigned>(std::countr_zero(lanes));
+          if (least == nullptr || ranks[lane] < leastRank) {
+            least = entities[lane];
+            leastFixture = fixtures[lane];
+            leastRank = ranks[lane];
+          }
+        }
       });
   // A NaN rank never replaces the best and, first, is never replaced: only
   // the walk's order can say what it keeps.
   if (!ordered) return false;
+  if (least == nullptr) return true;
   // Nothing is asked that calls out, so the tests stand whatever their order:
-  // the first candidate, least first, that passes them is the walk's.
-  for (;;) {
-    RankedBlock* least = nullptr;
-    unsigned leastLane = 0;
-    for (RankedBlock& block : s_ranked) {
-      for (unsigned lanes = block.lanes; lanes != 0; lanes &= lanes - 1) {
-        const unsigned lane = static_cast<unsigned>(std::countr_zero(lanes));
-        if (least == nullptr || block.ranks[lane] < least->ranks[leastLane]) {
-          least = &block;
-          leastLane = lane;
-        }
-      }
-    }
-    if (least == nullptr) return true;
-    AgentEntity* candidate = least->entities[leastLane]->AsAgent();
-    if (detail::AdmitsAgent(*candidate, *least->fixtures[leastLane], fileter, invokeContext, acting, query)) {
-      found = candidate;
-      return true;
-    }
-    least->lanes &= ~(1u << leastLane);
-  }
+  // when the least passes them it is the walk's. Else the walk decides, the
+  // exact overlap mostly failing for every candidate then.
+  AgentEntity* candidate = least->AsAgent();
+  if (!detail::AdmitsAgent(*candidate, *leastFixture, fileter, invokeContext, acting, query)) return false;
+  found = candidate;
+  return true;
 }
 
 template <class Visitor>

@@ -1,7 +1,6 @@
 #include "battle/agents/ReleaseAbilityBehavior.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -132,20 +131,15 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   // same operations in the same order as OutlineDistance, but for the agent's
   // own lanes (bits in `self`), which that makes 0.
   FloatLanes Distances(GameEntity* const (&entities)[4], unsigned lanes, unsigned& self) const {
-    float xs[4], ys[4], radii[4];
-    for (unsigned i = 0; i < 4; ++i) {
-      // A lane without an entity reads the agent's own place, and is not asked for.
-      const GameEntity* entity = (lanes >> i) & 1u ? entities[i] : m_from;
-      const Vector2 at = entity->position();
-      xs[i] = at.x;
-      ys[i] = at.y;
-      radii[i] = entity->radius;
-      if (entity == m_from) self |= 1u << i;
-    }
-    FloatLanes x, y, radius;
-    std::memcpy(&x, xs, sizeof x);
-    std::memcpy(&y, ys, sizeof y);
-    std::memcpy(&radius, radii, sizeof radius);
+    // A lane without an entity reads the agent's own place, and is not asked for.
+    const GameEntity* const e[4] = {lanes & 1u ? entities[0] : m_from, lanes & 2u ? entities[1] : m_from,
+                                    lanes & 4u ? entities[2] : m_from, lanes & 8u ? entities[3] : m_from};
+    self |= static_cast<unsigned>(e[0] == m_from) | static_cast<unsigned>(e[1] == m_from) << 1 |
+            static_cast<unsigned>(e[2] == m_from) << 2 | static_cast<unsigned>(e[3] == m_from) << 3;
+    const Vector2 at[4] = {e[0]->position(), e[1]->position(), e[2]->position(), e[3]->position()};
+    const FloatLanes x{at[0].x, at[1].x, at[2].x, at[3].x};
+    const FloatLanes y{at[0].y, at[1].y, at[2].y, at[3].y};
+    const FloatLanes radius{e[0]->radius, e[1]->radius, e[2]->radius, e[3]->radius};
     const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
     const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
     return fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
