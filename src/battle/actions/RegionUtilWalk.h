@@ -69,32 +69,22 @@ bool RegionUtil::FindLeastRankedOverlappingAgent(const Region& getRegion, const 
   const InvokeContext::Acting acting = invokeContext.acting();
   const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
                                                    : AgentTargetFilter().CampTestFor(-1, nullptr);
-  bool ordered = true;
-  GameEntity* least = nullptr;
+  LeastRanked least;
   const physics::Fixture* leastFixture = nullptr;
-  float leastRank = 0.0f;
   physical->ReadQueryAgents(
       query.box(), [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); },
       [&](GameEntity* const(&entities)[4], physics::Fixture* const(&fixtures)[4], unsigned lanes) {
-        const fw::FloatLanes ranks = rank(entities, lanes);
-        if ((fw::LaneBits(ranks != ranks) & lanes) != 0) ordered = false;
-        for (; lanes != 0; lanes &= lanes - 1) {
-          const unsigned lane = static_cast<unsigned>(std::countr_zero(lanes));
-          if (least == nullptr || ranks[lane] < leastRank) {
-            least = entities[lane];
-            leastFixture = fixtures[lane];
-            leastRank = ranks[lane];
-          }
-        }
+        const int taken = least.Offer(entities, lanes, rank(entities, lanes));
+        if (taken >= 0) leastFixture = fixtures[taken];
       });
   // A NaN rank never replaces the best and, first, is never replaced: only
   // the walk's order can say what it keeps.
-  if (!ordered) return false;
-  if (least == nullptr) return true;
+  if (!least.ordered) return false;
+  if (least.entity == nullptr) return true;
   // Nothing is asked that calls out, so the tests stand whatever their order:
   // when the least passes them it is the walk's. Else the walk decides, the
   // exact overlap mostly failing for every candidate then.
-  AgentEntity* candidate = least->AsAgent();
+  AgentEntity* candidate = least.entity->AsAgent();
   if (!detail::AdmitsAgent(*candidate, *leastFixture, fileter, invokeContext, acting, query)) return false;
   found = candidate;
   return true;

@@ -120,13 +120,6 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
   }
   AgentEntity* best() const { return m_best; }
 
- private:
-  // GameEntity::OutlineDistance from the agent, from its place as read once.
-  float OutlineDistance(const AgentEntity* candidate) const {
-    if (candidate == nullptr || candidate == m_from) return 0.0f;
-    return GameEntity::OutlineDistanceFrom(m_fromPosition, m_fromRadius, *candidate);
-  }
-
   // The outline distances of the entities of `lanes` four at a time, with the
   // same operations in the same order as OutlineDistance, but for the agent's
   // own lanes (bits in `self`), which that makes 0.
@@ -143,6 +136,13 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
     const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
     const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
     return fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
+  }
+
+ private:
+  // GameEntity::OutlineDistance from the agent, from its place as read once.
+  float OutlineDistance(const AgentEntity* candidate) const {
+    if (candidate == nullptr || candidate == m_from) return 0.0f;
+    return GameEntity::OutlineDistanceFrom(m_fromPosition, m_fromRadius, *candidate);
   }
 
   const AgentEntity* m_from;
@@ -521,6 +521,27 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+    if constexpr (std::is_same_v<Visitor, NearestAgent>) {
+      // The nearest but the agent itself, ranked without the walk: when it
+      // passes the cheap tests it is what the walk would keep.
+      if (visitor.best() == nullptr) {
+        RegionUtil::LeastRanked least;
+        world->agentManager()->ReadLiveAgents(passing, [&](GameEntity* const(&agents)[4], unsigned lanes) {
+          unsigned self = 0;
+          const FloatLanes distances = visitor.Distances(agents, lanes, self);
+          lanes &= ~self;
+          if (lanes != 0) least.Offer(agents, lanes, distances);
+        });
+        if (least.ordered) {
+          if (least.entity == nullptr) return;
+          AgentEntity* candidate = least.entity->AsAgent();
+          if (scene->PositionInScene(candidate->position()) && filter.FilterAgent(candidate, resolved, agent, nullptr)) {
+            visitor.Visit(candidate);
+            return;
+          }
+        }
+      }
+    }
     const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
       return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
     };
