@@ -5,6 +5,7 @@
 // Main thread only, inside a world tick.
 #pragma once
 
+#include <bit>
 #include <vector>
 
 #include "battle/world/PhysicalWorld.h"
@@ -30,6 +31,29 @@ class RegionUtil {
 
    protected:
     ~IAgentVisitor() = default;
+  };
+
+  // Keeps, of entities offered four at a time with their ranks, the first of
+  // the least ranked in the order offered. A NaN rank among them leaves the
+  // order unknown.
+  struct LeastRanked {
+    GameEntity* entity = nullptr;
+    float rank = 0.0f;
+    bool ordered = true;
+    // The lane of `lanes` that is now the least, or -1 when none is.
+    int Offer(GameEntity* const (&entities)[4], unsigned lanes, fw::FloatLanes ranks) {
+      if ((fw::LaneBits(ranks != ranks) & lanes) != 0) ordered = false;
+      int taken = -1;
+      for (; lanes != 0; lanes &= lanes - 1) {
+        const int lane = std::countr_zero(lanes);
+        if (entity == nullptr || ranks[lane] < rank) {
+          entity = entities[lane];
+          rank = ranks[lane];
+          taken = lane;
+        }
+      }
+      return taken;
+    }
   };
 
   // Appends every agent it is handed to a list it does not own.
@@ -72,6 +96,19 @@ class RegionUtil {
   // cannot tell four at once (defined in RegionUtilWalk.h).
   template <class Visitor>
   static unsigned UnwantedLanesOf(const Visitor& visitor, GameEntity* const (&entities)[4], unsigned lanes);
+  // The agent that walk would leave a fresh visitor keeping the first of the
+  // least ranked with, found without the walk where it can be: the
+  // candidates are ranked four at a time by rank(GameEntity* const
+  // (&entities)[4], unsigned lanes) -> fw::FloatLanes, the ranks of `lanes`,
+  // and only the least (the first in the walk's order among equals) is
+  // tested, instead of every candidate that ranks below the best so far.
+  // True with the agent when it passes (null when there is no candidate).
+  // False, with nothing found, when it fails or a rank is NaN: the caller
+  // then walks (defined in RegionUtilWalk.h).
+  template <class Rank>
+  static bool FindLeastRankedOverlappingAgent(const Region& getRegion, const AgentTargetFilter* fileter,
+                                              const InvokeContext& invokeContext, const Rank& rank,
+                                              AgentEntity*& found);
 };
 
 }  // namespace GameLogic

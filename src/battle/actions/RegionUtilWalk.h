@@ -4,6 +4,10 @@
 // such a walk is made; main thread only, inside a world tick.
 #pragma once
 
+#include <bit>
+#include <cmath>
+#include <cstddef>
+
 #include "battle/actions/RegionUtil.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentTargetFilter.h"
@@ -12,6 +16,17 @@
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {
+
+namespace detail {
+// The walks' own tests of an agent, after the camp, in their order.
+inline bool AdmitsAgent(AgentEntity& agent, const physics::Fixture& fixture, const AgentTargetFilter* fileter,
+                        const InvokeContext& invokeContext, const InvokeContext::Acting& acting,
+                        const PhysicalWorld::RegionQuery& query) {
+  if (agent.IsDestroyed() || !agent.gameObject() || agent.gameObject()->IsDestroyed()) return false;
+  if (fileter && !fileter->FilterAgent(&agent, invokeContext, acting.entity, acting.hostAgent)) return false;
+  return query.Touches(fixture);
+}
+}  // namespace detail
 
 template <class Visitor>
 void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
@@ -37,11 +52,42 @@ void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTarg
   physical->VisitQueryAgents(query.box(), passing, unwanted, [&](GameEntity& entity, const physics::Fixture& fixture) {
     AgentEntity* agent = entity.AsAgent();
     if (!visitor.Wants(agent)) return true;
-    if (agent->IsDestroyed() || !agent->gameObject() || agent->gameObject()->IsDestroyed()) return true;
-    if (fileter && !fileter->FilterAgent(agent, invokeContext, acting.entity, acting.hostAgent)) return true;
-    if (!query.Touches(fixture)) return true;
+    if (!detail::AdmitsAgent(*agent, fixture, fileter, invokeContext, acting, query)) return true;
     return visitor.Visit(agent);
   });
+}
+
+template <class Rank>
+bool RegionUtil::FindLeastRankedOverlappingAgent(const Region& getRegion, const AgentTargetFilter* fileter,
+                                                 const InvokeContext& invokeContext, const Rank& rank,
+                                                 AgentEntity*& found) {
+  found = nullptr;
+  GameWorld* world = GameWorld::activedWorld();
+  PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
+  if (physical == nullptr) return true;
+  const PhysicalWorld::RegionQuery query(getRegion);
+  const InvokeContext::Acting acting = invokeContext.acting();
+  const AgentTargetFilter::CampTest camp = fileter ? fileter->CampTestFor(invokeContext.lockHostileCamp, acting.entity)
+                                                   : AgentTargetFilter().CampTestFor(-1, nullptr);
+  LeastRanked least;
+  const physics::Fixture* leastFixture = nullptr;
+  physical->ReadQueryAgents(
+      query.box(), [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); },
+      [&](GameEntity* const(&entities)[4], physics::Fixture* const(&fixtures)[4], unsigned lanes) {
+        const int taken = least.Offer(entities, lanes, rank(entities, lanes));
+        if (taken >= 0) leastFixture = fixtures[taken];
+      });
+  // A NaN rank never replaces the best and, first, is never replaced: only
+  // the walk's order can say what it keeps.
+  if (!least.ordered) return false;
+  if (least.entity == nullptr) return true;
+  // Nothing is asked that calls out, so the tests stand whatever their order:
+  // when the least passes them it is the walk's. Else the walk decides, the
+  // exact overlap mostly failing for every candidate then.
+  AgentEntity* candidate = least.entity->AsAgent();
+  if (!detail::AdmitsAgent(*candidate, *leastFixture, fileter, invokeContext, acting, query)) return false;
+  found = candidate;
+  return true;
 }
 
 template <class Visitor>

@@ -83,6 +83,11 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   // visit could make wanted).
   template <class Pass, class Skip, class Visit>
   void VisitLiveAgents(Pass&& pass, Skip&& skip, Visit&& visit) const;
+  // The blocks of that walk at once, for a reader that calls nothing out and
+  // so cannot change them under it: read(GameEntity* const (&agents)[4],
+  // unsigned lanes) for every block with agents that `pass` names, in order.
+  template <class Pass, class Read>
+  void ReadLiveAgents(Pass&& pass, Read&& read) const;
 
  private:
   // Four live agents in the order VisitLiveAgents meets them, with their camps.
@@ -140,6 +145,16 @@ void AgentManager::VisitLiveAgents(Pass&& pass, Skip&& skip, Visit&& visit) cons
         if (wanted != 0) wanted &= ~skip(m_liveAgents[block].agents, wanted);
       }
     }
+  }
+}
+
+template <class Pass, class Read>
+void AgentManager::ReadLiveAgents(Pass&& pass, Read&& read) const {
+  if (!entityManager) return;
+  RefreshLiveAgents();
+  for (const LiveAgentBlock& block : m_liveAgents) {
+    const unsigned lanes = pass(block.lanes);
+    if (lanes != 0) read(block.agents, lanes);
   }
 }
 

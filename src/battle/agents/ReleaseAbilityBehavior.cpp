@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "battle/actions/RegionUtil.h"
 #include "battle/actions/RegionUtilWalk.h"
@@ -59,6 +60,13 @@ void StopDirector(AgentEntity& agent) {
 using fw::BroadcastLane;
 using fw::FloatLanes;
 
+// Lane i of entry b is all ones when bit i of b is set.
+constexpr fw::LaneMask kLaneMasks[16] = {
+    {0, 0, 0, 0},   {-1, 0, 0, 0},   {0, -1, 0, 0},   {-1, -1, 0, 0},   {0, 0, -1, 0},   {-1, 0, -1, 0},
+    {0, -1, -1, 0}, {-1, -1, -1, 0}, {0, 0, 0, -1},   {-1, 0, 0, -1},   {0, -1, 0, -1},  {-1, -1, 0, -1},
+    {0, 0, -1, -1}, {-1, 0, -1, -1}, {0, -1, -1, -1}, {-1, -1, -1, -1},
+};
+
 // Keeps the first of the nearest agents offered (outline distance), as a
 // walk over the list of them in the order offered would. The agent's place
 // and radius are read once: nothing moves it while a walk offers candidates.
@@ -82,29 +90,53 @@ class NearestAgent final : public RegionUtil::IAgentVisitor {
     m_askedDistance = distance;
     return m_best == nullptr || distance < m_bestDistance;
   }
-  // The lanes Wants would turn away: their distances four at a time, with the
-  // same operations in the same order, against the best so far. The agent
-  // itself, whose distance is 0, is left to Wants.
+  // The lanes Wants would turn away: their distances against the best so
+  // far. The agent itself, whose distance is 0, is left to Wants.
   unsigned UnwantedLanes(GameEntity* const (&entities)[4], unsigned lanes) const {
     if (m_best == nullptr) return 0u;
-    FloatLanes x{}, y{}, radius{};
     unsigned self = 0;
-    for (unsigned i = 0; i < 4; ++i) {
-      // A lane without an entity reads the agent's own place, and is not asked for.
-      const GameEntity* entity = (lanes >> i) & 1u ? entities[i] : m_from;
-      const Vector2 at = entity->position();
-      x[i] = at.x;
-      y[i] = at.y;
-      radius[i] = entity->radius;
-      if (entity == m_from) self |= 1u << i;
-    }
-    const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
-    const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
-    const FloatLanes distance = fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
+    const FloatLanes distance = Distances(entities, lanes, self);
     const unsigned nearer = fw::LaneBits(distance < BroadcastLane(m_bestDistance));
     return lanes & ~nearer & ~self;
   }
+  // The distances of `lanes` as Wants reads them, for a search that ranks
+  // the candidates before it tests them.
+  FloatLanes Rank(GameEntity* const (&entities)[4], unsigned lanes) const {
+    unsigned self = 0;
+    const FloatLanes distance = Distances(entities, lanes, self);
+    // Clearing a lane's bits makes it the 0 OutlineDistance gives the agent itself.
+    return reinterpret_cast<FloatLanes>(reinterpret_cast<fw::LaneMask>(distance) & ~kLaneMasks[self]);
+  }
+  // The walk of RegionUtil::VisitOverlappingAgents, ended with what it would
+  // leave: the candidates are ranked first and tested nearest first.
+  void VisitOverlapping(const Region& region, const AgentTargetFilter& filter, const InvokeContext& context) {
+    AgentEntity* found = nullptr;
+    const auto rank = [this](GameEntity* const(&entities)[4], unsigned lanes) { return Rank(entities, lanes); };
+    if (m_best == nullptr && RegionUtil::FindLeastRankedOverlappingAgent(region, &filter, context, rank, found)) {
+      if (found != nullptr) Visit(found);
+      return;
+    }
+    RegionUtil::VisitOverlappingAgents(region, &filter, context, *this);
+  }
   AgentEntity* best() const { return m_best; }
+
+  // The outline distances of the entities of `lanes` four at a time, with the
+  // same operations in the same order as OutlineDistance, but for the agent's
+  // own lanes (bits in `self`), which that makes 0.
+  FloatLanes Distances(GameEntity* const (&entities)[4], unsigned lanes, unsigned& self) const {
+    // A lane without an entity reads the agent's own place, and is not asked for.
+    const GameEntity* const e[4] = {lanes & 1u ? entities[0] : m_from, lanes & 2u ? entities[1] : m_from,
+                                    lanes & 4u ? entities[2] : m_from, lanes & 8u ? entities[3] : m_from};
+    self |= static_cast<unsigned>(e[0] == m_from) | static_cast<unsigned>(e[1] == m_from) << 1 |
+            static_cast<unsigned>(e[2] == m_from) << 2 | static_cast<unsigned>(e[3] == m_from) << 3;
+    const Vector2 at[4] = {e[0]->position(), e[1]->position(), e[2]->position(), e[3]->position()};
+    const FloatLanes x{at[0].x, at[1].x, at[2].x, at[3].x};
+    const FloatLanes y{at[0].y, at[1].y, at[2].y, at[3].y};
+    const FloatLanes radius{e[0]->radius, e[1]->radius, e[2]->radius, e[3]->radius};
+    const FloatLanes dx = BroadcastLane(m_fromPosition.x) - x;
+    const FloatLanes dy = BroadcastLane(m_fromPosition.y) - y;
+    return fw::SqrtLanes(dx * dx + dy * dy) - BroadcastLane(m_fromRadius) - radius;
+  }
 
  private:
   // GameEntity::OutlineDistance from the agent, from its place as read once.
@@ -439,8 +471,7 @@ AgentEntity* ReleaseAbilityBehavior::AutoFindEnemyTarget(const ReleasableAbility
   // The nearest is kept as the searches find them, without their lists.
   if (config.maxReleseDistance > 0.0f) {
     NearestAgent inRange(*agent);
-    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, config.maxReleseDistance), &getEnemyFilter(),
-                                       agent->agentContext(), inRange);
+    inRange.VisitOverlapping(CircleAround(*agent, config.maxReleseDistance), getEnemyFilter(), agent->agentContext());
     if (inRange.best() != nullptr) return inRange.best();
   }
   const bool emptyAround = config.abilityTarget &&
@@ -490,6 +521,27 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     const AgentTargetFilter& filter = getEnemyFilter();
     const AgentTargetFilter::CampTest camp = filter.CampTestFor(resolved.lockHostileCamp, agent);
     const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+    if constexpr (std::is_same_v<Visitor, NearestAgent>) {
+      // The nearest but the agent itself, ranked without the walk: when it
+      // passes the cheap tests it is what the walk would keep.
+      if (visitor.best() == nullptr) {
+        RegionUtil::LeastRanked least;
+        world->agentManager()->ReadLiveAgents(passing, [&](GameEntity* const(&agents)[4], unsigned lanes) {
+          unsigned self = 0;
+          const FloatLanes distances = visitor.Distances(agents, lanes, self);
+          lanes &= ~self;
+          if (lanes != 0) least.Offer(agents, lanes, distances);
+        });
+        if (least.ordered) {
+          if (least.entity == nullptr) return;
+          AgentEntity* candidate = least.entity->AsAgent();
+          if (scene->PositionInScene(candidate->position()) && filter.FilterAgent(candidate, resolved, agent, nullptr)) {
+            visitor.Visit(candidate);
+            return;
+          }
+        }
+      }
+    }
     const auto unwanted = [&visitor](GameEntity* const(&entities)[4], unsigned lanes) {
       return RegionUtil::UnwantedLanesOf(visitor, entities, lanes);
     };
@@ -501,7 +553,11 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
     });
     return;
   }
-  RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  if constexpr (std::is_same_v<Visitor, NearestAgent>) {
+    visitor.VisitOverlapping(CircleAround(*agent, view), getEnemyFilter(), agent->agentContext());
+  } else {
+    RegionUtil::VisitOverlappingAgents(CircleAround(*agent, view), &getEnemyFilter(), agent->agentContext(), visitor);
+  }
 }
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {

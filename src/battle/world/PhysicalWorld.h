@@ -186,6 +186,12 @@ class PhysicalWorld : public GameManager {
   // unsigned names the lanes that may be visited, the others are not.
   template <class Pass, class Skip, class Visit>
   void VisitQueryAgents(const physics::AABB& box, Pass&& pass, Skip&& skip, Visit&& visit);
+  // The blocks of that walk at once, for a reader that calls nothing out and
+  // so cannot change the lists under it: read(GameEntity* const (&entities)[4],
+  // physics::Fixture* const (&fixtures)[4], unsigned lanes) for every block
+  // with lanes whose boxes meet `box` and that `pass` names, in the walk's order.
+  template <class Pass, class Read>
+  void ReadQueryAgents(const physics::AABB& box, Pass&& pass, Read&& read);
 
   // Every entity with a fixture the segment crosses. A ray query started from
   // inside a ray callback is refused with an error.
@@ -343,6 +349,19 @@ void PhysicalWorld::VisitQueryAgents(const physics::AABB& box, Pass&& pass, Skip
   RefreshAgentLanes();
   VisitEntityLanes(
       box, [&](std::size_t block) { return pass(m_queryAgentLanes[block]); }, skip, visit);
+}
+
+template <class Pass, class Read>
+void PhysicalWorld::ReadQueryAgents(const physics::AABB& box, Pass&& pass, Read&& read) {
+  if (!m_pWorld) return;
+  RefreshQueryOrder();
+  RefreshAgentLanes();
+  VisitHitBlocks(BlockTest(box), [&](std::size_t block, unsigned hits) {
+    const unsigned lanes = hits & pass(m_queryAgentLanes[block]);
+    const EntityBlock& leaves = m_queryEntityBlocks[block];
+    if (lanes != 0) read(leaves.entities, leaves.fixtures, lanes);
+    return true;
+  });
 }
 
 template <class LanesOf, class Skip, class Visit>

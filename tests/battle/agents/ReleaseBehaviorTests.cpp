@@ -382,6 +382,12 @@ TEST_F(ReleaseBehaviorTest, TheTargetFoundIsTheFirstNearestOfTheListedEnemies) {
        }},
       {"one made between ticks", [&] { Enemy({0.0f, 1.5f}); }},
       {"the view made infinite", [&] { agent->infiniteViewDistance = 1; }},
+      // The nearest living enemy is no longer in the scene.
+      {"the dead one gone, the scene moved right", [&] {
+         enemies[0]->Destroy();
+         Tick();
+         scene->SetSceneCenter({30.75f, 0.0f});
+       }},
   };
   for (const auto& [what, change] : changes) {
     change();
