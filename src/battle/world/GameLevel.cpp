@@ -130,7 +130,8 @@ void GameLevel::UpdateLevel() {
     // ends none, and runs no authored code. Filled straight from the live
     // agents, as the shared list would be: every reader of that list refills
     // it first, so leaving it alone changes nothing they see.
-    if (!m_tickAgentsKey.Holds(agents, 0)) {
+    const bool sameList = m_tickAgentsKey.Holds(agents, 0);
+    if (!sameList) {
       m_tickAgentsKey.Take(agents, 0);
       m_tickAgents.clear();
       agents->VisitLiveAgents([this](AgentEntity& agent) {
@@ -143,7 +144,7 @@ void GameLevel::UpdateLevel() {
             sceneBoundary ? sceneBoundary->Sides() : std::nullopt) {
       CollectTouching(*sides, m_tickAgents, m_touchingAtStart);
     }
-    if (entityGroupMovment) entityGroupMovment->OnUpdate(m_tickAgents);
+    if (entityGroupMovment) entityGroupMovment->OnUpdateRostered(m_tickAgents, sameList);
     if (sceneBoundary) {
       CollectSideCandidates();
       sceneBoundary->HandleEntityOutOfSceneBoundry(m_sideAgents);
