@@ -13,7 +13,7 @@ namespace physics {
 
 class ChainShape final : public Shape {
  public:
-  ChainShape() { m_radius = Settings::PolygonRadius; }
+  ChainShape() : Shape(Chain) { m_radius = Settings::PolygonRadius; }
 
   // Fewer than 3 vertices leave the chain unchanged.
   void CreateLoop(std::span<const Vector2> vertices);
@@ -21,7 +21,6 @@ class ChainShape final : public Shape {
   void GetChildEdge(EdgeShape& edge, int index) const;
   const std::vector<Vector2>& Vertices() const { return m_vertices; }
 
-  std::uint8_t ContactMatch() const override { return Chain; }
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<ChainShape>(*this); }
   // A chain without an edge has no children (never a negative count).
   int GetChildCount() const override { return m_count > 1 ? m_count - 1 : 0; }

@@ -7,8 +7,8 @@ namespace physics {
 
 class CircleShape final : public Shape {
  public:
-  CircleShape() = default;
-  CircleShape(Vector2 center, float radius) { Set(center, radius); }
+  CircleShape() : Shape(Circle) {}
+  CircleShape(Vector2 center, float radius) : CircleShape() { Set(center, radius); }
 
   Vector2 Center() const { return m_p; }
   void Center(Vector2 center) { m_p = center; }
@@ -19,7 +19,6 @@ class CircleShape final : public Shape {
     m_radius = radius;
   }
 
-  std::uint8_t ContactMatch() const override { return Circle; }
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<CircleShape>(*this); }
   int GetChildCount() const override { return 1; }
   bool TestPoint(const Transform& xf, Vector2 p) const override;

@@ -192,7 +192,13 @@ void DynamicTree::RemoveLeaf(int leaf) {
 
 void DynamicTree::RebalanceAndRefit(int index) {
   while (index != -1) {
-    index = Balance(index);
+    // Balance's own test, made here: on the way up nearly every node is
+    // balanced already, and the call would only find that out.
+    const Node& at = _nodes[index];
+    if (!at.IsLeaf() && at.Height >= 2) {
+      const int balance = _nodes[at.Child2].Height - _nodes[at.Child1].Height;
+      if (balance > 1 || balance < -1) index = Balance(index);
+    }
     Node& node = _nodes[index];
     const Node& c1 = _nodes[node.Child1];
     const Node& c2 = _nodes[node.Child2];

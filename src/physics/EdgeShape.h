@@ -12,7 +12,7 @@ namespace physics {
 
 class EdgeShape final : public Shape {
  public:
-  EdgeShape() { m_radius = Settings::PolygonRadius; }
+  EdgeShape() : Shape(Edge) { m_radius = Settings::PolygonRadius; }
   EdgeShape(Vector2 v1, Vector2 v2) : EdgeShape() { SetTwoSided(v1, v2); }
 
   void SetTwoSided(Vector2 v1, Vector2 v2) {
@@ -37,7 +37,6 @@ class EdgeShape final : public Shape {
   Vector2 Vertex1() const { return m_vertex1; }
   Vector2 Vertex2() const { return m_vertex2; }
 
-  std::uint8_t ContactMatch() const override { return Edge; }
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<EdgeShape>(*this); }
   int GetChildCount() const override { return 1; }
   bool TestPoint(const Transform&, Vector2) const override { return false; }

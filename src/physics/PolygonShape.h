@@ -13,7 +13,7 @@ namespace physics {
 
 class PolygonShape final : public Shape {
  public:
-  PolygonShape() { m_radius = Settings::PolygonRadius; }
+  PolygonShape() : Shape(Polygon) { m_radius = Settings::PolygonRadius; }
   explicit PolygonShape(std::span<const Vector2> vertices) : PolygonShape() { Set(vertices); }
   PolygonShape(float hX, float hY) : PolygonShape() { SetAsBox(hX, hY); }
 
@@ -24,7 +24,6 @@ class PolygonShape final : public Shape {
   void SetAsBox(float hx, float hy, Vector2 center, float angle);
   const std::array<Vector2, Settings::MaxPolygonVertices>& GetVertices() const { return m_vertices; }
 
-  std::uint8_t ContactMatch() const override { return Polygon; }
   std::unique_ptr<Shape> Clone() const override { return std::make_unique<PolygonShape>(*this); }
   int GetChildCount() const override { return 1; }
   bool TestPoint(const Transform& xf, Vector2 p) const override;

@@ -29,7 +29,9 @@ class Shape {
 
   virtual ~Shape() = default;
 
-  virtual std::uint8_t ContactMatch() const = 0;
+  // Kept in the shape rather than asked of its kind: the overlap tests of
+  // every area query and contact ask it of both shapes first.
+  std::uint8_t ContactMatch() const { return m_contactMatch; }
   virtual std::unique_ptr<Shape> Clone() const = 0;
   virtual int GetChildCount() const = 0;
   virtual bool TestPoint(const Transform& xf, Vector2 p) const = 0;
@@ -45,9 +47,12 @@ class Shape {
   float m_radius = 0.0f;
 
  protected:
-  Shape() = default;
+  explicit Shape(std::uint8_t contactMatch) : m_contactMatch(contactMatch) {}
   Shape(const Shape&) = default;
   Shape& operator=(const Shape&) = default;
+
+ private:
+  std::uint8_t m_contactMatch;
 };
 
 }  // namespace physics

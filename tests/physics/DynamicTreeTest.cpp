@@ -256,6 +256,40 @@ TEST(DynamicTreeTest, ShapeAfterAFixedScriptMatchesTheGoldenDump) {
   EXPECT_EQ(actual, expected.str()) << "actual dump:\n" << actual;
 }
 
+// A crowd's worth of proxies created, walked far enough to be reinserted,
+// destroyed and made again: the shape at every hundredth step, fingerprinted,
+// must stay the one the tree has always built, since the broad phase's pair
+// order and every area query's visit order follow from it.
+TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
+  DynamicTree tree;
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<float> pos(-30.0f, 30.0f);
+  std::uniform_real_distribution<float> size(0.2f, 1.5f);
+  std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+  std::vector<int> live;
+  std::uint64_t fingerprint = 1469598103934665603ull;
+  for (int op = 0; op < 6000; ++op) {
+    const int kind = static_cast<int>(rng() % 20);
+    if (live.size() < 8 || kind < 2) {
+      live.push_back(tree.CreateProxy(Box(pos(rng), pos(rng), size(rng), size(rng)), nullptr));
+    } else if (kind < 19) {
+      const int id = live[rng() % live.size()];
+      const AABB fat = tree.GetFatAABB(id);
+      const Vector2 d(step(rng), step(rng));
+      const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
+      tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
+    } else {
+      const std::size_t at = rng() % live.size();
+      tree.DestroyProxy(live[at]);
+      live.erase(live.begin() + static_cast<long>(at));
+    }
+    if (op % 100 != 99) continue;
+    ASSERT_EQ(CheckTree(tree, static_cast<int>(live.size())), "") << "after operation " << op;
+    for (const char c : DumpTree(tree)) fingerprint = (fingerprint ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  EXPECT_EQ(fingerprint, 18071188550731280386ull);
+}
+
 TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
   BroadPhase bp;
   int a = 0, b = 0, c = 0, far = 0;

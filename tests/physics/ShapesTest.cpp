@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -200,6 +201,29 @@ TEST(ChainShapeTest, LoopChildrenAndBoxes) {
 
   RayCastOutput out;
   EXPECT_TRUE(chain.RayCast(out, {{1, 1}, {1, -1}, 1.0f}, xf, 0)) << "chain children are two-sided";
+}
+
+// The contact kind a pair gets and the overlap test it takes follow the
+// code each shape carries: every kind, however made, and its clone, carry
+// their own.
+TEST(ShapeTest, EveryKindAndItsCloneCarryTheirContactCode) {
+  const CircleShape plainCircle;
+  const CircleShape circle({1.0f, 2.0f}, 0.5f);
+  const EdgeShape plainEdge;
+  const EdgeShape edge({0.0f, 0.0f}, {1.0f, 0.0f});
+  const PolygonShape box(1.0f, 2.0f);
+  ChainShape chain;
+  const Vector2 points[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
+  chain.CreateChain(points, {-1.0f, 0.0f}, {1.0f, 2.0f});
+  const struct {
+    const Shape& shape;
+    std::uint8_t code;
+  } rows[] = {{plainCircle, Shape::Circle}, {circle, Shape::Circle}, {plainEdge, Shape::Edge},
+              {edge, Shape::Edge},           {box, Shape::Polygon},   {chain, Shape::Chain}};
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.shape.ContactMatch(), row.code);
+    EXPECT_EQ(row.shape.Clone()->ContactMatch(), row.code);
+  }
 }
 
 TEST(AABBTest, OverlapContainmentAndRayCast) {

@@ -1,5 +1,6 @@
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
@@ -78,6 +79,59 @@ void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& a
   for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
 }
 
+// The rostered agents are met in list order, as the full walk meets them:
+// an agent's turn reads and moves only itself, and making a control for
+// another (which comes first here) moves no one and sets no flag.
+void EntityGroupMovmentSceneAbility::OnUpdateRostered(const std::vector<AgentEntity*>& agents, bool sameList) {
+  m_moved.clear();
+  GameWorld* world = GameWorld::activedWorld();
+  if (!world || !world->agentManager()) return;
+  if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
+  m_freeWalkers.clear();
+  AttachMissingControls(agents, sameList);
+  CollectRostered(agents);
+  for (const std::int32_t index : m_rostered) {
+    AgentEntity* agent = agents[static_cast<std::size_t>(index)];
+    ApplyMechanicsAndRecordStep(agent, agent->movementControl(), index);
+  }
+  const auto n = static_cast<std::int32_t>(agents.size());
+  if (updateAvoidIndex >= n) updateAvoidIndex = 0;
+  std::int32_t refreshed = 0;
+  for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
+}
+
+void EntityGroupMovmentSceneAbility::AttachMissingControls(const std::vector<AgentEntity*>& agents, bool sameList) {
+  if (sameList && m_allControlled && m_endedControlsSeen == EntityMovementControl::endedControls()) return;
+  bool all = true;
+  for (AgentEntity* agent : agents) all &= agent->movementControl() != nullptr;
+  m_allControlled = all;
+  m_endedControlsSeen = EntityMovementControl::endedControls();
+}
+
+void EntityGroupMovmentSceneAbility::CollectRostered(const std::vector<AgentEntity*>& agents) {
+  m_rostered.clear();
+  std::vector<EntityMovementControl*>& roster = EntityMovementControl::crowdRoster();
+  std::size_t kept = 0;
+  for (EntityMovementControl* c : roster) {
+    if (!c->hasCrowdFlag()) {
+      c->LeftCrowdRoster();
+      continue;
+    }
+    roster[kept++] = c;
+    GameEntity* host = c->hostEntity();
+    AgentEntity* agent = host ? host->AsAgent() : nullptr;
+    if (!agent) continue;
+    const std::uint32_t id = agent->entityId();
+    const auto at = std::lower_bound(agents.begin(), agents.end(), id,
+                                     [](const AgentEntity* listed, std::uint32_t key) { return listed->entityId() < key; });
+    // Every listed agent has its control by now, so asking makes none.
+    if (at == agents.end() || *at != agent || agent->movementControl() != c) continue;
+    m_rostered.push_back(static_cast<std::int32_t>(at - agents.begin()));
+  }
+  roster.resize(kept);
+  std::sort(m_rostered.begin(), m_rostered.end());
+}
+
 // Only free walkers are steered, so they are noted here with what steering
 // reads of them; nothing between here and their steering changes an agent's
 // control or step (moving an agent runs no authored code).
@@ -88,18 +142,22 @@ void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordSteps(const std::vec
   for (std::size_t index = 0; index < count; ++index) {
     AgentEntity* agent = list[index];
     EntityMovementControl* c = agent->movementControl();
-    if (!c) continue;
-    if (c->isMechanicsMoving) {
-      const float2 target = agent->position() + c->mechanicsVelocity;
-      c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
-      m_moved.push_back(static_cast<std::int32_t>(index));
-    } else if (c->isFreeMoving) {
-      m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
-      m_freeWalkers.push_back({static_cast<std::int32_t>(index), agent, c, c->freeMoveVelocity});
-    }
-    // Written only when set, so that a standing agent's control stays clean.
-    if (c->isIdleSeparating) c->isIdleSeparating = false;
+    if (c) ApplyMechanicsAndRecordStep(agent, c, static_cast<std::int32_t>(index));
   }
+}
+
+void EntityGroupMovmentSceneAbility::ApplyMechanicsAndRecordStep(AgentEntity* agent, EntityMovementControl* c,
+                                                                 std::int32_t index) {
+  if (c->isMechanicsMoving) {
+    const float2 target = agent->position() + c->mechanicsVelocity;
+    c->MoveToPosition(gameScene ? gameScene->FixPositionInScene(target, 0.0f) : target);
+    m_moved.push_back(index);
+  } else if (c->isFreeMoving) {
+    m_freeMoveTargetPositions.Insert(agent->entityId(), c->freeMoveVelocity);
+    m_freeWalkers.push_back({index, agent, c, c->freeMoveVelocity});
+  }
+  // Written only when set, so that a standing agent's control stays clean.
+  if (c->isIdleSeparating) c->isIdleSeparating = false;
 }
 
 void EntityGroupMovmentSceneAbility::Steer(const FreeWalker& walker, std::int32_t& refreshed) {

@@ -36,6 +36,11 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // Over `agents`, the live agents of this tick in entity order, which nothing
   // changes during the step.
   void OnUpdate(const std::vector<AgentEntity*>& agents);
+  // The level's step: as OnUpdate(agents), for `agents` in entity order
+  // (which ascends by id), but reading only the agents whose control is on
+  // the movement controls' crowd roster, the others having nothing to do.
+  // `sameList`: the list is the one of this step's last call, unchanged since.
+  void OnUpdateRostered(const std::vector<AgentEntity*>& agents, bool sameList);
   // The cached list, made on first use.
   Neighbours& GetNeighbours(AgentEntity* agent);
   Neighbours& AddNeighbours(AgentEntity* agent);
@@ -74,6 +79,12 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // present and of the same camp, not the host itself; else null.
   static AgentEntity* NeighbourOf(GameEntity* entity, const AgentEntity* host);
   void ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents);
+  void ApplyMechanicsAndRecordStep(AgentEntity* agent, EntityMovementControl* c, std::int32_t index);
+  // The step makes a control for every listed agent that has none; while the
+  // list stands and no control ends, every agent keeps the one it got.
+  void AttachMissingControls(const std::vector<AgentEntity*>& agents, bool sameList);
+  // The places in `agents` of the rostered agents with a flag set, ascending.
+  void CollectRostered(const std::vector<AgentEntity*>& agents);
   void Steer(const FreeWalker& walker, std::int32_t& refreshed);
   float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
 
@@ -88,6 +99,9 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   std::vector<AgentEntity*> m_agents;
   std::vector<FreeWalker> m_freeWalkers;
   std::vector<std::int32_t> m_moved;
+  std::vector<std::int32_t> m_rostered;
+  bool m_allControlled = false;
+  std::uint64_t m_endedControlsSeen = 0;
 };
 
 }  // namespace GameLogic

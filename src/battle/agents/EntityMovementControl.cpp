@@ -94,7 +94,7 @@ class EntityMovementControl::ScratchLease {
 };
 
 EntityMovementControl::EntityMovementControl() = default;
-EntityMovementControl::~EntityMovementControl() = default;
+EntityMovementControl::~EntityMovementControl() { LeaveCrowdRoster(); }
 
 void EntityMovementControl::OnCreated() {
   EntityBehavior::OnCreated();
@@ -128,7 +128,11 @@ void EntityMovementControl::DisposeBahevior() {
   for (auto& motion : m_removedMotions) Bury(std::move(motion));
   m_removedMotions.clear();
   if (m_callDepth == 0) m_droppedMotions.clear();
-  if (GameEntity* host = hostEntity()) host->ForgetMovementControl(this);
+  LeaveCrowdRoster();
+  if (GameEntity* host = hostEntity()) {
+    host->ForgetMovementControl(this);
+    ++s_endedControls;
+  }
   EntityBehavior::DisposeBahevior();
 }
 
@@ -284,6 +288,7 @@ void EntityMovementControl::MoveToPosition(float2 position) {
 void EntityMovementControl::UpdateMechanicsVelocity(float2 velocity) {
   isMechanicsMoving = true;
   mechanicsVelocity = velocity;
+  JoinCrowdRoster();
   WakeUpdate();
 }
 
@@ -291,7 +296,37 @@ void EntityMovementControl::UpdateFreeMoveVelocity(float2 direction, float dista
   isFreeMoving = true;
   freeMoveVelocity = direction * distance;
   freeMoveDistance = distance;
+  JoinCrowdRoster();
   WakeUpdate();
+}
+
+void EntityMovementControl::SetIdleSeparating(bool separating) {
+  isIdleSeparating = separating;
+  if (separating) JoinCrowdRoster();
+}
+
+std::vector<EntityMovementControl*>& EntityMovementControl::crowdRoster() {
+  // Never freed, so that a control ending during exit still finds it; room
+  // for a battle's crowd at once is taken at the start, and the roster then
+  // does not allocate inside a tick.
+  static std::vector<EntityMovementControl*>* const roster = [] {
+    auto* made = new std::vector<EntityMovementControl*>();
+    made->reserve(128);
+    return made;
+  }();
+  return *roster;
+}
+
+void EntityMovementControl::JoinCrowdRoster() {
+  if (m_onCrowdRoster) return;
+  crowdRoster().push_back(this);
+  m_onCrowdRoster = true;
+}
+
+void EntityMovementControl::LeaveCrowdRoster() {
+  if (!m_onCrowdRoster) return;
+  std::erase(crowdRoster(), this);
+  m_onCrowdRoster = false;
 }
 
 bool EntityMovementControl::Listed(const MotionBehavior* motion) const {

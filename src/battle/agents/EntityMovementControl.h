@@ -131,6 +131,22 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   void MoveToPosition(float2 position);
   void UpdateMechanicsVelocity(float2 velocity);
   void UpdateFreeMoveVelocity(float2 direction, float distance);
+  // As a script sets the flag.
+  void SetIdleSeparating(bool separating);
+
+  // The controls whose crowd flags (the first three fields) may be set, in
+  // the order they joined, for the level's crowd step, which reads only
+  // these. The control's own operations above put it on when they set a
+  // flag; the step takes off those it finds with none set, and a control
+  // takes itself off when it ends. A flag set straight on its field is
+  // missed by the level's step: set it through the control. Main thread only.
+  static std::vector<EntityMovementControl*>& crowdRoster();
+  bool hasCrowdFlag() const { return isMechanicsMoving || isFreeMoving || isIdleSeparating; }
+  // Off the roster, for the step that found no flag set; it joins again with the next flag.
+  void LeftCrowdRoster() { m_onCrowdRoster = false; }
+  // Moves on whenever a control ends while its entity lives on: until then,
+  // an agent seen with a control still has it.
+  static std::uint64_t endedControls() { return s_endedControls; }
 
   // The script face hands motions around by handle: a motion a script took
   // out of the list is kept here until the script adds it again (to this
@@ -183,6 +199,11 @@ class EntityMovementControl : public EntityBehavior, public ISelfUpdate, public 
   // a walk can tell whether authored code it ran touched them.
   std::uint64_t m_listVersion = 0;
   std::uint64_t m_forceVersion = 0;
+
+  void JoinCrowdRoster();
+  void LeaveCrowdRoster();
+  bool m_onCrowdRoster = false;
+  static inline std::uint64_t s_endedControls = 0;
 };
 
 }  // namespace GameLogic

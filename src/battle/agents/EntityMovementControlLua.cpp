@@ -92,7 +92,9 @@ void BindFields(platform::lua::ClassBuilder<EntityMovementControl>& c) {
       .Property("freeMoveVelocity", [](const EntityMovementControl& m) { return m.freeMoveVelocity; })
       .Property("freeMoveDistance", [](const EntityMovementControl& m) { return m.freeMoveDistance; })
       .Property("isForceMoving", [](const EntityMovementControl& m) { return m.isForceMoving(); })
-      .Property("isIdleSeparating", &EntityMovementControl::isIdleSeparating)
+      .Property(
+          "isIdleSeparating", [](const EntityMovementControl& m) { return m.isIdleSeparating; },
+          [](EntityMovementControl& m, bool separating) { m.SetIdleSeparating(separating); })
       .Property("selfMove", &EntityMovementControl::selfMove)
       .Property("trackingTarget", [](const EntityMovementControl& m) { return AsAgent(m.trackingTarget()); })
       .Property("movingToDestination", [](const EntityMovementControl& m) { return m.movingToDestination(); })

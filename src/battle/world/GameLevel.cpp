@@ -1,6 +1,7 @@
 #include "battle/world/GameLevel.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -39,6 +40,33 @@ GameScene* ActiveScene() { return GameScene::activedScene; }
 void LogHandlerFailure() { GameDebug::ErrorLog("Error in DistachSynEvent {0} ", CurrentFailure()); }
 
 }  // namespace level_detail
+
+namespace {
+
+// The places in `agents` of those touching a side, in list order: four agents
+// at a time and the last few alone.
+void CollectTouching(const SceneBoundaryAbility::SideTest& sides, const std::vector<AgentEntity*>& agents,
+                     std::vector<std::int32_t>& touchingAt) {
+  using Lanes = SceneBoundaryAbility::SideTest::Lanes;
+  AgentEntity* const* const list = agents.data();
+  const auto count = static_cast<std::int32_t>(agents.size());
+  std::int32_t index = 0;
+  for (; index + 4 <= count; index += 4) {
+    const AgentEntity& a = *list[index];
+    const AgentEntity& b = *list[index + 1];
+    const AgentEntity& c = *list[index + 2];
+    const AgentEntity& d = *list[index + 3];
+    const float2 pa = a.position(), pb = b.position(), pc = c.position(), pd = d.position();
+    unsigned touching = sides.TouchingOfFour(Lanes{pa.x, pb.x, pc.x, pd.x}, Lanes{pa.y, pb.y, pc.y, pd.y},
+                                             Lanes{a.radius, b.radius, c.radius, d.radius});
+    for (; touching != 0; touching &= touching - 1) touchingAt.push_back(index + std::countr_zero(touching));
+  }
+  for (; index < count; ++index) {
+    if (sides.TouchesAny(list[index]->position(), list[index]->radius)) touchingAt.push_back(index);
+  }
+}
+
+}  // namespace
 
 bool AgentCountKey::Holds(const AgentManager* agents, std::int32_t playerCamp) const {
   return m_taken && m_revision == AgentCountRevision::Current() && m_agents == agents &&
@@ -102,7 +130,8 @@ void GameLevel::UpdateLevel() {
     // ends none, and runs no authored code. Filled straight from the live
     // agents, as the shared list would be: every reader of that list refills
     // it first, so leaving it alone changes nothing they see.
-    if (!m_tickAgentsKey.Holds(agents, 0)) {
+    const bool sameList = m_tickAgentsKey.Holds(agents, 0);
+    if (!sameList) {
       m_tickAgentsKey.Take(agents, 0);
       m_tickAgents.clear();
       agents->VisitLiveAgents([this](AgentEntity& agent) {
@@ -113,13 +142,9 @@ void GameLevel::UpdateLevel() {
     m_touchingAtStart.clear();
     if (const std::optional<SceneBoundaryAbility::SideTest> sides =
             sceneBoundary ? sceneBoundary->Sides() : std::nullopt) {
-      AgentEntity* const* const list = m_tickAgents.data();
-      const auto count = static_cast<std::int32_t>(m_tickAgents.size());
-      for (std::int32_t index = 0; index < count; ++index) {
-        if (sides->TouchesAny(list[index]->position(), list[index]->radius)) m_touchingAtStart.push_back(index);
-      }
+      CollectTouching(*sides, m_tickAgents, m_touchingAtStart);
     }
-    if (entityGroupMovment) entityGroupMovment->OnUpdate(m_tickAgents);
+    if (entityGroupMovment) entityGroupMovment->OnUpdateRostered(m_tickAgents, sameList);
     if (sceneBoundary) {
       CollectSideCandidates();
       sceneBoundary->HandleEntityOutOfSceneBoundry(m_sideAgents);

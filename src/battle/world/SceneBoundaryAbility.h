@@ -25,18 +25,33 @@ class SceneBoundaryAbility : public GameSceneAbility {
   // round alike under it. NaN touches nothing, as in the plain tests.
   class SideTest {
    public:
+    using Lanes = fw::FloatLanes;
+
     // The scene's edges, each moved in by the agent's radius in the tests.
-    SideTest(float left, float down, float right, float top) : m_edges{left, down, -right, -top} {}
+    SideTest(float left, float down, float right, float top)
+        : m_edges{left, down, -right, -top},
+          m_left(fw::BroadcastLane(left)),
+          m_down(fw::BroadcastLane(down)),
+          m_right(fw::BroadcastLane(right)),
+          m_top(fw::BroadcastLane(top)) {}
     bool TouchesAny(float2 at, float r) const {
       const Lanes coordinates = Lanes{at.x, at.y, at.x, at.y} * Lanes{1.0f, 1.0f, -1.0f, -1.0f};
       const auto touching = reinterpret_cast<Halves>(coordinates < m_edges + r);
       return (touching[0] | touching[1]) != 0;
     }
+    // The plain tests of four agents at once, agent k in lane k of each
+    // argument: bit k of the answer is set when agent k touches a side. The
+    // level asks this of every agent each tick; a lane per agent makes each
+    // instruction serve four of them.
+    unsigned TouchingOfFour(Lanes x, Lanes y, Lanes r) const {
+      return fw::LaneBits((x < m_left + r) | (y < m_down + r) | (x > m_right - r) | (y > m_top - r));
+    }
 
    private:
-    using Lanes = fw::FloatLanes;
     using Halves = long long __attribute__((vector_size(16)));
     Lanes m_edges;
+    // Each edge in every lane, for the four-agent form.
+    Lanes m_left, m_down, m_right, m_top;
   };
 
   // Over a copy of the live agents taken first, since side actions may refill

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "../agents/MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "framework/Format.h"
 
 namespace GameLogic::test {
 namespace {
@@ -216,6 +219,71 @@ TEST_F(CrowdMovementTest, DestroyedBeforeTheAgentsLeavesNoSubscription) {
   // Disposing the agent must not call into the ability that went.
   a->DisposeEntity();
   EXPECT_TRUE(a->isDestried());
+}
+
+// The level's step reads only the agents on the crowd roster. Over a seeded
+// run of flags raised through the controls, cleared by hand as a control's
+// update clears them, and controls ended and made again, it must move the
+// same agents to the same places, report the same moves and leave the same
+// flags as the walk over every agent.
+TEST(CrowdRosterTest, StepsAsTheWalkOverEveryAgentAlongASeededRun) {
+  struct Run : CrowdMovementTest {
+    void TestBody() override {}
+  };
+  const auto play = [](bool rostered) {
+    Run t;
+    std::mt19937 random(4099);
+    std::uniform_real_distribution<float> coordinate(-6.0f, 6.0f);
+    std::vector<AgentEntity*> list;
+    for (int i = 0; i < 14; ++i) list.push_back(t.Stand(1 + i % 2, {coordinate(random), coordinate(random)}));
+    t.Settle();
+    std::vector<std::string> trace;
+    for (int step = 0; step < 80; ++step) {
+      std::vector<AgentEntity*> ended;
+      for (AgentEntity* agent : list) {
+        EntityMovementControl* c = agent->movementControl();
+        switch (random() % 12) {
+          case 0:
+          case 1: c->UpdateFreeMoveVelocity({coordinate(random), coordinate(random)}, 0.2f); break;
+          case 2: c->UpdateMechanicsVelocity({coordinate(random) * 0.1f, coordinate(random) * 0.1f}); break;
+          case 3: c->SetIdleSeparating(true); break;
+          case 4: c->isFreeMoving = c->isMechanicsMoving = false; break;
+          case 5:
+            if (step % 10 == 3) ended.push_back(agent);
+            break;
+          default: break;
+        }
+      }
+      // The step makes the next control of each: none is asked for before.
+      for (AgentEntity* agent : ended) agent->RemoveBehavior<EntityMovementControl>();
+      if (rostered) {
+        t.crowd->OnUpdateRostered(list, step > 0);
+      } else {
+        t.crowd->OnUpdate(list);
+      }
+      std::string line;
+      for (const std::int32_t index : t.crowd->movedInStep()) line += std::to_string(index) + " ";
+      line += "|";
+      for (AgentEntity* agent : list) {
+        // Looked up, not asked for: asking would make a control the step did not.
+        const auto* c = agent->GetBehavior<EntityMovementControl>();
+        if (c == nullptr) {
+          line += " no control";
+          continue;
+        }
+        line += fw::Format(" {0},{1}:{2}{3}{4}", agent->position().x, agent->position().y, c->isMechanicsMoving ? 1 : 0,
+                           c->isFreeMoving ? 1 : 0, c->isIdleSeparating ? 1 : 0);
+      }
+      trace.push_back(std::move(line));
+    }
+    return trace;
+  };
+  const std::vector<std::string> everyAgent = play(false);
+  const std::vector<std::string> rostered = play(true);
+  ASSERT_EQ(rostered.size(), everyAgent.size());
+  for (std::size_t step = 0; step < everyAgent.size(); ++step) {
+    ASSERT_EQ(rostered[step], everyAgent[step]) << "step " << step;
+  }
 }
 
 }  // namespace

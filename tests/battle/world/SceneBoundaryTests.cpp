@@ -185,8 +185,9 @@ TEST_F(SceneBoundaryTest, AnAgentCarriedPastACliffByAMotionDoesNotFall) {
   EXPECT_FALSE(agent->IsDead());
 }
 
-// The check asks all four sides of every agent at once; it must answer as the
-// four plain comparisons do, on the edges, with odd radii and with NaN.
+// The check asks all four sides of every agent at once, and the level asks
+// them of four agents at once; both must answer as the four plain comparisons
+// do, on the edges, with odd radii and with NaN, in every lane.
 TEST(SceneBoundarySideTest, AnswersAsTheFourPlainComparisons) {
   std::mt19937 random(31);
   std::uniform_real_distribution<float> coordinate(-12.0f, 12.0f);
@@ -200,6 +201,8 @@ TEST(SceneBoundarySideTest, AnswersAsTheFourPlainComparisons) {
   for (const Box box : {Box{-10.0f, -5.0f, 10.0f, 5.0f}, Box{-0.3f, 2.7f, 19.1f, 3.3f}, Box{0.0f, -0.0f, 0.0f, 0.0f}}) {
     const SceneBoundaryAbility::SideTest sides(box.left, box.down, box.right, box.top);
     int mismatches = 0;
+    SceneBoundaryAbility::SideTest::Lanes xs{}, ys{}, rs{};
+    unsigned plainOfFour = 0;
     for (int k = 0; k < 400000; ++k) {
       float2 at{coordinate(random), coordinate(random)};
       float r = radius(random);
@@ -211,6 +214,17 @@ TEST(SceneBoundarySideTest, AnswersAsTheFourPlainComparisons) {
       const bool plain = at.x < box.left + r || at.x > box.right - r || at.y < box.down + r || at.y > box.top - r;
       if (sides.TouchesAny(at, r) != plain && ++mismatches <= 5) {
         ADD_FAILURE() << "at (" << at.x << ", " << at.y << ") r " << r;
+      }
+      const int lane = k % 4;
+      xs[lane] = at.x;
+      ys[lane] = at.y;
+      rs[lane] = r;
+      plainOfFour |= (plain ? 1u : 0u) << lane;
+      if (lane == 3) {
+        if (sides.TouchingOfFour(xs, ys, rs) != plainOfFour && ++mismatches <= 5) {
+          ADD_FAILURE() << "four ending at (" << at.x << ", " << at.y << ") r " << r << ": plain bits " << plainOfFour;
+        }
+        plainOfFour = 0;
       }
     }
     EXPECT_EQ(mismatches, 0);
