@@ -203,6 +203,10 @@ void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
   if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
   ++m_passCount;
+  UpdateHooks();
+}
+
+void GameEntity::UpdateHooks() {
   RefreshPassLists();
   if (Idle(m_updateBehaviors)) return;
   // By index, each entry read before its call: the list stays as found at the
