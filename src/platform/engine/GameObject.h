@@ -25,13 +25,13 @@ class Scene;
 
 namespace detail {
 
-// dynamic_cast<T*>(component), remembered per concrete type: whether the cast
-// succeeds, and where in the object it lands, depend on the component's
-// concrete type alone, and the walks over an object's components would
-// otherwise pay the full cast (a search of the class graph) for every
-// component they pass. A small open table per T, keyed by the type's
-// type_info; when it is full the cast is asked itself. Main thread only, as
-// the engine is.
+// dynamic_cast<T*>(component), remembered per concrete type: for a finished
+// object (the walks pass over destroyed ones before casting), whether the cast
+// succeeds and where in the object it lands depend on its concrete type alone,
+// and the walks over an object's components would otherwise search the class
+// graph for every component they pass. A small open table per T, keyed by the
+// type's type_info; when it is full the cast is asked itself. Main thread
+// only, as the engine is.
 template <class T>
 T* ComponentCast(Component* component) {
   constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
