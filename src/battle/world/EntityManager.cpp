@@ -180,7 +180,8 @@ void EntityManager::LateUpdate() {
 // GameEntity::UpdateBehaviors, with its tests made here: most entities, most
 // ticks, have no timer task due and idle lists that stand, and are only
 // counted, without the call. The tests are the pass's own, in its order, and
-// read nothing that they change.
+// read nothing that they change, so that lists found standing and not idle
+// here are walked without being tested again.
 inline void EntityManager::UpdateEntity(GameEntity& entity) {
   const GameWorld* world = GameWorld::activedWorld();
   Timer* timer = entity.m_liveTimer;
@@ -189,8 +190,11 @@ inline void EntityManager::UpdateEntity(GameEntity& entity) {
     return;
   }
   ++entity.m_passCount;
-  if (!entity.PassListsChanged() && entity.Idle(entity.m_updateBehaviors)) return;
-  entity.UpdateHooks();
+  if (entity.PassListsChanged()) {
+    entity.UpdateHooks();
+  } else if (!entity.Idle(entity.m_updateBehaviors)) {
+    entity.WalkUpdateHooks();
+  }
 }
 
 // Two steps of lead: the entity after next's own lines, and the hooks of the
