@@ -1,7 +1,9 @@
 #include "framework/ClassRegistry.h"
 
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
+#include <unordered_map>
 
 #include "framework/Format.h"
 
@@ -17,9 +19,20 @@ void WrongKind(const JsonPath& path, std::string_view kind) {
 
 namespace {
 
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Registration order is the list's; the indexes only find an entry, each
+// registration being refused when its name or type is taken already, so that
+// a look-up by either meets at most one class. Start-up registers hundreds of
+// classes and each registration asks both, which a walk made quadratic.
 struct Store {
   std::shared_mutex lock;
   std::vector<std::unique_ptr<ClassRegistry::ClassInfo>> classes;
+  std::unordered_map<std::string, const ClassRegistry::ClassInfo*, NameHash, std::equal_to<>> byName;
+  std::unordered_map<std::type_index, const ClassRegistry::ClassInfo*> byType;
 };
 
 Store& Classes() {
@@ -44,19 +57,15 @@ bool ClassRegistry::ClassInfo::IsAssignableTo(const ClassInfo& other) const {
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
   Store& store = Classes();
   std::shared_lock lock(store.lock);
-  for (const auto& c : store.classes) {
-    if (c->fullName == fullName) return c.get();
-  }
-  return nullptr;
+  const auto found = store.byName.find(fullName);
+  return found == store.byName.end() ? nullptr : found->second;
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {
   Store& store = Classes();
   std::shared_lock lock(store.lock);
-  for (const auto& c : store.classes) {
-    if (c->type == type) return c.get();
-  }
-  return nullptr;
+  const auto found = store.byType.find(type);
+  return found == store.byType.end() ? nullptr : found->second;
 }
 
 std::vector<const ClassRegistry::ClassInfo*> ClassRegistry::All() {
@@ -91,8 +100,10 @@ const ClassRegistry::ClassInfo& ClassRegistry::Add(ClassInfo info) {
   info.name = ShortName(info.fullName);
   Store& store = Classes();
   std::unique_lock lock(store.lock);
-  store.classes.push_back(std::make_unique<ClassInfo>(std::move(info)));
-  return *store.classes.back();
+  const ClassInfo& added = *store.classes.emplace_back(std::make_unique<ClassInfo>(std::move(info)));
+  store.byName.emplace(added.fullName, &added);
+  store.byType.emplace(added.type, &added);
+  return added;
 }
 
 }  // namespace fw

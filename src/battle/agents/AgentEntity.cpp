@@ -298,12 +298,6 @@ std::string AgentEntity::GetAgentDebugState() const {
   return text;
 }
 
-bool AgentEntity::IsDead() const { return isDestried() || !m_agentState || m_agentState->isDead; }
-
-bool AgentEntity::CheackFlagState(AgentFlagState flag) const {
-  return m_agentState && m_agentState->CheackFlagState(flag);
-}
-
 void AgentEntity::Die(AgentEntity* killer) {
   if (IsDead() || CheackFlagState(AgentFlagState::DieImmune)) return;
   m_agentState->SetDead();

@@ -16,6 +16,7 @@
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
+#include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
@@ -107,8 +108,10 @@ class AgentEntity : public GameEntity {
   std::string DebugLogProperty() const;
   // The agent's state line of the battle log.
   std::string GetAgentDebugState() const;
-  bool IsDead() const;
-  bool CheackFlagState(AgentFlagState flag) const;
+  // Inline: the AI, the ability choice and the target filters ask them of
+  // agents at every decision.
+  bool IsDead() const { return isDestried() || !m_agentState || m_agentState->isDead; }
+  bool CheackFlagState(AgentFlagState flag) const { return m_agentState && m_agentState->CheackFlagState(flag); }
   // Death: the dead mark, the killer (the damage component's when none is
   // given), AgentDieEvent on this agent and KillAgentEvent on the killer, the
   // death sound, and the end of the agent's acting parts. It disappears

@@ -123,7 +123,7 @@ void EntityManager::Update() {
       entity->stopedUpdate =
           !tempOnlyUpdateEntities.empty() &&
           !std::binary_search(tempOnlyUpdateEntities.begin(), tempOnlyUpdateEntities.end(), entity->entityId());
-      entity->UpdateBehaviors();
+      UpdateEntity(*entity);
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.Update Entities Error :{0}", FailureText(std::current_exception()));
     }
@@ -175,6 +175,26 @@ void EntityManager::LateUpdate() {
     }
   }
   m_toDestroyEntities.clear();
+}
+
+// GameEntity::UpdateBehaviors, with its tests made here: most entities, most
+// ticks, have no timer task due and idle lists that stand, and are only
+// counted, without the call. The tests are the pass's own, in its order, and
+// read nothing that they change, so that lists found standing and not idle
+// here are walked without being tested again.
+inline void EntityManager::UpdateEntity(GameEntity& entity) {
+  const GameWorld* world = GameWorld::activedWorld();
+  Timer* timer = entity.m_liveTimer;
+  if (!entity.stopedUpdate && timer && world && !world->isPausedTime() && timer->HasDue()) {
+    entity.UpdateBehaviors();
+    return;
+  }
+  ++entity.m_passCount;
+  if (entity.PassListsChanged()) {
+    entity.UpdateHooks();
+  } else if (!entity.Idle(entity.m_updateBehaviors)) {
+    entity.WalkUpdateHooks();
+  }
 }
 
 // Two steps of lead: the entity after next's own lines, and the hooks of the

@@ -95,6 +95,8 @@ class EntityManager : public GameManager {
   // Takes an ended entity out of every list, the index and the layers.
   void Unlink(GameEntity& entity);
   void CloseUp();
+  // The entity's update pass, a quiet one told and counted without a call.
+  void UpdateEntity(GameEntity& entity);
   // The walks fetch what the next entities' passes read while the current one runs.
   void PrefetchAfter(std::size_t i, bool late) const;
   void ApplyAddEntity();

@@ -203,8 +203,16 @@ void GameEntity::UpdateBehaviors() {
   GameWorld* world = GameWorld::activedWorld();
   if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
   ++m_passCount;
+  UpdateHooks();
+}
+
+void GameEntity::UpdateHooks() {
   RefreshPassLists();
   if (Idle(m_updateBehaviors)) return;
+  WalkUpdateHooks();
+}
+
+void GameEntity::WalkUpdateHooks() {
   // By index, each entry read before its call: the list stays as found at the
   // start, so a behaviour added during the walk waits for the next pass, and
   // one ended during it is skipped (its memory stays until the frame ends).

@@ -397,6 +397,11 @@ class alignas(64) GameEntity : public platform::engine::Component {
   void RefreshPassLists() {
     if (PassListsChanged()) FindPassLists();
   }
+  // The update pass after its timer's work and count: the lists found again
+  // when they changed, then the hooks due.
+  void UpdateHooks();
+  // Its walk over the hooks, for lists that stand and are not idle.
+  void WalkUpdateHooks();
   void FindPassLists();
   // Any change of the object's components moves the engine's epoch too, so
   // the object's own version is read only after the epoch has moved.

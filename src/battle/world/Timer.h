@@ -98,8 +98,10 @@ class Timer {
   // below the clock's float resolution, or a callback re-timing its own task into
   // the past) waits for the next update instead of running again at once.
   void Update() {
-    if (m_scheduled != 0 && MayRun()) RunDue();
+    if (HasDue()) RunDue();
   }
+  // False only when Update would run nothing now.
+  bool HasDue() const { return m_scheduled != 0 && MayRun(); }
   // Takes the handle's task out, sets its due time to `time` as given, inserts
   // it again. Nothing for a task of another timer or of none.
   void ResetTime(const TaskHandle& handle, float time);

@@ -54,7 +54,7 @@ class Component : public Object {
   }
 
  protected:
-  Component() = default;
+  Component() : Object(Kind::Component) {}
 
   virtual void Awake() {}
   virtual void OnEnable() {}

@@ -16,7 +16,7 @@ constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
 
 }  // namespace
 
-Object::Object() : instanceId_(g_nextInstanceId.fetch_sub(1)) {}
+Object::Object(Kind kind) : instanceId_(g_nextInstanceId.fetch_sub(1)), kind_(kind) {}
 
 void Object::Destroy(Object* obj) {
   if (Engine* engine = Engine::Current()) engine->Destroy(obj);
@@ -255,12 +255,12 @@ void Engine::MarkDestroyed(GameObject& object) {
 
 void Engine::Destroy(Object* obj) {
   if (!obj || obj->IsDestroyed()) return;
-  if (auto* object = dynamic_cast<GameObject*>(obj)) {
-    MarkDestroyed(*object);
+  if (obj->kind_ == Object::Kind::GameObject) {
+    MarkDestroyed(*static_cast<GameObject*>(obj));
   } else {
     SetDestroyed(*obj);
-    if (auto* component = dynamic_cast<Component*>(obj); component && component->gameObject_)
-      ComponentsChanged(*component->gameObject_);
+    auto* component = obj->kind_ == Object::Kind::Component ? static_cast<Component*>(obj) : nullptr;
+    if (component && component->gameObject_) ComponentsChanged(*component->gameObject_);
   }
   destroyPending_ = true;
 }
@@ -305,6 +305,12 @@ void Engine::FreeDestroyed() {
       std::erase(parent->children_, object.get());
   }
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->IsDestroyed(); });
+}
+
+bool Engine::IsLiveOutsideTable(int instanceId, int slot) {
+  // A known slot past the table is another engine's object.
+  if (slot >= 0 || s_current == nullptr) return false;
+  return s_current->FindObjectFromInstanceID(instanceId) != nullptr;
 }
 
 Object* Engine::FindObjectFromInstanceID(int instanceId) const {

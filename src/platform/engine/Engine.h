@@ -171,6 +171,9 @@ class Engine {
   void DestroyScene(Scene& scene);
   void ApplySceneRequests();
   void DestroyEverything();
+  // IsLiveInCurrent for a slot past the table: out of line, as references
+  // made before their object had a slot are rare.
+  static bool IsLiveOutsideTable(int instanceId, int slot);
 
   static inline Engine* s_current = nullptr;
 
@@ -244,17 +247,17 @@ inline bool Engine::IsLive(int instanceId, int slot) const {
 inline bool Engine::IsLiveInCurrent(int instanceId, int slot) {
   // An unknown slot (-1) lies past every table.
   const auto index = static_cast<std::size_t>(slot);
-  if (index < s_liveCount) {
+  if (index < s_liveCount) [[likely]] {
     const LiveSlot& entry = s_liveTable[index];
     return entry.id == instanceId && !entry.destroyed;
   }
-  // A known slot past the table is another engine's object.
-  if (slot >= 0 || s_current == nullptr) return false;
-  return s_current->FindObjectFromInstanceID(instanceId) != nullptr;
+  return IsLiveOutsideTable(instanceId, slot);
 }
 
+// Inline, the table's test being a few loads: references are read many times
+// a tick, and the call would cost as much as the test.
 template <class T>
-T* ObjectRef<T>::Get() const {
+inline T* ObjectRef<T>::Get() const {
   if (id_ == 0) return nullptr;
   return Engine::IsLiveInCurrent(id_, slot_) ? object_ : nullptr;
 }

@@ -7,7 +7,9 @@
 
 namespace platform::engine {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(engine) { SetName(std::move(name)); }
+GameObject::GameObject(Engine& engine, std::string name) : Object(Kind::GameObject), engine_(engine) {
+  SetName(std::move(name));
+}
 
 GameObject* GameObject::Create(std::string name) {
   Engine* engine = Engine::Current();

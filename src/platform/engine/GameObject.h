@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,42 @@
 namespace platform::engine {
 
 class Scene;
+
+namespace detail {
+
+// dynamic_cast<T*>(component), remembered per concrete type: for a finished
+// object (the walks pass over destroyed ones before casting), whether the cast
+// succeeds and where in the object it lands depend on its concrete type alone,
+// and the walks over an object's components would otherwise search the class
+// graph for every component they pass. A small open table per T, keyed by the
+// type's type_info; when it is full the cast is asked itself. Main thread
+// only, as the engine is.
+template <class T>
+T* ComponentCast(Component* component) {
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  struct Known {
+    const std::type_info* type;
+    std::ptrdiff_t offset;
+  };
+  constexpr std::size_t kSlots = 128;
+  static Known known[kSlots];
+  const std::type_info* type = &typeid(*component);
+  std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+  for (std::size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+    Known& entry = known[slot];
+    if (entry.type == type) {
+      if (entry.offset == kNotA) return nullptr;
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + entry.offset);
+    }
+    if (entry.type != nullptr) continue;
+    T* cast = dynamic_cast<T*>(component);
+    entry = {type, cast ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(component) : kNotA};
+    return cast;
+  }
+  return dynamic_cast<T*>(component);
+}
+
+}  // namespace detail
 
 // The built-in shapes an object can be made as; nothing is drawn headless, the
 // object only records what it is.
@@ -138,7 +175,7 @@ T* GameObject::GetComponent() const {
   T* found = nullptr;
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) {
+    if (auto* t = detail::ComponentCast<T>(c.get())) {
       found = t;
       break;
     }
@@ -153,7 +190,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }
@@ -163,7 +200,7 @@ void GameObject::GetComponents(std::vector<T*>& out) const {
   out.clear();
   for (const auto& c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
   }
 }
 

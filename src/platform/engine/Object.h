@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform::engine {
@@ -48,7 +49,11 @@ class Object {
   static void KeepOnLoad(Object* obj);
 
  protected:
-  Object();
+  // The engine's own two kinds of object, which it tells apart by this rather
+  // than by a cast on every destruction.
+  enum class Kind : std::uint8_t { Other, GameObject, Component };
+  Object() : Object(Kind::Other) {}
+  explicit Object(Kind kind);
 
  private:
   friend class Engine;
@@ -61,6 +66,8 @@ class Object {
   std::string name_;
   HideFlags hideFlags_ = HideFlags::None;
   bool destroyed_ = false;
+  // In the padding after the mark, so that no derived class's fields move.
+  Kind kind_;
 };
 
 // A weak reference by instance id: Get() gives the object while it lives in the

@@ -174,6 +174,21 @@ TEST_F(EntityFixture, AnIdleEntityStillRunsItsTimerAndTheWorkTheTimerGives) {
   EXPECT_TRUE(rec.empty());
 }
 
+TEST_F(EntityFixture, AnIdleEntitysTimerWaitsWhileTheWorldsTimeIsPaused) {
+  GameEntity* e = manager->CreateEntity("idle");
+  AddGated(e, rec, "gated");
+  manager->LateUpdate();
+  int ran = 0;
+  e->timer()->AddDelayAction(0.0f, 0.0f, [&] { ++ran; });
+  world->PauseTime(true);
+  manager->Update();
+  manager->Update();
+  EXPECT_EQ(ran, 0);
+  world->PauseTime(false);
+  manager->Update();
+  EXPECT_EQ(ran, 1);
+}
+
 TEST_F(EntityFixture, TwoHooksNamingOneWorkBitAreBothCalledEveryPass) {
   GameEntity* e = Live("e");
   AddGated(e, rec, "a");

@@ -249,6 +249,63 @@ TEST_F(EngineTest, GetComponentFollowsAttachAndDestroyAtOnce) {
   EXPECT_EQ(a->GetComponent<Marked>(), nullptr) << "the object's destruction takes its components with it";
 }
 
+// Interfaces that lie elsewhere in their components than the component part,
+// as the game's pass hooks do.
+struct Hook {
+  virtual ~Hook() = default;
+  virtual int Id() const = 0;
+};
+struct Padding {
+  virtual ~Padding() = default;
+  int pad = 0;
+};
+struct Plain : Component {};
+struct Hooked : Component, Hook {
+  int Id() const override { return 1; }
+};
+struct HookedAfterPadding : Component, Padding, Hook {
+  int Id() const override { return 2; }
+};
+struct HookedDerived : Hooked {
+  int Id() const override { return 3; }
+};
+
+// What a look-up by type finds: the cast's answer for each live component, in
+// attach order.
+template <class T>
+std::vector<T*> CastEach(const std::vector<Component*>& components) {
+  std::vector<T*> out;
+  for (Component* c : components) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+  }
+  return out;
+}
+
+TEST_F(EngineTest, LookUpsByTypeGiveTheCastsAnswerForEveryComponentAgainAndAgain) {
+  GameObject* a = GameObject::Create("a");
+  const std::vector<Component*> all = {a->AddComponent<Plain>(),         a->AddComponent<HookedAfterPadding>(),
+                                       a->AddComponent<Hooked>(),        a->AddComponent<HookedDerived>(),
+                                       a->AddComponent<HookedAfterPadding>(), a->AddComponent<Plain>()};
+  const auto ids = [](const std::vector<Hook*>& hooks) {
+    std::vector<int> out;
+    for (const Hook* hook : hooks) out.push_back(hook->Id());
+    return out;
+  };
+  // The later rounds meet every type a walk met before.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 2) Object::Destroy(all[1]);
+    EXPECT_EQ(a->GetComponents<Hook>(), CastEach<Hook>(all));
+    EXPECT_EQ(ids(a->GetComponents<Hook>()), round < 2 ? (std::vector<int>{2, 1, 3, 2}) : (std::vector<int>{1, 3, 2}));
+    EXPECT_EQ(a->GetComponents<Padding>(), CastEach<Padding>(all));
+    EXPECT_EQ(a->GetComponents<Hooked>(), CastEach<Hooked>(all));
+    EXPECT_EQ(a->GetComponents<HookedDerived>(), CastEach<HookedDerived>(all));
+    EXPECT_EQ(a->GetComponent<Hook>(), CastEach<Hook>(all).front());
+    EXPECT_EQ(a->GetComponent<Plain>(), all[0]);
+  }
+}
+
 struct StepCounter : Component {
   int steps = 0;
   void FixedUpdate() override { ++steps; }
