@@ -103,8 +103,9 @@ class RegionUtil {
   // and only the least (the first in the walk's order among equals) is
   // tested, instead of every candidate that ranks below the best so far.
   // True with the agent when it passes (null when there is no candidate).
-  // False, with nothing found, when it fails or a rank is NaN: the caller
-  // then walks (defined in RegionUtilWalk.h).
+  // False, with nothing found, when it fails, a rank is NaN or the filter
+  // has items of its own (they may run authored conditions, which only the
+  // walk may ask): the caller then walks (defined in RegionUtilWalk.h).
   template <class Rank>
   static bool FindLeastRankedOverlappingAgent(const Region& getRegion, const AgentTargetFilter* fileter,
                                               const InvokeContext& invokeContext, const Rank& rank,

@@ -62,6 +62,10 @@ bool RegionUtil::FindLeastRankedOverlappingAgent(const Region& getRegion, const 
                                                  const InvokeContext& invokeContext, const Rank& rank,
                                                  AgentEntity*& found) {
   found = nullptr;
+  // A filter's own items may run authored conditions (a readiness check,
+  // a chance): asking them of one candidate instead of each the walk asks
+  // would change what they do, so only the walk may ask them.
+  if (fileter != nullptr && !fileter->filters.empty()) return false;
   GameWorld* world = GameWorld::activedWorld();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return true;

@@ -11,6 +11,7 @@
 #include "battle/actions/LocationUtil.h"
 #include "battle/actions/ProjectileUtil.h"
 #include "battle/actions/RegionUtil.h"
+#include "battle/actions/RegionUtilWalk.h"
 #include "battle/actions/SelectorMembers.h"
 
 namespace GameLogic::test {
@@ -151,6 +152,38 @@ TEST_F(BattleGeometryTest, CampsChangedByAVisitCountForTheAgentsStillToCome) {
   RegionUtil::OverlapAgents(around, &hostile, context, collect);
   EXPECT_EQ(collect.visited, want);
   EXPECT_GT(want.size(), 2u);
+}
+
+// Counts how often a filter asks it, passing every agent.
+struct CountingAgentFilter final : IAgentFilter {
+  int asked = 0;
+  bool FilterAgent(AgentEntity*, const InvokeContext&) override {
+    ++asked;
+    return true;
+  }
+};
+
+// The search that tests only the nearest candidate leaves a filter with
+// items of its own to the walk: they may run authored conditions, and the
+// walk decides how often they are asked.
+TEST_F(BattleGeometryTest, TheNearestFirstSearchLeavesAFilterWithItemsToTheWalk) {
+  InvokeContext context(host, "host");
+  const Region around{{0, 0}, fw::rotation2::Identity, {Shape::ShapeType::Circle, {4.0f, 0.0f}, 0.0f}};
+  const auto byX = [](GameEntity* const(&entities)[4], unsigned lanes) {
+    fw::FloatLanes ranks{};
+    for (unsigned i = 0; i < 4; ++i) ranks[i] = (lanes >> i) & 1u ? entities[i]->position().x : 0.0f;
+    return ranks;
+  };
+  AgentTargetFilter hostile(CampRalation::Hostile);
+  AgentEntity* found = nullptr;
+  ASSERT_TRUE(RegionUtil::FindLeastRankedOverlappingAgent(around, &hostile, context, byX, found));
+  EXPECT_EQ(found, b);  // x 0 ranks below a's 3
+  auto counting = std::make_shared<CountingAgentFilter>();
+  hostile.filters = {counting};
+  found = a;
+  EXPECT_FALSE(RegionUtil::FindLeastRankedOverlappingAgent(around, &hostile, context, byX, found));
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(counting->asked, 0);
 }
 
 TEST_F(BattleGeometryTest, MaxOverlapRegionAndAgentCount) {
