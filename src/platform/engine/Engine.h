@@ -244,7 +244,7 @@ inline bool Engine::IsLive(int instanceId, int slot) const {
   return entry.id == instanceId && !entry.destroyed;
 }
 
-inline bool Engine::IsLiveInCurrent(int instanceId, int slot) {
+[[gnu::always_inline]] inline bool Engine::IsLiveInCurrent(int instanceId, int slot) {
   // An unknown slot (-1) lies past every table.
   const auto index = static_cast<std::size_t>(slot);
   if (index < s_liveCount) [[likely]] {

@@ -82,7 +82,9 @@ class ObjectRef {
   ObjectRef(T* obj)  // NOLINT: converts like a pointer
       : id_(obj ? obj->GetInstanceID() : 0), slot_(obj ? obj->liveSlot_ : -1), object_(obj) {}
 
-  T* Get() const;
+  // Always inline: the whole-program step otherwise keeps it out of line
+  // for its many callers, and the call costs as much as the test.
+  [[gnu::always_inline]] T* Get() const;
   int instanceId() const { return id_; }
   explicit operator bool() const { return Get() != nullptr; }
 
