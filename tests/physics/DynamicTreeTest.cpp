@@ -182,23 +182,32 @@ TEST(DynamicTreeTest, RayCastCallbackRules) {
   EXPECT_NE(std::find(clipped.begin(), clipped.end(), seen.front()), clipped.end());
 }
 
+// The seeded draws of the tree's random workloads: boxes placed within
+// `reach` of the origin and steps of at most `stride` on each axis.
+struct SeededDraws {
+  SeededDraws(unsigned seed, float reach, float smallest, float largest, float stride)
+      : rng(seed), pos(-reach, reach), size(smallest, largest), step(-stride, stride) {}
+  AABB NextBox() { return Box(pos(rng), pos(rng), size(rng), size(rng)); }
+  Vector2 NextStep() { return Vector2(step(rng), step(rng)); }
+  std::mt19937 rng;
+  std::uniform_real_distribution<float> pos, size, step;
+};
+
 TEST(DynamicTreeTest, SeededRandomWorkloadKeepsInvariants) {
   DynamicTree tree;
-  std::mt19937 rng(12345);
-  std::uniform_real_distribution<float> pos(-50.0f, 50.0f);
-  std::uniform_real_distribution<float> size(0.1f, 3.0f);
-  std::uniform_real_distribution<float> step(-1.0f, 1.0f);
+  SeededDraws draws(12345, 50.0f, 0.1f, 3.0f, 1.0f);
+  std::mt19937& rng = draws.rng;
   std::map<int, AABB> live;
   for (int op = 0; op < 3000; ++op) {
     const int kind = static_cast<int>(rng() % 10);
     if (live.empty() || kind < 4) {
-      const AABB box = Box(pos(rng), pos(rng), size(rng), size(rng));
+      const AABB box = draws.NextBox();
       const int id = tree.CreateProxy(box, nullptr);
       ASSERT_EQ(live.count(id), 0u);
       live[id] = box;
     } else if (kind < 8) {
       auto it = std::next(live.begin(), static_cast<long>(rng() % live.size()));
-      const Vector2 d(step(rng), step(rng));
+      const Vector2 d = draws.NextStep();
       AABB moved(it->second.lowerBound + d, it->second.upperBound + d);
       tree.MoveProxy(it->first, moved, d);
       it->second = moved;
@@ -262,20 +271,18 @@ TEST(DynamicTreeTest, ShapeAfterAFixedScriptMatchesTheGoldenDump) {
 // order and every area query's visit order follow from it.
 TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
   DynamicTree tree;
-  std::mt19937 rng(2718);
-  std::uniform_real_distribution<float> pos(-30.0f, 30.0f);
-  std::uniform_real_distribution<float> size(0.2f, 1.5f);
-  std::uniform_real_distribution<float> step(-0.4f, 0.4f);
+  SeededDraws draws(2718, 30.0f, 0.2f, 1.5f, 0.4f);
+  std::mt19937& rng = draws.rng;
   std::vector<int> live;
   std::uint64_t fingerprint = 1469598103934665603ull;
   for (int op = 0; op < 6000; ++op) {
     const int kind = static_cast<int>(rng() % 20);
     if (live.size() < 8 || kind < 2) {
-      live.push_back(tree.CreateProxy(Box(pos(rng), pos(rng), size(rng), size(rng)), nullptr));
+      live.push_back(tree.CreateProxy(draws.NextBox(), nullptr));
     } else if (kind < 19) {
       const int id = live[rng() % live.size()];
       const AABB fat = tree.GetFatAABB(id);
-      const Vector2 d(step(rng), step(rng));
+      const Vector2 d = draws.NextStep();
       const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
       tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
     } else {
