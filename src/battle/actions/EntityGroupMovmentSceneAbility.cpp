@@ -66,38 +66,36 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
   OnUpdate(m_agents);
 }
 
-void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& agents) {
+template <class Apply>
+void EntityGroupMovmentSceneAbility::Step(const std::vector<AgentEntity*>& agents, Apply&& apply) {
   m_moved.clear();
   GameWorld* world = GameWorld::activedWorld();
   if (!world || !world->agentManager()) return;
   if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
   m_freeWalkers.clear();
-  ApplyMechanicsAndRecordSteps(agents);
+  apply();
   const auto n = static_cast<std::int32_t>(agents.size());
   if (updateAvoidIndex >= n) updateAvoidIndex = 0;
   std::int32_t refreshed = 0;
   for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
 }
 
+void EntityGroupMovmentSceneAbility::OnUpdate(const std::vector<AgentEntity*>& agents) {
+  Step(agents, [&] { ApplyMechanicsAndRecordSteps(agents); });
+}
+
 // The rostered agents are met in list order, as the full walk meets them:
 // an agent's turn reads and moves only itself, and making a control for
 // another (which comes first here) moves no one and sets no flag.
 void EntityGroupMovmentSceneAbility::OnUpdateRostered(const std::vector<AgentEntity*>& agents, bool sameList) {
-  m_moved.clear();
-  GameWorld* world = GameWorld::activedWorld();
-  if (!world || !world->agentManager()) return;
-  if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
-  m_freeWalkers.clear();
-  AttachMissingControls(agents, sameList);
-  CollectRostered(agents);
-  for (const std::int32_t index : m_rostered) {
-    AgentEntity* agent = agents[static_cast<std::size_t>(index)];
-    ApplyMechanicsAndRecordStep(agent, agent->movementControl(), index);
-  }
-  const auto n = static_cast<std::int32_t>(agents.size());
-  if (updateAvoidIndex >= n) updateAvoidIndex = 0;
-  std::int32_t refreshed = 0;
-  for (const FreeWalker& walker : m_freeWalkers) Steer(walker, refreshed);
+  Step(agents, [&] {
+    AttachMissingControls(agents, sameList);
+    CollectRostered(agents);
+    for (const std::int32_t index : m_rostered) {
+      AgentEntity* agent = agents[static_cast<std::size_t>(index)];
+      ApplyMechanicsAndRecordStep(agent, agent->movementControl(), index);
+    }
+  });
 }
 
 void EntityGroupMovmentSceneAbility::AttachMissingControls(const std::vector<AgentEntity*>& agents, bool sameList) {

@@ -78,6 +78,10 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // The agent `entity` is when it counts as a neighbour of `host`: live,
   // present and of the same camp, not the host itself; else null.
   static AgentEntity* NeighbourOf(GameEntity* entity, const AgentEntity* host);
+  // The step over `agents` around its record of the agents' moves, which
+  // apply() makes: the free walkers it notes are steered after.
+  template <class Apply>
+  void Step(const std::vector<AgentEntity*>& agents, Apply&& apply);
   void ApplyMechanicsAndRecordSteps(const std::vector<AgentEntity*>& agents);
   void ApplyMechanicsAndRecordStep(AgentEntity* agent, EntityMovementControl* c, std::int32_t index);
   // The step makes a control for every listed agent that has none; while the
