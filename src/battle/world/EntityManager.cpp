@@ -106,6 +106,8 @@ void EntityManager::Update() {
     break;
   }
   m_walking = true;
+  const std::uint64_t epoch = platform::engine::GameObject::componentsEpoch();
+  bool allLive = true;
   // By index: creation only appends to the pending list, and an entity that
   // ends during the walk leaves a blank slot here.
   for (std::size_t i = 0; i < entities.size(); ++i) {
@@ -113,9 +115,8 @@ void EntityManager::Update() {
     PrefetchAfter(i, false);
     if (entity == nullptr) continue;
     try {
-      // An object's destruction marks its components as well, so the object
-      // of a live entity is live: it is read only for a destroyed entity.
-      if (!entity->gameObject() || (entity->IsDestroyed() && entity->gameObject()->IsDestroyed())) {
+      if (platform::engine::GameObject::componentsEpoch() != m_liveEpoch && !ObjectLive(*entity)) {
+        allLive = false;
         GameDebug::ErrorLog("EntityManager Update gameEntity == null ");
         continue;
       }
@@ -129,31 +130,44 @@ void EntityManager::Update() {
     }
   }
   m_walking = false;
+  m_liveEpoch = allLive && platform::engine::GameObject::componentsEpoch() == epoch ? epoch : kNoEpoch;
   CloseUp();
+}
+
+// An object's destruction marks its components as well, so the object of a
+// live entity is live: it is read only for a destroyed entity.
+bool EntityManager::ObjectLive(const GameEntity& entity) {
+  return entity.gameObject() && !(entity.IsDestroyed() && entity.gameObject()->IsDestroyed());
 }
 
 void EntityManager::LateUpdate() {
   m_walking = true;
+  const std::uint64_t epoch = platform::engine::GameObject::componentsEpoch();
+  bool allSeen = true;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
     PrefetchAfter(i, true);
     if (entity == nullptr || entity->isDestried()) continue;
     try {
-      // Most entities have nothing due in the late pass (their hooks gated
-      // and idle, no user events queued): told from the entity's gates here,
-      // the call that would find the same is not made.
-      entity->RefreshPassLists();
-      if (!entity->Idle(entity->m_lateUpdateBehaviors) ||
-          (entity->m_passWork & GameEntity::PassWork::QueuedUserEvents) != 0) {
-        entity->LateUpdateBehaviors();
+      // The lists' refresh; while the epoch stands where every listed
+      // entity's lists were seen, the stale mark alone can say they changed.
+      if (platform::engine::GameObject::componentsEpoch() == m_listsEpoch ? entity->m_passListsStale
+                                                                          : entity->PassListsChanged()) {
+        entity->FindPassLists();
       }
+      // Most entities have nothing due in the late pass (their hooks gated
+      // and idle, no user events queued): told from the entity's summary
+      // here, the call that would find the same is not made.
+      if (entity->LateMayCall()) entity->LateUpdateBehaviors();
       // Clearing lists nothing: the mark is cleared in place.
       entity->m_transformDirty = false;
     } catch (...) {
+      allSeen = false;
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
     }
   }
   m_walking = false;
+  m_listsEpoch = allSeen && platform::engine::GameObject::componentsEpoch() == epoch ? epoch : kNoEpoch;
   CloseUp();
   ApplyAddEntity();
   m_toDestroyEntities.clear();
@@ -192,20 +206,28 @@ inline void EntityManager::UpdateEntity(GameEntity& entity) {
   ++entity.m_passCount;
   if (entity.PassListsChanged()) {
     entity.UpdateHooks();
-  } else if (!entity.Idle(entity.m_updateBehaviors)) {
+  } else if (entity.UpdateMayCall()) {
     entity.WalkUpdateHooks();
   }
 }
 
-// Two steps of lead: the entity after next's own lines, and the hooks of the
-// next one, whose lines the step before fetched.
+// Two steps of lead: the entity after next's own lines, and in the update
+// pass the hooks of the next one, whose lines the step before fetched. The
+// late pass calls so few hooks that fetching them costs more than it saves.
 void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
   const std::size_t n = entities.size();
-  if (i + 2 < n && entities[i + 2] != nullptr) entities[i + 2]->PrefetchPassLines();
-  if (i + 1 < n && entities[i + 1] != nullptr) entities[i + 1]->PrefetchHooks(late);
+  if (i + 2 < n && entities[i + 2] != nullptr) {
+    const bool enginePart = !late && platform::engine::GameObject::componentsEpoch() != m_liveEpoch;
+    entities[i + 2]->PrefetchPassLines(late, enginePart);
+  }
+  if (!late && i + 1 < n && entities[i + 1] != nullptr) entities[i + 1]->PrefetchUpdateHooks();
 }
 
 void EntityManager::ApplyAddEntity() {
+  if (m_toAddEntities.empty()) return;
+  // Walks have seen none of them yet.
+  m_liveEpoch = kNoEpoch;
+  m_listsEpoch = kNoEpoch;
   // A listed agent joins the levels' counts.
   for (const GameEntity* entity : m_toAddEntities) {
     if (entity->AsAgent()) AgentCountRevision::Advance();
@@ -287,6 +309,8 @@ void EntityManager::DisposeManager() {
   entities.clear();
   m_entities.clear();
   m_transformDirty.clear();
+  m_liveEpoch = kNoEpoch;
+  m_listsEpoch = kNoEpoch;
   m_destroyEnityEvent = std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>();
 }
 

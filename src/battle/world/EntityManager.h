@@ -102,6 +102,8 @@ class EntityManager : public GameManager {
   void ApplyAddEntity();
   void RealDestroyEntity(GameEntity& entity);
   void NoteTransformDirty(GameEntity& entity) { m_transformDirty.push_back(&entity); }
+  // An entity's object is there and not destroyed, as the update pass asks.
+  static bool ObjectLive(const GameEntity& entity);
 
   std::uint32_t entityIdIndex = 0;
   std::unique_ptr<fw::MulticastDelegate<void(GameEntity*)>> m_destroyEnityEvent;
@@ -117,6 +119,16 @@ class EntityManager : public GameManager {
   SpecialUpdateLayer m_specialUpdateLayers[2];
   // Sorted ids of the entities that may act this tick; empty when all may.
   std::vector<std::uint32_t> tempOnlyUpdateEntities;
+  // Components epochs (none: kNoEpoch) at which the listed entities were all
+  // seen by a walk during which the epoch stood still: every one of them with
+  // its object live in the update pass, every one of them with its lists found
+  // or seen standing in the late pass. Destruction and every change of an
+  // object's components move the epoch, so while it stands there the objects
+  // are still live and the lists change only by an entity's own stale mark.
+  // An entity joining clears both.
+  static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
+  std::uint64_t m_liveEpoch = kNoEpoch;
+  std::uint64_t m_listsEpoch = kNoEpoch;
   bool m_walking = false;
   bool m_hasBlanks = false;
   // Set when a listed entity asks for destruction: the end of the late pass

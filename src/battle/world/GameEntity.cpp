@@ -197,6 +197,8 @@ void GameEntity::FindPassLists() {
     m_updateBehaviors.UngateShared(shared, m_moreUpdateBehaviors);
     m_lateUpdateBehaviors.UngateShared(shared, m_moreLateUpdateBehaviors);
   }
+  m_updateCalls = CallsOf(m_updateBehaviors);
+  m_lateCalls = static_cast<std::uint8_t>(CallsOf(m_lateUpdateBehaviors) | PassWork::QueuedUserEvents);
 }
 
 void GameEntity::UpdateBehaviors() {

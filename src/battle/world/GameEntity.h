@@ -46,10 +46,19 @@ class GameEntityState;
 using fw::rotation2;
 
 // Aligned to a cache line, with the data that the passes and the target
-// searches read of every entity declared first: a walk over many entities then
-// touches the engine's part and three more lines of each: the hot fields, the
-// pass lists in the third and the timer's test in the fourth.
+// searches read of every entity declared first: a walk over many quiet
+// entities then touches two lines of each, the hot fields in the second and
+// the timer's test in the fourth; the pass lists in the third are read only
+// for an entity with something to call.
 class alignas(64) GameEntity : public platform::engine::Component {
+ private:
+  // What a pass over each pass's lists may call, as the walks test it (see
+  // MayCall): set with the lists, and everything until they are first found.
+  // Declared first so that they fill the engine part's tail padding, on the
+  // hot fields' line.
+  std::uint8_t m_updateCalls = kUngatedCall;
+  std::uint8_t m_lateCalls = kUngatedCall;
+
  protected:
   // Set by the agent once it is built; cleared when the entity part's own
   // destruction begins, where the agent is already gone.
@@ -371,19 +380,22 @@ class alignas(64) GameEntity : public platform::engine::Component {
   }
 
   EntityMovementControl* AttachMovementControl();
-  // Fetches what a pass reads of the entity itself: the engine's part, the hot
-  // fields, the pass lists and the timer's test.
-  void PrefetchPassLines() const {
+  // Fetches what a pass reads of the entity itself: the hot fields, and for
+  // the update pass the pass lists and the timer's test; the engine's part
+  // only when the pass is to read it.
+  void PrefetchPassLines(bool late, bool enginePart) const {
     const auto* lines = reinterpret_cast<const char*>(this);
-    for (int line = 0; line < 4; ++line) __builtin_prefetch(lines + 64 * line);
+    if (enginePart) __builtin_prefetch(lines);
+    __builtin_prefetch(lines + 64);
+    if (late) return;
+    __builtin_prefetch(lines + 128);
+    __builtin_prefetch(lines + 192);
   }
-  // Fetches the hooks of one pass; their entries must be fetched already.
-  void PrefetchHooks(bool late) const {
-    if (late) {
-      m_lateUpdateBehaviors.Prefetch();
-    } else {
-      m_updateBehaviors.Prefetch();
-    }
+  // Fetches the update hooks of an entity that looks like calling some, read
+  // from its hot fields, which must be fetched already; a guess, as a fetch
+  // changes nothing.
+  void PrefetchUpdateHooks() const {
+    if ((m_updateCalls & (kUngatedCall | m_passWork)) != 0) m_updateBehaviors.Prefetch();
   }
   // True when a pass over `list` would call nothing: no entry is ungated, no
   // bit it names is set and its wake time, if it has one, lies ahead. Work is
@@ -394,6 +406,25 @@ class alignas(64) GameEntity : public platform::engine::Component {
     if ((list.gates & PassWork::Timeline) != 0 && TimelineWakeDue()) return false;
     return (list.gates & PassWork::WakeTime) == 0 || WorldTimeNow() < m_passWakeTime;
   }
+  // Not a work bit: in a summary of lists, an entry with no gate.
+  static constexpr std::uint8_t kUngatedCall = 0x20;
+  // Idle's test of lists over their summary: the bits they name, and
+  // kUngatedCall for an ungated entry, which a named bit of that value stands
+  // for as well, so that a summary never says idle where the lists are not.
+  template <class List>
+  static std::uint8_t CallsOf(const List& list) {
+    return static_cast<std::uint8_t>(list.gates | (list.ungated ? kUngatedCall : 0));
+  }
+  bool MayCall(std::uint8_t calls) const {
+    if ((calls & kUngatedCall) != 0 || (m_passWork & calls) != 0) return true;
+    if ((calls & PassWork::Timeline) != 0 && TimelineWakeDue()) return true;
+    return (calls & PassWork::WakeTime) != 0 && !(WorldTimeNow() < m_passWakeTime);
+  }
+  // !Idle(m_updateBehaviors), read from the hot fields' line.
+  bool UpdateMayCall() const { return MayCall(m_updateCalls); }
+  // Whether LateUpdateBehaviors may do anything: its hooks not idle or user
+  // events queued.
+  bool LateMayCall() const { return MayCall(m_lateCalls); }
   void RefreshPassLists() {
     if (PassListsChanged()) FindPassLists();
   }

@@ -134,10 +134,11 @@ class Timer {
   void HeapClimb(std::size_t hole, const Entry& entry);
   void HeapPopTop();
   void Renumber();
-  // False only when RunDue would run nothing: no task set aside by an
-  // enclosing update, and no entry of the heap, stale or not, due by now (the
-  // top is the earliest of them all).
-  bool MayRun() const { return !m_deferred.empty() || !(m_topKey > NowKey(m_gameTime->currentTime)); }
+  // False only when RunDue would run nothing: no entry of the heap, stale or
+  // not, due by now (the top is the earliest of them all), and no task set
+  // aside by an enclosing update. The top's key is asked first: it lies on the
+  // line the entity pass reads anyway, the set-aside list on the next.
+  bool MayRun() const { return !(m_topKey > NowKey(m_gameTime->currentTime)) || !m_deferred.empty(); }
   // The due time as every comparison of the schedule sees it.
   static double DueKey(float time);
   // The key of the clock's time now. Every entity's timer reads the same time

@@ -229,6 +229,138 @@ TEST_F(EntityFixture, HooksBeyondThoseTheEntityHoldsInItselfRunInOrderEndAndGate
       << "its work done, the gated one waits again";
 }
 
+// Gated hooks of both passes naming the bit they are built with; the work a
+// hook leaves for the next pass is marked by its own call.
+struct BitProbe : EntityBehavior, ISelfUpdate {
+  void OnUpdate() override {
+    rec->push_back(name + ".Update");
+    if (keepWork) hostEntity()->MarkPassWork(bit);
+  }
+  std::uint8_t PassWorkBit() const override { return bit; }
+  Recorder* rec = nullptr;
+  std::string name;
+  std::uint8_t bit = 0;
+  bool keepWork = false;
+};
+struct LateBitProbe : EntityBehavior, ISelfLateUpdate {
+  void OnLateUpdate() override {
+    rec->push_back(name + ".LateUpdate");
+    if (keepWork) hostEntity()->MarkPassWork(bit);
+  }
+  std::uint8_t PassWorkBit() const override { return bit; }
+  Recorder* rec = nullptr;
+  std::string name;
+  std::uint8_t bit = 0;
+  bool keepWork = false;
+};
+struct UserEventProbe {
+  void OnEvent(const int& value) { rec->push_back("event " + std::to_string(value)); }
+  Recorder* rec = nullptr;
+};
+
+// Seeded rounds of entities whose work bits are each named by one hook of
+// either pass (or by none), marked at random before each tick and sometimes
+// left again by the hook itself, with queued user events now and then: each
+// tick must call exactly the hooks whose work was marked, in attachment
+// order, and deliver the queued events in the late pass, however the walks
+// tell a quiet entity from one with work. The passes are run directly: the
+// frame's rounding would make one frame in a hundred two ticks.
+TEST_F(EntityFixture, GatedHooksOfBothPassesRunExactlyInThePassesTheirWorkWasMarkedFor) {
+  constexpr std::uint8_t kBits[] = {GameEntity::PassWork::EffectSweep, GameEntity::PassWork::QueuedAgentEvents,
+                                    GameEntity::PassWork::Motion, GameEntity::PassWork::DeathCheck};
+  std::mt19937 random(20261228);
+  UserEventProbe listener{&rec};
+  const auto pass = [&] {
+    manager->Update();
+    manager->LateUpdate();
+  };
+  for (int round = 0; round < 40; ++round) {
+    GameEntity* e = manager->CreateEntity("e");
+    const bool ungated = round % 5 == 4;
+    if (ungated) AddProbe(e, "p");
+    struct Hook {
+      std::string name;
+      std::uint8_t bit;
+      bool late;
+      bool* keepWork;
+    };
+    std::vector<Hook> hooks;
+    for (std::uint8_t bit : kBits) {
+      const std::string name = "h" + std::to_string(bit);
+      switch (random() % 3) {
+        case 0: {
+          auto* probe = e->AddBehavior<BitProbe>();
+          probe->rec = &rec;
+          probe->name = name;
+          probe->bit = bit;
+          hooks.push_back({name, bit, false, &probe->keepWork});
+          break;
+        }
+        case 1: {
+          auto* probe = e->AddBehavior<LateBitProbe>();
+          probe->rec = &rec;
+          probe->name = name;
+          probe->bit = bit;
+          hooks.push_back({name, bit, true, &probe->keepWork});
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    e->userEvents().RegsiterLitsener<int>("hit", {&listener, &UserEventProbe::OnEvent});
+    manager->LateUpdate();
+    pass();
+    rec.clear();
+    std::uint8_t marked = 0;
+    for (int tick = 0; tick < 12; ++tick) {
+      for (std::uint8_t bit : kBits) {
+        if (random() % 3 == 0) marked |= bit;
+      }
+      for (const Hook& hook : hooks) *hook.keepWork = random() % 4 == 0;
+      const bool send = random() % 4 == 0;
+      for (std::uint8_t bit : kBits) {
+        if ((marked & bit) != 0) e->MarkPassWork(bit);
+      }
+      if (send) e->userEvents().DispatchEvent("hit", tick);
+      Recorder expected;
+      std::uint8_t left = 0;
+      for (const bool late : {false, true}) {
+        if (ungated) expected.push_back(late ? "p.LateUpdate" : "p.Update");
+        for (const Hook& hook : hooks) {
+          if (hook.late != late || (marked & hook.bit) == 0) continue;
+          expected.push_back(hook.name + (late ? ".LateUpdate" : ".Update"));
+          if (*hook.keepWork) left |= hook.bit;
+        }
+      }
+      if (send) expected.push_back("event " + std::to_string(tick));
+      pass();
+      ASSERT_EQ(rec, expected) << "round " << round << " tick " << tick;
+      rec.clear();
+      marked = left;
+    }
+    e->DisposeEntity();
+  }
+}
+
+// The engine marks a destroyed object's components at once and frees them at
+// the end of the frame: until then the update pass passes over the entity
+// with an error, however many quiet passes saw it live before.
+TEST_F(EntityFixture, AnEntityWhoseObjectWasDestroyedIsPassedOverUntilTheEngineFreesIt) {
+  GameEntity* a = Live("a");
+  Live("b");
+  Tick();
+  Tick();
+  rec.clear();
+  LogCapture log;
+  platform::engine::Object::Destroy(a->gameObject());
+  manager->Update();
+  manager->Update();
+  EXPECT_EQ(rec, (Recorder{"b.Update", "b.Update"}));
+  const std::string skipped = "EntityManager Update gameEntity == null ";
+  EXPECT_EQ(Messages(log, LogType::Error), (std::vector<std::string>{skipped, skipped}));
+}
+
 // Does nothing before `wakeAt`, which it publishes as a waking hook does.
 struct WakingProbe : EntityBehavior, ISelfUpdate {
   void OnUpdate() override { rec->push_back(name + ".Update"); }
