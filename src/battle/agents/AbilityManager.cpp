@@ -12,6 +12,7 @@ void AbilityManager::OnCreated() {
   AgentBehavior::OnCreated();
   namedReleasableAbilities.clear();
   typedReleasableAbilities.clear();
+  ++s_typedIndexRevision;
   m_filed.clear();
 }
 
@@ -30,6 +31,7 @@ ReleasableAbility* AbilityManager::LearnReleasableAbility(std::shared_ptr<const 
   const auto slot = static_cast<std::size_t>(type);
   if (slot >= typedReleasableAbilities.size()) typedReleasableAbilities.resize(slot + 1);
   typedReleasableAbilities[slot].emplace_back(ability);
+  ++s_typedIndexRevision;
   if (!name.empty()) namedReleasableAbilities[name].emplace_back(ability);
   m_filed.push_back({ability, name, type});
   return ability;
@@ -119,6 +121,7 @@ void AbilityManager::Unfile(const ReleasableAbility* ability) {
   }
   const auto slot = static_cast<std::size_t>(filed->type);
   if (slot < typedReleasableAbilities.size()) drop(typedReleasableAbilities[slot]);
+  ++s_typedIndexRevision;
   m_filed.erase(filed);
 }
 
@@ -137,6 +140,7 @@ void AbilityManager::RemoveAllAbilities() {
   for (ReleasableAbility* ability : releasable) ability->DestroyBahevior();
   namedReleasableAbilities.clear();
   typedReleasableAbilities.clear();
+  ++s_typedIndexRevision;
   m_filed.clear();
   const std::vector<PassiveAbility*> passives = GetAllPassiveAbility();
   for (PassiveAbility* passive : passives) passive->DestroyBahevior();

@@ -9,8 +9,10 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ class AbilityManager : public AgentBehavior, public platform::lua::ScriptObject 
 
   bool disablePassiveAbility = false;
 
+  // A new manager's indexes never pass for those of one that went before it
+  // at the same address.
+  AbilityManager() { ++s_typedIndexRevision; }
   void OnCreated() override;
 
   // A new ability for the config; none, with an error entry, for no config.
@@ -56,6 +61,17 @@ class AbilityManager : public AgentBehavior, public platform::lua::ScriptObject 
       if (ability && !ability->destroied()) visit(ability);
     }
   }
+  // The entries of the type's index in learning order, those gone included;
+  // empty for a type nothing was filed under. Valid while
+  // typedIndexRevision() stands.
+  std::span<const platform::engine::ObjectRef<ReleasableAbility>> TypedEntries(ReleasableAbilityType type) const {
+    const Index* index = TypedIndex(type);
+    if (index == nullptr) return {};
+    return {index->data(), index->size()};
+  }
+  // Moves on with every change of any manager's typed indexes, so that a copy
+  // of one holds while it stands.
+  static std::uint64_t typedIndexRevision() { return s_typedIndexRevision; }
   const AbilityList& GetAllReleasableAbility() const;
   const std::vector<PassiveAbility*>& GetAllPassiveAbility() const;
 
@@ -85,6 +101,7 @@ class AbilityManager : public AgentBehavior, public platform::lua::ScriptObject 
   std::vector<Index> typedReleasableAbilities;
   std::vector<Filed> m_filed;
 
+  static inline std::uint64_t s_typedIndexRevision = 1;
   static inline AbilityList tempAbilities;
   static inline AbilityList releasableAbilities;
   static inline std::vector<PassiveAbility*> passiveAbilities;

@@ -139,7 +139,10 @@ bool CommonBattleAI::DoAIBehavior() {
   if (PlaysBehavior(*agent) || (own && own->IsReleasingAbility()) || HandleConfusion()) return true;
   if (stopReleaseAbility) return false;
   AgentAIBehavior* behavior = releaseAbilityAIBehavior();
-  return behavior != nullptr && behavior->DoAIBehavior();
+  if (behavior == nullptr) return false;
+  // The agent's own behaviour need not test again what was just tested here.
+  if (behavior == own) return own->DoAIBehaviorFor(*agent);
+  return behavior->DoAIBehavior();
 }
 
 void FSMAI::OnCreated() {

@@ -177,16 +177,18 @@ class AgentEntity : public GameEntity {
 
   std::shared_ptr<AgentConfig> m_agentConfig;
   FightPropertyBehavior m_fightProperty;
+  // The parts every decision of the AI reaches, side by side. The release
+  // behaviour holds nothing of the agent's: its end may come after the bus's.
+  std::unique_ptr<ReleaseAbilityBehavior> m_releaseAbilityBehavior;
   AgentStateBehavior* m_agentState = nullptr;
+  TimeLineBehavior* m_timeLineBehavior = nullptr;
+  AbilityManager* m_abilityManager = nullptr;
   AgentEventBehavior* m_agentEvent = nullptr;
   DamageBahavior* m_damageBahavior = nullptr;
-  AbilityManager* m_abilityManager = nullptr;
-  TimeLineBehavior* m_timeLineBehavior = nullptr;
   TimeLineDirectorBehavior* m_timelineDirector = nullptr;
   AttackBehavior* m_attackBehavior = nullptr;
   ArmorBehavior* m_armorBehavior = nullptr;
   fw::EventBroadcaster m_agentEventBroadcaster;
-  std::unique_ptr<ReleaseAbilityBehavior> m_releaseAbilityBehavior;
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
   mutable std::shared_ptr<const void> m_scriptLife;

@@ -31,6 +31,11 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   // the check of every tick reads no line of the agent for it. Declared first,
   // with the dead mark, on the line the late pass's call reads.
   const DamageBahavior* m_damage = nullptr;
+  // A bit per value of the members' three ranges of AgentFlagState, set while
+  // its count is above 0: the flag checks of every tick read this rather than
+  // search the map. Values outside those ranges have no bit and are looked up
+  // in the map. Beside the dead mark, which the same decisions read.
+  std::uint32_t m_activeFlags = 0;
 
  public:
   // Counted: the levels count the living agents that were not summoned.
@@ -106,10 +111,7 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   static inline std::vector<AgentEntity*> agentsInView;
   static const AgentTargetFilter getEnemyFilter;
 
-  // A bit per value of the members' three ranges of AgentFlagState, set while
-  // its count is above 0: the flag checks of every tick read this rather than
-  // search the map. Values outside those ranges have no bit and are looked up
-  // in the map.
+  // The bit of `flag` in m_activeFlags, -1 for none.
   static constexpr int ActiveBit(AgentFlagState flag) {
     // The three ranges of members, packed: 2-15, 100-107, 201-205.
     const auto value = static_cast<std::int32_t>(flag);
@@ -121,7 +123,6 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   // A flag without a bit, by its count in the map.
   bool CheackCountedFlagState(AgentFlagState flag) const;
   void UpdateActiveBit(AgentFlagState flag, std::int32_t count);
-  std::uint32_t m_activeFlags = 0;
 
   float m_lastnearbyEnemyCounTime = 0.0f;
   std::int32_t m_nearbyEnemyCount = 0;

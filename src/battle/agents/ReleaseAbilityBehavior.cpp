@@ -206,6 +206,18 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
   if (IsReleasingAbility()) return true;
   AgentEntity* agent = hostAgent();
   if (!IsEnableRelese(agent)) return false;
+  return DecideRelease(*agent);
+}
+
+bool ReleaseAbilityBehavior::DoAIBehaviorFor(AgentEntity& agent) {
+  // Not dead and playing nothing, so nothing passive: of IsEnableRelese only
+  // the flag is left to ask, of a host that is the AI's agent.
+  if (hostAgent() != &agent) return DoAIBehavior();
+  if (agent.CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
+  return DecideRelease(agent);
+}
+
+bool ReleaseAbilityBehavior::DecideRelease(AgentEntity& agent) {
   ReleasableAbility* tryAbility = currentTryAbility();
   if (tryAbility == nullptr) {
     // A try whose ability was removed meanwhile is dropped like an unusable one.
@@ -213,7 +225,7 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
       ClearCurrentTryAbility();
       return true;
     }
-    return SelectAbilityToRelease(agent);
+    return SelectAbilityToRelease(&agent);
   }
   AgentEntity* target = tryReleaseTarget();
   if (target != nullptr && !target->IsDead() && IsEnableRelese(tryAbility)) {
@@ -311,7 +323,8 @@ bool ReleaseAbilityBehavior::SelectAbilityToRelease(AgentEntity* agent) {
     const std::vector<ReleasableAbility*>& c = AbilitiesToRelease(*abilities, ReleasableAbilityType::Little);
     const auto n = static_cast<std::int32_t>(c.size());
     if (n > 0) {
-      const std::int32_t k = ((m_lastReleaseLittleIndex % n) + n) % n;
+      // A single skill is always the first: its two divisions are spared.
+      const std::int32_t k = n == 1 ? 0 : ((m_lastReleaseLittleIndex % n) + n) % n;
       for (std::int32_t i = k; i <= n; ++i) {
         // Position 0 again, its first test said no and nothing has run since
         // that could make it say yes.
@@ -351,8 +364,40 @@ const std::vector<ReleasableAbility*>& ReleaseAbilityBehavior::GetAbilityToRelea
 const std::vector<ReleasableAbility*>& ReleaseAbilityBehavior::AbilitiesToRelease(const AbilityManager& abilities,
                                                                                   ReleasableAbilityType type) {
   TopPriorityAbilities top(abilitiesToRelease);
-  abilities.VisitReleasableAbilitiesWithType(type, [&top](ReleasableAbility* ability) { top.Offer(ability); });
+  const IndexCopy* copy = IndexCopyOf(abilities, type);
+  if (copy == nullptr) {
+    abilities.VisitReleasableAbilitiesWithType(type, [&top](ReleasableAbility* ability) { top.Offer(ability); });
+    return abilitiesToRelease;
+  }
+  // The live entries, as the manager's walk offers them.
+  for (std::size_t i = 0; i < copy->count; ++i) {
+    ReleasableAbility* ability = copy->entries[i].Get();
+    if (ability && !ability->destroied()) top.Offer(ability);
+  }
   return abilitiesToRelease;
+}
+
+const ReleaseAbilityBehavior::IndexCopy* ReleaseAbilityBehavior::IndexCopyOf(const AbilityManager& abilities,
+                                                                             ReleasableAbilityType type) {
+  IndexCopy* copy = type == ReleasableAbilityType::Little   ? &m_littleIndex
+                    : type == ReleasableAbilityType::Normal ? &m_normalIndex
+                                                            : nullptr;
+  if (copy == nullptr) return nullptr;
+  if (m_indexRevision != AbilityManager::typedIndexRevision() || m_indexManager != &abilities) CopyIndexes(abilities);
+  return copy->copied ? copy : nullptr;
+}
+
+void ReleaseAbilityBehavior::CopyIndexes(const AbilityManager& abilities) {
+  const auto fill = [&abilities](IndexCopy& to, ReleasableAbilityType of) {
+    const auto entries = abilities.TypedEntries(of);
+    to.copied = entries.size() <= std::size(to.entries);
+    to.count = to.copied ? static_cast<std::uint8_t>(entries.size()) : 0;
+    for (std::size_t i = 0; i < std::size(to.entries); ++i) to.entries[i] = i < to.count ? entries[i] : AbilityRef{};
+  };
+  fill(m_littleIndex, ReleasableAbilityType::Little);
+  fill(m_normalIndex, ReleasableAbilityType::Normal);
+  m_indexRevision = AbilityManager::typedIndexRevision();
+  m_indexManager = &abilities;
 }
 
 bool ReleaseAbilityBehavior::CheckAndMoveToReleaseAbilityPosition(const ReleasableAbility* ability,

@@ -51,6 +51,29 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
   using AbilityRef = platform::engine::ObjectRef<ReleasableAbility>;
   using AgentRef = platform::engine::ObjectRef<AgentEntity>;
 
+ private:
+  // What every decision reads, declared first so that it shares the lines of
+  // the base's host reference instead of lying past the public fields.
+  AbilityRef m_currentReleasableAbility;
+  AbilityRef m_currentTryAbility;
+  float m_nextNormalAbilityCDTime = std::numeric_limits<float>::lowest();
+  float m_nextLittleAbilityCDTime = std::numeric_limits<float>::lowest();
+  std::int32_t m_lastReleaseLittleIndex = 0;
+  // The host's small and normal skill indexes as last read, while no index
+  // of any manager changed since (AbilityManager::typedIndexRevision()): the
+  // choice reads them here instead of through the manager. A longer index is
+  // read where it lies.
+  struct IndexCopy {
+    bool copied = false;
+    std::uint8_t count = 0;
+    AbilityRef entries[2];
+  };
+  std::uint64_t m_indexRevision = 0;
+  const AbilityManager* m_indexManager = nullptr;
+  IndexCopy m_littleIndex;
+  IndexCopy m_normalIndex;
+
+ public:
   explicit ReleaseAbilityBehavior(AgentEntity* hostAgent);
   ~ReleaseAbilityBehavior() override;
   ReleaseAbilityBehavior(const ReleaseAbilityBehavior&) = delete;
@@ -108,30 +131,39 @@ class ReleaseAbilityBehavior : public AgentAIBehavior {
   void SetLastReleaseLittleIndex(std::int32_t index) { m_lastReleaseLittleIndex = index; }
 
  private:
+  friend class CommonBattleAI;
+
   static const AgentTargetFilter& getEnemyFilter();
+  // DoAIBehavior for the AI of `agent`, which has just found this behaviour
+  // not releasing, `agent` alive and no timeline behaviour of it playing,
+  // with nothing run since: the tests those answer are not asked again.
+  bool DoAIBehaviorFor(AgentEntity& agent);
+  // DoAIBehavior once its host `agent` is found able to release.
+  bool DecideRelease(AgentEntity& agent);
   // The public tests and the choice for an agent the caller has just taken
   // from hostAgent(), with nothing run since: one look-up serves them all.
   bool IsEnableRelese(const AgentEntity* agent) const;
   bool IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const;
   bool SelectAbilityToRelease(AgentEntity* agent);
   // GetAbilityToRelease of the manager's list of the type, read from its
-  // index without the shared list in between.
-  static const std::vector<ReleasableAbility*>& AbilitiesToRelease(const AbilityManager& abilities,
-                                                                   ReleasableAbilityType type);
+  // index, or the copy of it, without the shared list in between.
+  const std::vector<ReleasableAbility*>& AbilitiesToRelease(const AbilityManager& abilities,
+                                                            ReleasableAbilityType type);
+  // The copy of the type's index of `abilities`, made afresh when any index
+  // changed; null for a type not copied or an index too long to copy.
+  const IndexCopy* IndexCopyOf(const AbilityManager& abilities, ReleasableAbilityType type);
+  // Out of line and cold: indexes change at learning and removal only, and
+  // the choice that inlines the test stays small.
+  [[gnu::cold, gnu::noinline]] void CopyIndexes(const AbilityManager& abilities);
   // The agents GetEnemyAgentsInView lists, in its order, handed to `visitor`
   // (a RegionUtil::IAgentVisitor or a type with its two tests) but for those
   // it does not want.
   template <class Visitor>
   void VisitEnemyAgentsInView(Visitor& visitor);
 
-  AbilityRef m_currentReleasableAbility;
-  AbilityRef m_currentTryAbility;
   AgentRef m_tryReleaseTarget;
-  float m_nextNormalAbilityCDTime = std::numeric_limits<float>::lowest();
-  float m_nextLittleAbilityCDTime = std::numeric_limits<float>::lowest();
   float m_lastDetermineMoveDistinationTime = 0.0f;
   float m_lastTryReleaseTime = 0.0f;
-  std::int32_t m_lastReleaseLittleIndex = 0;
   // Ends the bus subscription with this object.
   std::shared_ptr<const char> m_life = std::make_shared<const char>();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,6 +166,59 @@ TEST_F(ReleaseBehaviorTest, TheChoiceConsidersTheListedAbilitiesOfEachType) {
   third->DestroyBahevior();
   EXPECT_EQ(listed(), first);
   EXPECT_EQ(chosen(), first);
+}
+
+// The choice reads the manager's indexes through a copy of its own: through
+// random learning, removals, blocks, priorities and destructions behind the
+// manager's back, the abilities it asks, in turn, must stay those the listed
+// abilities of each type give.
+TEST_F(ReleaseBehaviorTest, TheAbilitiesAskedFollowTheListsThroughRandomChanges) {
+  AbilityManager* manager = agent->abilityManager();
+  std::mt19937 random(11);
+  std::vector<ReleasableAbility*> learned;
+  int names = 0;
+  const auto listed = [&](Type type) {
+    const auto* list = manager->GetReleasableAbilityWithType(type);
+    return list ? behavior->GetAbilityToRelease(*list) : std::vector<ReleasableAbility*>{};
+  };
+  for (int round = 0; round < 400; ++round) {
+    const unsigned op = random() % 8;
+    if (op < 2 || learned.empty()) {
+      learned.push_back(Refusing(op == 1 ? Type::Normal : Type::Little, std::to_string(names++)));
+    } else {
+      const std::size_t at = random() % learned.size();
+      ReleasableAbility* some = learned[at];
+      if (op == 2 || op == 3) {
+        if (op == 2) {
+          manager->RemoveReleasableAbility(some);
+        } else {
+          some->DestroyBahevior();
+        }
+        learned.erase(learned.begin() + static_cast<std::ptrdiff_t>(at));
+      } else if (op == 4) {
+        some->EnableRelese(false);
+      } else if (op == 5) {
+        some->EnableRelese(true);
+      } else {
+        some->releasablePriority = static_cast<std::int32_t>(random() % 3) - 1;
+      }
+    }
+    if (round % 50 == 49) Tick();
+    const std::int32_t index = static_cast<std::int32_t>(random() % 7) - 2;
+    behavior->SetLastReleaseLittleIndex(index);
+    // Every ability refuses: the small ones are asked in turn from the index,
+    // the first again at the end, then every normal one.
+    std::vector<std::string> expected;
+    const std::vector<ReleasableAbility*> little = listed(Type::Little);
+    const auto n = static_cast<std::int32_t>(little.size());
+    for (std::int32_t i = n == 0 ? 0 : ((index % n) + n) % n; n > 0 && i <= n; ++i) {
+      expected.push_back(little[static_cast<std::size_t>(i % n)]->config()->abilityName);
+    }
+    for (ReleasableAbility* normal : listed(Type::Normal)) expected.push_back(normal->config()->abilityName);
+    seen.clear();
+    EXPECT_FALSE(behavior->SelectAbilityToRelease());
+    ASSERT_EQ(seen, expected) << "round " << round;
+  }
 }
 
 TEST_F(ReleaseBehaviorTest, FinishedReleasesSetTheNormalAndSmallSkillPauses) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,29 @@ TEST_F(ReleaseTest, AReactionBlocksReleasesAndTheDecision) {
   EXPECT_FALSE(behavior->IsEnableRelese(ability));
   EXPECT_FALSE(behavior->DoAIBehavior());
   EXPECT_TRUE(agent->agentAI()->DoAIBehavior()) << "the AI lets the behaviour play out";
+}
+
+// The AI hands its decision to the agent's own behaviour without the tests it
+// has just made itself: what is left must still keep a blocked agent idle.
+TEST_F(ReleaseTest, TheAIsDecisionReleasesOnlyWhatTheBehaviourWould) {
+  ReleasableAbility* ability = Learn(agent, Playing(Type::Normal, 1.0));
+  struct Row {
+    const char* what;
+    std::optional<Flag> flag;
+    bool decided;
+    bool releases;
+  };
+  const Row rows[] = {
+      {"released skills blocked", Flag::DisableReleaseSkill, false, false},
+      {"normal attacks blocked", Flag::DisableReleaseNormalSkill, false, false},
+      {"nothing blocked", std::nullopt, true, true},
+  };
+  for (const Row& row : rows) {
+    if (row.flag) agent->agentState()->AddFlagState(*row.flag);
+    EXPECT_EQ(agent->agentAI()->DoAIBehavior(), row.decided) << row.what;
+    EXPECT_EQ(ability->isReleasing, row.releases) << row.what;
+    if (row.flag) agent->agentState()->RemoveFlagState(*row.flag);
+  }
 }
 
 TEST_F(ReleaseTest, TheAIReleasesNormalAttacksPacedByTheAttackInterval) {
