@@ -158,7 +158,7 @@ bool TimeLineBehavior::BehaviorHandler::TakeQuietFrame(float dt, bool hasView, b
   return true;
 }
 
-std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std::uint32_t most) const {
+std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std::uint32_t most) {
   // Read once: the walk writes nothing but its own counters, and every test
   // that ends it ends it at the same frame, whatever order they come in.
   const TimelineConfig& config = *m_config;
@@ -173,6 +173,7 @@ std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std:
   const float clipsTo = m_quietClipsTo;
   float time = m_currentTime;
   float left = m_leftTime;
+  bool finishedOneLoop = m_hasFinishedOneLoop;
   std::uint32_t frames = 0;
   for (; frames < most; ++frames) {
     const float next = time + dt;
@@ -184,11 +185,14 @@ std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std:
     if (endsAtLength && !(next < duration)) break;
     // EndFrame's other end: the argument's duration run out.
     if (left > 0.0f) {
-      left -= dt;
-      if (left <= 0.0f) break;
+      const float rest = left - dt;
+      if (rest <= 0.0f) break;
+      left = rest;
     }
     time = next;
+    if (!(time < duration)) finishedOneLoop = true;
   }
+  m_plannedSleep = {frames, dt, duration, m_currentTime, m_leftTime, m_hasFinishedOneLoop, time, left, finishedOneLoop};
   return frames;
 }
 
@@ -201,6 +205,17 @@ bool TimeLineBehavior::BehaviorHandler::LeavesNothingToClear() const {
 }
 
 void TimeLineBehavior::BehaviorHandler::TakeSleptFrames(float dt, std::uint32_t frames) {
+  const PlannedSleep& plan = m_plannedSleep;
+  // By bits: the same additions of the same values give the same sums.
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  if (frames == plan.frames && same(dt, plan.dt) && same(m_config->duration, plan.duration) &&
+      same(m_currentTime, plan.fromTime) && same(m_leftTime, plan.fromLeft) &&
+      m_hasFinishedOneLoop == plan.fromFinishedOneLoop) {
+    m_currentTime = plan.time;
+    m_leftTime = plan.left;
+    m_hasFinishedOneLoop = plan.finishedOneLoop;
+    return;
+  }
   // EndFrame's work for frames that end nothing: only the argument's
   // duration and the mark of a held end change.
   const float duration = m_config->duration;

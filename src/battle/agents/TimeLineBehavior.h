@@ -94,7 +94,8 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     bool TakeQuietFrame(float dt, bool hasView, bool& finish);
     // How many of the next frames of dt, up to `most`, TakeQuietFrame would
     // take without a view and without ending: frames that only count time.
-    std::uint32_t QuietFramesAhead(float dt, std::uint32_t most) const;
+    // Keeps where those frames lead (see m_plannedSleep).
+    std::uint32_t QuietFramesAhead(float dt, std::uint32_t most);
     // Those frames, taken after the fact: the time and duration
     // counted exactly as TakeQuietFrame counts them. What else it would do
     // (clear the charging mark and the motion) had nothing left to clear.
@@ -174,6 +175,23 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     // The frames slept through before the end, which currentTime() adds.
     std::uint32_t m_owedFrames = 0;
     float m_owedDt = 0.0f;
+    // The clock before and after the frames the last sleep was planned for,
+    // as the plan's walk added them: a sleep mostly runs its whole span, and
+    // its catch-up then takes the sums instead of adding them all again. The
+    // sums hold only for the same frames of the same dt and length from the
+    // same clock.
+    struct PlannedSleep {
+      std::uint32_t frames = 0;
+      float dt = 0.0f;
+      float duration = 0.0f;
+      float fromTime = 0.0f;
+      float fromLeft = 0.0f;
+      bool fromFinishedOneLoop = false;
+      float time = 0.0f;
+      float left = 0.0f;
+      bool finishedOneLoop = false;
+    };
+    PlannedSleep m_plannedSleep;
   };
   using HandlerPtr = std::shared_ptr<BehaviorHandler>;
 
