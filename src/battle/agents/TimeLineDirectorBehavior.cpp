@@ -17,15 +17,20 @@ void TimeLineDirectorBehavior::BehaviorHandler::Stop() {
 TimeLineDirectorBehavior::HandlerPtr TimeLineDirectorBehavior::RunTimelines(
     const std::vector<std::shared_ptr<TimelineConfig>>& list, const InvokeContext& context) {
   if (m_currentBehavior || hostAgent() == nullptr) return nullptr;
-  m_currentBehavior = fw::MakePooled<BehaviorHandler>(*this);
+  // Held here for the start, which may end the list from inside, and then
+  // handed to the caller.
+  HandlerPtr handler = fw::MakePooled<BehaviorHandler>(*this);
+  m_currentBehavior = handler;
   // Copied into the kept list, whose room serves every later release.
   m_timelineActions.assign(list.begin(), list.end());
   m_currentTimelineIndex = 0;
-  if (!StartTimeline(context)) {
+  if (!StartTimeline(*handler, context)) {
     ClearCurrentBehavior();
     return nullptr;
   }
-  return m_currentBehavior;
+  // A start whose listeners ended the list hands over what is current now.
+  if (m_currentBehavior != handler) return m_currentBehavior;
+  return handler;
 }
 
 std::shared_ptr<TimelineConfig> TimeLineDirectorBehavior::GetCurrentTimeline() const {
@@ -55,27 +60,28 @@ float TimeLineDirectorBehavior::RapidlySpeed(const TimelineConfig& config) const
   return passed ? r * passed->rate : 0.0f;
 }
 
-bool TimeLineDirectorBehavior::StartTimeline(const InvokeContext& context) {
+bool TimeLineDirectorBehavior::StartTimeline(BehaviorHandler& director, const InvokeContext& context) {
   std::shared_ptr<TimelineConfig> config = GetCurrentTimeline();
   TimeLineBehavior* timeline = hostAgent() ? hostAgent()->timeLineBehavior() : nullptr;
   if (config == nullptr || timeline == nullptr || !m_currentBehavior) return false;
   TimeLineArg arg;
   arg.priority = AnimationPriority::Normal;
   arg.speed = RapidlySpeed(*config);
-  // Kept: starting may end the list from inside (a refused start ends nothing,
-  // but a replaced timeline's listeners may run first).
-  const HandlerPtr director = m_currentBehavior;
-  director->m_timelineBehaviorHandler = timeline->DoBehavior(arg, std::move(config), context);
-  if (!director->m_timelineBehaviorHandler) return false;
+  director.m_timelineBehaviorHandler = timeline->DoBehavior(arg, std::move(config), context);
+  if (!director.m_timelineBehaviorHandler) return false;
   // Nothing can have subscribed to a handler this new: the director leads.
-  director->m_timelineBehaviorHandler->m_director = this;
+  director.m_timelineBehaviorHandler->m_director = this;
   return true;
 }
 
 void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
+  // Kept: the end may start the next timeline or end the list, and either
+  // may end the list from inside.
   const HandlerPtr director = m_currentBehavior;
   if (!director || !director->m_timelineBehaviorHandler) return;
-  const TimeLineBehavior::HandlerPtr ended = director->m_timelineBehaviorHandler;
+  // The handler whose end this is: its own end, which alone calls here,
+  // holds it until this returns, also once the next one has replaced it.
+  TimeLineBehavior::BehaviorHandler* ended = director->m_timelineBehaviorHandler.get();
   if (ended->m_director == this) ended->m_director = nullptr;
   if (!finish) {
     EndList(false);
@@ -88,14 +94,13 @@ void TimeLineDirectorBehavior::OnTimelineFinish(bool finish) {
     return;
   }
   // The next timeline goes on in the context the last one ended with.
-  if (!StartTimeline(ended->context())) EndList(false);
+  if (!StartTimeline(*director, ended->context())) EndList(false);
 }
 
 void TimeLineDirectorBehavior::EndList(bool finish) {
-  const HandlerPtr ended = m_currentBehavior;
-  if (!ended) return;
+  if (!m_currentBehavior) return;
   const fw::Delegate<void(bool)> lead = std::exchange(m_listLead, nullptr);
-  ClearCurrentBehavior();
+  const HandlerPtr ended = ClearCurrentBehavior();
   if (lead) {
     // The subscribers as the end found them, as Invoke takes them, with the
     // lead first.
@@ -123,7 +128,7 @@ void TimeLineDirectorBehavior::StopCurrentBehavior() {
   if (m_currentBehavior == running) EndList(false);
 }
 
-void TimeLineDirectorBehavior::ClearCurrentBehavior() {
+TimeLineDirectorBehavior::HandlerPtr TimeLineDirectorBehavior::ClearCurrentBehavior() {
   if (m_currentBehavior && m_currentBehavior->m_timelineBehaviorHandler) {
     TimeLineDirectorBehavior*& director = m_currentBehavior->m_timelineBehaviorHandler->m_director;
     if (director == this) director = nullptr;
@@ -131,7 +136,7 @@ void TimeLineDirectorBehavior::ClearCurrentBehavior() {
   m_listLead = nullptr;
   m_timelineActions.clear();
   m_currentTimelineIndex = 0;
-  m_currentBehavior = nullptr;
+  return std::move(m_currentBehavior);
 }
 
 void TimeLineDirectorBehavior::DisposeBahevior() {

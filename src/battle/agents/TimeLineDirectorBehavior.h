@@ -73,10 +73,13 @@ class TimeLineDirectorBehavior : public AgentBehavior {
   float RapidlySpeed(const TimelineConfig& config) const;
   // The list's slot at the current index; null past either end.
   const std::shared_ptr<TimelineConfig>* CurrentSlot() const;
-  bool StartTimeline(const InvokeContext& context);
+  // Plays the timeline at the current index for `director`, the current
+  // handler, which the caller keeps alive through the start.
+  bool StartTimeline(BehaviorHandler& director, const InvokeContext& context);
   void OnTimelineFinish(bool finish);
   void EndList(bool finish);
-  void ClearCurrentBehavior();
+  // Drops the list and hands over the current handler, if any.
+  HandlerPtr ClearCurrentBehavior();
 
   // Told of the current list's end before its handler's FinishEvent
   // subscribers, as the first of them would be: the releasing ability, which

@@ -1,6 +1,7 @@
 #include "battle/world/GameEntity.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -73,6 +74,7 @@ void GameEntity::SetRotation(rotation2 r) {
   if (fw::FloatUtil::Equal(c, m_rotation.c) && fw::FloatUtil::Equal(s, m_rotation.s)) return;
   m_rotation = {s, c};
   m_angle = m_rotation.GetAngle();
+  m_lastTurnDirection = float2();
   SetTransformDirty(true);
 }
 
@@ -83,10 +85,18 @@ void GameEntity::SetTransformDirty(bool dirty) {
 
 void GameEntity::SetRotation(float2 direction) {
   if (direction.x == 0.0f && direction.y == 0.0f) return;
+  // The turn reads nothing but the direction, the facing and the limit, and
+  // leaves a facing it would leave as it is: a release turns its agent to the
+  // same target up to three times in a tick. Compared by bits, as -0 and NaN
+  // must not pass for what they are not.
+  if (std::bit_cast<std::uint64_t>(direction) == std::bit_cast<std::uint64_t>(m_lastTurnDirection)) return;
   SetRotation(fw::CoordinateSystem2D::ToRotation(direction));
+  // An infinite facing compares unequal to itself: a turn to it is taken anew each time.
+  if (std::isfinite(m_rotation.s) && std::isfinite(m_rotation.c)) m_lastTurnDirection = direction;
 }
 
 void GameEntity::SetLimitiedRotaion(bool limit) {
+  if (limit != m_limitiedRotaion) m_lastTurnDirection = float2();
   m_limitiedRotaion = limit;
   // Snaps the current facing at once.
   SetRotation(m_rotation);

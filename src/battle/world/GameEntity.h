@@ -471,6 +471,10 @@ class alignas(64) GameEntity : public platform::engine::Component {
   rotation2 m_rotation;
   bool m_limitiedRotaion = false;
   float m_angle = 0.0f;
+  // The direction of the last turn by direction, kept while neither the
+  // facing nor the limit has changed since: a turn the same way again would
+  // end where it stands. Zero, which no turn by direction reaches, when none.
+  float2 m_lastTurnDirection;
   // The object's components version the lists were found at.
   std::uint64_t m_passListsVersion = 0;
   // The hooks beyond those the entity holds in itself.

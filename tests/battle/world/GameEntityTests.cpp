@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 #include "battle/effects/InvokeContext.h"
 #include "battle/world/EntityFilter.h"
 #include "battle/world/GameEntityState.h"
+#include "framework/CoordinateSystem2D.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {
@@ -76,6 +79,48 @@ TEST_F(EntityFixture, LimitedEntitiesFaceOnlyLeftOrRightAndTheFlagSnapsAtOnce) {
   e->SetRotation(float2(0.0f, 0.0f));
   EXPECT_EQ(e->rotation(), rotation2(0.0f, -1.0f));
   EXPECT_FALSE(e->transformDirty());
+}
+
+// A turn by direction that repeats the last one is skipped; a reference
+// entity always takes the plain path of turning to the direction's rotation.
+// Repeats come often, and between them the facing and the limit are changed
+// in every way the entity offers.
+TEST_F(EntityFixture, ATurnRepeatedByDirectionEndsAsThePlainTurnWould) {
+  std::mt19937 random(20261228);
+  GameEntity* turned = manager->CreateEntity("turned");
+  GameEntity* plain = manager->CreateEntity("plain");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float coordinates[] = {-2.0f, -1.0f, -0.0f, 0.0f, 0.5f, 1.0f, 3.0f, 1e-30f, nan};
+  const auto coordinate = [&] { return coordinates[std::uniform_int_distribution<int>(0, 8)(random)]; };
+  float2 last{1.0f, 0.0f};
+  const auto same = [](float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); };
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    const int step = std::uniform_int_distribution<int>(0, 9)(random);
+    if (step < 4) {
+      turned->SetRotation(last);
+      if (!(last.x == 0.0f && last.y == 0.0f)) plain->SetRotation(fw::CoordinateSystem2D::ToRotation(last));
+    } else if (step < 7) {
+      last = {coordinate(), coordinate()};
+      turned->SetRotation(last);
+      if (!(last.x == 0.0f && last.y == 0.0f)) plain->SetRotation(fw::CoordinateSystem2D::ToRotation(last));
+    } else if (step == 7) {
+      const rotation2 r(coordinate(), coordinate());
+      turned->SetRotation(r);
+      plain->SetRotation(r);
+    } else if (step == 8) {
+      const bool limit = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+      turned->SetLimitiedRotaion(limit);
+      plain->SetLimitiedRotaion(limit);
+    } else {
+      turned->SetTransformDirty(false);
+      plain->SetTransformDirty(false);
+    }
+    ASSERT_TRUE(same(turned->rotation().s, plain->rotation().s));
+    ASSERT_TRUE(same(turned->rotation().c, plain->rotation().c));
+    ASSERT_TRUE(same(turned->angle(), plain->angle()));
+    ASSERT_EQ(turned->transformDirty(), plain->transformDirty());
+  }
 }
 
 TEST_F(EntityFixture, DistancesOfOverlappingBodiesAreNegativeAndZeroToItself) {
