@@ -23,6 +23,16 @@ inline FloatLanes SqrtLanes(FloatLanes value) {
 #endif
 }
 
+// The least of four lanes, none of them NaN (the lane it comes from is not
+// said: of two zeros either sign may come).
+inline float LeastLane(FloatLanes value) {
+  const FloatLanes swapped = __builtin_shuffle(value, LaneMask{2, 3, 0, 1});
+  const FloatLanes pairs = value < swapped ? value : swapped;
+  const FloatLanes turned = __builtin_shuffle(pairs, LaneMask{1, 0, 3, 2});
+  const FloatLanes least = pairs < turned ? pairs : turned;
+  return least[0];
+}
+
 // Bit i set when lane i of a comparison holds.
 inline unsigned LaneBits(LaneMask holds) {
 #if defined(__SSE__)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <bit>
+#include <limits>
 #include <vector>
 
 #include "battle/world/PhysicalWorld.h"
@@ -35,24 +36,29 @@ class RegionUtil {
 
   // Keeps, of entities offered four at a time with their ranks, the first of
   // the least ranked in the order offered. A NaN rank among them leaves the
-  // order unknown.
+  // order unknown: what is kept from then on means nothing.
   struct LeastRanked {
     GameEntity* entity = nullptr;
     float rank = 0.0f;
     bool ordered = true;
     // The lane of `lanes` that is now the least, or -1 when none is.
     int Offer(GameEntity* const (&entities)[4], unsigned lanes, fw::FloatLanes ranks) {
-      if ((fw::LaneBits(ranks != ranks) & lanes) != 0) ordered = false;
-      int taken = -1;
-      for (; lanes != 0; lanes &= lanes - 1) {
-        const int lane = std::countr_zero(lanes);
-        if (entity == nullptr || ranks[lane] < rank) {
-          entity = entities[lane];
-          rank = ranks[lane];
-          taken = lane;
-        }
+      if (lanes == 0) return -1;
+      if ((fw::LaneBits(ranks != ranks) & lanes) != 0) {
+        ordered = false;
+        return -1;
       }
-      return taken;
+      // A walk over the lanes in order that takes only a smaller rank ends on
+      // the first lane of the least, if that is below the rank kept: the
+      // lanes not offered rank above any.
+      const fw::LaneMask offered = (fw::LaneMask{1, 2, 4, 8} & static_cast<int>(lanes)) != 0;
+      const fw::FloatLanes above = fw::BroadcastLane(std::numeric_limits<float>::infinity());
+      const float least = fw::LeastLane(offered ? ranks : above);
+      if (entity != nullptr && !(least < rank)) return -1;
+      const int lane = std::countr_zero(fw::LaneBits(ranks == fw::BroadcastLane(least)) & lanes);
+      entity = entities[lane];
+      rank = ranks[lane];
+      return lane;
     }
   };
 

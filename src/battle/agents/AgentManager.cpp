@@ -1,5 +1,8 @@
 #include "battle/agents/AgentManager.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/AgentTargetFilter.h"
@@ -94,15 +97,33 @@ void AgentManager::RefreshLiveAgents() const {
   m_liveAgentsRevision = revision;
   m_liveAgentsOf = entityManager;
   m_liveAgents.clear();
+  for (CampAgents& run : m_campAgents) {
+    run.count = 0;
+    run.blocks.clear();
+  }
   unsigned lane = 0;
   VisitLiveAgents([&](AgentEntity& agent) {
     if (lane == 0) m_liveAgents.push_back({{nullptr, nullptr, nullptr, nullptr}, AgentLanes{}});
     LiveAgentBlock& block = m_liveAgents.back();
     block.agents[lane] = &agent;
     block.lanes.Set(lane, &agent);
+    if ((block.lanes.withState >> lane) & 1u) AddToCamp(block.lanes.camps[lane], agent);
     lane = (lane + 1) % 4;
     return true;
   });
+}
+
+void AgentManager::AddToCamp(std::int32_t camp, AgentEntity& agent) const {
+  auto run = std::find_if(m_campAgents.begin(), m_campAgents.end(),
+                          [camp](const CampAgents& agents) { return agents.camp == camp; });
+  if (run == m_campAgents.end()) {
+    m_campAgents.emplace_back();
+    run = std::prev(m_campAgents.end());
+    run->camp = camp;
+  }
+  const std::size_t at = run->count++ % 4;
+  if (at == 0) run->blocks.push_back({{nullptr, nullptr, nullptr, nullptr}});
+  run->blocks.back().agents[at] = &agent;
 }
 
 const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene() const {

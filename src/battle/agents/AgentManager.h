@@ -9,6 +9,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,7 +86,10 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   void VisitLiveAgents(Pass&& pass, Skip&& skip, Visit&& visit) const;
   // The blocks of that walk at once, for a reader that calls nothing out and
   // so cannot change them under it: read(GameEntity* const (&agents)[4],
-  // unsigned lanes) for every block with agents that `pass` names, in order.
+  // unsigned lanes) for every block with agents that `pass` names, the
+  // agents of those lanes in the walk's order, but not in the walk's blocks:
+  // `pass` must answer each lane from that lane's agent bit, state bit and
+  // camp alone.
   template <class Pass, class Read>
   void ReadLiveAgents(Pass&& pass, Read&& read) const;
 
@@ -99,6 +103,8 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   // agent listed, unlinked or destroyed and every camp written moves it on,
   // and the list's order of the agents changes only so.
   void RefreshLiveAgents() const;
+  // Lists a live agent last of its camp's.
+  void AddToCamp(std::int32_t camp, AgentEntity& agent) const;
 
   template <class Keep>
   const std::vector<AgentEntity*>& Refill(Keep keep) const;
@@ -107,6 +113,20 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   static std::vector<AgentEntity*> s_tempAgents;
   static inline int s_walks = 0;
   mutable std::vector<LiveAgentBlock> m_liveAgents;
+  // The live agents with a camp state split by camp, each camp's in the
+  // walk's order, four to a block (null after the last), made with the
+  // blocks: a search over one camp then reads no other camp's agents. An
+  // entry stays, emptied, when its camp has no agent left, so that a rebuild
+  // reuses what its list has grown to.
+  struct CampAgentBlock {
+    GameEntity* agents[4];
+  };
+  struct CampAgents {
+    std::int32_t camp = 0;
+    std::size_t count = 0;
+    std::vector<CampAgentBlock> blocks;
+  };
+  mutable std::vector<CampAgents> m_campAgents;
   // The revision and the entity manager the blocks were made from; none at first.
   mutable std::optional<std::uint64_t> m_liveAgentsRevision;
   mutable const EntityManager* m_liveAgentsOf = nullptr;
@@ -152,6 +172,16 @@ template <class Pass, class Read>
 void AgentManager::ReadLiveAgents(Pass&& pass, Read&& read) const {
   if (!entityManager) return;
   RefreshLiveAgents();
+  const std::ptrdiff_t only = OnlyPassingCamp(pass, m_campAgents);
+  if (only == kNoCampPasses) return;
+  if (only != kCampsMixed) {
+    // Every agent of these blocks passes, and no other does.
+    const CampAgents& run = m_campAgents[static_cast<std::size_t>(only)];
+    const std::size_t full = run.count / 4;
+    for (std::size_t block = 0; block < full; ++block) read(run.blocks[block].agents, 0xFu);
+    if (run.count % 4 != 0) read(run.blocks[full].agents, (1u << (run.count % 4)) - 1u);
+    return;
+  }
   for (const LiveAgentBlock& block : m_liveAgents) {
     const unsigned lanes = pass(block.lanes);
     if (lanes != 0) read(block.agents, lanes);

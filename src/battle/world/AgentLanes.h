@@ -5,6 +5,9 @@
 // agent count revision stands. Main thread only.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "framework/FloatLanes.h"
@@ -27,5 +30,38 @@ struct AgentLanes {
     }
   }
 };
+
+// What OnlyPassingCamp answers when no run's agents pass, and when agents of
+// more than one camp (or agents without a camp state) may.
+inline constexpr std::ptrdiff_t kNoCampPasses = -1;
+inline constexpr std::ptrdiff_t kCampsMixed = -2;
+
+// Of agents kept apart by camp in runs (each with a `camp` and a `count`),
+// the index of the only run whose agents pass(const AgentLanes&) -> unsigned
+// can name, for a pass that answers each lane from that lane's agent bit,
+// state bit and camp alone: a search that reads that run alone then reads
+// every agent the pass names, and in a run kept in the walk's order, in
+// that order.
+template <class Pass, class Runs>
+std::ptrdiff_t OnlyPassingCamp(Pass&& pass, const Runs& runs) {
+  AgentLanes stateless;
+  stateless.agents = 0xFu;
+  if (pass(stateless) != 0) return kCampsMixed;
+  std::ptrdiff_t only = kNoCampPasses;
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    if (runs[run].count == 0) continue;
+    const std::int32_t camp = runs[run].camp;
+    AgentLanes lanes;
+    lanes.camps = fw::LaneMask{camp, camp, camp, camp};
+    lanes.agents = 0xFu;
+    lanes.withState = 0xFu;
+    const unsigned passing = pass(lanes);
+    if (passing == 0) continue;
+    // Lanes of one camp passing apart would be no lane-wise test.
+    if (passing != 0xFu || only != kNoCampPasses) return kCampsMixed;
+    only = static_cast<std::ptrdiff_t>(run);
+  }
+  return only;
+}
 
 }  // namespace GameLogic

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -246,6 +247,49 @@ void PhysicalWorld::RefreshAgentLanes() {
     AgentLanes& lanes = m_queryAgentLanes[block];
     lanes = AgentLanes{};
     for (unsigned lane = 0; lane < 4; ++lane) lanes.Set(lane, leaves.entities[lane]);
+  }
+}
+
+void PhysicalWorld::RefreshCampLeaves() {
+  if (m_campLeavesRebuilds == m_agentLanesRebuilds && m_campLeavesRevision == m_agentLanesRevision) return;
+  m_campLeavesRebuilds = m_agentLanesRebuilds;
+  m_campLeavesRevision = m_agentLanesRevision;
+  for (CampLeaves& leaves : m_campLeaves) {
+    leaves.count = 0;
+    leaves.boxes.clear();
+    leaves.leaves.clear();
+  }
+  const Lanes nothing = Broadcast(std::numeric_limits<float>::quiet_NaN());
+  for (std::size_t block = 0; block < m_queryAgentLanes.size(); ++block) {
+    const AgentLanes& lanes = m_queryAgentLanes[block];
+    const LeafBlock& boxes = m_queryBlocks[block];
+    const EntityBlock& entities = m_queryEntityBlocks[block];
+    for (unsigned rest = lanes.withState; rest != 0; rest &= rest - 1) {
+      const int lane = std::countr_zero(rest);
+      const std::int32_t camp = lanes.camps[lane];
+      auto it = std::find_if(m_campLeaves.begin(), m_campLeaves.end(),
+                             [camp](const CampLeaves& leaves) { return leaves.camp == camp; });
+      if (it == m_campLeaves.end()) {
+        m_campLeaves.emplace_back();
+        it = std::prev(m_campLeaves.end());
+        it->camp = camp;
+      }
+      CampLeaves& leaves = *it;
+      const std::size_t at = leaves.count++ % 4;
+      if (at == 0) {
+        leaves.boxes.push_back({nothing, nothing, nothing, nothing});
+        leaves.leaves.push_back({{nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr}, 0u});
+      }
+      LeafBlock& box = leaves.boxes.back();
+      box.lowerX[at] = boxes.lowerX[lane];
+      box.lowerY[at] = boxes.lowerY[lane];
+      box.upperX[at] = boxes.upperX[lane];
+      box.upperY[at] = boxes.upperY[lane];
+      EntityBlock& entity = leaves.leaves.back();
+      entity.entities[at] = entities.entities[lane];
+      entity.fixtures[at] = entities.fixtures[lane];
+      entity.withEntity |= 1u << at;
+    }
   }
 }
 

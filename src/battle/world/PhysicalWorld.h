@@ -189,7 +189,9 @@ class PhysicalWorld : public GameManager {
   // The blocks of that walk at once, for a reader that calls nothing out and
   // so cannot change the lists under it: read(GameEntity* const (&entities)[4],
   // physics::Fixture* const (&fixtures)[4], unsigned lanes) for every block
-  // with lanes whose boxes meet `box` and that `pass` names, in the walk's order.
+  // with lanes whose boxes meet `box` and that `pass` names, the entities of
+  // those lanes in the walk's order, but not in the walk's blocks: `pass` must
+  // answer each lane from that lane's agent bit, state bit and camp alone.
   template <class Pass, class Read>
   void ReadQueryAgents(const physics::AABB& box, Pass&& pass, Read&& read);
 
@@ -266,6 +268,9 @@ class PhysicalWorld : public GameManager {
   // every listing of an agent moves it on, and an entity's camp state and
   // whether it is an agent are fixed before it has a body.
   void RefreshAgentLanes();
+  // The agent leaves with a camp state, split by camp, each camp's in the
+  // query order, read again with the agent lanes (the same revisions hold).
+  void RefreshCampLeaves();
 
   void OnBeginContact(physics::Fixture* sensor, physics::Fixture* other);
   void OnEndContact(physics::Fixture* sensor, physics::Fixture* other);
@@ -291,6 +296,20 @@ class PhysicalWorld : public GameManager {
   std::vector<LeafBlock> m_queryBlocks;
   std::vector<EntityBlock> m_queryEntityBlocks;
   std::vector<AgentLanes> m_queryAgentLanes;
+  // A camp's agent leaves four to a block, so that a search over one camp
+  // reads neither the other camps' leaves nor those of no agent: in a crowd
+  // that is most of them. The lanes after the last are NaN boxes of no
+  // entity. An entry stays, emptied, when its camp has no leaf left, so that
+  // a rebuild reuses what the lists have grown to.
+  struct CampLeaves {
+    std::int32_t camp = 0;
+    std::size_t count = 0;
+    std::vector<LeafBlock> boxes;
+    std::vector<EntityBlock> leaves;
+  };
+  std::vector<CampLeaves> m_campLeaves;
+  std::optional<std::uint64_t> m_campLeavesRebuilds;
+  std::uint64_t m_campLeavesRevision = 0;
   // Moves on with every rebuild of the lists.
   std::uint64_t m_queryRebuilds = 0;
   // The rebuild and the agent count revision the agent lanes were read at.
@@ -356,6 +375,21 @@ void PhysicalWorld::ReadQueryAgents(const physics::AABB& box, Pass&& pass, Read&
   if (!m_pWorld) return;
   RefreshQueryOrder();
   RefreshAgentLanes();
+  RefreshCampLeaves();
+  const std::ptrdiff_t only = OnlyPassingCamp(pass, m_campLeaves);
+  if (only == kNoCampPasses) return;
+  if (only != kCampsMixed) {
+    // Every lane of these blocks passes, and no other lane does: their lanes
+    // that meet the box are the walk's, in its order.
+    const CampLeaves& run = m_campLeaves[static_cast<std::size_t>(only)];
+    const BlockTest test(box);
+    for (std::size_t block = 0; block < run.boxes.size(); ++block) {
+      const unsigned hits = test.Hits(run.boxes[block]);
+      const EntityBlock& leaves = run.leaves[block];
+      if (hits != 0) read(leaves.entities, leaves.fixtures, hits);
+    }
+    return;
+  }
   VisitHitBlocks(BlockTest(box), [&](std::size_t block, unsigned hits) {
     const unsigned lanes = hits & pass(m_queryAgentLanes[block]);
     const EntityBlock& leaves = m_queryEntityBlocks[block];

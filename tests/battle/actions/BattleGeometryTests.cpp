@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include "TargetingFixture.h"
@@ -154,6 +156,59 @@ TEST_F(BattleGeometryTest, CampsChangedByAVisitCountForTheAgentsStillToCome) {
   EXPECT_GT(want.size(), 2u);
 }
 
+// Ranks offered four at a time must leave what a walk over the offered lanes
+// one by one leaves that takes only a smaller rank: over ties, zeros of both
+// signs, infinities and lanes not offered (which hold ranks below any, or
+// NaN); a NaN among the offered leaves the order unknown.
+TEST_F(BattleGeometryTest, TheLeastRankedIsWhatAWalkOneByOneKeeps) {
+  std::uint32_t seed = 5;
+  const auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::uint32_t>((seed >> 8) % range);
+  };
+  List pool{host, a, b, c};
+  for (int i = 0; i < 4; ++i) pool.push_back(At(1, 30.0f + static_cast<float>(i)));
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {1.0f, 2.0f, 0.0f, -0.0f, inf, -1.0f, 2.0f, 1.0f};
+  int unordered = 0;
+  for (int trial = 0; trial < 3000; ++trial) {
+    RegionUtil::LeastRanked least;
+    GameEntity* want = nullptr;
+    float wantRank = 0.0f;
+    bool nan = false;
+    const std::uint32_t blocks = 1 + next(4);
+    for (std::uint32_t block = 0; block < blocks; ++block) {
+      GameEntity* entities[4];
+      fw::FloatLanes ranks;
+      const unsigned lanes = next(16);
+      int wantLane = -1;
+      for (unsigned lane = 0; lane < 4; ++lane) {
+        entities[lane] = pool[next(8)];
+        ranks[lane] = next(60) == 0 ? std::nanf("") : values[next(8)];
+        if (((lanes >> lane) & 1u) == 0) {
+          ranks[lane] = next(2) == 0 ? -100.0f : std::nanf("");
+          continue;
+        }
+        if (std::isnan(ranks[lane])) nan = true;
+        if (want == nullptr || ranks[lane] < wantRank) {
+          want = entities[lane];
+          wantRank = ranks[lane];
+          wantLane = static_cast<int>(lane);
+        }
+      }
+      const int taken = least.Offer(entities, lanes, ranks);
+      if (nan) break;
+      ASSERT_EQ(taken, wantLane) << "trial " << trial << ", block " << block;
+      ASSERT_EQ(least.entity, want);
+      ASSERT_TRUE(least.rank == wantRank || (least.rank != least.rank && wantRank != wantRank));
+    }
+    EXPECT_EQ(least.ordered, !nan) << "trial " << trial;
+    unordered += nan ? 1 : 0;
+  }
+  EXPECT_GT(unordered, 50);
+  EXPECT_LT(unordered, 1500);
+}
+
 // Counts how often a filter asks it, passing every agent.
 struct CountingAgentFilter final : IAgentFilter {
   int asked = 0;
@@ -184,6 +239,86 @@ TEST_F(BattleGeometryTest, TheNearestFirstSearchLeavesAFilterWithItemsToTheWalk)
   EXPECT_FALSE(RegionUtil::FindLeastRankedOverlappingAgent(around, &hostile, context, byX, found));
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(counting->asked, 0);
+}
+
+// The search's read of the leaves four at a time reads only one camp's
+// leaves when only that camp can pass. Whatever the rule, the crowd and the
+// box, it must offer the agents (with their fixtures) the walk visits, in
+// the walk's order, through moves, changes of side (to a third camp too),
+// a destruction and new agents.
+TEST_F(BattleGeometryTest, TheBlockReadOffersWhatTheWalkVisitsInItsOrder) {
+  std::uint32_t seed = 99;
+  const auto next = [&seed](std::uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % range);
+  };
+  const auto somewhere = [&] {
+    return Vector2{static_cast<float>(next(21)) * 0.5f - 5.0f, static_cast<float>(next(21)) * 0.5f - 5.0f};
+  };
+  List crowd;
+  for (int i = 0; i < 30; ++i) {
+    const Vector2 at = somewhere();
+    crowd.push_back(At(next(2), at.x, at.y));
+  }
+  Ready();
+  PhysicalWorld& physical = *world->physicalWorld();
+  using Offered = std::vector<std::pair<GameEntity*, const physics::Fixture*>>;
+  struct Rule {
+    const char* what;
+    CampRalation relation;
+    std::int32_t lock;
+  } rules[] = {
+      {"hostile to the host's camp", CampRalation::Hostile, -1},
+      {"the host's own camp", CampRalation::Self, -1},
+      {"hostile locked to camp 1", CampRalation::Hostile, 1},
+      {"hostile locked to a camp nobody has", CampRalation::Hostile, 9},
+      {"any camp", CampRalation::None, -1},
+  };
+  int offered = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (const Rule& rule : rules) {
+      const AgentTargetFilter filter(rule.relation);
+      const AgentTargetFilter::CampTest camp = filter.CampTestFor(rule.lock, host);
+      const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+      for (int query = 0; query < 6; ++query) {
+        const Vector2 centre = somewhere();
+        const float half = 0.5f + static_cast<float>(next(8));
+        const physics::AABB box{{centre.x - half, centre.y - half}, {centre.x + half, centre.y + half}};
+        Offered walked;
+        physical.VisitQueryAgents(
+            box, passing, [](GameEntity* const(&)[4], unsigned) { return 0u; },
+            [&](GameEntity& entity, const physics::Fixture& fixture) {
+              walked.emplace_back(&entity, &fixture);
+              return true;
+            });
+        Offered read;
+        physical.ReadQueryAgents(box, passing,
+                                 [&](GameEntity* const(&entities)[4], physics::Fixture* const(&fixtures)[4],
+                                     unsigned lanes) {
+                                   for (; lanes != 0; lanes &= lanes - 1) {
+                                     const int lane = std::countr_zero(lanes);
+                                     read.emplace_back(entities[lane], fixtures[lane]);
+                                   }
+                                 });
+        EXPECT_EQ(read, walked) << "round " << round << ", " << rule.what << ", query " << query;
+        offered += static_cast<int>(read.size());
+      }
+    }
+    // Between rounds some move, some change sides (to camp 2 from the second
+    // round on), one is destroyed and two join; the bodies follow a tick later.
+    for (AgentEntity* member : crowd) {
+      if (next(3) == 0) member->SetPosition(somewhere());
+      if (next(5) == 0) member->entityState()->camp = next(round == 0 ? 2 : 3);
+    }
+    crowd.back()->Destroy();
+    crowd.pop_back();
+    for (int i = 0; i < 2; ++i) {
+      const Vector2 at = somewhere();
+      crowd.push_back(At(next(3), at.x, at.y));
+    }
+    Ready();
+  }
+  EXPECT_GT(offered, 300);
 }
 
 TEST_F(BattleGeometryTest, MaxOverlapRegionAndAgentCount) {

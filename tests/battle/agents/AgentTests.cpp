@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
 #include <string>
 #include <utility>
@@ -408,6 +409,69 @@ TEST_F(AgentTest, TheWalkByCampMeetsWhatThePlainWalkAsksOfEachAgent) {
     const List flipped = walk(false, true);
     EXPECT_GT(flipped.size(), 3u) << what;
     EXPECT_EQ(walk(true, true), flipped) << what;
+  }
+}
+
+// A search's read of whole blocks reads one camp's own list when only that
+// camp can pass. Whatever the rule, it must offer the agents the walk by camp
+// meets, in its order, through changes of side (to a third camp too), agents
+// made and destroyed.
+TEST_F(AgentTest, TheBlockReadOffersWhatTheWalkByCampMeets) {
+  using List = std::vector<GameEntity*>;
+  std::vector<AgentEntity*> made;
+  for (int i = 0; i < 14; ++i) made.push_back(Make(1 + i % 2, {static_cast<float>(i), 0.0f}));
+  world->entityManager()->CreateEntity("plain");
+  Join();
+  struct Rule {
+    const char* what;
+    CampRalation relation;
+    std::int32_t lock;
+  } rules[] = {
+      {"hostile to camp 1", CampRalation::Hostile, -1},
+      {"camp 1 itself", CampRalation::Self, -1},
+      {"hostile locked to camp 2", CampRalation::Hostile, 2},
+      {"hostile locked to a camp nobody has", CampRalation::Hostile, 9},
+      {"any camp", CampRalation::None, -1},
+  };
+  const auto compare = [&](const char* when) {
+    for (const Rule& rule : rules) {
+      const AgentTargetFilter filter(rule.relation);
+      const AgentTargetFilter::CampTest camp = filter.CampTestFor(rule.lock, made[0]);
+      const auto passing = [&camp](const AgentLanes& lanes) { return camp.PassingLanes(lanes); };
+      List walked;
+      agents->VisitLiveAgents(passing, [](GameEntity* const(&)[4], unsigned) { return 0u; },
+                              [&](AgentEntity& agent) {
+                                walked.push_back(&agent);
+                                return true;
+                              });
+      List read;
+      agents->ReadLiveAgents(passing, [&](GameEntity* const(&block)[4], unsigned lanes) {
+        for (; lanes != 0; lanes &= lanes - 1) read.push_back(block[std::countr_zero(lanes)]);
+      });
+      EXPECT_EQ(read, walked) << when << ", " << rule.what;
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"at first", [] {}},
+      {"sides changed", [&] {
+         made[1]->entityState()->camp = 1;
+         made[4]->entityState()->SetCamp(2);
+       }},
+      {"one turned to a third camp", [&] { made[5]->entityState()->SetCamp(3); }},
+      {"one made and listed", [&] {
+         made.push_back(Make(2, {20.0f, 0.0f}));
+         Join();
+       }},
+      {"one destroyed", [&] {
+         made[3]->Destroy();
+         made.erase(made.begin() + 3);
+         Tick();
+       }},
+      {"the third camp gone", [&] { made[4]->entityState()->SetCamp(1); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    compare(what);
   }
 }
 
