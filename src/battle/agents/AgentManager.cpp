@@ -1,8 +1,5 @@
 #include "battle/agents/AgentManager.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/AgentTargetFilter.h"
@@ -114,16 +111,10 @@ void AgentManager::RefreshLiveAgents() const {
 }
 
 void AgentManager::AddToCamp(std::int32_t camp, AgentEntity& agent) const {
-  auto run = std::find_if(m_campAgents.begin(), m_campAgents.end(),
-                          [camp](const CampAgents& agents) { return agents.camp == camp; });
-  if (run == m_campAgents.end()) {
-    m_campAgents.emplace_back();
-    run = std::prev(m_campAgents.end());
-    run->camp = camp;
-  }
-  const std::size_t at = run->count++ % 4;
-  if (at == 0) run->blocks.push_back({{nullptr, nullptr, nullptr, nullptr}});
-  run->blocks.back().agents[at] = &agent;
+  CampAgents& run = CampRun(m_campAgents, camp);
+  const std::size_t at = run.count++ % 4;
+  if (at == 0) run.blocks.push_back({{nullptr, nullptr, nullptr, nullptr}});
+  run.blocks.back().agents[at] = &agent;
 }
 
 const std::vector<AgentEntity*>& AgentManager::GetAllAgentsInScene() const {

@@ -31,6 +31,18 @@ struct AgentLanes {
   }
 };
 
+// The run of `camp` among `runs` (each with a `camp`), added last when there is
+// none yet.
+template <class Runs>
+auto& CampRun(Runs& runs, std::int32_t camp) {
+  for (auto& run : runs) {
+    if (run.camp == camp) return run;
+  }
+  runs.emplace_back();
+  runs.back().camp = camp;
+  return runs.back();
+}
+
 // What OnlyPassingCamp answers when no run's agents pass, and when agents of
 // more than one camp (or agents without a camp state) may.
 inline constexpr std::ptrdiff_t kNoCampPasses = -1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -267,14 +266,7 @@ void PhysicalWorld::RefreshCampLeaves() {
     for (unsigned rest = lanes.withState; rest != 0; rest &= rest - 1) {
       const int lane = std::countr_zero(rest);
       const std::int32_t camp = lanes.camps[lane];
-      auto it = std::find_if(m_campLeaves.begin(), m_campLeaves.end(),
-                             [camp](const CampLeaves& leaves) { return leaves.camp == camp; });
-      if (it == m_campLeaves.end()) {
-        m_campLeaves.emplace_back();
-        it = std::prev(m_campLeaves.end());
-        it->camp = camp;
-      }
-      CampLeaves& leaves = *it;
+      CampLeaves& leaves = CampRun(m_campLeaves, camp);
       const std::size_t at = leaves.count++ % 4;
       if (at == 0) {
         leaves.boxes.push_back({nothing, nothing, nothing, nothing});

@@ -276,9 +276,10 @@ TEST_F(EntityFixture, HooksBeyondThoseTheEntityHoldsInItselfRunInOrderEndAndGate
 
 // Gated hooks of both passes naming the bit they are built with; the work a
 // hook leaves for the next pass is marked by its own call.
-struct BitProbe : EntityBehavior, ISelfUpdate {
-  void OnUpdate() override {
-    rec->push_back(name + ".Update");
+template <class Hook>
+struct BitProbeOf : EntityBehavior, Hook {
+  void Called(const char* pass) {
+    rec->push_back(name + pass);
     if (keepWork) hostEntity()->MarkPassWork(bit);
   }
   std::uint8_t PassWorkBit() const override { return bit; }
@@ -287,16 +288,11 @@ struct BitProbe : EntityBehavior, ISelfUpdate {
   std::uint8_t bit = 0;
   bool keepWork = false;
 };
-struct LateBitProbe : EntityBehavior, ISelfLateUpdate {
-  void OnLateUpdate() override {
-    rec->push_back(name + ".LateUpdate");
-    if (keepWork) hostEntity()->MarkPassWork(bit);
-  }
-  std::uint8_t PassWorkBit() const override { return bit; }
-  Recorder* rec = nullptr;
-  std::string name;
-  std::uint8_t bit = 0;
-  bool keepWork = false;
+struct BitProbe : BitProbeOf<ISelfUpdate> {
+  void OnUpdate() override { Called(".Update"); }
+};
+struct LateBitProbe : BitProbeOf<ISelfLateUpdate> {
+  void OnLateUpdate() override { Called(".LateUpdate"); }
 };
 struct UserEventProbe {
   void OnEvent(const int& value) { rec->push_back("event " + std::to_string(value)); }
