@@ -328,23 +328,19 @@ TEST_F(EntityFixture, GatedHooksOfBothPassesRunExactlyInThePassesTheirWorkWasMar
     std::vector<Hook> hooks;
     for (std::uint8_t bit : kBits) {
       const std::string name = "h" + std::to_string(bit);
+      const auto attach = [&](auto* probe, bool late) {
+        probe->rec = &rec;
+        probe->name = name;
+        probe->bit = bit;
+        hooks.push_back({name, bit, late, &probe->keepWork});
+      };
       switch (random() % 3) {
-        case 0: {
-          auto* probe = e->AddBehavior<BitProbe>();
-          probe->rec = &rec;
-          probe->name = name;
-          probe->bit = bit;
-          hooks.push_back({name, bit, false, &probe->keepWork});
+        case 0:
+          attach(e->AddBehavior<BitProbe>(), false);
           break;
-        }
-        case 1: {
-          auto* probe = e->AddBehavior<LateBitProbe>();
-          probe->rec = &rec;
-          probe->name = name;
-          probe->bit = bit;
-          hooks.push_back({name, bit, true, &probe->keepWork});
+        case 1:
+          attach(e->AddBehavior<LateBitProbe>(), true);
           break;
-        }
         default:
           break;
       }
