@@ -7,7 +7,7 @@ BroadPhase::BroadPhase() {
   m_earlierMoveEntry.reserve(16);
   m_pairBuffer.reserve(16);
   // Deeper than any tree of a battle's size: the search stacks never grow there.
-  m_copyStack.reserve(64);
+  m_copyStack.resize(64);
   m_searchStack.resize(64);
 }
 
@@ -41,43 +41,48 @@ void BroadPhase::MoveProxy(int proxyId, const AABB& aabb, Vector2 displacement) 
   if (m_tree.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
 }
 
-int BroadPhase::CopyChild(int treeNode, int parentSlot) {
-  const DynamicTree::Node& node = m_tree.GetNode(treeNode);
-  if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
-  // An internal child is copied later; its parent's slot is patched then.
-  m_copyStack.emplace_back(treeNode, parentSlot);
-  return 0;
-}
-
 void BroadPhase::CopyTreeForSearch() {
-  m_searchCopy.clear();
   const int root = m_tree.Root();
   if (root == DynamicTree::ProxyFree) return;
   // Popping a node of depth d leaves at most d pending siblings, and its two
   // children go on top: the height + 2 slots always suffice.
   const std::size_t stackSize = static_cast<std::size_t>(m_tree.Height()) + 2;
   if (m_searchStack.size() < stackSize) m_searchStack.resize(stackSize);
-  m_searchRootBox = m_tree.GetNode(root).Aabb;
-  m_copyStack.clear();
-  m_searchRoot = CopyChild(root, -1);
+  if (m_copyStack.size() < stackSize) m_copyStack.resize(stackSize);
+  // A tree of n leaves has n - 1 internal nodes, each copied once.
+  const std::size_t internal = static_cast<std::size_t>(m_tree.NodeCount() - 1) / 2;
+  if (m_searchCopy.size() < internal) m_searchCopy.resize(internal);
+  const DynamicTree::Node* nodes = &m_tree.GetNode(0);
+  SearchNode* copy = m_searchCopy.data();
+  std::pair<int, int>* stack = m_copyStack.data();
+  int pending = 0;
+  // A leaf child is coded at once; an internal one is copied later and its
+  // parent's slot patched then.
+  auto copyChild = [&](int treeNode, int parentSlot) {
+    const DynamicTree::Node& node = nodes[treeNode];
+    if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
+    stack[pending++] = {treeNode, parentSlot};
+    return 0;
+  };
+  m_searchRootBox = nodes[root].Aabb;
+  m_searchRoot = copyChild(root, -1);
   // A slot is 2 x the copy's index of the parent, + 1 for its second child.
-  while (!m_copyStack.empty()) {
-    const auto [nodeId, slot] = m_copyStack.back();
-    m_copyStack.pop_back();
-    const int index = static_cast<int>(m_searchCopy.size());
+  int index = 0;
+  while (pending > 0) {
+    const auto [nodeId, slot] = stack[--pending];
     if (slot >= 0) {
-      SearchNode& parent = m_searchCopy[static_cast<std::size_t>(slot / 2)];
+      SearchNode& parent = copy[slot / 2];
       (slot % 2 == 0 ? parent.child1 : parent.child2) = index;
     }
-    const DynamicTree::Node& node = m_tree.GetNode(nodeId);
-    m_searchCopy.push_back({m_tree.GetNode(node.Child1).Aabb, m_tree.GetNode(node.Child2).Aabb, 0, 0});
+    const DynamicTree::Node& node = nodes[nodeId];
+    SearchNode& copied = copy[index];
+    copied.box1 = nodes[node.Child1].Aabb;
+    copied.box2 = nodes[node.Child2].Aabb;
     // The second child is pushed last, so it is copied next: the search visits
     // it first.
-    const int child1 = CopyChild(node.Child1, 2 * index);
-    const int child2 = CopyChild(node.Child2, 2 * index + 1);
-    SearchNode& copied = m_searchCopy[static_cast<std::size_t>(index)];
-    if (child1 < 0) copied.child1 = child1;
-    if (child2 < 0) copied.child2 = child2;
+    copied.child1 = copyChild(node.Child1, 2 * index);
+    copied.child2 = copyChild(node.Child2, 2 * index + 1);
+    ++index;
   }
 }
 

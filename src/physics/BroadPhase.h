@@ -69,7 +69,6 @@ class BroadPhase {
     const int leaf = -code - 1;
     CollectPair(leaf >> 1, (leaf & 1) != 0);
   }
-  int CopyChild(int treeNode, int parentSlot);
   // The copy pays for itself once the moved proxies are this many times fewer
   // than the tree's nodes: it costs about one node visit per node, and saves
   // about half the visits of every query.
@@ -94,11 +93,12 @@ class BroadPhase {
   std::vector<int> m_lastMoveEntry;
   std::vector<int> m_earlierMoveEntry;
   // Laid out in the order the search visits it: a node's second child (visited
-  // first) follows it directly.
+  // first) follows it directly. Only grows: its first n - 1 records are the
+  // copy of a tree of n leaves.
   std::vector<SearchNode> m_searchCopy;
   AABB m_searchRootBox;
   int m_searchRoot = 0;
-  std::vector<std::pair<int, int>> m_copyStack;  // (tree node, parent slot to patch)
+  std::vector<std::pair<int, int>> m_copyStack;  // (tree node, parent slot to patch), sized like m_searchStack
   std::vector<int> m_searchStack;
   std::vector<Pair> m_pairBuffer;
   int m_proxyCount = 0;

@@ -124,23 +124,32 @@ void DynamicTree::InsertLeaf(int leaf) {
   }
   const AABB leafAABB = _nodes[leaf].Aabb;
   int index = _root;
+  // A node's two perimeters are the ones its parent's step measured for it: the
+  // step down carries them instead of measuring them again. The united box is
+  // the same whichever side it is formed from (boxes are finite; only the sign
+  // of a zero could differ, and these sums only reach comparisons).
+  float area = Perimeter(_nodes[index].Aabb);
+  float combinedArea = Perimeter(AABB::Combine(_nodes[index].Aabb, leafAABB));
   while (!_nodes[index].IsLeaf()) {
     const int child1 = _nodes[index].Child1;
     const int child2 = _nodes[index].Child2;
-    const float area = Perimeter(_nodes[index].Aabb);
-    const float combinedArea = Perimeter(AABB::Combine(_nodes[index].Aabb, leafAABB));
     const float cost = 2.0f * combinedArea;
     const float inheritance = 2.0f * (combinedArea - area);
-    auto descentCost = [&](int child) {
-      const Node& c = _nodes[child];
-      float value = Perimeter(AABB::Combine(leafAABB, c.Aabb)) + inheritance;
-      if (!c.IsLeaf()) value = value - Perimeter(c.Aabb);
-      return value;
-    };
-    const float cost1 = descentCost(child1);
-    const float cost2 = descentCost(child2);
+    const Node& c1 = _nodes[child1];
+    const Node& c2 = _nodes[child2];
+    const float combined1 = Perimeter(AABB::Combine(leafAABB, c1.Aabb));
+    const float combined2 = Perimeter(AABB::Combine(leafAABB, c2.Aabb));
+    const float area1 = c1.IsLeaf() ? 0.0f : Perimeter(c1.Aabb);
+    const float area2 = c2.IsLeaf() ? 0.0f : Perimeter(c2.Aabb);
+    float cost1 = combined1 + inheritance;
+    if (!c1.IsLeaf()) cost1 = cost1 - area1;
+    float cost2 = combined2 + inheritance;
+    if (!c2.IsLeaf()) cost2 = cost2 - area2;
     if (cost < cost1 && cost < cost2) break;
-    index = cost1 < cost2 ? child1 : child2;
+    const bool first = cost1 < cost2;
+    index = first ? child1 : child2;
+    area = first ? area1 : area2;
+    combinedArea = first ? combined1 : combined2;
   }
 
   const int sibling = index;

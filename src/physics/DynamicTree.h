@@ -57,6 +57,11 @@ class DynamicTree {
   // callback(int proxy) -> bool; false stops the query.
   template <typename Callback>
   void Query(Callback&& callback, const AABB& aabb) const;
+  // visit(int proxy) for every leaf, in the order a query over the root's box
+  // reports them: that query meets every node (a node's box holds its
+  // children's), so this walk tests no box. visit must not change the tree.
+  template <typename Visit>
+  void VisitLeaves(Visit&& visit) const;
   // callback(const RayCastInput&, int proxy) -> float: 0 stops, negative ignores
   // the leaf, positive clips the pruning box (the caller's ray is passed as given).
   template <typename Callback>
@@ -123,6 +128,25 @@ void DynamicTree::Query(Callback&& callback, const AABB& aabb) const {
     const int child2 = node.Child2;
     if (nodes[child1].Aabb.Intersects(aabb)) stack.Push(child1);
     if (nodes[child2].Aabb.Intersects(aabb)) stack.Push(child2);
+  }
+}
+
+template <typename Visit>
+void DynamicTree::VisitLeaves(Visit&& visit) const {
+  if (_root == ProxyFree) return;
+  std::array<int, 256> buffer;
+  GrowableStack<int> stack(buffer);
+  stack.Push(_root);
+  const Node* nodes = _nodes.data();
+  while (stack.Count() > 0) {
+    const int nodeId = stack.Pop();
+    const Node& node = nodes[nodeId];
+    if (node.IsLeaf()) {
+      visit(nodeId);
+      continue;
+    }
+    stack.Push(node.Child1);
+    stack.Push(node.Child2);
   }
 }
 

@@ -19,15 +19,7 @@ class GrowableStack {
   ~GrowableStack() { Dispose(); }
 
   void Push(const T& element) {
-    if (_count == _capacity) {
-      const int newCapacity = std::max(1, _capacity * 2);
-      T* block = new T[newCapacity];
-      std::copy(_stack, _stack + _count, block);
-      if (_wasReallocated) delete[] _stack;
-      _stack = block;
-      _capacity = newCapacity;
-      _wasReallocated = true;
-    }
+    if (_count == _capacity) [[unlikely]] Grow();
     _stack[_count++] = element;
   }
 
@@ -50,6 +42,18 @@ class GrowableStack {
   const T& operator[](int i) const { return _stack[i]; }
 
  private:
+  // Out of line, so that the push itself stays small enough to inline into
+  // the tree walks.
+  [[gnu::noinline]] void Grow() {
+    const int newCapacity = std::max(1, _capacity * 2);
+    T* block = new T[newCapacity];
+    std::copy(_stack, _stack + _count, block);
+    if (_wasReallocated) delete[] _stack;
+    _stack = block;
+    _capacity = newCapacity;
+    _wasReallocated = true;
+  }
+
   T* _stack;
   bool _wasReallocated = false;
   int _count = 0;

@@ -297,6 +297,86 @@ TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
   EXPECT_EQ(fingerprint, 18071188550731280386ull);
 }
 
+// Boxes on a half-unit grid, many of them equal and some of no width: the
+// descent meets equal costs at every level, where the first of equals must be
+// taken, and moves land exactly on the stored fat boxes' edges. The
+// fingerprint is the shape the tree has always built for this workload.
+TEST(DynamicTreeTest, ShapeUnderTiedDescentCostsKeepsItsFingerprint) {
+  DynamicTree tree;
+  std::mt19937 rng(4242u);
+  auto half = [&](int span) { return 0.5f * static_cast<float>(static_cast<int>(rng() % (2 * span + 1)) - span); };
+  std::vector<int> live;
+  std::uint64_t fingerprint = 1469598103934665603ull;
+  for (int op = 0; op < 4000; ++op) {
+    const int kind = static_cast<int>(rng() % 20);
+    if (live.size() < 6 || kind < 3) {
+      const float w = 0.5f * static_cast<float>(rng() % 3);
+      live.push_back(tree.CreateProxy(Box(half(8), half(4), w, w), nullptr));
+    } else if (kind < 19) {
+      const int id = live[rng() % live.size()];
+      const AABB fat = tree.GetFatAABB(id);
+      const Vector2 d(half(2), half(2));
+      const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
+      tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
+    } else {
+      const std::size_t at = rng() % live.size();
+      tree.DestroyProxy(live[at]);
+      live.erase(live.begin() + static_cast<long>(at));
+    }
+    if (op % 50 != 49) continue;
+    ASSERT_EQ(CheckTree(tree, static_cast<int>(live.size())), "") << "after operation " << op;
+    for (const char c : DumpTree(tree)) fingerprint = (fingerprint ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  EXPECT_EQ(fingerprint, 8012966664039392717ull);
+}
+
+// The leaf walk tests no box; it must report the leaves a query over the
+// root's box reports, in the same order, whatever the tree went through:
+// equal and zero-size boxes, reinsertions, removals, a shift and a rebuild.
+TEST(DynamicTreeTest, LeafWalkReportsWhatARootQueryReports) {
+  DynamicTree tree;
+  std::mt19937 rng(8080u);
+  auto half = [&](int span) { return 0.5f * static_cast<float>(static_cast<int>(rng() % (2 * span + 1)) - span); };
+  auto sameOrder = [&] {
+    std::vector<int> walked;
+    tree.VisitLeaves([&](int proxy) { walked.push_back(proxy); });
+    std::vector<int> queried;
+    if (tree.Root() != DynamicTree::ProxyFree) {
+      tree.Query(
+          [&](int proxy) {
+            queried.push_back(proxy);
+            return true;
+          },
+          tree.GetNode(tree.Root()).Aabb);
+    }
+    return walked == queried && static_cast<int>(walked.size()) == (tree.NodeCount() + 1) / 2;
+  };
+  ASSERT_TRUE(sameOrder()) << "empty tree";
+  std::vector<int> live;
+  for (int op = 0; op < 3000; ++op) {
+    const int kind = static_cast<int>(rng() % 20);
+    if (live.empty() || kind < 4) {
+      const float w = 0.5f * static_cast<float>(rng() % 3);
+      live.push_back(tree.CreateProxy(Box(half(10), half(10), w, w), nullptr));
+    } else if (kind < 17) {
+      const int id = live[rng() % live.size()];
+      const Vector2 d(half(3), half(3));
+      const AABB fat = tree.GetFatAABB(id);
+      const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
+      tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
+    } else if (kind < 19) {
+      const std::size_t at = rng() % live.size();
+      tree.DestroyProxy(live[at]);
+      live.erase(live.begin() + static_cast<long>(at));
+    } else if (op % 10 != 1) {
+      tree.ShiftOrigin(Vector2(half(4), half(4)));
+    } else {
+      tree.RebuildBottomUp();
+    }
+    ASSERT_TRUE(sameOrder()) << "after operation " << op << " with " << live.size() << " leaves";
+  }
+}
+
 TEST(BroadPhaseTest, PairsAreReportedOncePerUpdate) {
   BroadPhase bp;
   int a = 0, b = 0, c = 0, far = 0;

@@ -1,6 +1,7 @@
 #include "battle/world/PhysicalWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -206,34 +207,42 @@ void PhysicalWorld::RefreshQueryOrder() {
   m_queryOrderRevision = tree.Revision();
   m_queryFixtureRevision = m_pWorld->FixtureRevision();
   ++m_queryRebuilds;
-  m_queryOrder.clear();
-  m_queryBlocks.clear();
-  m_queryEntityBlocks.clear();
-  if (tree.Root() == physics::DynamicTree::ProxyFree) return;
-  // The root's box meets every leaf's, so this query reaches them all.
-  broadPhase.Query(
-      [&](int proxyId) {
-        const auto* proxy = static_cast<const physics::FixtureProxy*>(broadPhase.GetUserData(proxyId));
-        const std::size_t lane = m_queryOrder.size() % 4;
-        if (lane == 0) {
-          const Lanes nothing = Broadcast(std::numeric_limits<float>::quiet_NaN());
-          m_queryBlocks.push_back({nothing, nothing, nothing, nothing});
-          m_queryEntityBlocks.push_back({{nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr}, 0u});
-        }
-        const physics::AABB& box = broadPhase.GetFatAABB(proxyId);
-        LeafBlock& block = m_queryBlocks.back();
-        block.lowerX[lane] = box.lowerBound.x;
-        block.lowerY[lane] = box.lowerBound.y;
-        block.upperX[lane] = box.upperBound.x;
-        block.upperY[lane] = box.upperBound.y;
-        m_queryOrder.push_back(proxy->fixture);
-        EntityBlock& entities = m_queryEntityBlocks.back();
-        entities.entities[lane] = proxy->fixture->IsSensor() ? nullptr : EntityOf(proxy->fixture->GetBody());
-        entities.fixtures[lane] = proxy->fixture;
-        if (entities.entities[lane] != nullptr) entities.withEntity |= 1u << lane;
-        return true;
-      },
-      tree.GetNode(tree.Root()).Aabb);
+  if (tree.Root() == physics::DynamicTree::ProxyFree) {
+    m_queryOrder.clear();
+    m_queryBlocks.clear();
+    m_queryEntityBlocks.clear();
+    return;
+  }
+  // A tree of n leaves has 2n - 1 nodes: the lists are sized first and every
+  // lane is written in place. Only the last block can have lanes after the
+  // last leaf.
+  const std::size_t leaves = static_cast<std::size_t>(tree.NodeCount() + 1) / 2;
+  const std::size_t blocks = (leaves + 3) / 4;
+  m_queryOrder.resize(leaves);
+  m_queryBlocks.resize(blocks);
+  m_queryEntityBlocks.resize(blocks);
+  const Lanes nothing = Broadcast(std::numeric_limits<float>::quiet_NaN());
+  m_queryBlocks.back() = {nothing, nothing, nothing, nothing};
+  m_queryEntityBlocks.back() = {{nullptr, nullptr, nullptr, nullptr}, {nullptr, nullptr, nullptr, nullptr}, 0u};
+  std::size_t at = 0;
+  tree.VisitLeaves([&](int proxyId) {
+    const auto* proxy = static_cast<const physics::FixtureProxy*>(tree.GetUserData(proxyId));
+    const std::size_t lane = at % 4;
+    const physics::AABB& box = tree.GetFatAABB(proxyId);
+    LeafBlock& block = m_queryBlocks[at / 4];
+    block.lowerX[lane] = box.lowerBound.x;
+    block.lowerY[lane] = box.lowerBound.y;
+    block.upperX[lane] = box.upperBound.x;
+    block.upperY[lane] = box.upperBound.y;
+    m_queryOrder[at] = proxy->fixture;
+    EntityBlock& entities = m_queryEntityBlocks[at / 4];
+    if (lane == 0) entities.withEntity = 0u;
+    entities.entities[lane] = proxy->fixture->IsSensor() ? nullptr : EntityOf(proxy->fixture->GetBody());
+    entities.fixtures[lane] = proxy->fixture;
+    if (entities.entities[lane] != nullptr) entities.withEntity |= 1u << lane;
+    ++at;
+  });
+  assert(at == leaves && "every leaf of the tree is a fixture proxy");
 }
 
 void PhysicalWorld::RefreshAgentLanes() {
