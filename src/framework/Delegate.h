@@ -76,9 +76,9 @@ class Delegate<R(A...)> {
     d.target_ = key.owner;
     d.keyId_ = key.id;
     if constexpr (FitsInline<Callable>()) {
-      ::new (static_cast<void*>(d.bytes_)) Callable(std::forward<F>(callable));
+      ::new (static_cast<void*>(d.bytes_.at)) Callable(std::forward<F>(callable));
       d.invoke_ = [](const Delegate& self, A... args) -> R {
-        return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_)))(std::forward<A>(args)...);
+        return (*std::launder(reinterpret_cast<const Callable*>(self.bytes_.at)))(std::forward<A>(args)...);
       };
     } else {
       // The callable itself in one pooled block, shared by every copy: a
@@ -110,7 +110,7 @@ class Delegate<R(A...)> {
         return a.keyId_ == b.keyId_;
       default:
         // The invoker stands for the target's class and the method's type.
-        return a.invoke_ == b.invoke_ && std::memcmp(a.bytes_, b.bytes_, sizeof a.bytes_) == 0;
+        return a.invoke_ == b.invoke_ && std::memcmp(a.bytes_.at, b.bytes_.at, sizeof a.bytes_.at) == 0;
     }
   }
 
@@ -131,12 +131,12 @@ class Delegate<R(A...)> {
   template <class P>
   void StoreBytes(P pointer) {
     static_assert(sizeof(P) <= kBytes && std::is_trivially_copyable_v<P>);
-    std::memcpy(bytes_, &pointer, sizeof(P));
+    std::memcpy(bytes_.at, &pointer, sizeof(P));
   }
   template <class P>
   P LoadBytes() const {
     P pointer;
-    std::memcpy(&pointer, bytes_, sizeof(P));
+    std::memcpy(&pointer, bytes_.at, sizeof(P));
     return pointer;
   }
 
@@ -154,7 +154,12 @@ class Delegate<R(A...)> {
 
   Kind kind_ = Kind::Empty;
   const void* target_ = nullptr;
-  alignas(void*) unsigned char bytes_[kBytes] = {};
+  // In a struct of its own, so that a delegate's copy moves the bytes as one
+  // block: a bare array member is copied byte by byte.
+  struct Bytes {
+    alignas(void*) unsigned char at[kBytes];
+  };
+  Bytes bytes_ = {};
   std::uint64_t keyId_ = 0;
   Invoker invoke_ = nullptr;
   std::shared_ptr<void> callable_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -211,6 +212,22 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
 
 void Timer::TopChanged() {
   m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
+  m_topQuietBelow = QuietBelow(m_topKey);
+}
+
+float Timer::QuietBelow(double key) {
+  constexpr float kNoFloat = -std::numeric_limits<float>::infinity();
+  // Every finite time keys below +inf; NaN and -inf have nothing below them.
+  if (key == std::numeric_limits<double>::infinity()) return std::numeric_limits<float>::infinity();
+  if (!(key > -std::numeric_limits<double>::infinity())) return kNoFloat;
+  // A step of the rounding below the key, then a few floats lower where the
+  // floats there are coarser than the step.
+  float below = static_cast<float>(key - 1e-5);
+  for (int tries = 0; tries < 4; ++tries) {
+    if (DueKey(below) < key) return below;
+    below = std::nextafter(below, kNoFloat);
+  }
+  return kNoFloat;
 }
 
 void Timer::RunDue() {
@@ -286,8 +303,7 @@ std::uint32_t Timer::FirstRunnable() {
   return top ? top->slot() : kNone;
 }
 
-void Timer::RestoreDeferred() {
-  if (m_deferred.empty()) return;
+void Timer::RestoreDeferredEntries() {
   for (const Entry& e : m_deferred) {
     if (!Current(e)) continue;
     HeapPush(e);

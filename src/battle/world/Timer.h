@@ -136,9 +136,14 @@ class Timer {
   void Renumber();
   // False only when RunDue would run nothing: no entry of the heap, stale or
   // not, due by now (the top is the earliest of them all), and no task set
-  // aside by an enclosing update. The top's key is asked first: it lies on the
-  // line the entity pass reads anyway, the set-aside list on the next.
-  bool MayRun() const { return !(m_topKey > NowKey(m_gameTime->currentTime)) || !m_deferred.empty(); }
+  // aside by an enclosing update. The top is asked first: its bound lies on
+  // the line the entity pass reads anyway, the set-aside list on the next. A
+  // time below the bound keys before the top, so that most updates make no key.
+  bool MayRun() const {
+    const float now = m_gameTime->currentTime;
+    if (now < m_topQuietBelow) return !m_deferred.empty();
+    return !(m_topKey > NowKey(now)) || !m_deferred.empty();
+  }
   // The due time as every comparison of the schedule sees it.
   static double DueKey(float time);
   // The key of the clock's time now. Every entity's timer reads the same time
@@ -153,22 +158,31 @@ class Timer {
     }
     return keyedNow;
   }
-  // Keeps m_topKey the top's due key after each change of the heap.
+  // Keeps m_topKey the top's due key after each change of the heap, and
+  // m_topQuietBelow a time below which every time keys before it.
   void TopChanged();
+  // A float whose due key, and so (the rounding never decreases) the key of
+  // every time below it, is below `key`; -inf when none is found at once.
+  static float QuietBelow(double key);
   void RunDue();
   void Insert(std::uint32_t slot);
   void ResetTime(std::uint32_t slot, float time);
   void Unschedule(std::uint32_t slot);
   bool Current(const Entry& entry) const;
   std::uint32_t FirstRunnable();
-  void RestoreDeferred();
+  // Every update asks twice, and the list is nearly always empty.
+  void RestoreDeferred() {
+    if (!m_deferred.empty()) RestoreDeferredEntries();
+  }
+  void RestoreDeferredEntries();
   std::vector<Entry> ScheduleInOrder() const;
 
   // What the test of every update reads comes first, in five words side by
   // side (an entity's timer shares its entity's fourth line with the entity).
-  // The top entry's due key, +inf for an empty heap: the test of every
+  // Below the top's due time, +inf for an empty heap: the test of every
   // update reads it here, beside the count, rather than in the heap's array.
-  double m_topKey = std::numeric_limits<double>::infinity();
+  float m_topQuietBelow = std::numeric_limits<float>::infinity();
+  std::uint32_t m_updateSerial = 0;
   std::size_t m_scheduled = 0;
   // The store's clock, which the store keeps alive.
   GameTime* m_gameTime;
@@ -178,7 +192,9 @@ class Timer {
   timer_detail::TaskStore* m_store;
   std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
-  std::uint32_t m_updateSerial = 0;
+  // The top entry's due key, +inf for an empty heap; read only once the
+  // clock has come near it.
+  double m_topKey = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace GameLogic

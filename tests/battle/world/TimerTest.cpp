@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "framework/FloatUtil.h"
 #include "framework/Md5.h"
 #include "platform/engine/Debug.h"
 
@@ -276,6 +281,52 @@ TEST_F(TimerTest, EachTimerRunsWhatIsDueOnItsOwnClockWhateverOthersRead) {
   // 0.1 and 0.2 fall just after the 4th and 7th tick of 0.03333 s.
   EXPECT_EQ(order, (std::vector<std::string>{"other at 0.1", "|", "|", "|", "late", "|", "|", "|", "retimed", "|",
                                              "|"}));
+}
+
+// The test of every update skips the rounding while the clock is well before
+// the earliest task: it must answer as the rounded comparison does, on a
+// seeded walk over times at, beside and far from the due times, including
+// rounding ties, coarse floats, signed zeros, huge and non-finite times.
+TEST_F(TimerTest, HasDueAgreesWithTheRoundedComparisonOnSeededTimes) {
+  std::uint64_t seed = 2026;
+  auto next = [&](std::uint32_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(seed >> 33) % bound;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const float bases[] = {0.0f, -0.0f, 1e-7f, 0.333335f, 7.000005f, 100.0f, 180.0f, 1000.0f, 1e5f, 3e7f, -5.0f, 1e17f};
+  const float offsets[] = {0.0f, 5e-6f, -5e-6f, 1e-5f, -1e-5f, 2e-5f, -2e-5f, 1.0f, -1.0f, 0.0333f};
+  const auto key = [](float t) { return fw::FloatUtil::RoundToDouble(t, Timer::Time_Precision); };
+  for (int round = 0; round < 1500; ++round) {
+    auto own = std::make_shared<GameTime>(30);
+    Timer local{own};
+    own->currentTime = bases[next(std::size(bases))] + static_cast<float>(next(1000)) * 0.001f * (next(2) ? 1 : 0);
+    std::vector<float> due;
+    const std::uint32_t tasks = next(4);
+    for (std::uint32_t i = 0; i < tasks; ++i) {
+      const float delay = next(3) == 0 ? 0.0f : static_cast<float>(next(100000)) * 1e-5f;
+      due.push_back(local.AddDelayAction(delay, 0, [] {}).GetActionTime());
+    }
+    double earliest = std::numeric_limits<double>::infinity();
+    for (float t : due) earliest = std::min(earliest, key(t));
+    std::vector<float> probes = {inf, -inf, std::numeric_limits<float>::quiet_NaN(), own->currentTime};
+    for (float t : due) {
+      float below = t;
+      float above = t;
+      for (int ulp = 0; ulp < 3; ++ulp) {
+        below = std::nextafter(below, -inf);
+        above = std::nextafter(above, inf);
+        probes.push_back(below);
+        probes.push_back(above);
+      }
+      for (float offset : offsets) probes.push_back(t + offset);
+    }
+    for (float now : probes) {
+      own->currentTime = now;
+      const bool plain = !due.empty() && !(earliest > key(now));
+      ASSERT_EQ(local.HasDue(), plain) << "now " << now << " round " << round;
+    }
+  }
 }
 
 TEST_F(TimerTest, HandleOutlivesItsTimer) {
