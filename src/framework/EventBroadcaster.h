@@ -125,7 +125,18 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   }
   template <class E>
   void RemoveEventCallback(const EventCallback<E>& callback) {
-    Change(_toRemoveCallbacks, TypeKey::Of<E>().Key(), Typed<E>(callback));
+    const std::int32_t hash = TypeKey::Of<E>().Key();
+    if (m_isBroadcasting > 0) {
+      Change(_toRemoveCallbacks, hash, Typed<E>(callback));
+      return;
+    }
+    // At once, the entry's test made on the callback itself: an entry built
+    // for it would be compared once and dropped, and every trigger that ends
+    // removes one.
+    RemoveFirstCallback(hash, [&callback](const CallbackEntry& e) {
+      return e.typed && e.typedEquals == &SameCall<E> &&
+             static_cast<const TypedCallback<E>*>(e.typed.get())->call == callback;
+    });
   }
   void AddEventCallback(TypeKey type, const EventCallback<>& callback) {
     Change(_toAddCallbacks, type.Key(), Untyped(callback));
@@ -190,14 +201,14 @@ class BroadcasterCore : public platform::lua::ScriptObject {
     T listener;
   };
 
+  // The typed entries' test of sameness: one per record type.
+  template <class E>
+  static bool SameCall(const void* a, const void* b) {
+    return static_cast<const TypedCallback<E>*>(a)->call == static_cast<const TypedCallback<E>*>(b)->call;
+  }
   template <class E>
   static CallbackEntry Typed(const EventCallback<E>& callback, const QuietTest<E>& quiet = {}) {
-    return CallbackEntry{MakePooled<TypedCallback<E>>(TypedCallback<E>{callback, quiet}),
-                         [](const void* a, const void* b) {
-                           return static_cast<const TypedCallback<E>*>(a)->call ==
-                                  static_cast<const TypedCallback<E>*>(b)->call;
-                         },
-                         {}, {}, false};
+    return CallbackEntry{MakePooled<TypedCallback<E>>(TypedCallback<E>{callback, quiet}), &SameCall<E>, {}, {}, false};
   }
   // True when each entry is a live typed callback whose quiet test answers true.
   template <class E>
@@ -233,6 +244,9 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   // The immediate add or removal; `pending` (an add list or a removal list) says which.
   void Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash, ListenerEntry entry);
   void Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash, CallbackEntry entry);
+  // Removes the first callback of the key that `same` picks, if any.
+  template <class Same>
+  void RemoveFirstCallback(std::int32_t hash, const Same& same);
   // The type's name is only looked up for the refusal warning: every
   // broadcast passes through here.
   bool Enter(std::int32_t hash, TypeKey type);
@@ -340,12 +354,18 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
     m_callbackKeys |= KeyBit(hash);
     return;
   }
+  RemoveFirstCallback(hash, [&entry](const CallbackEntry& e) { return e.SameAs(entry); });
+}
+
+template <class... Extra>
+template <class Same>
+void BroadcasterCore<Extra...>::RemoveFirstCallback(std::int32_t hash, const Same& same) {
   auto found = _eventCallbacks.find(hash);
   if (found == _eventCallbacks.end()) return;
   auto& list = found->second;
-  auto same = std::find_if(list.begin(), list.end(), [&](const CallbackEntry& e) { return e.SameAs(entry); });
-  if (same == list.end()) return;
-  list.erase(same);
+  const auto it = std::find_if(list.begin(), list.end(), same);
+  if (it == list.end()) return;
+  list.erase(it);
   if (list.empty()) RecountKeys();
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -394,6 +396,53 @@ TEST(EventBroadcaster, QuietCallbacksAreSparedOnlyOutsideACycleAndOnlyAllTogethe
   bus.Broadcast(HpChangeEvent{7});
   EXPECT_EQ(trace, Trace{});
   EXPECT_EQ(tests, 0);
+}
+
+// A removal outside a cycle compares the callback in place; one made inside a
+// cycle builds an entry and compares that when the cycle ends. Over a seeded
+// run of adds (repeats, guarded ones) and removals (of repeats, of callbacks
+// never added), with an untyped callback of the same type beside them, both
+// leave the same handlers in the same order.
+TEST(EventBroadcaster, RemovalsAtOnceMatchRemovalsAtTheEndOfACycle) {
+  constexpr int kRecorders = 7;  // the last one is never added
+  Trace atOnce, atCycleEnd, driven;
+  std::vector<Recorder> left, right;
+  for (int i = 0; i < kRecorders; ++i) {
+    left.push_back({&atOnce, "r" + std::to_string(i)});
+    right.push_back({&atCycleEnd, "r" + std::to_string(i)});
+  }
+  EventBroadcaster now, later;
+  const auto untyped = [](EventBroadcaster& bus, Trace& trace) {
+    return EventBroadcaster::EventCallback<>::Keyed({&bus, 1},
+                                                    [&trace](fw::EventObject&) { trace.push_back("untyped"); });
+  };
+  now.AddEventCallback(fw::TypeKey::Of<HpChangeEvent>(), untyped(now, atOnce));
+  later.AddEventCallback(fw::TypeKey::Of<HpChangeEvent>(), untyped(later, atCycleEnd));
+  Recorder driver{&driven, "driver"};
+  later.AddEventCallback<AttackEvent>(driver.Attack());
+  const auto guard = std::make_shared<int>(0);
+  std::mt19937 draws(0x5eed0003u);
+  for (int step = 0; step < 3000; ++step) {
+    const auto who = static_cast<std::size_t>(draws() % kRecorders);
+    const unsigned kind = draws() % 3;
+    if (kind == 0 && who + 1 < kRecorders) {
+      now.AddEventCallback<HpChangeEvent>(left[who].Hp());
+      later.AddEventCallback<HpChangeEvent>(right[who].Hp());
+    } else if (kind == 1 && who + 1 < kRecorders) {
+      now.AddEventCallback<HpChangeEvent>(left[who].Hp(), guard);
+      later.AddEventCallback<HpChangeEvent>(right[who].Hp(), guard);
+    } else {
+      now.RemoveEventCallback<HpChangeEvent>(left[who].Hp());
+      driver.during = [&] { later.RemoveEventCallback<HpChangeEvent>(right[who].Hp()); };
+      later.Broadcast(AttackEvent{step});
+    }
+    if (step % 7 == 0) {
+      now.Broadcast(HpChangeEvent{step});
+      later.Broadcast(HpChangeEvent{step});
+      ASSERT_EQ(atOnce, atCycleEnd) << "after step " << step;
+    }
+  }
+  EXPECT_NE(std::count(atOnce.begin(), atOnce.end(), "untyped"), 0);
 }
 
 }  // namespace

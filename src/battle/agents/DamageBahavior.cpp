@@ -125,8 +125,15 @@ DamageBahavior::RuleWalk DamageBahavior::WalkRules(const std::vector<std::shared
 }
 
 void DamageBahavior::GetDamage(const DamageInput& input, InvokeContext& context, DamageResult& result) {
-  result = DamageResult{};
+  // A fresh result, field by field: a whole new record would build and drop
+  // its two texts on every hit. It lists every field.
   result.damageInput = input;
+  result.damageValue = 0;
+  result.isDodge = false;
+  result.isImmuned = false;
+  result.isFatal = false;
+  result.isCrit = false;
+  result.damagefrom.clear();
   AgentEntity* host = hostAgent();
   const float v = fw::FloatUtil::Round(input.damageValue, 4);
   // NaN is not a positive number either.

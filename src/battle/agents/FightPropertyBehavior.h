@@ -132,7 +132,9 @@ class FightPropertyBehavior : public platform::lua::ScriptObject {
   // the table; the record it got then stays valid only until the next new type.
   using UpdateHandler = fw::Delegate<void(AgentPropertyType, AgentProperty&, float)>;
 
-  fw::MulticastDelegate<void(AgentPropertyType, AgentProperty&, float)> OnPropertyUpdateEvent;
+  // The table is the simulation's alone, so its list takes no lock: every
+  // buff and effect that adds a property passes here twice.
+  fw::LocalMulticastDelegate<void(AgentPropertyType, AgentProperty&, float)> OnPropertyUpdateEvent;
 
   float GetProperty(AgentPropertyType type, float defultValue = 0.0f) const;
   // The value truncated toward zero (NaN and out-of-range values give the

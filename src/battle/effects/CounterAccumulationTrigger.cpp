@@ -22,7 +22,11 @@ bool CounterAccumulationTrigger::EffectInsBase::Switch(std::shared_ptr<EffectHan
   if (!Live()) return false;
   AgentEntity* host = hostAgent();
   if (effect == nullptr || host == nullptr) return true;
-  auto handle = host->buffEffectManager()->ActiveEffect(*effect, Context());
+  EffectManager* effects = host->buffEffectManager();
+  // One with nothing to activate would come back null and change nothing: the
+  // unauthored maximum-layer and common effects of most counters.
+  if (!effect->IsValid()) return true;
+  auto handle = effects->ActiveEffect(*effect, Context());
   // The new effect's start may have reset this counter, which then has no
   // place to keep it.
   if (!Live()) {

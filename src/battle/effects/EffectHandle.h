@@ -56,7 +56,8 @@ using EffectItemList = std::vector<std::unique_ptr<EffectItemIns>, fw::PoolAlloc
 class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
  public:
   // Subscribers are called once, when the effect is removed through Remove().
-  fw::MulticastDelegate<void(EffectHandle*)> OnRemoveEvent;
+  // Main thread only, like the handle, so the list takes no lock.
+  fw::LocalMulticastDelegate<void(EffectHandle*)> OnRemoveEvent;
 
   // The child context is made here. Its current effect is set only when the
   // handle activates: the context then holds the handle, a cycle that only

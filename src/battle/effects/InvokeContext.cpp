@@ -14,22 +14,22 @@ InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext
   displayName = std::move(name);
 }
 
-InvokeContext InvokeContext::FromParent(const InvokeContext& parent) {
-  // Field by field, so that the stores are left out rather than copied and
-  // dropped, and the snapshot is made in its block rather than moved there:
-  // a release and each of its timelines make a child. It lists every field.
-  InvokeContext child;
-  child.hostEntityId = parent.hostEntityId;
-  child.displayName = parent.displayName;
-  child.contextState = parent.contextState;
-  child.lockHostileCamp = parent.lockHostileCamp;
-  child.m_parent = fw::MakePooled<const InvokeContextParent>(parent);
-  child.m_hostEntity = parent.m_hostEntity;
-  child.m_currentTarget = parent.m_currentTarget;
-  child.m_currentEffect = parent.m_currentEffect;
-  child.m_currentDerivative = parent.m_currentDerivative;
-  return child;
-}
+InvokeContext InvokeContext::FromParent(const InvokeContext& parent) { return InvokeContext(parent, ChildTag{}); }
+
+// Field by field, so that the stores are left out rather than copied and
+// dropped, and the snapshot is made in its block rather than moved there: a
+// release and each of its timelines make a child. Every field is made as a
+// copy at once rather than made empty and then assigned. It lists every field.
+InvokeContext::InvokeContext(const InvokeContext& parent, ChildTag)
+    : hostEntityId(parent.hostEntityId),
+      displayName(parent.displayName),
+      contextState(parent.contextState),
+      lockHostileCamp(parent.lockHostileCamp),
+      m_parent(fw::MakePooled<const InvokeContextParent>(parent)),
+      m_hostEntity(parent.m_hostEntity),
+      m_currentTarget(parent.m_currentTarget),
+      m_currentEffect(parent.m_currentEffect),
+      m_currentDerivative(parent.m_currentDerivative) {}
 
 GameEntity* InvokeContext::hostEntity() const {
   GameEntity* host = m_hostEntity.Get();

@@ -107,6 +107,9 @@ class InvokeContext {
   const std::shared_ptr<const InvokeContextParent>& parent() const { return m_parent; }
 
  private:
+  struct ChildTag {};
+  InvokeContext(const InvokeContext& parent, ChildTag);
+
   std::shared_ptr<const InvokeContextParent> m_parent;
   std::shared_ptr<fw::TypeIndexer> m_data;
   platform::engine::ObjectRef<GameEntity> m_hostEntity;

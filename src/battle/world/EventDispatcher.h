@@ -281,9 +281,10 @@ class EventDispatcher {
     const std::uint64_t bit = IdBit(eventId);
     if (const auto it = (m_typedIds & bit) ? m_litseners.find(eventId) : m_litseners.end(); it != m_litseners.end()) {
       // Held here, since a handler may clear the dispatcher under this call.
-      const std::shared_ptr<ListenerBase> listener = it->second;
+      std::shared_ptr<ListenerBase> listener = it->second;
       if (listener->tag == &event_detail::TypeTag<EventData>::id) {
-        auto typed = std::static_pointer_cast<EventLitsener<EventData>>(listener);
+        // The typed hold takes over the plain one rather than adding a count.
+        auto typed = std::static_pointer_cast<EventLitsener<EventData>>(std::move(listener));
         typed->DistachSynEvent(eventHost..., eventData);
         if (typed->HasAsynLitsener()) Queue(std::move(typed), eventHost..., eventData);
       } else {

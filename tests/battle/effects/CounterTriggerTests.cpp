@@ -121,6 +121,27 @@ TEST_F(CounterTriggerTest, LayerEffectsReadTheLayerCountAndOthersTheDefault) {
   EXPECT_EQ(getter->GetFloat(a2->agentContext()), 7.0f);
 }
 
+// Unauthored maximum and common effects (most counters) add nothing at any
+// layer, and the layer effect still follows the count up to and past the maximum.
+TEST_F(CounterTriggerTest, UnauthoredMaximumAndCommonEffectsAddNothing) {
+  auto counter = Counter(1, 2, false, false, 2);
+  counter->commonEffect = {};
+  counter->maxLayerEffect = {};
+  auto handle = On(a1, {counter});
+  auto& ins = InsOf<KillCounter::EffectIns>(handle);
+  const int alone = a1->buffEffectManager()->Count();
+  std::vector<int> layerEffect;
+  for (int i = 0; i < 4; ++i) {
+    Kill();
+    layerEffect.push_back(LayerOf(ins.currentLayerEffect()));
+    EXPECT_EQ(ins.maxCommonEffect(), nullptr);
+    EXPECT_EQ(ins.currentCommonEffect(), nullptr);
+    EXPECT_EQ(a1->buffEffectManager()->Count(), alone + 1);
+  }
+  EXPECT_EQ(layerEffect, (std::vector<int>{1, 2, 2, 2}));
+  EXPECT_EQ(ins.layerCount(), 2);
+}
+
 TEST_F(CounterTriggerTest, DisablingRemovesAllThreeEffectsAndPublishesLayerZero) {
   auto handle = On(a1, {Counter(1, 2, false, false, 2)});
   auto& ins = InsOf<KillCounter::EffectIns>(handle);
