@@ -18,9 +18,6 @@
 namespace physics {
 namespace {
 
-// Ten times the smallest float: only touching or overlapping children count.
-constexpr float kTouchingDistance = std::bit_cast<float>(std::uint32_t{0x0000000A});
-
 PolygonAndPolygonCollider& PolygonCollider() {
   static PolygonAndPolygonCollider collider;
   return collider;
@@ -31,19 +28,10 @@ EdgeAndPolygonCollider& EdgePolygonCollider() {
   return collider;
 }
 
-// The distance query's answer for two circles, without the query: from the
-// circles' cache-less start it takes the two centres as witness points, finds
-// no better vertex and stops, so its distance is the centres' distance, reduced
-// by the radii when it exceeds them and 0 otherwise. The same operations in the
-// same order give the same boolean at every distance.
 bool CirclesOverlap(const CircleShape& circleA, const Transform& xfA, const CircleShape& circleB,
                     const Transform& xfB) {
-  const Vector2 pointA = Math::Mul(xfA, circleA.m_p);
-  const Vector2 pointB = Math::Mul(xfB, circleB.m_p);
-  const float distance = (pointA - pointB).Length();
-  const float radii = circleA.m_radius + circleB.m_radius;
-  if (!(distance > radii && distance > Settings::FltEpsilon)) return true;
-  return distance - radii < kTouchingDistance;
+  return Contact::PlacedCirclesOverlap(Math::Mul(xfA, circleA.m_p), circleA.m_radius, Math::Mul(xfB, circleB.m_p),
+                                       circleB.m_radius);
 }
 
 }  // namespace
@@ -117,7 +105,7 @@ bool Contact::TestOverlap(const Shape& shapeA, int indexA, const Shape& shapeB, 
   SimplexCache cache;
   DistanceOutput output;
   physics::Distance(output, cache, input);
-  return output.distance < kTouchingDistance;
+  return output.distance < Contact::kTouchingDistance;
 }
 
 void Contact::Update(ContactListener* listener) {

@@ -5,12 +5,15 @@
 // contact pointer handed to a listener is valid for that callback only.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 #include "physics/Distance.h"
 #include "physics/EdgeShape.h"
 #include "physics/Manifold.h"
+#include "physics/Settings.h"
+#include "physics/Vector2.h"
 
 namespace physics {
 
@@ -61,6 +64,21 @@ class Contact {
   // times the smallest float); any positive gap counts as apart.
   static bool TestOverlap(const Shape& shapeA, int indexA, const Shape& shapeB, int indexB, const Transform& xfA,
                           const Transform& xfB);
+  // Ten times the smallest float: only touching or overlapping children count.
+  static constexpr float kTouchingDistance = std::bit_cast<float>(std::uint32_t{0x0000000A});
+  // TestOverlap of two circles, from their centres already placed in the
+  // world: the distance query's answer without the query. From the circles'
+  // cache-less start it takes the two centres as witness points, finds no
+  // better vertex and stops, so its distance is the centres' distance,
+  // reduced by the radii when it exceeds them and 0 otherwise. The same
+  // operations in the same order give the same boolean at every distance.
+  // For a caller that tests one circle against many and places it once.
+  static bool PlacedCirclesOverlap(Vector2 pointA, float radiusA, Vector2 pointB, float radiusB) {
+    const float distance = (pointA - pointB).Length();
+    const float radii = radiusA + radiusB;
+    if (!(distance > radii && distance > Settings::FltEpsilon)) return true;
+    return distance - radii < kTouchingDistance;
+  }
   static void Distance(DistanceOutput& output, SimplexCache& cache, const DistanceInput& input) {
     physics::Distance(output, cache, input);
   }

@@ -90,7 +90,9 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // The places in `agents` of the rostered agents with a flag set, ascending.
   void CollectRostered(const std::vector<AgentEntity*>& agents);
   void Steer(const FreeWalker& walker, std::int32_t& refreshed);
-  float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
+  // Out of line: its neighbour loop is the step's hottest, and inlined into
+  // the level's update it loses its registers to the caller's state.
+  [[gnu::noinline]] float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
 
   std::unordered_map<std::uint32_t, Neighbours> m_neighbours;
   // This tick's free steps by agent id, for the direction asked from outside a

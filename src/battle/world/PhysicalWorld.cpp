@@ -21,6 +21,7 @@
 #include "physics/BroadPhase.h"
 #include "physics/Contact.h"
 #include "physics/Fixture.h"
+#include "physics/Math.h"
 
 namespace GameLogic {
 
@@ -146,11 +147,23 @@ PhysicalWorld::RegionQuery::RegionQuery(const Region& region) : m_region(region)
   m_transform.q.M21 = -region.rotation.s;
   m_transform.q.M22 = region.rotation.c;
   m_shape->ComputeAABB(m_box, m_transform, 0);
+  m_placedCircle = m_shape->ContactMatch() == physics::Shape::Circle;
+  if (m_placedCircle) m_center = physics::Math::Mul(m_transform, m_circle.m_p);
 }
 
 bool PhysicalWorld::RegionQuery::Touches(const physics::Fixture& fixture) const {
   const physics::Body* body = fixture.GetBody();
-  if (!physics::Contact::TestOverlap(*m_shape, 0, *fixture.GetShape(), 0, m_transform, body->GetTransform())) {
+  const physics::Shape& shape = *fixture.GetShape();
+  // Agents' bodies are circles: against a circle region the test is the
+  // general one's circle case, with this region's centre placed once.
+  if (m_placedCircle && shape.ContactMatch() == physics::Shape::Circle) {
+    const auto& circle = static_cast<const physics::CircleShape&>(shape);
+    if (!physics::Contact::PlacedCirclesOverlap(m_center, m_circle.m_radius,
+                                                physics::Math::Mul(body->GetTransform(), circle.m_p),
+                                                circle.m_radius)) {
+      return false;
+    }
+  } else if (!physics::Contact::TestOverlap(*m_shape, 0, shape, 0, m_transform, body->GetTransform())) {
     return false;
   }
   if (m_region.shape.type != Shape::ShapeType::Sector) return true;

@@ -130,6 +130,10 @@ class PhysicalWorld : public GameManager {
     const physics::Shape* m_shape = nullptr;
     physics::Transform m_transform;
     physics::AABB m_box;
+    // A circle region's centre placed once, as the overlap test would place
+    // it for every fixture.
+    bool m_placedCircle = false;
+    physics::Vector2 m_center;
   };
 
   using OverlapPredicate = std::function<bool(GameEntity*)>;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
+#include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,7 +14,10 @@
 #include "framework/FloatUtil.h"
 #include "physics/Body.h"
 #include "physics/CircleShape.h"
+#include "physics/Contact.h"
 #include "physics/Fixture.h"
+#include "physics/PolygonShape.h"
+#include "physics/World.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {
@@ -317,6 +323,62 @@ TEST_F(CollisionFixture, QueriesFindWhatTheTreeWalkFindsAsTheTreeChanges) {
     entities[static_cast<std::size_t>(round) + 10]->GetCollisionBehavior()->DestroyBody();
     same("after a body went between steps");
   }
+}
+
+// A circle region tests circle fixtures with its centre placed once. Over
+// seeded regions and bodies (on a coarse grid, so that centres coincide and
+// circles touch exactly, and off it; with turned bodies, offset centres,
+// zero and denormal radii, and boxes for the general test), the answer must
+// be the general overlap test's for the same shapes and transforms.
+TEST(RegionQueryTouches, AnswersAsTheGeneralOverlapTestOverSeededShapes) {
+  physics::World world(physics::Vector2(0, 0));
+  std::mt19937 random(104729);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const auto coordinate = [&](bool grid) {
+    return grid ? static_cast<float>(static_cast<int>(random() % 9) - 4) * 0.5f : unit(random) * 3.0f;
+  };
+  const float radii[] = {0.0f, std::numeric_limits<float>::denorm_min(), 0.25f, 0.5f, 1.0f, 1.5f};
+  const auto radius = [&] { return random() % 3 == 0 ? radii[random() % 6] : (unit(random) + 1.0f) * 1.5f; };
+  std::vector<physics::Fixture*> fixtures;
+  for (int i = 0; i < 120; ++i) {
+    const bool grid = random() % 2 == 0;
+    physics::BodyDef def;
+    def.position = physics::Vector2(coordinate(grid), coordinate(grid));
+    def.angle = random() % 2 == 0 ? 0.0f : unit(random) * 3.0f;
+    physics::Body* body = world.CreateBody(def);
+    if (random() % 5 == 0) {
+      physics::PolygonShape box;
+      box.SetAsBox(radius() + 0.1f, radius() + 0.1f);
+      fixtures.push_back(body->CreateFixture(box, 0.0f));
+    } else {
+      const physics::Vector2 offset = random() % 3 == 0 ? physics::Vector2(unit(random), unit(random)) : physics::Vector2();
+      fixtures.push_back(body->CreateFixture(physics::CircleShape(offset, radius()), 0.0f));
+    }
+  }
+  int touching = 0;
+  int apart = 0;
+  for (int i = 0; i < 60; ++i) {
+    const bool grid = random() % 2 == 0;
+    const float degree = random() % 2 == 0 ? 0.0f : unit(random) * 180.0f;
+    const Region region = At(coordinate(grid), random() % 7 == 0 ? -0.0f : coordinate(grid), degree, Circle(radius()));
+    const PhysicalWorld::RegionQuery query(region);
+    const std::unique_ptr<physics::Shape> shape = PhysicalWorld::GetShape(region.shape, physics::Vector2(), 0.0f);
+    physics::Transform placed;
+    placed.p = physics::Vector2(region.position.x, region.position.y);
+    placed.q.M11 = region.rotation.c;
+    placed.q.M12 = region.rotation.s;
+    placed.q.M21 = -region.rotation.s;
+    placed.q.M22 = region.rotation.c;
+    for (const physics::Fixture* fixture : fixtures) {
+      const bool general = physics::Contact::TestOverlap(*shape, 0, *fixture->GetShape(), 0, placed,
+                                                         fixture->GetBody()->GetTransform());
+      ASSERT_EQ(query.Touches(*fixture), general) << "region " << i << " at " << region.position.x << ","
+                                                  << region.position.y << " radius " << region.shape.size.x;
+      (general ? touching : apart) += 1;
+    }
+  }
+  EXPECT_GT(touching, 500);
+  EXPECT_GT(apart, 500);
 }
 
 }  // namespace
