@@ -98,6 +98,10 @@ class DynamicTree {
   // that held it. Returns the new subtree root.
   int Raise(int iA, int iUp, int iKeep, int& slot);
   void RebalanceAndRefit(int index);
+  // The depth-first walk of queries and leaf visits: `keep(child node)` says
+  // whether a child is entered, `leaf(proxy)` returns false to stop.
+  template <typename Keep, typename Leaf>
+  void Walk(Keep&& keep, Leaf&& leaf) const;
 
   std::vector<Node> _nodes;
   int _root = -1;
@@ -106,48 +110,45 @@ class DynamicTree {
   std::uint64_t _revision = 0;
 };
 
-template <typename Callback>
-void DynamicTree::Query(Callback&& callback, const AABB& aabb) const {
-  if (_root == ProxyFree || !_nodes[_root].Aabb.Intersects(aabb)) return;
+template <typename Keep, typename Leaf>
+void DynamicTree::Walk(Keep&& keep, Leaf&& leaf) const {
   std::array<int, 256> buffer;
   GrowableStack<int> stack(buffer);
   stack.Push(_root);
-  // Read again after each callback, which may grow the pool (and move it).
+  // Read again after each leaf, whose callback may grow the pool (and move it).
   const Node* nodes = _nodes.data();
   while (stack.Count() > 0) {
     const int nodeId = stack.Pop();
     const Node& node = nodes[nodeId];
     if (node.IsLeaf()) {
-      if (!callback(nodeId)) return;
+      if (!leaf(nodeId)) return;
       nodes = _nodes.data();
       continue;
     }
-    // A child whose box misses would be popped and dropped: testing it before
+    // A child that is not kept would be popped and dropped: testing it before
     // the push visits the others in the same order, with half the stack work.
     const int child1 = node.Child1;
     const int child2 = node.Child2;
-    if (nodes[child1].Aabb.Intersects(aabb)) stack.Push(child1);
-    if (nodes[child2].Aabb.Intersects(aabb)) stack.Push(child2);
+    if (keep(nodes[child1])) stack.Push(child1);
+    if (keep(nodes[child2])) stack.Push(child2);
   }
+}
+
+template <typename Callback>
+void DynamicTree::Query(Callback&& callback, const AABB& aabb) const {
+  if (_root == ProxyFree || !_nodes[_root].Aabb.Intersects(aabb)) return;
+  Walk([&aabb](const Node& child) { return child.Aabb.Intersects(aabb); },
+       [&callback](int proxy) { return static_cast<bool>(callback(proxy)); });
 }
 
 template <typename Visit>
 void DynamicTree::VisitLeaves(Visit&& visit) const {
   if (_root == ProxyFree) return;
-  std::array<int, 256> buffer;
-  GrowableStack<int> stack(buffer);
-  stack.Push(_root);
-  const Node* nodes = _nodes.data();
-  while (stack.Count() > 0) {
-    const int nodeId = stack.Pop();
-    const Node& node = nodes[nodeId];
-    if (node.IsLeaf()) {
-      visit(nodeId);
-      continue;
-    }
-    stack.Push(node.Child1);
-    stack.Push(node.Child2);
-  }
+  Walk([](const Node&) { return true; },
+       [&visit](int proxy) {
+         visit(proxy);
+         return true;
+       });
 }
 
 template <typename Callback>

@@ -265,24 +265,24 @@ TEST(DynamicTreeTest, ShapeAfterAFixedScriptMatchesTheGoldenDump) {
   EXPECT_EQ(actual, expected.str()) << "actual dump:\n" << actual;
 }
 
-// A crowd's worth of proxies created, walked far enough to be reinserted,
-// destroyed and made again: the shape at every hundredth step, fingerprinted,
-// must stay the one the tree has always built, since the broad phase's pair
-// order and every area query's visit order follow from it.
-TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
+// Seeded creations, moves by `step()` and removals (one in twenty draws),
+// with creations for `createBelow` draws in twenty and whenever fewer than
+// `minLive` proxies live; every `every` operations the tree is checked and
+// its dump folded into the returned fingerprint.
+template <class NextBox, class NextStep>
+std::uint64_t ChurnFingerprint(std::mt19937& rng, int ops, int every, int createBelow, std::size_t minLive,
+                               NextBox&& box, NextStep&& step) {
   DynamicTree tree;
-  SeededDraws draws(2718, 30.0f, 0.2f, 1.5f, 0.4f);
-  std::mt19937& rng = draws.rng;
   std::vector<int> live;
   std::uint64_t fingerprint = 1469598103934665603ull;
-  for (int op = 0; op < 6000; ++op) {
+  for (int op = 0; op < ops; ++op) {
     const int kind = static_cast<int>(rng() % 20);
-    if (live.size() < 8 || kind < 2) {
-      live.push_back(tree.CreateProxy(draws.NextBox(), nullptr));
+    if (live.size() < minLive || kind < createBelow) {
+      live.push_back(tree.CreateProxy(box(), nullptr));
     } else if (kind < 19) {
       const int id = live[rng() % live.size()];
       const AABB fat = tree.GetFatAABB(id);
-      const Vector2 d = draws.NextStep();
+      const Vector2 d = step();
       const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
       tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
     } else {
@@ -290,11 +290,24 @@ TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
       tree.DestroyProxy(live[at]);
       live.erase(live.begin() + static_cast<long>(at));
     }
-    if (op % 100 != 99) continue;
-    ASSERT_EQ(CheckTree(tree, static_cast<int>(live.size())), "") << "after operation " << op;
+    if (op % every != every - 1) continue;
+    const std::string problem = CheckTree(tree, static_cast<int>(live.size()));
+    EXPECT_EQ(problem, "") << "after operation " << op;
+    if (!problem.empty()) return 0;
     for (const char c : DumpTree(tree)) fingerprint = (fingerprint ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   }
-  EXPECT_EQ(fingerprint, 18071188550731280386ull);
+  return fingerprint;
+}
+
+// A crowd's worth of proxies created, walked far enough to be reinserted,
+// destroyed and made again: the shape at every hundredth step, fingerprinted,
+// must stay the one the tree has always built, since the broad phase's pair
+// order and every area query's visit order follow from it.
+TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
+  SeededDraws draws(2718, 30.0f, 0.2f, 1.5f, 0.4f);
+  EXPECT_EQ(ChurnFingerprint(
+                draws.rng, 6000, 100, 2, 8, [&] { return draws.NextBox(); }, [&] { return draws.NextStep(); }),
+            18071188550731280386ull);
 }
 
 // Boxes on a half-unit grid, many of them equal and some of no width: the
@@ -302,32 +315,14 @@ TEST(DynamicTreeTest, ShapeAlongALongSeededWorkloadKeepsItsFingerprint) {
 // taken, and moves land exactly on the stored fat boxes' edges. The
 // fingerprint is the shape the tree has always built for this workload.
 TEST(DynamicTreeTest, ShapeUnderTiedDescentCostsKeepsItsFingerprint) {
-  DynamicTree tree;
   std::mt19937 rng(4242u);
   auto half = [&](int span) { return 0.5f * static_cast<float>(static_cast<int>(rng() % (2 * span + 1)) - span); };
-  std::vector<int> live;
-  std::uint64_t fingerprint = 1469598103934665603ull;
-  for (int op = 0; op < 4000; ++op) {
-    const int kind = static_cast<int>(rng() % 20);
-    if (live.size() < 6 || kind < 3) {
-      const float w = 0.5f * static_cast<float>(rng() % 3);
-      live.push_back(tree.CreateProxy(Box(half(8), half(4), w, w), nullptr));
-    } else if (kind < 19) {
-      const int id = live[rng() % live.size()];
-      const AABB fat = tree.GetFatAABB(id);
-      const Vector2 d(half(2), half(2));
-      const Vector2 margin(DynamicTree::AABBExtendSize, DynamicTree::AABBExtendSize);
-      tree.MoveProxy(id, AABB(fat.lowerBound + margin + d, fat.upperBound - margin + d), d);
-    } else {
-      const std::size_t at = rng() % live.size();
-      tree.DestroyProxy(live[at]);
-      live.erase(live.begin() + static_cast<long>(at));
-    }
-    if (op % 50 != 49) continue;
-    ASSERT_EQ(CheckTree(tree, static_cast<int>(live.size())), "") << "after operation " << op;
-    for (const char c : DumpTree(tree)) fingerprint = (fingerprint ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  EXPECT_EQ(fingerprint, 8012966664039392717ull);
+  const auto box = [&] {
+    const float w = 0.5f * static_cast<float>(rng() % 3);
+    return Box(half(8), half(4), w, w);
+  };
+  EXPECT_EQ(ChurnFingerprint(rng, 4000, 50, 3, 6, box, [&] { return Vector2(half(2), half(2)); }),
+            8012966664039392717ull);
 }
 
 // The leaf walk tests no box; it must report the leaves a query over the
