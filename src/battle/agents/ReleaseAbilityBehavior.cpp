@@ -37,6 +37,13 @@ constexpr float kLittlePauseSeconds = 0.5f;
 
 float Now() { return GameTime::currentWorldTime(); }
 
+// AgentEntity::CheackFlagState, kept in line: the decision asks up to three
+// flags every update, and the shared out-of-line copy costs more than the test.
+[[gnu::always_inline]] inline bool HasFlag(const AgentEntity& agent, AgentFlagState flag) {
+  const AgentStateBehavior* state = agent.agentState();
+  return state != nullptr && state->CheackFlagState(flag);
+}
+
 const TimeLineBehavior::BehaviorHandler* CurrentBehavior(const AgentEntity& agent) {
   const TimeLineBehavior* timeline = agent.timeLineBehavior();
   return timeline ? timeline->currentBehavior().get() : nullptr;
@@ -212,8 +219,9 @@ bool ReleaseAbilityBehavior::DoAIBehavior() {
 bool ReleaseAbilityBehavior::DoAIBehaviorFor(AgentEntity& agent) {
   // Not dead and playing nothing, so nothing passive: of IsEnableRelese only
   // the flag is left to ask, of a host that is the AI's agent.
-  if (hostAgent() != &agent) return DoAIBehavior();
-  if (agent.CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
+  // The host reference is read in place: this runs every update.
+  if (m_hostAgent.Get() != &agent) return DoAIBehavior();
+  if (HasFlag(agent, AgentFlagState::DisableReleaseSkill)) return false;
   return DecideRelease(agent);
 }
 
@@ -244,7 +252,7 @@ bool ReleaseAbilityBehavior::DecideRelease(AgentEntity& agent) {
 bool ReleaseAbilityBehavior::IsEnableRelese() const { return IsEnableRelese(hostAgent()); }
 
 bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity* agent) const {
-  if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
+  if (agent == nullptr || agent->IsDead() || HasFlag(*agent, AgentFlagState::DisableReleaseSkill)) return false;
   return !PlaysPassiveBehavior(*agent);
 }
 
@@ -256,11 +264,11 @@ bool ReleaseAbilityBehavior::IsEnableRelese(ReleasableAbilityType type) const {
 bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const {
   switch (type) {
     case ReleasableAbilityType::Ultimate:
-      return !agent.CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
+      return !HasFlag(agent, AgentFlagState::DisableReleaseUltimateSkill);
     case ReleasableAbilityType::Little:
-      return m_nextLittleAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
+      return m_nextLittleAbilityCDTime <= Now() && !HasFlag(agent, AgentFlagState::DisableReleaseLittleSkill);
     case ReleasableAbilityType::Normal:
-      return m_nextNormalAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill);
+      return m_nextNormalAbilityCDTime <= Now() && !HasFlag(agent, AgentFlagState::DisableReleaseNormalSkill);
     case ReleasableAbilityType::None:
       return true;
   }
