@@ -10,6 +10,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
+#include "battle/agents/TimeLineQuietWalk.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AudioManager.h"
@@ -162,38 +163,22 @@ std::uint32_t TimeLineBehavior::BehaviorHandler::QuietFramesAhead(float dt, std:
   // Read once: the walk writes nothing but its own counters, and every test
   // that ends it ends it at the same frame, whatever order they come in.
   const TimelineConfig& config = *m_config;
-  const bool timeline = static_cast<bool>(config.timeline);
-  const float duration = config.duration;
+  timeline_walk::WalkIn in;
+  in.timeline = static_cast<bool>(config.timeline);
+  in.duration = config.duration;
   // A loop's wrap steps again from the start; EndFrame ends a behaviour that
   // neither loops nor holds at its length.
-  const bool endsAtLength =
-      config.wrapMode == DirectorWrapMode::Loop || config.wrapMode == DirectorWrapMode::None;
-  const float from = m_quietFrom;
-  const float signalsTo = m_quietSignalsTo;
-  const float clipsTo = m_quietClipsTo;
-  float time = m_currentTime;
-  float left = m_leftTime;
-  bool finishedOneLoop = m_hasFinishedOneLoop;
-  std::uint32_t frames = 0;
-  for (; frames < most; ++frames) {
-    const float next = time + dt;
-    if (timeline) {
-      // InQuietSpan(time, std::min(next, duration)).
-      const float to = duration < next ? duration : next;
-      if (!(from <= time && from <= to && to <= signalsTo && to < clipsTo)) break;
-    }
-    if (endsAtLength && !(next < duration)) break;
-    // EndFrame's other end: the argument's duration run out.
-    if (left > 0.0f) {
-      const float rest = left - dt;
-      if (rest <= 0.0f) break;
-      left = rest;
-    }
-    time = next;
-    if (!(time < duration)) finishedOneLoop = true;
-  }
-  m_plannedSleep = {frames, dt, duration, m_currentTime, m_leftTime, m_hasFinishedOneLoop, time, left, finishedOneLoop};
-  return frames;
+  in.endsAtLength = config.wrapMode == DirectorWrapMode::Loop || config.wrapMode == DirectorWrapMode::None;
+  in.from = m_quietFrom;
+  in.signalsTo = m_quietSignalsTo;
+  in.clipsTo = m_quietClipsTo;
+  in.time = m_currentTime;
+  in.left = m_leftTime;
+  in.finishedOneLoop = m_hasFinishedOneLoop;
+  const timeline_walk::WalkOut out = timeline_walk::Walk(in, dt, most);
+  m_plannedSleep = {out.frames, dt, in.duration, in.time, in.left, in.finishedOneLoop, out.time, out.left,
+                    out.finishedOneLoop};
+  return out.frames;
 }
 
 bool TimeLineBehavior::BehaviorHandler::LeavesNothingToClear() const {

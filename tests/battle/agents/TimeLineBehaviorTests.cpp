@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "battle/actions/SelectorMembers.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/TimeLineQuietWalk.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SubtractiveRandom.h"
 #include "framework/BlockPool.h"
@@ -706,6 +708,45 @@ TEST_F(TimeLineBehaviorTest, AHandlerStartedInAnEndedOnesPlaceStartsAsNew) {
   const Run played = Step(second, 40);
   EXPECT_EQ(played.fired.at("half"), std::vector<int>{16});
   EXPECT_EQ(played.endedAt, 31);
+}
+
+// The quiet walk's short form against the frame-by-frame one, bit for bit,
+// over random spans and clocks with the awkward values mixed in: signed
+// zeros, infinities, NaN, tiny and negative frames, bounds on the clock.
+TEST(TimeLineQuietWalkTest, ShortWalkMatchesPlainWalk) {
+  std::mt19937 rng(20261228);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::array<float, 9> odd = {0.0f, -0.0f, inf, -inf, nan, 1e-30f, -0.033f, 1e30f, 0.5f};
+  std::uniform_real_distribution<float> span(0.0f, 3.0f);
+  std::uniform_int_distribution<int> pick(0, 15);
+  const auto draw = [&](float base) {
+    const int k = pick(rng);
+    if (k < static_cast<int>(odd.size()) && pick(rng) < 4) return odd[static_cast<std::size_t>(k)];
+    if (k == 12) return base;
+    return span(rng);
+  };
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  for (int i = 0; i < 5000; ++i) {
+    timeline_walk::WalkIn in;
+    in.timeline = pick(rng) < 13;
+    in.endsAtLength = pick(rng) < 12;
+    in.time = draw(0.0f);
+    in.from = pick(rng) < 12 ? std::min(in.time, draw(in.time)) : draw(in.time);
+    in.duration = draw(in.time);
+    in.signalsTo = draw(in.time);
+    in.clipsTo = draw(in.time);
+    in.left = pick(rng) < 10 ? (pick(rng) < 8 ? 0.0f : -0.0f) : draw(in.time);
+    in.finishedOneLoop = pick(rng) < 3;
+    const float dt = pick(rng) < 13 ? 0.001f + span(rng) * 0.05f : draw(0.0f);
+    const std::uint32_t most = pick(rng) < 14 ? 64u : static_cast<std::uint32_t>(pick(rng));
+    const timeline_walk::WalkOut plain = timeline_walk::WalkPlain(in, dt, most);
+    const timeline_walk::WalkOut fast = timeline_walk::Walk(in, dt, most);
+    ASSERT_EQ(fast.frames, plain.frames) << i;
+    ASSERT_EQ(bits(fast.time), bits(plain.time)) << i;
+    ASSERT_EQ(bits(fast.left), bits(plain.left)) << i;
+    ASSERT_EQ(fast.finishedOneLoop, plain.finishedOneLoop) << i;
+  }
 }
 
 }  // namespace
