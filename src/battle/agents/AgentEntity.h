@@ -111,7 +111,12 @@ class AgentEntity : public GameEntity {
   // Inline: the AI, the ability choice and the target filters ask them of
   // agents at every decision.
   bool IsDead() const { return isDestried() || !m_agentState || m_agentState->isDead; }
-  bool CheackFlagState(AgentFlagState flag) const { return m_agentState && m_agentState->CheackFlagState(flag); }
+  // Forced in line: left to itself the link-time optimiser makes one shared
+  // out-of-line copy, dearer than the test, where the flag is no longer a
+  // constant.
+  [[gnu::always_inline]] bool CheackFlagState(AgentFlagState flag) const {
+    return m_agentState && m_agentState->CheackFlagState(flag);
+  }
   // Death: the dead mark, the killer (the damage component's when none is
   // given), AgentDieEvent on this agent and KillAgentEvent on the killer, the
   // death sound, and the end of the agent's acting parts. It disappears

@@ -73,8 +73,10 @@ class AgentStateBehavior : public AgentBehavior, public ISelfLateUpdate, public 
   bool IsDead() const;
   void SetDead();
 
-  // Inline: the ability choice and the target filters ask it of every agent.
-  bool CheackFlagState(AgentFlagState flag) const {
+  // Forced in line, as the agent's own test is: the ability choice and the
+  // target filters ask it of every agent, mostly with a constant flag whose
+  // bit then folds.
+  [[gnu::always_inline]] bool CheackFlagState(AgentFlagState flag) const {
     if (const int bit = ActiveBit(flag); bit >= 0) return (m_activeFlags >> bit) & 1u;
     return CheackCountedFlagState(flag);
   }

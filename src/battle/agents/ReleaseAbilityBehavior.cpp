@@ -37,13 +37,6 @@ constexpr float kLittlePauseSeconds = 0.5f;
 
 float Now() { return GameTime::currentWorldTime(); }
 
-// AgentEntity::CheackFlagState, kept in line: the decision asks up to three
-// flags every update, and the shared out-of-line copy costs more than the test.
-[[gnu::always_inline]] inline bool HasFlag(const AgentEntity& agent, AgentFlagState flag) {
-  const AgentStateBehavior* state = agent.agentState();
-  return state != nullptr && state->CheackFlagState(flag);
-}
-
 const TimeLineBehavior::BehaviorHandler* CurrentBehavior(const AgentEntity& agent) {
   const TimeLineBehavior* timeline = agent.timeLineBehavior();
   return timeline ? timeline->currentBehavior().get() : nullptr;
@@ -221,7 +214,7 @@ bool ReleaseAbilityBehavior::DoAIBehaviorFor(AgentEntity& agent) {
   // the flag is left to ask, of a host that is the AI's agent.
   // The host reference is read in place: this runs every update.
   if (m_hostAgent.Get() != &agent) return DoAIBehavior();
-  if (HasFlag(agent, AgentFlagState::DisableReleaseSkill)) return false;
+  if (agent.CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
   return DecideRelease(agent);
 }
 
@@ -252,7 +245,7 @@ bool ReleaseAbilityBehavior::DecideRelease(AgentEntity& agent) {
 bool ReleaseAbilityBehavior::IsEnableRelese() const { return IsEnableRelese(hostAgent()); }
 
 bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity* agent) const {
-  if (agent == nullptr || agent->IsDead() || HasFlag(*agent, AgentFlagState::DisableReleaseSkill)) return false;
+  if (agent == nullptr || agent->IsDead() || agent->CheackFlagState(AgentFlagState::DisableReleaseSkill)) return false;
   return !PlaysPassiveBehavior(*agent);
 }
 
@@ -264,11 +257,11 @@ bool ReleaseAbilityBehavior::IsEnableRelese(ReleasableAbilityType type) const {
 bool ReleaseAbilityBehavior::IsEnableRelese(const AgentEntity& agent, ReleasableAbilityType type) const {
   switch (type) {
     case ReleasableAbilityType::Ultimate:
-      return !HasFlag(agent, AgentFlagState::DisableReleaseUltimateSkill);
+      return !agent.CheackFlagState(AgentFlagState::DisableReleaseUltimateSkill);
     case ReleasableAbilityType::Little:
-      return m_nextLittleAbilityCDTime <= Now() && !HasFlag(agent, AgentFlagState::DisableReleaseLittleSkill);
+      return m_nextLittleAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseLittleSkill);
     case ReleasableAbilityType::Normal:
-      return m_nextNormalAbilityCDTime <= Now() && !HasFlag(agent, AgentFlagState::DisableReleaseNormalSkill);
+      return m_nextNormalAbilityCDTime <= Now() && !agent.CheackFlagState(AgentFlagState::DisableReleaseNormalSkill);
     case ReleasableAbilityType::None:
       return true;
   }
