@@ -22,6 +22,8 @@ bool CounterAccumulationTrigger::EffectInsBase::Switch(std::shared_ptr<EffectHan
   if (!Live()) return false;
   AgentEntity* host = hostAgent();
   if (effect == nullptr || host == nullptr) return true;
+  // Asked before the test below, as the activation always asked it: it makes
+  // the host's manager when there is none yet.
   EffectManager* effects = host->buffEffectManager();
   // One with nothing to activate would come back null and change nothing: the
   // unauthored maximum-layer and common effects of most counters.
