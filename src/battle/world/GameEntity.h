@@ -48,8 +48,8 @@ using fw::rotation2;
 // Aligned to a cache line, with the data that the passes and the target
 // searches read of every entity declared first: a walk over many quiet
 // entities then touches two lines of each, the hot fields in the second and
-// the timer's test in the fourth; the pass lists in the third are read only
-// for an entity with something to call.
+// the rest of the update's test, the timer's included, in the third; the
+// pass lists in the fifth are read only for an entity with something to call.
 class alignas(64) GameEntity : public platform::engine::Component {
  private:
   // What a pass over each pass's lists may call, as the walks test it (see
@@ -168,21 +168,24 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // The world time before which the hook naming PassWork::WakeTime does
   // nothing; never later than that hook's own test says.
   float m_passWakeTime = -std::numeric_limits<float>::infinity();
-  UpdateList m_updateBehaviors{};
-  LateUpdateList m_lateUpdateBehaviors{};
+  // The rest of what the update pass tests of a quiet entity, on the line
+  // after the hot fields, with the timer's own test at its end.
+  // The timer's place in m_timer while it has one: the update's test reads it here.
+  Timer* m_liveTimer = nullptr;
   // The timeline's sleep (SleepTimeline): the passes are counted so that it
   // can make up the skipped ones; never woken by count while kNoWake.
   static constexpr std::uint32_t kNoWake = std::numeric_limits<std::uint32_t>::max();
   std::uint32_t m_passCount = 0;
   std::uint32_t m_timelineWakePass = kNoWake;
   float m_timelineSleepDt = 0.0f;
-  // The timer's place in m_timer while it has one: the update's test reads it here.
-  Timer* m_liveTimer = nullptr;
   // The engine-wide components epoch at which the object's version was last
   // seen to be the one the lists were found at.
   mutable std::uint64_t m_passListsEpoch = 0;
-  // In the entity itself, its test's fields on the line after the lists.
+  // In the entity itself: its test's fields end the line above, the rest of
+  // it fills the next one, which only a timer with something due reads.
   std::optional<Timer> m_timer;
+  UpdateList m_updateBehaviors{};
+  LateUpdateList m_lateUpdateBehaviors{};
 
  public:
   static constexpr std::uint32_t Empty = 0;
@@ -381,15 +384,16 @@ class alignas(64) GameEntity : public platform::engine::Component {
 
   EntityMovementControl* AttachMovementControl();
   // Fetches what a pass reads of the entity itself: the hot fields, and for
-  // the update pass the pass lists and the timer's test; the engine's part
-  // only when the pass is to read it.
+  // the update pass the rest of its test and the pass lists (not the line
+  // between, the timer's rest); the engine's part only when the pass is to
+  // read it.
   void PrefetchPassLines(bool late, bool enginePart) const {
     const auto* lines = reinterpret_cast<const char*>(this);
     if (enginePart) __builtin_prefetch(lines);
     __builtin_prefetch(lines + 64);
     if (late) return;
     __builtin_prefetch(lines + 128);
-    __builtin_prefetch(lines + 192);
+    __builtin_prefetch(lines + 256);
   }
   // Fetches the update hooks of an entity that looks like calling some, read
   // from its hot fields, which must be fetched already; a guess, as a fetch

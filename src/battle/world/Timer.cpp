@@ -212,7 +212,8 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
 
 void Timer::TopChanged() {
   m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
-  m_topQuietBelow = QuietBelow(m_topKey);
+  // A set-aside task makes every update's test ask further, whatever the clock.
+  m_quietBelow = m_deferred.empty() ? QuietBelow(m_topKey) : -std::numeric_limits<float>::infinity();
 }
 
 float Timer::QuietBelow(double key) {
@@ -309,6 +310,7 @@ void Timer::RestoreDeferredEntries() {
     HeapPush(e);
   }
   m_deferred.clear();
+  TopChanged();
 }
 
 void Timer::ResetTime(const TaskHandle& handle, float time) {

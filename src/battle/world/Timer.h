@@ -136,12 +136,12 @@ class Timer {
   void Renumber();
   // False only when RunDue would run nothing: no entry of the heap, stale or
   // not, due by now (the top is the earliest of them all), and no task set
-  // aside by an enclosing update. The top is asked first: its bound lies on
-  // the line the entity pass reads anyway, the set-aside list on the next. A
-  // time below the bound keys before the top, so that most updates make no key.
+  // aside by an enclosing update. A time below the quiet bound answers at
+  // once, as the bound is -inf while a task is set aside: most updates make
+  // no key and read only the timer's first line.
   bool MayRun() const {
     const float now = m_gameTime->currentTime;
-    if (now < m_topQuietBelow) return !m_deferred.empty();
+    if (now < m_quietBelow) return false;
     return !(m_topKey > NowKey(now)) || !m_deferred.empty();
   }
   // The due time as every comparison of the schedule sees it.
@@ -158,8 +158,9 @@ class Timer {
     }
     return keyedNow;
   }
-  // Keeps m_topKey the top's due key after each change of the heap, and
-  // m_topQuietBelow a time below which every time keys before it.
+  // Keeps m_topKey the top's due key after each change of the heap or of the
+  // set-aside list, and m_quietBelow a time below which every time keys
+  // before it while nothing is set aside, -inf while something is.
   void TopChanged();
   // A float whose due key, and so (the rounding never decreases) the key of
   // every time below it, is below `key`; -inf when none is found at once.
@@ -177,24 +178,25 @@ class Timer {
   void RestoreDeferredEntries();
   std::vector<Entry> ScheduleInOrder() const;
 
-  // What the test of every update reads comes first, in five words side by
-  // side (an entity's timer shares its entity's fourth line with the entity).
-  // Below the top's due time, +inf for an empty heap: the test of every
-  // update reads it here, beside the count, rather than in the heap's array.
-  float m_topQuietBelow = std::numeric_limits<float>::infinity();
+  // What the test of every update reads comes first, in four words side by
+  // side (an entity's timer shares its entity's third line with the entity's
+  // own pass fields); the rest only once something may be due.
+  // Below the top's due time, +inf for an empty heap, -inf while a task is
+  // set aside (see TopChanged).
+  float m_quietBelow = std::numeric_limits<float>::infinity();
   std::uint32_t m_updateSerial = 0;
   std::size_t m_scheduled = 0;
   // The store's clock, which the store keeps alive.
   GameTime* m_gameTime;
+  // The top entry's due key, +inf for an empty heap; read only once the
+  // clock has come near it.
+  double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
   timer_detail::TaskStore* m_store;
   std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
-  // The top entry's due key, +inf for an empty heap; read only once the
-  // clock has come near it.
-  double m_topKey = std::numeric_limits<double>::infinity();
 };
 
 }  // namespace GameLogic

@@ -22,6 +22,7 @@ using platform::engine::LogCapture;
 using platform::engine::LogType;
 
 constexpr const char* kPinnedMixDigest = "C3BC38C309CCE12D759D2505D93D7F57";
+constexpr const char* kPinnedNestedDigest = "3D63448C1648F9F3217F839ADE59CE8F";
 
 // A timer on a 30 Hz clock, ticked the way the world ticks it.
 class TimerTest : public ::testing::Test {
@@ -327,6 +328,84 @@ TEST_F(TimerTest, HasDueAgreesWithTheRoundedComparisonOnSeededTimes) {
       ASSERT_EQ(local.HasDue(), plain) << "now " << now << " round " << round;
     }
   }
+}
+
+// A task that ran and is due again is set aside until the update ends; an
+// update nested in a later callback of the same one must still see it due,
+// even with nothing in the schedule due by the clock.
+TEST_F(TimerTest, TaskSetAsideByAnEnclosingUpdateRunsInANestedOne) {
+  Timer::TaskHandle back;
+  Timer::TaskHandle nester;
+  int backRuns = 0;
+  bool dueInside = false;
+  back = timer.AddDelayAction(0, 0, [&] {
+    ++backRuns;
+    back.ResetTime(-1.0f);
+  });
+  nester = timer.AddDelayAction(0.01f, 0, [&] {
+    if (backRuns != 1) return;
+    nester.ResetTime(10.0f);
+    dueInside = timer.HasDue();
+    timer.Update();
+  });
+  Tick();
+  EXPECT_TRUE(dueInside);
+  EXPECT_EQ(backRuns, 2);
+  // Out of the nested update, the task waits for the next one again.
+  EXPECT_TRUE(timer.HasDue());
+  timer.Update();
+  EXPECT_EQ(backRuns, 3);
+}
+
+// Updates nested in callbacks, with tasks set aside, re-timed into the past
+// and the future, cancelled and added: the log of what ran and of what every
+// nested test answered is pinned, and a test that says nothing is due must
+// be followed by an update that runs nothing.
+TEST_F(TimerTest, SeededNestedUpdatesKeepTheirPinnedOrder) {
+  std::uint64_t seed = 777;
+  auto next = [&](std::uint32_t bound) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(seed >> 33) % bound;
+  };
+  std::vector<Timer::TaskHandle> handles;
+  std::string log;
+  int depth = 0;
+  int runs = 0;
+  std::function<void(int)> schedule = [&](int id) {
+    const float delays[] = {0.0f, 0.0333f, 0.03333f, 0.05f, 0.1f, -0.1f, 0.2f};
+    const float circles[] = {0.0f, 0.0f, 0.03333f, 0.05f, 0.00001f};
+    handles.push_back(timer.AddDelayAction(delays[next(7)], circles[next(5)], [&, id] {
+      ++runs;
+      log += std::to_string(clock->tick) + ":" + std::to_string(id) + (depth > 0 ? "n " : " ");
+      const std::uint32_t roll = next(8);
+      Timer::TaskHandle& self = handles[static_cast<std::size_t>(id)];
+      Timer::TaskHandle& other = handles[next(static_cast<std::uint32_t>(handles.size()))];
+      if (roll == 0) self.ResetTime(-1.0f);
+      if (roll == 1) self.ResetTime(static_cast<float>(next(4)) * 0.5f + 0.1f);
+      if (roll == 2 && handles.size() < 300) schedule(static_cast<int>(handles.size()));
+      if (roll == 3) other.Cancel();
+      if (roll != 2 && roll != 3 && depth < 2) {
+        const bool due = timer.HasDue();
+        log += due ? "D " : "q ";
+        const int before = runs;
+        ++depth;
+        timer.Update();
+        --depth;
+        if (!due) {
+          ASSERT_EQ(runs, before) << "tick " << clock->tick;
+        }
+      }
+    }));
+  };
+  handles.reserve(300);
+  for (int i = 0; i < 60; ++i) schedule(i);
+  for (int tick = 0; tick < 60; ++tick) {
+    clock->AddTick();
+    if (tick == 30) clock->currentTime = 100000.0f;
+    timer.Update();
+    log += "| " + std::to_string(timer.Count()) + (timer.HasDue() ? " D\n" : " q\n");
+  }
+  EXPECT_EQ(fw::Md5::GetMD5(log), kPinnedNestedDigest) << log;
 }
 
 TEST_F(TimerTest, HandleOutlivesItsTimer) {
