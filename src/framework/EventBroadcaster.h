@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -185,9 +184,12 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   struct CallbackEntry {
     std::shared_ptr<const void> typed;  // a TypedCallback<E> for the key's E; null when untyped
     bool (*typedEquals)(const void*, const void*);
+    bool guarded;
+    // Typed, with a quiet test. Beside the block's pointer, so that AllQuiet
+    // turns away an entry without a test before it reads the guard or the block.
+    bool quiet;
     EventCallback<> untyped;
     std::weak_ptr<const void> guard;
-    bool guarded;
 
     bool SameAs(const CallbackEntry& other) const {
       if (typed) return other.typed && typedEquals == other.typedEquals && typedEquals(typed.get(), other.typed.get());
@@ -208,21 +210,23 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   }
   template <class E>
   static CallbackEntry Typed(const EventCallback<E>& callback, const QuietTest<E>& quiet = {}) {
-    return CallbackEntry{MakePooled<TypedCallback<E>>(TypedCallback<E>{callback, quiet}), &SameCall<E>, {}, {}, false};
+    return CallbackEntry{MakePooled<TypedCallback<E>>(TypedCallback<E>{callback, quiet}), &SameCall<E>, false,
+                         static_cast<bool>(quiet), {}, {}};
   }
   // True when each entry is a live typed callback whose quiet test answers true.
   template <class E>
   static bool AllQuiet(const std::vector<CallbackEntry>& list, const E& eventInstance, Extra... arg) {
     for (const CallbackEntry& entry : list) {
+      if (!entry.quiet) return false;
       // A dead entry is dropped only by a walk, and its test may read what is gone.
-      if (!entry.typed || entry.Gone()) return false;
+      if (entry.Gone()) return false;
       const QuietTest<E>& quiet = static_cast<const TypedCallback<E>*>(entry.typed.get())->quiet;
-      if (!quiet || !quiet(eventInstance, arg...)) return false;
+      if (!quiet(eventInstance, arg...)) return false;
     }
     return true;
   }
   static CallbackEntry Untyped(const EventCallback<>& callback) {
-    return CallbackEntry{nullptr, nullptr, callback, {}, false};
+    return CallbackEntry{nullptr, nullptr, false, false, callback, {}};
   }
   static CallbackEntry Guarded(CallbackEntry entry, std::weak_ptr<const void> guard) {
     entry.guard = std::move(guard);
@@ -256,24 +260,38 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   // removal emptied a list, since other keys may share its bit.
   void RecountKeys();
 
+  // A bit per key's low six bits, set while a list of a key with those bits
+  // holds a handler (a dead one included, until it is dropped): a clear bit
+  // means the table has no handler for the key, so the broadcast skips its look-up.
+  static std::uint64_t KeyBit(std::int32_t hash) { return std::uint64_t{1} << (static_cast<std::uint32_t>(hash) & 63u); }
+  static bool Maybe(std::uint64_t keys, std::int32_t hash) { return (keys & KeyBit(hash)) != 0; }
+  // A key's handlers, each list in registration order.
+  struct KeyLists {
+    std::vector<ListenerEntry> listeners;
+    std::vector<CallbackEntry> callbacks;
+  };
+  // The key's lists, or null.
+  KeyLists* Find(std::int32_t hash);
+  // The key's lists, made empty on first use. Outside a cycle only: it may move the others.
+  KeyLists& Slot(std::int32_t hash);
+
+  // What every sender's test and a broadcast's look-up read come first, together.
   int m_isBroadcasting = 0;
+  bool m_sawGone = false;  // a walk met a dead handler: drop them when the cycle ends
+  bool m_hasPending = false;  // a change waits for the end of the cycle
+  std::uint64_t m_listenerKeys = 0;
+  std::uint64_t m_callbackKeys = 0;
+  // A bus holds a handful of keys, so a scan of the packed keys finds one
+  // without a hash's division or a node's pointer. m_keys[i] is m_lists[i]'s
+  // key; a key stays once it got lists, and no walk reads their order.
+  std::vector<std::int32_t> m_keys;
+  std::vector<KeyLists> m_lists;
   std::vector<std::int32_t> m_broadcasting;  // a few keys per cycle: a scan beats a hash set
-  std::unordered_map<std::int32_t, std::vector<ListenerEntry>> _eventListeners;
   std::vector<ToProcessListener<ListenerEntry>> _toAddListeners;
   std::vector<ToProcessListener<ListenerEntry>> _toRemoveListeners;
-  std::unordered_map<std::int32_t, std::vector<CallbackEntry>> _eventCallbacks;
   std::vector<ToProcessListener<CallbackEntry>> _toAddCallbacks;
   std::vector<ToProcessListener<CallbackEntry>> _toRemoveCallbacks;
   std::string_view m_refusedFormat;
-  bool m_sawGone = false;  // a walk met a dead handler: drop them when the cycle ends
-  bool m_hasPending = false;  // a change waits for the end of the cycle
-  // A bit per key's low six bits, set while a list of a key with those bits
-  // holds a handler (a dead one included, until it is dropped): a clear bit
-  // means the map has no handler for the key, so the broadcast skips its look-up.
-  static std::uint64_t KeyBit(std::int32_t hash) { return std::uint64_t{1} << (static_cast<std::uint32_t>(hash) & 63u); }
-  static bool Maybe(std::uint64_t keys, std::int32_t hash) { return (keys & KeyBit(hash)) != 0; }
-  std::uint64_t m_listenerKeys = 0;
-  std::uint64_t m_callbackKeys = 0;
 };
 
 // Outside a cycle, a broadcast that reaches no one changes nothing: no
@@ -286,17 +304,15 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
   const std::int32_t hash = type.Key();
   const bool listeners = Maybe(m_listenerKeys, hash);
   const bool callbacks = Maybe(m_callbackKeys, hash);
-  // The map is not changed before the outermost broadcast ends, so the entry
-  // found now is the one the walk below reaches.
-  const auto calls = callbacks ? _eventCallbacks.find(hash) : _eventCallbacks.end();
-  if (m_isBroadcasting == 0 && !listeners && calls != _eventCallbacks.end() &&
-      AllQuiet(calls->second, eventInstance, arg...)) {
-    return;
-  }
+  // The table is not changed before the outermost broadcast ends, so the
+  // lists found now are the ones the walk below reaches.
+  KeyLists* const lists = listeners || callbacks ? Find(hash) : nullptr;
+  const std::vector<CallbackEntry>* const calls = callbacks && lists ? &lists->callbacks : nullptr;
+  if (m_isBroadcasting == 0 && !listeners && calls && AllQuiet(*calls, eventInstance, arg...)) return;
   if (!Enter(hash, type)) return;
   try {
-    if (auto found = listeners ? _eventListeners.find(hash) : _eventListeners.end(); found != _eventListeners.end()) {
-      for (const ListenerEntry& entry : found->second) {
+    if (listeners && lists) {
+      for (const ListenerEntry& entry : lists->listeners) {
         if (entry.life.expired()) {
           m_sawGone = true;
           continue;
@@ -304,8 +320,8 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
         static_cast<EventListener<E>*>(entry.listener)->OnEvent(eventInstance, arg...);
       }
     }
-    if (calls != _eventCallbacks.end()) {
-      for (const CallbackEntry& entry : calls->second) {
+    if (calls) {
+      for (const CallbackEntry& entry : *calls) {
         if (entry.Gone()) {
           m_sawGone = true;
           continue;
@@ -330,13 +346,13 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash,
                                       ListenerEntry entry) {
   if (&pending == &_toAddListeners) {
-    _eventListeners[hash].push_back(std::move(entry));
+    Slot(hash).listeners.push_back(std::move(entry));
     m_listenerKeys |= KeyBit(hash);
     return;
   }
-  auto found = _eventListeners.find(hash);
-  if (found == _eventListeners.end()) return;
-  auto& list = found->second;
+  KeyLists* const found = Find(hash);
+  if (found == nullptr) return;
+  auto& list = found->listeners;
   // The same object: a dead listener's entry at a reused address is not it.
   auto same = std::find_if(list.begin(), list.end(), [&](const ListenerEntry& e) {
     return e.listener == entry.listener && !e.life.owner_before(entry.life) && !entry.life.owner_before(e.life);
@@ -350,7 +366,7 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash,
                                       CallbackEntry entry) {
   if (&pending == &_toAddCallbacks) {
-    _eventCallbacks[hash].push_back(std::move(entry));
+    Slot(hash).callbacks.push_back(std::move(entry));
     m_callbackKeys |= KeyBit(hash);
     return;
   }
@@ -360,9 +376,9 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
 template <class... Extra>
 template <class Same>
 void BroadcasterCore<Extra...>::RemoveFirstCallback(std::int32_t hash, const Same& same) {
-  auto found = _eventCallbacks.find(hash);
-  if (found == _eventCallbacks.end()) return;
-  auto& list = found->second;
+  KeyLists* const found = Find(hash);
+  if (found == nullptr) return;
+  auto& list = found->callbacks;
   const auto it = std::find_if(list.begin(), list.end(), same);
   if (it == list.end()) return;
   list.erase(it);
@@ -403,11 +419,9 @@ void BroadcasterCore<Extra...>::Leave() {
 template <class... Extra>
 void BroadcasterCore<Extra...>::DropGone() {
   m_sawGone = false;
-  for (auto& [hash, list] : _eventListeners) {
-    std::erase_if(list, [](const ListenerEntry& e) { return e.life.expired(); });
-  }
-  for (auto& [hash, list] : _eventCallbacks) {
-    std::erase_if(list, [](const CallbackEntry& e) { return e.Gone(); });
+  for (KeyLists& lists : m_lists) {
+    std::erase_if(lists.listeners, [](const ListenerEntry& e) { return e.life.expired(); });
+    std::erase_if(lists.callbacks, [](const CallbackEntry& e) { return e.Gone(); });
   }
   RecountKeys();
 }
@@ -415,13 +429,24 @@ void BroadcasterCore<Extra...>::DropGone() {
 template <class... Extra>
 void BroadcasterCore<Extra...>::RecountKeys() {
   m_listenerKeys = 0;
-  for (const auto& [hash, list] : _eventListeners) {
-    if (!list.empty()) m_listenerKeys |= KeyBit(hash);
-  }
   m_callbackKeys = 0;
-  for (const auto& [hash, list] : _eventCallbacks) {
-    if (!list.empty()) m_callbackKeys |= KeyBit(hash);
+  for (std::size_t i = 0; i < m_keys.size(); ++i) {
+    if (!m_lists[i].listeners.empty()) m_listenerKeys |= KeyBit(m_keys[i]);
+    if (!m_lists[i].callbacks.empty()) m_callbackKeys |= KeyBit(m_keys[i]);
   }
+}
+
+template <class... Extra>
+auto BroadcasterCore<Extra...>::Find(std::int32_t hash) -> KeyLists* {
+  const auto it = std::find(m_keys.begin(), m_keys.end(), hash);
+  return it == m_keys.end() ? nullptr : &m_lists[static_cast<std::size_t>(it - m_keys.begin())];
+}
+
+template <class... Extra>
+auto BroadcasterCore<Extra...>::Slot(std::int32_t hash) -> KeyLists& {
+  if (KeyLists* found = Find(hash)) return *found;
+  m_keys.push_back(hash);
+  return m_lists.emplace_back();
 }
 
 }  // namespace detail
