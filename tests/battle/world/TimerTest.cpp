@@ -24,6 +24,20 @@ using platform::engine::LogType;
 constexpr const char* kPinnedMixDigest = "C3BC38C309CCE12D759D2505D93D7F57";
 constexpr const char* kPinnedNestedDigest = "3D63448C1648F9F3217F839ADE59CE8F";
 
+// The seeded walks' draws: the same generator for every walk, so that each
+// pinned log stays tied to its seed alone.
+class SeededDraw {
+ public:
+  explicit SeededDraw(std::uint64_t seed) : m_seed(seed) {}
+  std::uint32_t operator()(std::uint32_t bound) {
+    m_seed = m_seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(m_seed >> 33) % bound;
+  }
+
+ private:
+  std::uint64_t m_seed;
+};
+
 // A timer on a 30 Hz clock, ticked the way the world ticks it.
 class TimerTest : public ::testing::Test {
  protected:
@@ -223,11 +237,7 @@ TEST_F(TimerTest, DueTimesAreRoundedToFiveDecimals) {
 // validity and the task count after each update go into one log, pinned as it
 // came out of the plain ordered list the schedule was first kept in.
 TEST_F(TimerTest, SeededMixOfOperationsKeepsItsPinnedOrder) {
-  std::uint64_t seed = 12345;
-  auto next = [&](std::uint32_t bound) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(seed >> 33) % bound;
-  };
+  SeededDraw next(12345);
   std::vector<Timer::TaskHandle> handles;
   std::string log;
   std::function<void(int)> schedule = [&](int id) {
@@ -289,11 +299,7 @@ TEST_F(TimerTest, EachTimerRunsWhatIsDueOnItsOwnClockWhateverOthersRead) {
 // seeded walk over times at, beside and far from the due times, including
 // rounding ties, coarse floats, signed zeros, huge and non-finite times.
 TEST_F(TimerTest, HasDueAgreesWithTheRoundedComparisonOnSeededTimes) {
-  std::uint64_t seed = 2026;
-  auto next = [&](std::uint32_t bound) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(seed >> 33) % bound;
-  };
+  SeededDraw next(2026);
   const float inf = std::numeric_limits<float>::infinity();
   const float bases[] = {0.0f, -0.0f, 1e-7f, 0.333335f, 7.000005f, 100.0f, 180.0f, 1000.0f, 1e5f, 3e7f, -5.0f, 1e17f};
   const float offsets[] = {0.0f, 5e-6f, -5e-6f, 1e-5f, -1e-5f, 2e-5f, -2e-5f, 1.0f, -1.0f, 0.0333f};
@@ -362,11 +368,7 @@ TEST_F(TimerTest, TaskSetAsideByAnEnclosingUpdateRunsInANestedOne) {
 // nested test answered is pinned, and a test that says nothing is due must
 // be followed by an update that runs nothing.
 TEST_F(TimerTest, SeededNestedUpdatesKeepTheirPinnedOrder) {
-  std::uint64_t seed = 777;
-  auto next = [&](std::uint32_t bound) {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<std::uint32_t>(seed >> 33) % bound;
-  };
+  SeededDraw next(777);
   std::vector<Timer::TaskHandle> handles;
   std::string log;
   int depth = 0;
