@@ -13,6 +13,7 @@
 // handler leaves the dispatcher.
 #pragma once
 
+#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,6 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,6 +37,28 @@ namespace GameLogic {
 enum class EventDispatcheType : std::int16_t { Asyn = 0, Syn = 1 };
 
 namespace event_detail {
+
+// An owner's ids and their listeners. An owner binds a handful of ids, so a
+// scan of adjacent entries finds one faster than a hash table, whose bucket
+// modulo is a division on every dispatch. No walk reads the entries' order.
+template <class K, class V>
+class IdTable {
+ public:
+  using Items = std::vector<std::pair<K, V>>;
+  typename Items::iterator find(const K& key) {
+    return std::find_if(m_items.begin(), m_items.end(), [&key](const auto& item) { return item.first == key; });
+  }
+  typename Items::iterator end() { return m_items.end(); }
+  // The id's entry, made empty on first use; a reference valid until the next entry is made.
+  V& operator[](const K& key) {
+    if (const auto it = find(key); it != end()) return it->second;
+    return m_items.emplace_back(key, V{}).second;
+  }
+  void clear() { m_items.clear(); }
+
+ private:
+  Items m_items;
+};
 
 // The record type's registered full name ("GameLogic.AttackEvent").
 template <class T>
@@ -355,8 +377,8 @@ class EventDispatcher {
   std::uint8_t m_queuedBit = 0;
   std::uint8_t* m_queuedMark = nullptr;
   // A bit per id (an enumerated id's low six bits; every other id shares
-  // one), set once the id got an entry in the map and cleared only with the
-  // map: a clear bit means the map has no entry for the id, so a dispatch to
+  // one), set once the id got an entry in its table and cleared only with the
+  // table: a clear bit means the table has no entry for the id, so a dispatch to
   // it skips the look-up.
   static std::uint64_t IdBit(const EventID& id) {
     if constexpr (std::is_enum_v<EventID> || std::is_integral_v<EventID>) {
@@ -367,8 +389,8 @@ class EventDispatcher {
   }
   std::uint64_t m_typedIds = 0;
   std::uint64_t m_untypedIds = 0;
-  std::unordered_map<EventID, std::shared_ptr<ListenerBase>> m_litseners;
-  std::unordered_map<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
+  event_detail::IdTable<EventID, std::shared_ptr<ListenerBase>> m_litseners;
+  event_detail::IdTable<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
   std::vector<Pending> m_running;
   std::uint64_t m_clearCount = 0;
 };
