@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdint>
 #include <memory>
-#include <random>
 #include <stdexcept>
-#include <vector>
 
-#include "framework/RecordStore.h"
 #include "framework/StateMachine.h"
 
 namespace fw::indexertest {
@@ -26,51 +21,12 @@ struct Owner {
 struct Agent : Owner {};
 struct Stranger : Owner {};
 
-// Records of the sizes and kinds a context holds: small ones, one that fills
-// most of a store's own room, ones that never fit it, and ones with owned
-// parts that must be destroyed exactly once.
-struct Tiny {
-  std::int32_t v = 0;
-};
-struct Pair {
-  float a = 0;
-  float b = 0;
-};
-struct Wide {
-  std::array<std::int64_t, 6> v{};
-};
-struct Big {
-  std::array<std::int64_t, 13> v{};
-};
-struct Huge {
-  std::array<std::int64_t, 30> v{};
-};
-struct Listed {
-  std::vector<std::int32_t> v;
-};
-struct Counted {
-  static inline int live = 0;
-  std::int32_t v = 0;
-  Counted() { ++live; }
-  explicit Counted(std::int32_t value) : v(value) { ++live; }
-  Counted(const Counted& other) : v(other.v) { ++live; }
-  Counted& operator=(const Counted&) = default;
-  ~Counted() { --live; }
-};
-
 }  // namespace fw::indexertest
 
 FW_TYPE_KEY(fw::indexertest::DamageContext, "Tests.MakeDamageContext");
 FW_TYPE_KEY(fw::indexertest::TreatmentContext, "Tests.TreatmentContext");
 FW_TYPE_KEY(fw::indexertest::Owner, "Tests.Owner");
 FW_TYPE_KEY(fw::indexertest::Agent, "Tests.Agent");
-FW_TYPE_KEY(fw::indexertest::Tiny, "Tests.Records.Tiny");
-FW_TYPE_KEY(fw::indexertest::Pair, "Tests.Records.Pair");
-FW_TYPE_KEY(fw::indexertest::Wide, "Tests.Records.Wide");
-FW_TYPE_KEY(fw::indexertest::Big, "Tests.Records.Big");
-FW_TYPE_KEY(fw::indexertest::Huge, "Tests.Records.Huge");
-FW_TYPE_KEY(fw::indexertest::Listed, "Tests.Records.Listed");
-FW_TYPE_KEY(fw::indexertest::Counted, "Tests.Records.Counted");
 
 namespace fw::indexertest {
 namespace {
@@ -135,60 +91,6 @@ TEST(TypeIndexer, WalksInAscendingKeyOrder) {
   auto all = store.allObjects();
   ASSERT_EQ(all.size(), 3u);
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].type.Key(), all[i].type.Key());
-}
-
-// Both stores answer alike after the same writes, in any order of types, with
-// more types than the record store keeps in its own slots; every record it
-// placed stays where it was, and each is destroyed once with the store.
-TEST(RecordStore, AnswersAsTheTypedStoreOverRandomWrites) {
-  std::mt19937 rng(20261229);
-  for (int round = 0; round < 400; ++round) {
-    {
-      RecordStore fast;
-      TypeIndexer plain;
-      std::array<const void*, 7> placed{};
-      auto check = [&](auto tag, std::size_t index, auto same) {
-        using T = decltype(tag);
-        const T* got = fast.FindObject<T>();
-        const T* want = plain.FindObject<T>();
-        ASSERT_EQ(got != nullptr, want != nullptr) << "round " << round << " type " << index;
-        ASSERT_EQ(fast.HasObject<T>(), plain.HasObject<T>());
-        if (!got) return;
-        ASSERT_TRUE(same(*got, *want)) << "round " << round << " type " << index;
-        if (placed[index] == nullptr) placed[index] = got;
-        ASSERT_EQ(placed[index], got) << "a record moved, round " << round;
-      };
-      auto checkAll = [&] {
-        check(Tiny{}, 0, [](const Tiny& a, const Tiny& b) { return a.v == b.v; });
-        check(Pair{}, 1, [](const Pair& a, const Pair& b) { return a.a == b.a && a.b == b.b; });
-        check(Wide{}, 2, [](const Wide& a, const Wide& b) { return a.v == b.v; });
-        check(Big{}, 3, [](const Big& a, const Big& b) { return a.v == b.v; });
-        check(Huge{}, 4, [](const Huge& a, const Huge& b) { return a.v == b.v; });
-        check(Listed{}, 5, [](const Listed& a, const Listed& b) { return a.v == b.v; });
-        check(Counted{}, 6, [](const Counted& a, const Counted& b) { return a.v == b.v; });
-      };
-      const int writes = std::uniform_int_distribution<int>(0, 12)(rng);
-      for (int w = 0; w < writes; ++w) {
-        const auto v = static_cast<std::int32_t>(rng());
-        auto both = [&](const auto& record) {
-          fast.SetObject(record);
-          plain.SetObject(record);
-        };
-        switch (rng() % 7) {
-          case 0: both(Tiny{v}); break;
-          case 1: both(Pair{static_cast<float>(v), -0.0f}); break;
-          case 2: both(Wide{{v, v + 1, 0, 0, 0, -v}}); break;
-          case 3: both(Big{{v, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, v}}); break;
-          case 4: both(Huge{{v}}); break;
-          case 5: both(Listed{std::vector<std::int32_t>(static_cast<std::size_t>(rng() % 40), v)}); break;
-          default: both(Counted{v}); break;
-        }
-        checkAll();
-        if (HasFatalFailure()) return;
-      }
-    }
-    ASSERT_EQ(Counted::live, 0) << "round " << round;
-  }
 }
 
 struct Watcher {

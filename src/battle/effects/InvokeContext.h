@@ -22,7 +22,7 @@
 #include "battle/world/GameDataValue.h"
 #include "battle/world/GameEntity.h"
 #include "framework/ClassRegistry.h"
-#include "framework/RecordStore.h"
+#include "framework/TypeIndexer.h"
 #include "platform/engine/Engine.h"
 
 namespace GameLogic {
@@ -92,7 +92,7 @@ class InvokeContext {
   const T* FindData() const;
   template <class T>
   void SetData(const T& record) {
-    if (!m_data) m_data = fw::MakePooled<fw::RecordStore>();
+    if (!m_data) m_data = fw::MakePooled<fw::TypeIndexer>();
     m_data->SetObject(record);
   }
   // Whether this context's own store holds a T; parents are not consulted.
@@ -111,7 +111,7 @@ class InvokeContext {
   InvokeContext(const InvokeContext& parent, ChildTag);
 
   std::shared_ptr<const InvokeContextParent> m_parent;
-  std::shared_ptr<fw::RecordStore> m_data;
+  std::shared_ptr<fw::TypeIndexer> m_data;
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
   std::shared_ptr<Blackboard<std::string>> m_blackboard;
   platform::engine::ObjectRef<GameEntity> m_currentTarget;
