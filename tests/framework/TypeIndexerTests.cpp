@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "framework/StateMachine.h"
 
@@ -21,12 +27,44 @@ struct Owner {
 struct Agent : Owner {};
 struct Stranger : Owner {};
 
+// Records for the seeded walk: some kept in the store's room, one too large
+// for it, some with a destructor whose runs are counted.
+struct Live {
+  static inline int count = 0;
+  Live() { ++count; }
+  Live(const Live&) { ++count; }
+  Live& operator=(const Live&) = default;
+  ~Live() { --count; }
+};
+template <int N>
+struct Plain {
+  std::int32_t value = 0;
+};
+template <int N>
+struct Counted {
+  std::int32_t value = 0;
+  std::string text;
+  Live live;
+};
+struct Large {
+  std::int32_t value = 0;
+  std::array<char, 200> bytes{};
+  Live live;
+};
+
 }  // namespace fw::indexertest
 
 FW_TYPE_KEY(fw::indexertest::DamageContext, "Tests.MakeDamageContext");
 FW_TYPE_KEY(fw::indexertest::TreatmentContext, "Tests.TreatmentContext");
 FW_TYPE_KEY(fw::indexertest::Owner, "Tests.Owner");
 FW_TYPE_KEY(fw::indexertest::Agent, "Tests.Agent");
+FW_TYPE_KEY(fw::indexertest::Plain<0>, "Tests.Plain0");
+FW_TYPE_KEY(fw::indexertest::Plain<1>, "Tests.Plain1");
+FW_TYPE_KEY(fw::indexertest::Plain<2>, "Tests.Plain2");
+FW_TYPE_KEY(fw::indexertest::Counted<0>, "Tests.Counted0");
+FW_TYPE_KEY(fw::indexertest::Counted<1>, "Tests.Counted1");
+FW_TYPE_KEY(fw::indexertest::Counted<2>, "Tests.Counted2");
+FW_TYPE_KEY(fw::indexertest::Large, "Tests.Large");
 
 namespace fw::indexertest {
 namespace {
@@ -91,6 +129,90 @@ TEST(TypeIndexer, WalksInAscendingKeyOrder) {
   auto all = store.allObjects();
   ASSERT_EQ(all.size(), 3u);
   for (size_t i = 1; i < all.size(); ++i) EXPECT_LT(all[i - 1].type.Key(), all[i].type.Key());
+}
+
+// One of the walk's record types, by number: writes, reads, hands out and
+// removes it as the test asks, each answering what the model expects.
+struct Kinds {
+  template <class F>
+  static void With(int kind, F&& f) {
+    switch (kind) {
+      case 0: return f(Plain<0>{});
+      case 1: return f(Plain<1>{});
+      case 2: return f(Plain<2>{});
+      case 3: return f(Counted<0>{});
+      case 4: return f(Counted<1>{});
+      case 5: return f(Counted<2>{});
+      default: return f(Large{});
+    }
+  }
+  static constexpr int kCount = 7;
+};
+
+// Drives the store and a plain ordered map with the same writes, removals,
+// hand-outs and clears, across the inline slots, the spilled list, the room
+// and the pooled blocks. Values handed out as shared pointers must keep the
+// value they had then; every copy the store made must be ended exactly once.
+TEST(TypeIndexer, MatchesAnOrderedModelOverASeededWalk) {
+  for (std::uint32_t seed : {1u, 7u, 42u, 1234u}) {
+    SCOPED_TRACE(seed);
+    const int liveBefore = Live::count;
+    {
+      std::uint32_t state = seed;
+      const auto draw = [&state](std::uint32_t below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+      };
+      TypeIndexer store;
+      std::map<std::int32_t, std::int32_t> model;  // key -> value
+      std::vector<std::pair<std::shared_ptr<const void>, std::int32_t>> handedOut;
+      std::vector<std::function<std::int32_t(const void*)>> readers;
+      for (int step = 0; step < 4000; ++step) {
+        const int kind = static_cast<int>(draw(Kinds::kCount));
+        const std::uint32_t op = draw(100);
+        Kinds::With(kind, [&](auto record) {
+          using T = decltype(record);
+          const std::int32_t key = TypeKey::Of<T>().Key();
+          if (op < 45) {
+            record.value = static_cast<std::int32_t>(draw(1000));
+            if constexpr (requires { record.text; }) record.text = std::string(record.value % 40, 'x');
+            store.SetObject(record);
+            model[key] = record.value;
+          } else if (op < 60) {
+            store.RemoveObject<T>();
+            model.erase(key);
+          } else if (op < 70) {
+            std::shared_ptr<T> held;
+            ASSERT_EQ(store.GetObject(held), model.count(key) == 1);
+            if (held) {
+              ASSERT_EQ(held->value, model[key]);
+              ASSERT_EQ(held.get(), store.FindObject<T>()) << "the stored record itself";
+              handedOut.emplace_back(held, held->value);
+              readers.push_back([](const void* p) { return static_cast<const T*>(p)->value; });
+            }
+          } else if (op < 72) {
+            store.Clear();
+            model.clear();
+          } else {
+            T got;
+            ASSERT_EQ(store.GetObject(got), model.count(key) == 1);
+            ASSERT_EQ(got.value, model.count(key) ? model[key] : 0);
+          }
+        });
+        const auto all = store.allObjects();
+        ASSERT_EQ(all.size(), model.size());
+        auto expected = model.begin();
+        for (const auto& stored : all) {
+          ASSERT_EQ(stored.type.Key(), expected->first);
+          ++expected;
+        }
+      }
+      for (std::size_t i = 0; i < handedOut.size(); ++i) {
+        ASSERT_EQ(readers[i](handedOut[i].first.get()), handedOut[i].second) << "a handed-out record kept its value";
+      }
+    }
+    EXPECT_EQ(Live::count, liveBefore) << "every copy the store made was ended once";
+  }
 }
 
 struct Watcher {
