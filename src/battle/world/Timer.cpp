@@ -199,7 +199,8 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
   Task task(m_gameTime->currentTime + delayTime, std::move(action));
   task.SetCircleTime(circleTime);
   const std::uint32_t slot = m_store->Allocate();
-  Record& r = m_store->at(slot);
+  if (m_firstRecords == nullptr) m_firstRecords = m_store->chunks.front().get();
+  Record& r = RecordAt(slot);
   r.task = std::move(task);
   r.dueKey = DueKey(r.task.actionTime);
   r.timeResets = 0;
@@ -237,7 +238,7 @@ void Timer::RunDue() {
   const float now = m_gameTime->currentTime;
   const std::uint32_t serial = ++m_updateSerial;
   for (std::uint32_t slot; (slot = FirstRunnable()) != kNone;) {
-    Record& r = m_store->at(slot);
+    Record& r = RecordAt(slot);
     if (r.task.toDestroy) {
       Unschedule(slot);
       continue;
@@ -265,8 +266,12 @@ void Timer::RunDue() {
   RestoreDeferred();
 }
 
+Record& Timer::RecordAt(std::uint32_t slot) const {
+  return slot < timer_detail::TaskStore::kChunkSize ? m_firstRecords[slot] : m_store->at(slot);
+}
+
 bool Timer::Current(const Entry& entry) const {
-  const Record& r = m_store->at(entry.slot());
+  const Record& r = RecordAt(entry.slot());
   return r.scheduled && r.sequence == entry.sequence();
 }
 
@@ -280,7 +285,7 @@ std::uint32_t Timer::FirstRunnable() {
       continue;
     }
     if (front.dueKey > now) break;
-    const Record& r = m_store->at(front.slot());
+    const Record& r = RecordAt(front.slot());
     if (r.ranInUpdate == m_updateSerial && !r.task.toDestroy) {
       m_deferred.push_back(front);
       HeapPopTop();
@@ -290,14 +295,14 @@ std::uint32_t Timer::FirstRunnable() {
     // The next task to run is one of the top's two children: its record is
     // fetched while this one runs.
     for (std::size_t child = 1; child <= 2 && child < m_heap.size(); ++child) {
-      __builtin_prefetch(&m_store->at(m_heap[child].slot()));
+      __builtin_prefetch(&RecordAt(m_heap[child].slot()));
     }
     break;
   }
   // A task set aside and cancelled since is dropped in its turn.
   const Entry* dropped = nullptr;
   for (const Entry& e : m_deferred) {
-    if (!Current(e) || !m_store->at(e.slot()).task.toDestroy || e.dueKey > now) continue;
+    if (!Current(e) || !RecordAt(e.slot()).task.toDestroy || e.dueKey > now) continue;
     if (!dropped || Earlier(e, *dropped)) dropped = &e;
   }
   if (dropped && (!top || Earlier(*dropped, *top))) return dropped->slot();
@@ -318,7 +323,7 @@ void Timer::ResetTime(const TaskHandle& handle, float time) {
 }
 
 void Timer::ResetTime(std::uint32_t slot, float time) {
-  Record& r = m_store->at(slot);
+  Record& r = RecordAt(slot);
   if (!r.scheduled) return;
   // The old entry goes stale with the new insertion number.
   r.task.actionTime = time;
@@ -328,7 +333,7 @@ void Timer::ResetTime(std::uint32_t slot, float time) {
 }
 
 void Timer::Insert(std::uint32_t slot) {
-  Record& r = m_store->at(slot);
+  Record& r = RecordAt(slot);
   if (m_nextSequence > kLastSequence) Renumber();
   r.sequence = m_nextSequence++;
   const Entry entry{r.dueKey, (r.sequence << 32) | slot};
@@ -350,10 +355,10 @@ void Timer::Renumber() {
   std::erase_if(m_heap, stale);
   std::erase_if(m_deferred, stale);
   std::uint64_t next = 0;
-  for (const Entry& e : ScheduleInOrder()) m_store->at(e.slot()).sequence = next++;
+  for (const Entry& e : ScheduleInOrder()) RecordAt(e.slot()).sequence = next++;
   m_nextSequence = next;
   for (auto* list : {&m_heap, &m_deferred}) {
-    for (Entry& e : *list) e.order = (m_store->at(e.slot()).sequence << 32) | e.slot();
+    for (Entry& e : *list) e.order = (RecordAt(e.slot()).sequence << 32) | e.slot();
   }
   // A sorted array is a heap.
   std::sort(m_heap.begin(), m_heap.end(), Earlier);
@@ -405,7 +410,7 @@ void Timer::HeapPopTop() {
 }
 
 void Timer::Unschedule(std::uint32_t slot) {
-  Record& r = m_store->at(slot);
+  Record& r = RecordAt(slot);
   if (!r.scheduled) return;
   r.scheduled = false;
   --m_scheduled;
@@ -435,7 +440,7 @@ void Timer::Clear() {
 void Timer::Check() const {
   float previous = 0.0f;
   for (const Entry& entry : ScheduleInOrder()) {
-    const float t = m_store->at(entry.slot()).task.actionTime;
+    const float t = RecordAt(entry.slot()).task.actionTime;
     if (FloatUtil::LessThan(t, previous, kPrecision)) {
       GameDebug::ErrorLog("Check Faild");
       return;

@@ -25,6 +25,7 @@
 namespace GameLogic {
 
 namespace timer_detail {
+struct Record;
 struct TaskStore;
 }
 
@@ -169,6 +170,7 @@ class Timer {
   void Insert(std::uint32_t slot);
   void ResetTime(std::uint32_t slot, float time);
   void Unschedule(std::uint32_t slot);
+  timer_detail::Record& RecordAt(std::uint32_t slot) const;
   bool Current(const Entry& entry) const;
   std::uint32_t FirstRunnable();
   // Every update asks twice, and the list is nearly always empty.
@@ -195,6 +197,10 @@ class Timer {
   // heap until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
   timer_detail::TaskStore* m_store;
+  // The store's first chunk of records, once it has one: nearly every timer
+  // keeps all its tasks there, and reaching a record through it skips the
+  // store and its chunk list, two loads that each may miss.
+  timer_detail::Record* m_firstRecords = nullptr;
   std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
 };

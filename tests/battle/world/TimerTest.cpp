@@ -71,6 +71,37 @@ TEST_F(TimerTest, EqualDueTimesRunInInsertionOrderAndEarlierOnesFirst) {
   EXPECT_EQ(timer.Count(), 0u);
 }
 
+// A timer's records come in chunks; the first is reached by a shortcut, the
+// later ones through the store. Tasks on both sides of the first chunk's end
+// run in due order, and those cancelled or re-timed there behave as anywhere.
+TEST_F(TimerTest, TasksBeyondTheFirstChunkOfRecordsRunInDueOrder) {
+  constexpr int kTasks = 700;
+  std::vector<Timer::TaskHandle> handles;
+  std::vector<int> ran;
+  for (int i = 0; i < kTasks; ++i) {
+    // Later tasks are due earlier, so the order is the schedule's, not the slots'.
+    handles.push_back(timer.AddDelayAction(0.01f * static_cast<float>(kTasks - i), 0, [&ran, i] { ran.push_back(i); }));
+  }
+  std::vector<int> expected;
+  for (int i = kTasks - 1; i >= 0; --i) {
+    if (i % 7 == 3) {
+      handles[i].Cancel();
+    } else if (i % 11 == 5) {
+      handles[i].ResetTime(100.0f);  // after every other task
+    } else {
+      expected.push_back(i);
+    }
+  }
+  // Equal due times run in the order the tasks were re-timed.
+  for (int i = kTasks - 1; i >= 0; --i) {
+    if (i % 7 != 3 && i % 11 == 5) expected.push_back(i);
+  }
+  timer.Check();
+  Tick(30 * 110);
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(timer.Count(), 0u);
+}
+
 TEST_F(TimerTest, ZeroDelayTaskAddedInACallbackRunsInTheSameUpdate) {
   timer.AddDelayAction(0.03f, 0, [this] {
     order.push_back("outer");
