@@ -182,7 +182,8 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // seen to be the one the lists were found at.
   mutable std::uint64_t m_passListsEpoch = 0;
   // In the entity itself: its test's fields end the line above, the rest of
-  // it fills the next one, which only a timer with something due reads.
+  // it fills the next one and the first words of the pass lists' line, which
+  // only a timer with something due reads.
   std::optional<Timer> m_timer;
   UpdateList m_updateBehaviors{};
   LateUpdateList m_lateUpdateBehaviors{};
