@@ -24,6 +24,7 @@
 #include "framework/BlockPool.h"
 #include "framework/Delegate.h"
 #include "framework/Format.h"
+#include "framework/ScanTable.h"
 #include "framework/TypeKey.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/ScriptObject.h"
@@ -270,10 +271,6 @@ class BroadcasterCore : public platform::lua::ScriptObject {
     std::vector<ListenerEntry> listeners;
     std::vector<CallbackEntry> callbacks;
   };
-  // The key's lists, or null.
-  KeyLists* Find(std::int32_t hash);
-  // The key's lists, made empty on first use. Outside a cycle only: it may move the others.
-  KeyLists& Slot(std::int32_t hash);
 
   // What every sender's test and a broadcast's look-up read come first, together.
   int m_isBroadcasting = 0;
@@ -281,11 +278,10 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   bool m_hasPending = false;  // a change waits for the end of the cycle
   std::uint64_t m_listenerKeys = 0;
   std::uint64_t m_callbackKeys = 0;
-  // A bus holds a handful of keys, so a scan of the packed keys finds one
-  // without a hash's division or a node's pointer. m_keys[i] is m_lists[i]'s
-  // key; a key stays once it got lists, and no walk reads their order.
-  std::vector<std::int32_t> m_keys;
-  std::vector<KeyLists> m_lists;
+  // A bus holds a handful of keys. A key stays once it got lists, and no walk
+  // reads their order. Lists are made outside a cycle only: making one may
+  // move the others.
+  ScanTable<std::int32_t, KeyLists> m_lists;
   std::vector<std::int32_t> m_broadcasting;  // a few keys per cycle: a scan beats a hash set
   std::vector<ToProcessListener<ListenerEntry>> _toAddListeners;
   std::vector<ToProcessListener<ListenerEntry>> _toRemoveListeners;
@@ -306,7 +302,7 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
   const bool callbacks = Maybe(m_callbackKeys, hash);
   // The table is not changed before the outermost broadcast ends, so the
   // lists found now are the ones the walk below reaches.
-  KeyLists* const lists = listeners || callbacks ? Find(hash) : nullptr;
+  KeyLists* const lists = listeners || callbacks ? m_lists.Find(hash) : nullptr;
   const std::vector<CallbackEntry>* const calls = callbacks && lists ? &lists->callbacks : nullptr;
   if (m_isBroadcasting == 0 && !listeners && calls && AllQuiet(*calls, eventInstance, arg...)) return;
   if (!Enter(hash, type)) return;
@@ -346,11 +342,11 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntry>>& pending, std::int32_t hash,
                                       ListenerEntry entry) {
   if (&pending == &_toAddListeners) {
-    Slot(hash).listeners.push_back(std::move(entry));
+    m_lists[hash].listeners.push_back(std::move(entry));
     m_listenerKeys |= KeyBit(hash);
     return;
   }
-  KeyLists* const found = Find(hash);
+  KeyLists* const found = m_lists.Find(hash);
   if (found == nullptr) return;
   auto& list = found->listeners;
   // The same object: a dead listener's entry at a reused address is not it.
@@ -366,7 +362,7 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntry>>& pending, std::int32_t hash,
                                       CallbackEntry entry) {
   if (&pending == &_toAddCallbacks) {
-    Slot(hash).callbacks.push_back(std::move(entry));
+    m_lists[hash].callbacks.push_back(std::move(entry));
     m_callbackKeys |= KeyBit(hash);
     return;
   }
@@ -376,7 +372,7 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<CallbackEntr
 template <class... Extra>
 template <class Same>
 void BroadcasterCore<Extra...>::RemoveFirstCallback(std::int32_t hash, const Same& same) {
-  KeyLists* const found = Find(hash);
+  KeyLists* const found = m_lists.Find(hash);
   if (found == nullptr) return;
   auto& list = found->callbacks;
   const auto it = std::find_if(list.begin(), list.end(), same);
@@ -419,7 +415,8 @@ void BroadcasterCore<Extra...>::Leave() {
 template <class... Extra>
 void BroadcasterCore<Extra...>::DropGone() {
   m_sawGone = false;
-  for (KeyLists& lists : m_lists) {
+  for (std::size_t i = 0; i < m_lists.size(); ++i) {
+    KeyLists& lists = m_lists.ValueAt(i);
     std::erase_if(lists.listeners, [](const ListenerEntry& e) { return e.life.expired(); });
     std::erase_if(lists.callbacks, [](const CallbackEntry& e) { return e.Gone(); });
   }
@@ -430,23 +427,11 @@ template <class... Extra>
 void BroadcasterCore<Extra...>::RecountKeys() {
   m_listenerKeys = 0;
   m_callbackKeys = 0;
-  for (std::size_t i = 0; i < m_keys.size(); ++i) {
-    if (!m_lists[i].listeners.empty()) m_listenerKeys |= KeyBit(m_keys[i]);
-    if (!m_lists[i].callbacks.empty()) m_callbackKeys |= KeyBit(m_keys[i]);
+  for (std::size_t i = 0; i < m_lists.size(); ++i) {
+    const KeyLists& lists = m_lists.ValueAt(i);
+    if (!lists.listeners.empty()) m_listenerKeys |= KeyBit(m_lists.KeyAt(i));
+    if (!lists.callbacks.empty()) m_callbackKeys |= KeyBit(m_lists.KeyAt(i));
   }
-}
-
-template <class... Extra>
-auto BroadcasterCore<Extra...>::Find(std::int32_t hash) -> KeyLists* {
-  const auto it = std::find(m_keys.begin(), m_keys.end(), hash);
-  return it == m_keys.end() ? nullptr : &m_lists[static_cast<std::size_t>(it - m_keys.begin())];
-}
-
-template <class... Extra>
-auto BroadcasterCore<Extra...>::Slot(std::int32_t hash) -> KeyLists& {
-  if (KeyLists* found = Find(hash)) return *found;
-  m_keys.push_back(hash);
-  return m_lists.emplace_back();
 }
 
 }  // namespace detail

@@ -13,7 +13,6 @@
 // handler leaves the dispatcher.
 #pragma once
 
-#include <algorithm>
 #include <any>
 #include <cstdint>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "battle/world/GameDebug.h"
 #include "framework/BlockPool.h"
 #include "framework/Delegate.h"
+#include "framework/ScanTable.h"
 #include "framework/TypeKey.h"
 #include "platform/engine/Object.h"
 
@@ -37,28 +37,6 @@ namespace GameLogic {
 enum class EventDispatcheType : std::int16_t { Asyn = 0, Syn = 1 };
 
 namespace event_detail {
-
-// An owner's ids and their listeners. An owner binds a handful of ids, so a
-// scan of adjacent entries finds one faster than a hash table, whose bucket
-// modulo is a division on every dispatch. No walk reads the entries' order.
-template <class K, class V>
-class IdTable {
- public:
-  using Items = std::vector<std::pair<K, V>>;
-  typename Items::iterator find(const K& key) {
-    return std::find_if(m_items.begin(), m_items.end(), [&key](const auto& item) { return item.first == key; });
-  }
-  typename Items::iterator end() { return m_items.end(); }
-  // The id's entry, made empty on first use; a reference valid until the next entry is made.
-  V& operator[](const K& key) {
-    if (const auto it = find(key); it != end()) return it->second;
-    return m_items.emplace_back(key, V{}).second;
-  }
-  void clear() { m_items.clear(); }
-
- private:
-  Items m_items;
-};
 
 // The record type's registered full name ("GameLogic.AttackEvent").
 template <class T>
@@ -241,14 +219,14 @@ class EventDispatcher {
 
   template <class EventData>
   void RemoveLitsener(const EventID& eventId, const EventAction<EventData>& callback) {
-    const auto it = m_litseners.find(eventId);
-    if (it == m_litseners.end() || it->second->tag != &event_detail::TypeTag<EventData>::id) return;
-    Unregister(static_cast<EventLitsener<EventData>&>(*it->second), callback);
+    const auto* found = m_litseners.Find(eventId);
+    if (found == nullptr || (*found)->tag != &event_detail::TypeTag<EventData>::id) return;
+    Unregister(static_cast<EventLitsener<EventData>&>(**found), callback);
   }
   void RemoveLitsener(const EventID& eventId, const UntypedAction& callback) {
-    const auto it = m_commonLitseners.find(eventId);
-    if (it == m_commonLitseners.end()) return;
-    Unregister(*it->second, callback);
+    const auto* found = m_commonLitseners.Find(eventId);
+    if (found == nullptr) return;
+    Unregister(**found, callback);
   }
 
   // Most dispatches find no listener: that test is all a sender inlines.
@@ -273,8 +251,8 @@ class EventDispatcher {
   // Drops every handler, every id's record type and every pending delivery,
   // those of a flush in progress included.
   void Clear() {
-    m_litseners.clear();
-    m_commonLitseners.clear();
+    m_litseners.Clear();
+    m_commonLitseners.Clear();
     m_typedIds = 0;
     m_untypedIds = 0;
     m_afterInvokeActions.clear();
@@ -301,9 +279,9 @@ class EventDispatcher {
   [[gnu::noinline]] void DispatchToListeners(const EventID& eventId, EventHost*... eventHost,
                                              const EventData& eventData) {
     const std::uint64_t bit = IdBit(eventId);
-    if (const auto it = (m_typedIds & bit) ? m_litseners.find(eventId) : m_litseners.end(); it != m_litseners.end()) {
+    if (const auto* found = (m_typedIds & bit) ? m_litseners.Find(eventId) : nullptr) {
       // Held here, since a handler may clear the dispatcher under this call.
-      std::shared_ptr<ListenerBase> listener = it->second;
+      std::shared_ptr<ListenerBase> listener = *found;
       if (listener->tag == &event_detail::TypeTag<EventData>::id) {
         // The typed hold takes over the plain one rather than adding a count.
         auto typed = std::static_pointer_cast<EventLitsener<EventData>>(std::move(listener));
@@ -315,8 +293,8 @@ class EventDispatcher {
       }
     }
     if ((m_untypedIds & bit) == 0) return;
-    if (const auto it = m_commonLitseners.find(eventId); it != m_commonLitseners.end()) {
-      const std::shared_ptr<EventLitsener<std::any>> listener = it->second;
+    if (const auto* found = m_commonLitseners.Find(eventId)) {
+      const std::shared_ptr<EventLitsener<std::any>> listener = *found;
       const std::any untyped(eventData);
       listener->DistachSynEvent(eventHost..., untyped);
       if (listener->HasAsynLitsener()) Queue(listener, eventHost..., untyped);
@@ -389,8 +367,9 @@ class EventDispatcher {
   }
   std::uint64_t m_typedIds = 0;
   std::uint64_t m_untypedIds = 0;
-  event_detail::IdTable<EventID, std::shared_ptr<ListenerBase>> m_litseners;
-  event_detail::IdTable<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
+  // An owner binds a handful of ids; no walk reads their order.
+  fw::ScanTable<EventID, std::shared_ptr<ListenerBase>> m_litseners;
+  fw::ScanTable<EventID, std::shared_ptr<EventLitsener<std::any>>> m_commonLitseners;
   std::vector<Pending> m_running;
   std::uint64_t m_clearCount = 0;
 };
