@@ -19,11 +19,18 @@ class ScanTable {
     const auto it = std::find(m_keys.begin(), m_keys.end(), key);
     return it == m_keys.end() ? nullptr : &m_values[static_cast<std::size_t>(it - m_keys.begin())];
   }
-  // The key's value, made empty on first use.
+  // The key's value, made empty on first use. The value is made first, so that
+  // a failure leaves no key without its value.
   V& operator[](const K& key) {
     if (V* found = Find(key)) return *found;
-    m_keys.push_back(key);
-    return m_values.emplace_back();
+    m_values.emplace_back();
+    try {
+      m_keys.push_back(key);
+    } catch (...) {
+      m_values.pop_back();
+      throw;
+    }
+    return m_values.back();
   }
   void Clear() {
     m_keys.clear();

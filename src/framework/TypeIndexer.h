@@ -205,15 +205,6 @@ class TypeIndexer {
   }
   std::span<const Slot> Slots() const { return const_cast<TypeIndexer*>(this)->Slots(); }
 
-  Slot* Find(std::int32_t key) {
-    for (Slot& slot : Slots()) {
-      if (slot.key == key) return &slot;
-      if (key < slot.key) return nullptr;
-    }
-    return nullptr;
-  }
-  const Slot* Find(std::int32_t key) const { return const_cast<TypeIndexer*>(this)->Find(key); }
-
   // Where a key's slot is, or where it would go in key order.
   struct Place {
     Slot* slot;  // the key's own, or null
@@ -225,6 +216,8 @@ class TypeIndexer {
     while (at < slots.size() && slots[at].key < key) ++at;
     return {at < slots.size() && slots[at].key == key ? &slots[at] : nullptr, at};
   }
+  Slot* Find(std::int32_t key) { return Locate(key).slot; }
+  const Slot* Find(std::int32_t key) const { return const_cast<TypeIndexer*>(this)->Find(key); }
 
   // Stores a value made for `key` at its place: over the key's slot, or in a new
   // one. A value kept in the room is ended if the new slot cannot be made.
