@@ -19,7 +19,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/world/ConfigManager.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "platform/engine/GameObject.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "app/BattleServer.h"
-#include "app/LuaManager.h"
-#include "app/LuaManagerInitStep.h"
-#include "app/Preload.h"
-#include "app/Preload4Server.h"
-#include "app/ProcedureManager.h"
+#include "app/script/BattleServer.h"
+#include "app/script/LuaManager.h"
+#include "app/script/LuaManagerInitStep.h"
+#include "app/boot/Preload.h"
+#include "app/boot/Preload4Server.h"
+#include "app/boot/ProcedureManager.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"

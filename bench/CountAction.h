@@ -2,7 +2,7 @@
 // so what is measured is the machinery around it.
 #pragma once
 
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/context/ActionInterfaces.h"
 
 namespace bench {
 

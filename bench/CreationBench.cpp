@@ -11,9 +11,9 @@
 #include "battle/actions/ProjectileActions.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
-#include "battle/effects/InvokeContext.h"
-#include "battle/world/CreateEntityConfigs.h"
-#include "battle/world/GameLevel.h"
+#include "battle/context/InvokeContext.h"
+#include "battle/level/CreateEntityConfigs.h"
+#include "battle/level/GameLevel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/SceneConfigAsset.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "framework/CsToLuaEventManager.h"
-#include "framework/EventBroadcaster.h"
+#include "framework/events/CsToLuaEventManager.h"
+#include "framework/events/EventBroadcaster.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 

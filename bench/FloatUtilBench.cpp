@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace {
 

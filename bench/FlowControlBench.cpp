@@ -12,7 +12,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "battle/world/PVELevel.h"
+#include "battle/level/PVELevel.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "HeadlessBattle.h"
-#include "battle/world/InputCmdProcessor.h"
-#include "battle/world/WorldManagers.h"
+#include "battle/level/InputCmdProcessor.h"
+#include "battle/level/WorldManagers.h"
 
 namespace {
 

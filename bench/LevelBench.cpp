@@ -8,7 +8,7 @@
 #include "HeadlessLevel.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorld.h"
-#include "battle/world/LevelStatistics.h"
+#include "battle/level/LevelStatistics.h"
 
 namespace {
 

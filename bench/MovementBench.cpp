@@ -15,7 +15,7 @@
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/world/ConfigManager.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameScene.h"
 #include "platform/engine/GameObject.h"
 

@@ -10,7 +10,7 @@
 
 #include "AllocationCounter.h"
 #include "LoopbackServer.h"
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 #include "net/GamePkg.h"
 #include "net/NetLua.h"
 #include "net/NetworkMgr.h"

@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "app/DefaultConfig.h"
-#include "app/Plist.h"
-#include "app/PlayerSave.h"
+#include "app/settings/DefaultConfig.h"
+#include "app/settings/Plist.h"
+#include "app/settings/PlayerSave.h"
 #include "platform/content/Catalog.h"
 
 namespace {

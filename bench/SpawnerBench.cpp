@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "AllocationCounter.h"
-#include "battle/world/CreateAgentLevelBehavior.h"
+#include "battle/level/CreateAgentLevelBehavior.h"
 #include "HeadlessBattle.h"
 
 namespace {

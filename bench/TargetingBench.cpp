@@ -18,7 +18,7 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

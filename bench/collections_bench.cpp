@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "AllocationCounter.h"
-#include "framework/Delegate.h"
-#include "framework/LessGCList.h"
-#include "framework/OrderDictionary.h"
+#include "framework/events/Delegate.h"
+#include "framework/containers/LessGCList.h"
+#include "framework/containers/OrderDictionary.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "framework/CoroutinePoolAlloc.h"
-#include "framework/TimerManager.h"
-#include "framework/UpdateManager.h"
+#include "framework/tasks/CoroutinePoolAlloc.h"
+#include "framework/events/TimerManager.h"
+#include "framework/events/UpdateManager.h"
 #include "platform/engine/Engine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // no formatting; an enabled two-argument line is composed in a reused builder.
 #include <benchmark/benchmark.h>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 namespace {
 

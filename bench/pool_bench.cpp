@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "framework/ObjectPool.h"
-#include "framework/VT_ObjectPool.h"
+#include "framework/containers/ObjectPool.h"
+#include "framework/containers/VT_ObjectPool.h"
 
 namespace {
 

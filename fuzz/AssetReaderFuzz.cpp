@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 #include "platform/engine/Debug.h"
 
 namespace {

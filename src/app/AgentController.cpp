@@ -2,7 +2,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/EntityMovementControl.h"
-#include "framework/CoordinateSystem2D.h"
+#include "framework/math/CoordinateSystem2D.h"
 #include "platform/engine/Input.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 

@@ -6,7 +6,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/GameWorld.h"
-#include "framework/CoordinateSystem2D.h"
+#include "framework/math/CoordinateSystem2D.h"
 #include "presentation/Transform3DTo2D.h"
 
 namespace app {

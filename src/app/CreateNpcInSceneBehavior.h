@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/world/NpcConfigAsset.h"
-#include "framework/TypeKey.h"
+#include "battle/level/NpcConfigAsset.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Component.h"
 
 namespace GameLogic {

@@ -2,7 +2,7 @@
 // global config only holds it; its content belongs to the body subsystem.
 #pragma once
 
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace body {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <exception>
 
-#include "framework/RegexHelper.h"
+#include "framework/text/RegexHelper.h"
 
 namespace fw {
 

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "framework/Common.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/CsToLuaEventManager.h"
-#include "framework/Log.h"
-#include "framework/LuaToCsEventDispatcher.h"
-#include "framework/TimerForLua.h"
-#include "framework/TypeUtil.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/events/CsToLuaEventManager.h"
+#include "framework/text/Log.h"
+#include "framework/events/LuaToCsEventDispatcher.h"
+#include "framework/events/TimerForLua.h"
+#include "framework/data/TypeUtil.h"
 
 namespace fw {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/EventBroadcaster.h"
-#include "framework/TypeKey.h"
+#include "framework/events/EventBroadcaster.h"
+#include "framework/data/TypeKey.h"
 #include "framework/detail/ScriptValues.h"
 #include "platform/lua/LuaEnv.h"
 

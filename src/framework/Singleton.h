@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Engine.h"
 
 namespace fw {

@@ -1,6 +1,6 @@
 #include "framework/VT_Exceptions.h"
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 void VT_Exceptions::Throw(const std::string& errMsg, ErrorLevel level) { Throw(errMsg, 0, level); }
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "app/BattleServer.h"
-#include "app/GameClient.h"
-#include "app/GameEnvironment.h"
-#include "app/PlayerSaveInAndroid.h"
-#include "app/Preload.h"
-#include "app/Preload4Server.h"
+#include "app/script/BattleServer.h"
+#include "app/boot/GameClient.h"
+#include "app/boot/GameEnvironment.h"
+#include "app/settings/PlayerSaveInAndroid.h"
+#include "app/boot/Preload.h"
+#include "app/boot/Preload4Server.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Application.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "framework/ObjectPool.h"
+#include "framework/containers/ObjectPool.h"
 #include "net/PbPool.h"
 
 namespace net {

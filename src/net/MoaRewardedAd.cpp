@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "framework/CsToLuaEventManager.h"
-#include "framework/Log.h"
+#include "framework/events/CsToLuaEventManager.h"
+#include "framework/text/Log.h"
 
 namespace net {
 

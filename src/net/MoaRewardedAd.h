@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/QueueEventManager.h"
+#include "framework/events/QueueEventManager.h"
 
 namespace net {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 namespace net {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <span>
 
-#include "framework/RoutineRunner.h"
+#include "framework/tasks/RoutineRunner.h"
 #include "framework/Singleton.h"
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "net/ISocketInterface.h"
 #include "net/WebSocketClient.h"
 #include "platform/engine/Component.h"

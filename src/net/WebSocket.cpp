@@ -21,7 +21,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 namespace net {
 

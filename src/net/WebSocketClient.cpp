@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 namespace net {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/Delegate.h"
-#include "framework/Routine.h"
-#include "framework/RoutineRunner.h"
+#include "framework/events/Delegate.h"
+#include "framework/tasks/Routine.h"
+#include "framework/tasks/RoutineRunner.h"
 #include "net/GamePkg.h"
 #include "net/ISocketInterface.h"
 #include "net/WebSocket.h"

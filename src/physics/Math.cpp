@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace physics {
 float Math::Distancesq(Vector2 value, Vector2 value2) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 #include "physics/Settings.h"
 
 namespace physics {

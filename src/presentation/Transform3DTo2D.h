@@ -5,7 +5,7 @@
 // draw through the same definition. Main thread only.
 #pragma once
 
-#include "framework/ViewProjection.h"
+#include "framework/math/ViewProjection.h"
 
 namespace view {
 

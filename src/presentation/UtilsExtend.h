@@ -1,8 +1,8 @@
 // The presentation's scene-object helpers. Main thread.
 #pragma once
 
-#include "framework/Log.h"
-#include "framework/SceneNodeUtil.h"
+#include "framework/text/Log.h"
+#include "framework/data/SceneNodeUtil.h"
 #include "platform/engine/Time.h"
 
 namespace view {

@@ -1,6 +1,6 @@
 #include "resources/ContentDecoding.h"
 
-#include "framework/FileHelper.h"
+#include "framework/data/FileHelper.h"
 #include "resources/VT_qorCrypt.h"
 #include "resources/qorUtil.h"
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Component.h"
 
 namespace res {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 #include "platform/engine/Application.h"
 
 namespace res {

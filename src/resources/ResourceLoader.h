@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "framework/AssetReader.h"
-#include "framework/Routine.h"
+#include "framework/data/AssetReader.h"
+#include "framework/tasks/Routine.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneFile.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 #include "platform/engine/Debug.h"
 #include "resources/FileBytes.h"
 #include "resources/ZipDecrypt.h"

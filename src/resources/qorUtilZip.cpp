@@ -12,7 +12,7 @@
 #include <string>
 #include <system_error>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 #include "resources/FileBytes.h"
 #include "resources/VT_qorCrypt.h"
 #include "resources/qorUtil.h"

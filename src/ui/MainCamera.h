@@ -4,7 +4,7 @@
 // fixed width of the world in view whatever the screen's aspect. Main thread.
 #pragma once
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"

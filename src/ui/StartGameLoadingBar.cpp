@@ -1,6 +1,6 @@
 #include "ui/StartGameLoadingBar.h"
 
-#include "framework/EventManager.h"
+#include "framework/events/EventManager.h"
 
 namespace ui {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/LuaManager.h"
-#include "app/LuaManagerInitStep.h"
+#include "app/script/LuaManager.h"
+#include "app/script/LuaManagerInitStep.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"

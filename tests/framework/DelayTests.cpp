@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/DelayCall.h"
-#include "framework/DelayUtil.h"
+#include "framework/events/DelayCall.h"
+#include "framework/events/DelayUtil.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"

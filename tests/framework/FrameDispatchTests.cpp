@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "framework/QueueEventManager.h"
-#include "framework/RunnableManager.h"
-#include "framework/UpdateManager.h"
+#include "framework/events/QueueEventManager.h"
+#include "framework/tasks/RunnableManager.h"
+#include "framework/events/UpdateManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/CoordinateSystem2D.h"
-#include "framework/Log.h"
-#include "framework/ScriptFixture.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/text/Log.h"
+#include "support/ScriptFixture.h"
 #include "platform/engine/Debug.h"
 
 namespace scriptbus {

@@ -4,7 +4,7 @@
 // was set yet is left as it is.
 #include <gtest/gtest.h>
 
-#include "framework/Log.h"
+#include "framework/text/Log.h"
 
 namespace {
 

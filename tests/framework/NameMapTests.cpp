@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "framework/EnumMapper.h"
-#include "framework/MapContainer.h"
-#include "framework/VT_qorEqualityComparer.h"
+#include "framework/data/EnumMapper.h"
+#include "framework/containers/MapContainer.h"
+#include "framework/containers/VT_qorEqualityComparer.h"
 
 namespace fw::namemaptest {
 enum class Motion { Idle = 0, Run = 1 };

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "LoopbackServer.h"
-#include "framework/RoutineRunner.h"
+#include "net/LoopbackServer.h"
+#include "framework/tasks/RoutineRunner.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 

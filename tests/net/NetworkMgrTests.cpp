@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "net/NetTestSupport.h"
 #include "net/NetLua.h"
 #include "net/NetworkMgr.h"
 #include "platform/engine/GameObject.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NetTestSupport.h"
+#include "net/NetTestSupport.h"
 #include "net/WebSocketClient.h"
 
 namespace net::test {

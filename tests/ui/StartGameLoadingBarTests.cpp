@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/EventManager.h"
+#include "framework/events/EventManager.h"
 #include "ui/StartGameLoadingBar.h"
 
 namespace {

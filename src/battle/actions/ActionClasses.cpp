@@ -9,12 +9,12 @@
 #include "battle/actions/FlowControlActions.h"
 #include "battle/actions/MotionActions.h"
 #include "battle/actions/ProjectileActions.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/TargetingClasses.h"
 #include "battle/actions/ViewCommandActions.h"
-#include "battle/config/GameConfigAsset.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameConfigAsset.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "battle/world/GameEntity.h"
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 

@@ -5,9 +5,9 @@
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/AgentStateBehavior.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/CharactorRepresent.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

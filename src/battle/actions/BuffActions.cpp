@@ -4,7 +4,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/ScratchSnapshot.h"

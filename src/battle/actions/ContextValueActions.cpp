@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "battle/agents/AgentEntity.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/GameScene.h"
 
 namespace GameLogic {

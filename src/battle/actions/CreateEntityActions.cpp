@@ -4,15 +4,15 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/AttackProperty.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/ViewProjection.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/math/ViewProjection.h"
 
 namespace GameLogic {
 

@@ -18,7 +18,7 @@
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/world/EntityObjectConfig.h"
-#include "battle/world/NpcConfigAsset.h"
+#include "battle/level/NpcConfigAsset.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace GameLogic {

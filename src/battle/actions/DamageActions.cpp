@@ -9,11 +9,11 @@
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageProcessor.h"
 #include "battle/agents/ReleasableAbility.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

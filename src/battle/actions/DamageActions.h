@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"

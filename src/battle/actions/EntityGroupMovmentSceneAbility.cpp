@@ -11,7 +11,7 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
 
 namespace GameLogic {

@@ -10,7 +10,7 @@
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -1,6 +1,6 @@
 #include "battle/actions/FloatValueSelector.h"
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/actions/ActionInterfaces.h"
-#include "framework/AssetReader.h"
+#include "battle/context/ActionInterfaces.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 

@@ -8,9 +8,9 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

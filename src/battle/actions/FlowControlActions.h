@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AgentTargetFilter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/actions/AgentUtil.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

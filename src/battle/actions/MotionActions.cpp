@@ -9,11 +9,11 @@
 #include "battle/agents/LinearMotion.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/TrackMotion.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/EntityClient.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

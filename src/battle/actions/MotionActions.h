@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/CurveLinearMotion.h"

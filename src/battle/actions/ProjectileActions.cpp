@@ -10,7 +10,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/CollisionBehavior.h"
@@ -18,7 +18,7 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/effects/EffectConfig.h"

@@ -11,7 +11,7 @@
 #include "battle/actions/RegionUtil.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentTargetFilter.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/GameWorld.h"
 #include "platform/engine/GameObject.h"
 

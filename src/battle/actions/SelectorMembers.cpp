@@ -10,8 +10,8 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

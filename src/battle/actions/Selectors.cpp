@@ -6,7 +6,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "framework/CoordinateSystem2D.h"
+#include "framework/math/CoordinateSystem2D.h"
 
 namespace GameLogic {
 

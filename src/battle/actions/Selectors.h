@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "battle/actions/ActionInterfaces.h"
-#include "framework/AssetReader.h"
-#include "framework/rotation2.h"
+#include "battle/context/ActionInterfaces.h"
+#include "framework/data/AssetReader.h"
+#include "framework/math/rotation2.h"
 
 namespace GameLogic {
 

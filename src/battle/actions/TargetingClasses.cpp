@@ -4,7 +4,7 @@
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/SingleAgentSelector.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

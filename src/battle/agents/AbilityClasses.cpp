@@ -6,7 +6,7 @@
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/PassiveAbility.h"
 #include "battle/agents/ReleasableAbility.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/effects/AbilityEffectItems.h"
 
 namespace GameLogic {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "battle/world/GameEntity.h"
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Object.h"
 
 namespace GameLogic {

@@ -16,7 +16,7 @@
 #include "battle/world/GameTime.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

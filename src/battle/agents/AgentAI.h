@@ -16,9 +16,9 @@
 
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
-#include "battle/config/GameConfigAsset.h"
+#include "config/GameConfigAsset.h"
 #include "battle/world/SelfUpdate.h"
-#include "framework/StateMachine.h"
+#include "framework/containers/StateMachine.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/config/GameConfigAsset.h"
-#include "framework/AssetReader.h"
+#include "config/GameConfigAsset.h"
+#include "framework/data/AssetReader.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "battle/agents/AgentAnimationConfig.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/FightPropertyBehavior.h"
-#include "battle/config/GameConfigAsset.h"
-#include "framework/AssetReader.h"
-#include "framework/rotation2.h"
+#include "config/GameConfigAsset.h"
+#include "framework/data/AssetReader.h"
+#include "framework/math/rotation2.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/SerializableDictionary.h"

@@ -25,8 +25,8 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
-#include "framework/Format.h"
+#include "framework/math/FloatUtil.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic {
 

@@ -20,10 +20,10 @@
 #include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/FightPropertyBehavior.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/GameEntity.h"
-#include "framework/EventBroadcaster.h"
+#include "framework/events/EventBroadcaster.h"
 
 namespace GameLogic {
 

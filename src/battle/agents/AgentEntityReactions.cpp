@@ -12,7 +12,7 @@
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/RepresentConfig.h"
 

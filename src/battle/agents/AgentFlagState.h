@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 
 namespace GameLogic {
 

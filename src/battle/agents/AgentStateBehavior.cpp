@@ -13,9 +13,9 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/FloatUtil.h"
-#include "framework/VTMath.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/math/FloatUtil.h"
+#include "framework/math/VTMath.h"
 
 namespace GameLogic {
 

@@ -16,7 +16,7 @@
 #include "battle/world/AgentCountRevision.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
-#include "framework/BlockPool.h"
+#include "framework/containers/BlockPool.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
 

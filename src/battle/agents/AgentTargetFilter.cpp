@@ -4,9 +4,9 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

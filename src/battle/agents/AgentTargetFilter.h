@@ -13,7 +13,7 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameEntityTag.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "battle/agents/AgentBehavior.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 
 namespace GameLogic {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"
@@ -20,7 +20,7 @@
 #include "battle/agents/FightPropertyBehavior.h"
 #include "battle/agents/ReleasableAbilityType.h"
 #include "battle/effects/Buff.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

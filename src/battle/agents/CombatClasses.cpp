@@ -1,7 +1,7 @@
 #include "battle/agents/CombatClasses.h"
 
 #include "battle/agents/ElementAttributeConfigAsset.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

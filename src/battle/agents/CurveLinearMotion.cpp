@@ -1,7 +1,7 @@
 #include "battle/agents/CurveLinearMotion.h"
 
 #include "battle/world/GameDebug.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

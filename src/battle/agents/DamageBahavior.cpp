@@ -10,7 +10,7 @@
 #include "battle/effects/ScratchSnapshot.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

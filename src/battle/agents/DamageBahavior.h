@@ -15,9 +15,9 @@
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/EventRecords.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

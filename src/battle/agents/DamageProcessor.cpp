@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageBahavior.h"
@@ -10,7 +10,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/EffectVfx.h"
 #include "presentation/config/RepresentConfig.h"

@@ -10,7 +10,7 @@
 
 #include "battle/agents/AttackProperty.h"
 #include "battle/world/EventRecords.h"
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 
 namespace view {
 class HitVfx;

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
-#include "framework/ViewProjection.h"
+#include "framework/math/FloatUtil.h"
+#include "framework/math/ViewProjection.h"
 
 namespace GameLogic {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/world/EntityBehavior.h"
 #include "battle/world/Timer.h"
 #include "battle/world/ViewFacades.h"
-#include "framework/Delegate.h"
-#include "framework/TypeKey.h"
+#include "framework/events/Delegate.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/EngineMath.h"
 #include "presentation/config/RepresentAsset.h"
 

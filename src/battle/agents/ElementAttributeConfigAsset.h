@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
-#include "battle/config/GameConfigAsset.h"
-#include "framework/AssetReader.h"
+#include "config/GameConfigAsset.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 

@@ -11,8 +11,8 @@
 #include "battle/agents/TrackMotion.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameTime.h"
-#include "framework/FloatUtil.h"
-#include "framework/VTMath.h"
+#include "framework/math/FloatUtil.h"
+#include "framework/math/VTMath.h"
 
 namespace GameLogic {
 

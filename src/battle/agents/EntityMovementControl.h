@@ -22,7 +22,7 @@
 #include "battle/agents/MotionBehavior.h"
 #include "battle/world/EntityBehavior.h"
 #include "battle/world/SelfUpdate.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/engine/Object.h"
 
 namespace GameLogic {

@@ -2,7 +2,7 @@
 
 #include "battle/world/MemberName.h"
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

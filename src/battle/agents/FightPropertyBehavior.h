@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

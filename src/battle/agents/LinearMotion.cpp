@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "battle/agents/MotionBehavior.h"
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace GameLogic {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/EntityBehavior.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 #include "platform/lua/ScriptObject.h"

@@ -4,7 +4,7 @@
 #include "battle/agents/LinearMotion.h"
 #include "battle/agents/PathMotionBehavior.h"
 #include "battle/agents/TrackMotion.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

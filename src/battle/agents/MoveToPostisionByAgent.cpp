@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/agents/AgentEntity.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

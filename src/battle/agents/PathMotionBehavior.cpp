@@ -4,7 +4,7 @@
 
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/agents/MotionBehavior.h"
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace GameLogic {
 

@@ -1,6 +1,6 @@
 #include "battle/agents/ReleasableAbility.h"
 
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -17,7 +17,7 @@
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

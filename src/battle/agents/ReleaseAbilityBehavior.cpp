@@ -20,9 +20,9 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/FloatLanes.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/math/FloatLanes.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

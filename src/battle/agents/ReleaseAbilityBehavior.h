@@ -20,7 +20,7 @@
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/world/GameDataValue.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/engine/Object.h"
 #include "platform/lua/ScriptObject.h"
 

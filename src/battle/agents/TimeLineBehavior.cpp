@@ -19,8 +19,8 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/TimelinePlayer.h"
-#include "framework/BlockPool.h"
-#include "framework/FloatUtil.h"
+#include "framework/containers/BlockPool.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

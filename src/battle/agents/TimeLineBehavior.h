@@ -17,9 +17,9 @@
 
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/TimelineConfig.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/SelfUpdate.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 
 namespace GameLogic {
 

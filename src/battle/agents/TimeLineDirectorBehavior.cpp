@@ -5,7 +5,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
-#include "framework/BlockPool.h"
+#include "framework/containers/BlockPool.h"
 
 namespace GameLogic {
 

@@ -15,8 +15,8 @@
 
 #include "battle/agents/AgentBehavior.h"
 #include "battle/agents/TimeLineBehavior.h"
-#include "framework/BlockPool.h"
-#include "framework/Delegate.h"
+#include "framework/containers/BlockPool.h"
+#include "framework/events/Delegate.h"
 
 namespace GameLogic {
 

@@ -1,6 +1,6 @@
 #include "battle/agents/TimelineConfig.h"
 
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "battle/agents/TimelineTracks.h"
-#include "battle/config/GameConfigAsset.h"
+#include "config/GameConfigAsset.h"
 
 namespace GameLogic {
 

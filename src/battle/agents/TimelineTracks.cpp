@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/world/GameDebug.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic {
 

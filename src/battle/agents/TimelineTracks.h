@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentAnimationConfig.h"
 #include "battle/effects/EffectConfig.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 #include "platform/timeline/TimelineAsset.h"
 
 namespace GameLogic {

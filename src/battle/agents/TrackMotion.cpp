@@ -7,7 +7,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

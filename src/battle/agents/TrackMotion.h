@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "battle/agents/MotionBehavior.h"
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace GameLogic {
 

@@ -6,7 +6,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 
 namespace GameLogic {
 

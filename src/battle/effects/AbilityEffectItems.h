@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "battle/actions/AbilitySelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/effects/EffectHandle.h"
 

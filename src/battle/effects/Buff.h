@@ -18,7 +18,7 @@
 #include "battle/world/EventRecords.h"
 #include "battle/world/FloatVariable.h"
 #include "battle/world/Timer.h"
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 
 namespace GameLogic {
 

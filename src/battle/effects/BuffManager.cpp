@@ -11,7 +11,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
-#include "framework/BlockPool.h"
+#include "framework/containers/BlockPool.h"
 
 namespace GameLogic {
 

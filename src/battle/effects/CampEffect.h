@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "battle/actions/ActionContextData.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/FightPropertyBehavior.h"
-#include "battle/config/GameConfigAsset.h"
+#include "config/GameConfigAsset.h"
 #include "battle/effects/EffectConfig.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/GameEntity.h"
-#include "framework/OrderDictionary.h"
+#include "framework/containers/OrderDictionary.h"
 #include "platform/engine/Object.h"
 #include "platform/lua/ScriptObject.h"
 

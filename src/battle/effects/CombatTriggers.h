@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "battle/actions/ActionInterfaces.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/ActionInterfaces.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"

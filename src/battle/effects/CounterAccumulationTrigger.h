@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentTargetFilter.h"

@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageFilters.h"
 #include "battle/agents/DamamgeAddition.h"
 #include "battle/effects/Buff.h"
 #include "battle/effects/EffectHandle.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 

@@ -7,7 +7,7 @@
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/SkillEffectItems.h"
 #include "presentation/config/EffectVfx.h"
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 
 namespace GameLogic {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "battle/actions/RunableAction.h"
-#include "battle/config/GameConfigAsset.h"
-#include "framework/AssetReader.h"
+#include "battle/context/RunableAction.h"
+#include "config/GameConfigAsset.h"
+#include "framework/data/AssetReader.h"
 #include "platform/lua/ScriptObject.h"
 #include "presentation/config/EffectVfx.h"
 

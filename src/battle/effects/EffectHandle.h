@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "battle/effects/EffectConfig.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/Timer.h"
-#include "framework/BlockPool.h"
-#include "framework/Delegate.h"
+#include "framework/containers/BlockPool.h"
+#include "framework/events/Delegate.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {

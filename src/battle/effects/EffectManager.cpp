@@ -10,7 +10,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace GameLogic {
 

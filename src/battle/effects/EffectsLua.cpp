@@ -13,7 +13,7 @@
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/SceneConfigAsset.h"
 

@@ -6,7 +6,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/ScratchSnapshot.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "physics/Body.h"
 #include "physics/Fixture.h"
 #include "physics/World.h"

@@ -11,7 +11,7 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 namespace {

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/effects/EffectConfig.h"

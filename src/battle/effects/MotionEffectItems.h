@@ -16,7 +16,7 @@
 
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/MotionActions.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentAnimationConfig.h"
 #include "battle/agents/TimeLineBehavior.h"

@@ -11,7 +11,7 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

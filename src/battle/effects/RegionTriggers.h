@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/actions/FloatValueSelector.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/ReleasableAbility.h"

@@ -18,12 +18,12 @@
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/EntityClient.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/Timer.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {

@@ -22,7 +22,7 @@
 #include "battle/agents/DamageFilters.h"
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ViewFacades.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 #include "platform/engine/EngineMath.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/RepresentAsset.h"

@@ -26,8 +26,8 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/Timer.h"
-#include "framework/BlockPool.h"
-#include "framework/ClassRegistry.h"
+#include "framework/containers/BlockPool.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace GameLogic {
 

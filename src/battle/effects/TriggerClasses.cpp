@@ -1,6 +1,6 @@
 #include "battle/effects/TriggerClasses.h"
 
-#include "battle/config/GameLogicClass.h"
+#include "config/GameLogicClass.h"
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/HaloEffect.h"

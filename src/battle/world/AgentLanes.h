@@ -10,7 +10,7 @@
 
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
-#include "framework/FloatLanes.h"
+#include "framework/math/FloatLanes.h"
 
 namespace GameLogic {
 

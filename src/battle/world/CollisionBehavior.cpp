@@ -5,7 +5,7 @@
 
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
-#include "framework/CoordinateSystem2D.h"
+#include "framework/math/CoordinateSystem2D.h"
 #include "physics/Body.h"
 #include "physics/Fixture.h"
 

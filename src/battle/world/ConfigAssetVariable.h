@@ -2,7 +2,7 @@
 // as the class the reader expects. A plain record; copies share the asset.
 #pragma once
 
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 

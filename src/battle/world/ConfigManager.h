@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "battle/world/GlobalGameConfig.h"
-#include "framework/AssetReader.h"
+#include "battle/level/GlobalGameConfig.h"
+#include "framework/data/AssetReader.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Component.h"
 #include "resources/ScriptableContent.h"

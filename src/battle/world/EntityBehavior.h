@@ -6,7 +6,7 @@
 // Main thread only.
 #pragma once
 
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/engine/Component.h"
 
 namespace GameLogic {

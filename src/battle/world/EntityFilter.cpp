@@ -1,6 +1,6 @@
 #include "battle/world/EntityFilter.h"
 
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 

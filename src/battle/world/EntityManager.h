@@ -20,8 +20,8 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameManager.h"
-#include "framework/Delegate.h"
-#include "framework/rotation2.h"
+#include "framework/events/Delegate.h"
+#include "framework/math/rotation2.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic {

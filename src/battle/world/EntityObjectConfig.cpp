@@ -1,6 +1,6 @@
 #include "battle/world/EntityObjectConfig.h"
 
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 
 namespace GameLogic {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "battle/world/GameEntityTag.h"
-#include "framework/AssetReader.h"
-#include "framework/ClassRegistry.h"
+#include "framework/data/AssetReader.h"
+#include "framework/data/ClassRegistry.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace GameLogic {

@@ -26,10 +26,10 @@
 
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
-#include "framework/BlockPool.h"
-#include "framework/Delegate.h"
-#include "framework/ScanTable.h"
-#include "framework/TypeKey.h"
+#include "framework/containers/BlockPool.h"
+#include "framework/events/Delegate.h"
+#include "framework/containers/ScanTable.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/Object.h"
 
 namespace GameLogic {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/TypeKey.h"
+#include "framework/data/TypeKey.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 

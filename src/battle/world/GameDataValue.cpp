@@ -7,7 +7,7 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/GameEntity.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic {
 

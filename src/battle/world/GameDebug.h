@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic {
 

@@ -17,8 +17,8 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
 
 namespace GameLogic {

@@ -29,8 +29,8 @@
 #include "battle/world/GameTime.h"
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/Timer.h"
-#include "framework/Delegate.h"
-#include "framework/rotation2.h"
+#include "framework/events/Delegate.h"
+#include "framework/math/rotation2.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 

@@ -8,8 +8,8 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/CoordinateSystem2D.h"
-#include "framework/DelayCall.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/events/DelayCall.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 

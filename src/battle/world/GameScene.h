@@ -14,7 +14,7 @@
 
 #include "battle/world/Region.h"
 #include "battle/world/SceneConfigAsset.h"
-#include "framework/Routine.h"
+#include "framework/tasks/Routine.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/GameObject.h"

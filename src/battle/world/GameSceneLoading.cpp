@@ -7,7 +7,7 @@
 #include "battle/world/GameWorld.h"
 #include "battle/world/ISceneCamera.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Tween.h"

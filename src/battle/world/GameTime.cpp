@@ -1,6 +1,6 @@
 #include "battle/world/GameTime.h"
 
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -6,17 +6,18 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/InputCmdProcessor.h"
+#include "battle/level/InputCmdProcessor.h"
 #include "battle/world/LocalBattleLog.h"
 #include "battle/world/RepresentWorld.h"
-#include "battle/world/WorldManagers.h"
+#include "battle/level/WorldManagers.h"
 #include "battle/world/EventFailure.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 
@@ -58,6 +59,10 @@ void GameWorld::DestroyCurrentWorld() {
 }
 
 GameWorld* GameWorld::GetGameWorld(std::uint32_t) { return s_activedWorld; }
+
+RepresentWorld* GameWorld::view() const { return RepresentWorld::Instance(); }
+LocalBattleLog* GameWorld::battleLog() const { return LocalBattleLog::Instance(); }
+const ConfigManager* GameWorld::configs() const { return ConfigManager::Instance(); }
 
 void GameWorld::PauseWorldClient(bool isPause) {
   if (RepresentWorld* view = RepresentWorld::Instance()) view->PauseWorld(isPause);

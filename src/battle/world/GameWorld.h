@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "battle/effects/InvokeContext.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/SelfUpdate.h"
@@ -25,6 +25,7 @@ namespace GameLogic {
 
 class AgentManager;
 class CampEffectConfig;
+class ConfigManager;
 class EffectConfigAsset;
 class EffectManager;
 class EntityManager;
@@ -35,7 +36,9 @@ class GameWorldEventManager;
 class InputCmdProcessor;
 class InputCommanInterface;
 class LevelStatistics;
+class LocalBattleLog;
 class PhysicalWorld;
+class RepresentWorld;
 
 class GameWorld : public platform::engine::Component {
  public:
@@ -108,6 +111,12 @@ class GameWorld : public platform::engine::Component {
   PhysicalWorld* physicalWorld() const { return m_physicalWorld.get(); }
   GameLevel* gameLevel() const { return m_gameLevel.get(); }
   GameEntity* worldEntity() const { return m_worldEntity; }
+  // The world's services, which its logic reaches through the world it holds:
+  // the view (null when headless), the battle log (null when none is written)
+  // and the global configuration (null before start-up loaded it).
+  RepresentWorld* view() const;
+  LocalBattleLog* battleLog() const;
+  const ConfigManager* configs() const;
   // The world entity's effects: those that hold for the whole battle.
   EffectManager* globalEffectManager() const;
   // Activates the asset's effect on the world entity in the world's context;

@@ -12,7 +12,7 @@
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/EventDispatcher.h"
 #include "battle/world/EventRecords.h"
-#include "framework/EventBroadcaster.h"
+#include "framework/events/EventBroadcaster.h"
 #include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {

@@ -3,7 +3,7 @@
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
-#include "battle/world/InputCmdLua.h"
+#include "battle/level/InputCmdLua.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/engine/GameObject.h"
 

@@ -10,9 +10,9 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic {
 

@@ -16,7 +16,7 @@
 #include "battle/world/GameTime.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/EventFailure.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 #include "physics/Body.h"
 #include "physics/BroadPhase.h"
 #include "physics/Contact.h"

@@ -20,7 +20,7 @@
 #include "battle/world/AgentLanes.h"
 #include "battle/world/GameManager.h"
 #include "battle/world/Region.h"
-#include "framework/FloatLanes.h"
+#include "framework/math/FloatLanes.h"
 #include "physics/AABB.h"
 #include "physics/CircleShape.h"
 #include "physics/ContactListener.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "framework/rotation2.h"
+#include "framework/math/rotation2.h"
 #include "platform/engine/EngineMath.h"
 
 namespace GameLogic {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/actions/RunableAction.h"
-#include "battle/config/GameConfigAsset.h"
+#include "battle/context/RunableAction.h"
+#include "config/GameConfigAsset.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "framework/Delegate.h"
+#include "framework/events/Delegate.h"
 #include "platform/lua/LuaRef.h"
 
 namespace GameLogic {

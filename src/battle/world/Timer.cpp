@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "battle/world/GameDebug.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
 

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "framework/CoordinateSystem2D.h"
-#include "framework/EventBroadcaster.h"
-#include "framework/Format.h"
-#include "framework/TypeKey.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "framework/events/EventBroadcaster.h"
+#include "framework/text/Format.h"
+#include "framework/data/TypeKey.h"
 #include "platform/lua/LuaEnv.h"
 
 namespace fw::detail {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/config/GameConfigAsset.h"
+#include "config/GameConfigAsset.h"
 #include "presentation/config/EffectVfx.h"
 #include "presentation/config/RepresentAsset.h"
 

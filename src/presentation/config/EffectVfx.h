@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace view {

@@ -3,7 +3,7 @@
 // plays it over the region it is given.
 #pragma once
 
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace view {

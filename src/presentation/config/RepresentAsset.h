@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 
 namespace view {
 

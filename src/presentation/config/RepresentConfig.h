@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "framework/ClassRegistry.h"
+#include "framework/data/ClassRegistry.h"
 #include "presentation/config/RepresentAsset.h"
 #include "platform/engine/EngineMath.h"
 

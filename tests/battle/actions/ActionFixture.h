@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "../agents/AgentFixture.h"
-#include "battle/actions/ActionInterfaces.h"
-#include "battle/actions/RunableAction.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/agents/AgentFixture.h"
+#include "battle/context/ActionInterfaces.h"
+#include "battle/context/RunableAction.h"
+#include "battle/level/GlobalGameConfig.h"
 
 namespace GameLogic::test {
 

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "../agents/AbilityFixture.h"
-#include "ActionBuilders.h"
-#include "ActionFixture.h"
+#include "battle/agents/AbilityFixture.h"
+#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "../effects/EffectFixture.h"
-#include "ActionBuilders.h"
+#include "battle/effects/EffectFixture.h"
+#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"

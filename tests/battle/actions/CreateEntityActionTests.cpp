@@ -7,9 +7,9 @@
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/SceneConfigAsset.h"
-#include "framework/AssetReader.h"
-#include "framework/CoordinateSystem2D.h"
-#include "CreationFixture.h"
+#include "framework/data/AssetReader.h"
+#include "framework/math/CoordinateSystem2D.h"
+#include "battle/actions/CreationFixture.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {

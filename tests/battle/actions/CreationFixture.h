@@ -7,11 +7,11 @@
 #include <string>
 #include <utility>
 
-#include "../world/LevelFixture.h"
-#include "ActionFixture.h"
-#include "battle/world/CreateEntityConfigs.h"
+#include "battle/level/LevelFixture.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/level/CreateEntityConfigs.h"
 #include "battle/world/EntityManager.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 
 namespace GameLogic::test {
 

@@ -5,8 +5,8 @@
 
 #include "battle/actions/MotionActions.h"
 #include "battle/actions/ProjectileActions.h"
-#include "CreationFixture.h"
-#include "RecordingView.h"
+#include "battle/actions/CreationFixture.h"
+#include "battle/actions/RecordingView.h"
 
 namespace GameLogic::test {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "../agents/MovementFixture.h"
+#include "battle/agents/MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic::test {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "../agents/CombatFixture.h"
-#include "ActionFixture.h"
-#include "ActionBuilders.h"
+#include "battle/agents/CombatFixture.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/DamageActions.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AttackProperty.h"

@@ -10,8 +10,8 @@
 #include "battle/agents/LinearMotion.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "ActionBuilders.h"
-#include "CreationFixture.h"
+#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/CreationFixture.h"
 
 namespace GameLogic::test {
 namespace {

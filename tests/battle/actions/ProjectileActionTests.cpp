@@ -8,7 +8,7 @@
 #include "battle/actions/ActionContextData.h"
 #include "battle/actions/ProjectileActions.h"
 #include "battle/world/CollisionBehavior.h"
-#include "CreationFixture.h"
+#include "battle/actions/CreationFixture.h"
 
 namespace GameLogic::test {
 namespace {

@@ -13,7 +13,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 #include "platform/camerashake/CameraShaker.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/config/AgentRepresentConfig.h"

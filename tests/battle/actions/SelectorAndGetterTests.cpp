@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "ActionFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/ActionContextData.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/actions/SelectorMembers.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ActionFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/world/LocalBattleLog.h"

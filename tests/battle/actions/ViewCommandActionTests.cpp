@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "ActionBuilders.h"
-#include "ActionFixture.h"
-#include "RecordingView.h"
-#include "app/TempFolder.h"
+#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/actions/RecordingView.h"
+#include "support/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/ViewCommandActions.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/world/LocalBattleLog.h"
-#include "framework/ViewProjection.h"
+#include "framework/math/ViewProjection.h"
 
 namespace GameLogic::test {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "MovementFixture.h"
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/agents/MovementFixture.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/actions/SingleAgentSelector.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AbilityFixture.h"
+#include "battle/agents/AbilityFixture.h"
 #include "battle/effects/AbilityEffectItems.h"
 #include "battle/effects/EffectHandle.h"
 

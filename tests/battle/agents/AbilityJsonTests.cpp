@@ -11,8 +11,8 @@
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/AbilityEffectItems.h"
 #include "battle/world/ConfigManager.h"
-#include "battle/world/NpcConfigAsset.h"
-#include "framework/AssetReader.h"
+#include "battle/level/NpcConfigAsset.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "AbilityFixture.h"
+#include "battle/agents/AbilityFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldLua.h"
 #include "framework/FrameworkLua.h"

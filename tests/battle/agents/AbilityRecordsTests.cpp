@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "AbilityFixture.h"
-#include "app/TempFolder.h"
+#include "battle/agents/AbilityFixture.h"
+#include "support/TempFolder.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/LevelStatistics.h"
+#include "battle/level/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic::test {

@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "AbilityFixture.h"
+#include "battle/agents/AbilityFixture.h"
 #include "battle/agents/EntityMovementControl.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic::test {
 namespace {

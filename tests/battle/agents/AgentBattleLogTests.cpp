@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "AgentFixture.h"
-#include "app/TempFolder.h"
+#include "battle/agents/AgentFixture.h"
+#include "support/TempFolder.h"
 #include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic::test {

@@ -9,7 +9,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/EntityManager.h"
-#include "../world/WorldFixture.h"
+#include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "AgentFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentTargetFilter.h"

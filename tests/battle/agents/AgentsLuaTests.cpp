@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "AgentFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/world/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/engine/Debug.h"

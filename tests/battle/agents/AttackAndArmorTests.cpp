@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "CombatFixture.h"
+#include "battle/agents/CombatFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamamgeAddition.h"
 #include "battle/agents/ElementAttributeConfigAsset.h"

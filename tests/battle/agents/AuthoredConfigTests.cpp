@@ -6,7 +6,7 @@
 
 #include "battle/world/ConfigManager.h"
 #include "battle/world/SceneConfigAsset.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 namespace {

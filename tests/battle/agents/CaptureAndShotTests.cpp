@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "HeldMarks.h"
-#include "TimelineFixture.h"
+#include "battle/agents/HeldMarks.h"
+#include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/world/CharactorRepresent.h"

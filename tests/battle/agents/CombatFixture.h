@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "AgentFixture.h"
-#include "app/TempFolder.h"
+#include "battle/agents/AgentFixture.h"
+#include "support/TempFolder.h"
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageProcessor.h"

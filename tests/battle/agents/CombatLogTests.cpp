@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "CombatFixture.h"
+#include "battle/agents/CombatFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/CharactorRepresent.h"
-#include "battle/world/LevelStatistics.h"
+#include "battle/level/LevelStatistics.h"
 #include "battle/world/RepresentWorld.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/EffectVfx.h"

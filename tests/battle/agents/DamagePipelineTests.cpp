@@ -4,12 +4,12 @@
 #include <functional>
 #include <limits>
 
-#include "CombatFixture.h"
+#include "battle/agents/CombatFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/world/ConfigManager.h"
-#include "battle/world/GlobalGameConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 
 namespace GameLogic::test {
 namespace {

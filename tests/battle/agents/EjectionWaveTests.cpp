@@ -3,12 +3,12 @@
 #include <cmath>
 #include <functional>
 
-#include "../actions/ActionBuilders.h"
-#include "../actions/TargetingFixture.h"
-#include "TimelineFixture.h"
+#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/TargetingFixture.h"
+#include "battle/agents/TimelineFixture.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/world/EntityManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "AbilityFixture.h"
+#include "battle/agents/AbilityFixture.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/TimeLineBehavior.h"
-#include "battle/world/InputCmdProcessor.h"
-#include "battle/world/WorldManagers.h"
+#include "battle/level/InputCmdProcessor.h"
+#include "battle/level/WorldManagers.h"
 
 namespace GameLogic::test {
 namespace {

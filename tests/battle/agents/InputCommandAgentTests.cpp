@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TimelineFixture.h"
-#include "battle/world/InputCmdProcessor.h"
-#include "battle/world/WorldManagers.h"
+#include "battle/agents/TimelineFixture.h"
+#include "battle/level/InputCmdProcessor.h"
+#include "battle/level/WorldManagers.h"
 
 namespace GameLogic::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "MovementFixture.h"
+#include "battle/agents/MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/MoveToPostisionByAgent.h"

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "MovementFixture.h"
+#include "battle/agents/MovementFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/FacingToTargetBehavior.h"
 #include "battle/agents/TrackMotion.h"
 #include "battle/world/EntityManager.h"
-#include "framework/FloatUtil.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic::test {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "../BattleLogText.h"
-#include "../../app/TempFolder.h"
-#include "MovementFixture.h"
+#include "battle/BattleLogText.h"
+#include "support/TempFolder.h"
+#include "battle/agents/MovementFixture.h"
 #include "battle/agents/PathMotionBehavior.h"
 #include "battle/world/LocalBattleLog.h"
 

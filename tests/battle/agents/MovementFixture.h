@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "AgentFixture.h"
-#include "battle/actions/ActionInterfaces.h"
+#include "battle/agents/AgentFixture.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
-#include "battle/actions/RunableAction.h"
+#include "battle/context/RunableAction.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/world/ConfigManager.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 
 namespace GameLogic::test {
 

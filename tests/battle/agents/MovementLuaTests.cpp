@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "MovementFixture.h"
+#include "battle/agents/MovementFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldLua.h"
 #include "framework/FrameworkLua.h"

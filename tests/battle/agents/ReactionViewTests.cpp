@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "../actions/ActionBuilders.h"
-#include "TimelineFixture.h"
+#include "battle/actions/ActionBuilders.h"
+#include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/world/CharactorRepresent.h"

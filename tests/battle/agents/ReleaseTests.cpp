@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "AbilityFixture.h"
+#include "battle/agents/AbilityFixture.h"
 #include "battle/effects/AbilityEffectItems.h"
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorldEventManager.h"
 
 namespace GameLogic::test {

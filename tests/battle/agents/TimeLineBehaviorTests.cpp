@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TimelineFixture.h"
+#include "battle/agents/TimelineFixture.h"
 #include "battle/actions/ActionContextData.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -17,7 +17,7 @@
 #include "battle/agents/TimeLineQuietWalk.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SubtractiveRandom.h"
-#include "framework/BlockPool.h"
+#include "framework/containers/BlockPool.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "AgentFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/EffectManager.h"
@@ -17,7 +17,7 @@
 #include "battle/world/ConfigManager.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/TimelinePlayer.h"
-#include "framework/Format.h"
+#include "framework/text/Format.h"
 #include "platform/engine/GameObject.h"
 
 namespace GameLogic::test {

@@ -7,7 +7,7 @@
 
 #include "battle/agents/TimelineConfig.h"
 #include "battle/world/ConfigManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 namespace {

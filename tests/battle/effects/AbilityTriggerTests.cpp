@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/ReleseAbilityTrigger.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EffectFixture.h"
+#include "battle/effects/EffectFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/world/AgentEventBehavior.h"

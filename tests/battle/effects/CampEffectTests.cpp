@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../actions/ActionFixture.h"
-#include "../world/LevelFixture.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/level/LevelFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamageRecords.h"
 #include "battle/effects/EffectHandle.h"
@@ -24,8 +24,8 @@
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectsLua.h"
 #include "battle/world/GameWorldLua.h"
-#include "battle/world/LevelLua.h"
-#include "framework/AssetReader.h"
+#include "battle/level/LevelLua.h"
+#include "framework/data/AssetReader.h"
 #include "framework/FrameworkLua.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Debug.h"

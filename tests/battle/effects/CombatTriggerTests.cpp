@@ -5,7 +5,7 @@
 #include <limits>
 #include <functional>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 

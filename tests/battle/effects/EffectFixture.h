@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../actions/ActionFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 

@@ -8,7 +8,7 @@
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/world/ConfigManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "EffectFixture.h"
+#include "battle/effects/EffectFixture.h"
 
 namespace GameLogic::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "../agents/AgentFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/BuffManager.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 #include "battle/effects/HpTimedCampTriggers.h"
 #include "battle/world/GameTime.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/effects/MotionEffectItems.h"

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/AssetReader.h"
-#include "framework/FloatUtil.h"
+#include "framework/data/AssetReader.h"
+#include "framework/math/FloatUtil.h"
 
 namespace GameLogic::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "../actions/ActionFixture.h"
-#include "../actions/RecordingView.h"
-#include "../agents/HeldMarks.h"
-#include "../world/LevelFixture.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/actions/RecordingView.h"
+#include "battle/agents/HeldMarks.h"
+#include "battle/level/LevelFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/agents/DamageBahavior.h"
@@ -21,7 +21,7 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/world/ConfigManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"

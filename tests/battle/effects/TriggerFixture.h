@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "EffectFixture.h"
+#include "battle/effects/EffectFixture.h"
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/HaloEffect.h"
 #include "battle/world/GameWorldEventManager.h"

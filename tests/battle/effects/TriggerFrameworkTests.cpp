@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TriggerFixture.h"
+#include "battle/effects/TriggerFixture.h"
 
 namespace GameLogic::test {
 namespace {

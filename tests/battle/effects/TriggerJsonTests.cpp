@@ -10,7 +10,7 @@
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/effects/ReleseAbilityTrigger.h"
 #include "battle/world/ConfigManager.h"
-#include "framework/AssetReader.h"
+#include "framework/data/AssetReader.h"
 
 namespace GameLogic {
 namespace {

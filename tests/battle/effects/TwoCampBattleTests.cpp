@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "../BattleLogText.h"
-#include "../world/LevelFixture.h"
-#include "RandomAttackPick.h"
-#include "app/TempFolder.h"
+#include "battle/BattleLogText.h"
+#include "battle/level/LevelFixture.h"
+#include "battle/effects/RandomAttackPick.h"
+#include "support/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/agents/AttackProperty.h"

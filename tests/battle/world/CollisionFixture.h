@@ -10,7 +10,7 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/PhysicalWorld.h"
 #include "battle/world/WorldFixture.h"
-#include "framework/rotation2.h"
+#include "framework/math/rotation2.h"
 
 namespace GameLogic::test {
 

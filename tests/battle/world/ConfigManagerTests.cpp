@@ -11,7 +11,7 @@
 #include <string>
 
 #include "battle/world/ConfigAssetVariable.h"
-#include "battle/config/GameConfigAsset.h"
+#include "config/GameConfigAsset.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"

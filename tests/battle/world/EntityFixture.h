@@ -9,7 +9,7 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/SelfUpdate.h"
-#include "WorldFixture.h"
+#include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
 

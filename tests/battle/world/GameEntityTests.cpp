@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "EntityFixture.h"
-#include "battle/effects/InvokeContext.h"
+#include "battle/world/EntityFixture.h"
+#include "battle/context/InvokeContext.h"
 #include "battle/world/EntityFilter.h"
 #include "battle/world/GameEntityState.h"
-#include "framework/CoordinateSystem2D.h"
+#include "framework/math/CoordinateSystem2D.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/TempFolder.h"
+#include "support/TempFolder.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorldLua.h"
 #include "battle/world/ISceneCamera.h"
 #include "battle/world/RepresentWorld.h"
-#include "framework/CoroutinePoolAlloc.h"
+#include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/FrameworkLua.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Camera.h"

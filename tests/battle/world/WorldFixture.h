@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/GameLevel.h"
+#include "battle/level/GameLevel.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/SelfUpdate.h"

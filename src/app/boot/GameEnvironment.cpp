@@ -1,0 +1,22 @@
+#include "app/boot/GameEnvironment.h"
+
+#include "platform/engine/Engine.h"
+
+namespace app {
+
+bool GameEnvironment::StartGlobalCoroutine(fw::Routine routine) {
+  if (!s_instance) return false;
+  s_instance->StartCoroutine(std::move(routine));
+  return true;
+}
+
+void GameEnvironment::Awake() {
+  s_instance = this;
+  if (auto* engine = platform::engine::Engine::Current()) engine->KeepOnLoad(gameObject());
+}
+
+void GameEnvironment::OnDestroy() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+}  // namespace app

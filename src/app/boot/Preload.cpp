@@ -1,0 +1,95 @@
+#include "app/boot/Preload.h"
+
+#include <exception>
+
+#include "app/settings/DefaultConfig.h"
+#include "app/boot/GameEnvironment.h"
+#include "app/script/LuaManagerInitStep.h"
+#include "app/native/NativeWrap.h"
+#include "app/boot/ProcedureFunction.h"
+#include "app/boot/ProcedureManager.h"
+#include "app/boot/StartupSteps.h"
+#include "app/native/VTMessageProxy.h"
+#include "battle/world/GameScene.h"
+#include "framework/tasks/CoroutinePoolAlloc.h"
+#include "framework/events/EventManager.h"
+#include "framework/text/Log.h"
+#include "app/boot/CrasheyeInitStep.h"
+#include "net/VIVereziviv.h"
+
+namespace app {
+
+using net::VIVereziviv;
+
+void Preload::Start() {
+  try {
+    BuildBoot();
+  } catch (const std::exception& e) {
+    // A default setting the boot cannot read: nothing half-built may run.
+    ProcedureManager::Instance().Init();
+    BootStatus::Fail(e.what());
+    if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
+  }
+}
+
+void Preload::BuildBoot() {
+  NativeWrap::Open();
+
+  ProcedureManager& procedures = ProcedureManager::Instance();
+  procedures.Init();
+  Procedure* loading = procedures.AddProcedure();
+  loading->AddExecuteCallBack(Procedure::ProgressCallBack(this, &Preload::UpdateLoadProcSystem));
+  loading->SetFailCallBack(&BootStatus::Fail);
+
+  // Ten passes of the pooled task scheduler per frame while booting.
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
+
+  // The analytics calls come while the steps are added, so their timings
+  // measure the adding, not the work of the steps.
+  auto& config = DefaultConfig::instance();
+  VIVereziviv::TimeEvent("log_in");
+  loading->AddStep<app::CrasheyeInitStep>(config.GetInt(1, {"PreloadProcess", "Crasheye"}), 0);
+  VIVereziviv::Track("log_in", {{"step", "Crasheye"}});
+  loading->AddStep<LogInitStep>(1, 0);
+  VIVereziviv::TimeEvent("log_in");
+  loading->AddStep<TimerManagerInitStep>(config.GetInt(5, {"PreloadProcess", "TimerManager"}), 0);
+  VIVereziviv::Track("log_in", {{"step", "TimerManager"}});
+  VIVereziviv::TimeEvent("AppUpdateStep");
+  loading->AddStep<LuaManagerInitStep>(config.GetInt(35, {"PreloadProcess", "LuaManager"}), 0);
+  VIVereziviv::Track("log_in", {{"step", "LuaManager"}});
+
+  Procedure* finish = procedures.AddProcedure();
+  finish->SetFailCallBack(&BootStatus::Fail);
+  if (auto* over = finish->AddStep<ProcedureFunction>(0, 0)) {
+    over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
+    over->SetExecuteDelayFrame(3);
+  }
+}
+
+void Preload::UpdateLoadProcSystem(int weight, float percent) {
+  if (percent <= 0.0f) return;
+  fw::EventManager::Dispatcher<float, float>(kLoadingProgressEvent, static_cast<float>(weight),
+                                             percent * 0.98f / 100.0f);
+}
+
+void Preload::InitIsOver() {
+  fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Default);
+  if (BootStatus::failed()) {
+    if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
+    return;
+  }
+  if (auto* log = fw::Log::Info()) log->Put("InitIsOver....done");
+  fw::EventManager::Dispatcher<float, float>(kLoadingProgressEvent, 10.0f, 1.0f);
+  m_IsInited = true;
+  BootStatus::Finish();
+}
+
+void PreloadForGame::InitGame() {
+  NativeWrap::Open();
+  VTMessageProxy::Init();
+  platform::engine::GameObject::Create("GameEnvironment")->AddComponent<GameEnvironment>();
+  // Scene loads outlive the scenes they replace: they run on the environment.
+  GameLogic::GameScene::routineHost = &GameEnvironment::StartGlobalCoroutine;
+}
+
+}  // namespace app

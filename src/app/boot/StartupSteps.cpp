@@ -1,0 +1,58 @@
+#include "app/boot/StartupSteps.h"
+
+#include <any>
+#include <string>
+
+#include "app/settings/DefaultConfig.h"
+#include "battle/world/GameDebug.h"
+#include "framework/text/Log.h"
+#include "framework/events/QueueEventManager.h"
+#include "framework/tasks/RunnableManager.h"
+#include "framework/events/TimerManager.h"
+#include "net/MoaRewardedAd.h"
+
+namespace app {
+namespace {
+
+void InitLogger() {
+  fw::LogManager::Init();
+  fw::Log::SetGlobalLevel(DefaultConfig::instance().GetInt(127, {"LogLevel"}));
+}
+
+// A battle hook that writes through the default logger at `level`.
+GameLogic::GameDebug::LogFormatDelegate HookAt(fw::LogType level) {
+  return [level](std::string_view format, std::span<const fw::FormatArg> args) {
+    fw::Logger& logger = fw::Log::DefaultLogger();
+    if (!logger.Enable.load(std::memory_order_relaxed) || !fw::HasLevel(logger.Type, level)) return;
+    logger.Log(logger.Tag, level, format, args);
+  };
+}
+
+}  // namespace
+
+ProcedureStepStatus LogInitStep::Execute() {
+  InitLogger();
+  return ProcedureStepStatus::Complete;
+}
+
+ProcedureStepStatus GameLogInitStep::Execute() {
+  InitLogger();
+  using GameLogic::GameDebug;
+  // A level that is off keeps the hook it had.
+  if (fw::Log::Debug()) GameDebug::debugLogger = HookAt(fw::LogType::Debug);
+  if (fw::Log::Warn()) GameDebug::warningLogger = HookAt(fw::LogType::Warn);
+  if (fw::Log::Error()) GameDebug::errorLogger = HookAt(fw::LogType::Error);
+  return ProcedureStepStatus::Complete;
+}
+
+ProcedureStepStatus TimerManagerInitStep::Execute() {
+  fw::TimerManager::Instance()->Init(fw::TimerManager::k_InitTimerNum);
+  fw::RunnableManager::instance()->Init();
+  fw::RunnableManager::instance()->AddRunnable(&fw::QueueEventManager::instance());
+  // The adapter listens before the text is posted, so that it receives it.
+  net::MoaRewardedAd::InitLib();
+  fw::QueueEventManager::instance().Dispatch(kRewardedAdEvent, {std::any(std::string(kRewardedAdLibInited))});
+  return ProcedureStepStatus::Complete;
+}
+
+}  // namespace app

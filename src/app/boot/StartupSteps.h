@@ -1,0 +1,39 @@
+// The start-up steps that the entry scenes add to their boot procedures: the
+// logger set-up (the plain one, and the one of the secondary entry scenes that
+// also points the battle's log hooks at the logger) and the timer and frame
+// dispatch set-up. Each completes on its first call. Owned by their procedure;
+// main thread.
+#pragma once
+
+#include "framework/data/TypeKey.h"
+#include "app/boot/ProcedureStep.h"
+
+namespace app {
+
+class LogInitStep : public ProcedureStep {
+ public:
+  // Reads "logcfg.json" and applies the default setting "LogLevel" (127).
+  ProcedureStepStatus Execute() override;
+};
+
+// The logger set-up of the entry scenes built on PreloadForGame.
+class GameLogInitStep : public ProcedureStep {
+ public:
+  ProcedureStepStatus Execute() override;
+};
+
+class TimerManagerInitStep : public ProcedureStep {
+ public:
+  static constexpr const char* kRewardedAdEvent = "RewardedAdEvent";
+  static constexpr const char* kRewardedAdLibInited = "LibInited";
+
+  // Timers, the frame dispatcher with the queued events on it, and the
+  // rewarded-video library's "LibInited" (delivered on the next frame).
+  ProcedureStepStatus Execute() override;
+};
+
+}  // namespace app
+
+FW_TYPE_KEY(app::LogInitStep, "LogInitStep");
+FW_TYPE_KEY(app::GameLogInitStep, "PreloadForGame.LogInitStep");
+FW_TYPE_KEY(app::TimerManagerInitStep, "TimerManagerInitStep");

@@ -1,0 +1,26 @@
+#include "app/script/AppLua.h"
+
+#include "app/script/BattleServer.h"
+#include "app/boot/GameEnvironment.h"
+#include "battle/agents/AgentsLua.h"
+#include "battle/effects/EffectsLua.h"
+#include "battle/world/GameWorldLua.h"
+#include "battle/level/LevelLua.h"
+#include "framework/FrameworkLua.h"
+#include "net/NetLua.h"
+
+namespace app {
+
+void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
+  fw::RegisterScriptInterface(env);
+  GameLogic::RegisterGameWorldLua(env);
+  GameLogic::RegisterAgentsLua(env);
+  GameLogic::RegisterEffectsLua(env);
+  GameLogic::RegisterLevelLua(env);
+  RegisterBattleServerLua(env);
+  net::RegisterNetLua(env);
+  // The host of the frame loop quits between frames once asked.
+  env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
+}
+
+}  // namespace app

@@ -1,0 +1,116 @@
+#include "framework/tasks/JobManager.h"
+
+namespace fw::coroutine {
+
+Job* JobManager::Find(std::uint32_t id) const {
+  auto found = m_OwnedAllJobs.find(id);
+  return found == m_OwnedAllJobs.end() ? nullptr : found->second;
+}
+
+bool JobManager::IsRunning(std::uint32_t id) const {
+  Job* job = Find(id);
+  return job && job->running();
+}
+
+bool JobManager::IsPaused(std::uint32_t id) const {
+  Job* job = Find(id);
+  return job && job->paused();
+}
+
+void JobManager::AddJob(Job* job) {
+  if (!job || job->id() == 0 || HasJob(job->id())) return;
+  m_OwnedAllJobs.emplace(job->id(), job);
+  job->NotifyOnJobComplete(Job::Handler(this, &JobManager::OnJobComplete));
+  OnJobAdded(job);
+}
+
+void JobManager::AddJob(std::span<Job* const> jobs) {
+  for (Job* job : jobs) AddJob(job);
+}
+
+void JobManager::RemoveJob(Job* job) {
+  if (job) RemoveJob(job->id());
+}
+
+void JobManager::RemoveJob(std::uint32_t id) {
+  Job* job = Find(id);
+  if (!job) return;
+  m_OwnedAllJobs.erase(id);
+  OnJobRemoved(job);
+  Job::Recycle(job);
+}
+
+void JobManager::StartCoroutine(std::uint32_t id) {
+  if (Job* job = Find(id)) job->Start();
+}
+
+void JobManager::PauseCoroutine(std::uint32_t id) {
+  if (Job* job = Find(id)) job->Pause();
+}
+
+void JobManager::ResumeCoroutine(std::uint32_t id) {
+  if (Job* job = Find(id)) job->Resume();
+}
+
+void JobManager::StopCoroutine(std::uint32_t id) {
+  Job* job = Find(id);
+  if (!job) return;
+  job->Stop();
+  Job::Recycle(job);
+  m_OwnedAllJobs.erase(id);
+}
+
+void JobManager::StartAll() {
+  // A copy: a job's handlers may change the registry.
+  const auto jobs = m_OwnedAllJobs;
+  for (const auto& entry : jobs) entry.second->Start();
+}
+
+void JobManager::PauseAll() {
+  const auto jobs = m_OwnedAllJobs;
+  for (const auto& entry : jobs) entry.second->Pause();
+  OnAllJobsPaused();
+}
+
+void JobManager::ResumeAll() {
+  const auto jobs = m_OwnedAllJobs;
+  for (const auto& entry : jobs) entry.second->Resume();
+  OnAllJobsResumed();
+}
+
+void JobManager::StopAll() {
+  const auto jobs = std::exchange(m_OwnedAllJobs, {});
+  for (const auto& entry : jobs) {
+    entry.second->Stop();
+    Job::Recycle(entry.second);
+  }
+  OnAllJobsKilled();
+}
+
+void JobManager::OnJobComplete(Job* job) {
+  if (!job) return;
+  job->RemoveNotifyOnJobComplete(Job::Handler(this, &JobManager::OnJobComplete));
+  auto found = m_OwnedAllJobs.find(job->id());
+  if (found == m_OwnedAllJobs.end() || found->second != job) return;
+  m_OwnedAllJobs.erase(found);
+  Job::Recycle(job);
+}
+
+#define FW_JOB_MANAGER_NOTIFY(Name, Field, HandlerType)                \
+  JobManager* JobManager::NotifyOn##Name(const HandlerType& e) {       \
+    Field.Add(e);                                                      \
+    return this;                                                       \
+  }                                                                    \
+  JobManager* JobManager::RemoveNotifyOn##Name(const HandlerType& e) { \
+    Field.Remove(e);                                                   \
+    return this;                                                       \
+  }
+FW_JOB_MANAGER_NOTIFY(JobAdded, m_jobAdded, JobHandler)
+FW_JOB_MANAGER_NOTIFY(JobRemoved, m_jobRemoved, JobHandler)
+FW_JOB_MANAGER_NOTIFY(AllJobsPaused, m_allJobsPaused, Handler)
+FW_JOB_MANAGER_NOTIFY(AllJobsResumed, m_allJobsResumed, Handler)
+FW_JOB_MANAGER_NOTIFY(AllJobsKilled, m_allJobsKilled, Handler)
+FW_JOB_MANAGER_NOTIFY(AllJobsCleared, m_allJobsCleared, Handler)
+#undef FW_JOB_MANAGER_NOTIFY
+
+}  // namespace fw::coroutine

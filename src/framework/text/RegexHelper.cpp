@@ -1,0 +1,65 @@
+#include "framework/text/RegexHelper.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "framework/text/Format.h"
+
+namespace fw {
+
+namespace {
+
+bool Has(RegexOptions options, RegexOptions flag) {
+  return (static_cast<std::uint32_t>(options) & static_cast<std::uint32_t>(flag)) != 0;
+}
+
+// A view may hold no storage at all; the engine wants an address even for empty text.
+PCRE2_SPTR Units(std::string_view text) {
+  static const char kEmpty[] = "";
+  return reinterpret_cast<PCRE2_SPTR>(text.data() != nullptr ? text.data() : kEmpty);
+}
+
+std::string ErrorText(int code) {
+  PCRE2_UCHAR buffer[256];
+  pcre2_get_error_message(code, buffer, sizeof(buffer));
+  return reinterpret_cast<const char*>(buffer);
+}
+
+}  // namespace
+
+bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern) {
+  return IsMatch(input, pattern, RegexOptions::IgnoreCase);
+}
+
+bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern, RegexOptions options) {
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (Has(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
+  if (Has(options, RegexOptions::Multiline)) flags |= PCRE2_MULTILINE;
+  if (Has(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
+  if (Has(options, RegexOptions::IgnorePatternWhitespace)) flags |= PCRE2_EXTENDED;
+
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
+      pcre2_compile(Units(pattern), pattern.size(), flags, &errorCode, &errorOffset,
+                    nullptr),
+      &pcre2_code_free);
+  if (!code) {
+    throw std::invalid_argument(
+        Format("RegexHelper: bad pattern \"{0}\" at {1}: {2}", pattern, errorOffset, ErrorText(errorCode)));
+  }
+  std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+      pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
+  if (!match) throw std::runtime_error("RegexHelper: out of memory");
+  const int rc =
+      pcre2_match(code.get(), Units(input), input.size(), 0, 0, match.get(), nullptr);
+  if (rc >= 0) return true;
+  if (rc == PCRE2_ERROR_NOMATCH) return false;
+  throw std::invalid_argument(Format("RegexHelper: matching \"{0}\" failed: {1}", pattern, ErrorText(rc)));
+}
+
+}  // namespace fw
