@@ -11,7 +11,8 @@
 // no cycle, which is exact, since that cycle would have nothing to apply.
 // The bus never owns a listener: a destroyed listener drops out by itself, and
 // a callback added with a guard drops out when its guard expires. Owned by its
-// agent or world event manager; main thread only.
+// agent or world event manager; it stays in the framework because the scripts'
+// event interface binds it. Main thread only.
 #pragma once
 
 #include <algorithm>

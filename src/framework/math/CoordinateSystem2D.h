@@ -1,7 +1,8 @@
 // The battlefield's plane conventions. The logic plane is (x, y), x to the
 // right and y the depth on the ground; height is separate. The 3D view space
 // has X = x, Y = height (up), Z = y. A heading faces left exactly when its
-// cosine is negative. Pure functions; any thread.
+// cosine is negative. Here rather than in the battle because the scripts'
+// interface converts headings through it. Pure functions; any thread.
 #pragma once
 
 #include "framework/math/rotation2.h"

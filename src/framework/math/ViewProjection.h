@@ -2,8 +2,8 @@
 // view space where sprites are drawn, and the process-wide ratio by which logic
 // depth raises a view object. The presentation offers it to the rest of the
 // game as `view::Transform3DTo2D`; it lives here, below the presentation,
-// because the framework's own orientation helpers and the parabolic flight
-// draw through it too, and the mapping must have one definition only.
+// because the battle places view objects through it too (created entities,
+// view commands, waves) and the mapping must have one definition only.
 // Main thread only: the ratio cache is filled on first use without a lock.
 #pragma once
 

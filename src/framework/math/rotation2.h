@@ -1,6 +1,7 @@
 // The heading of a battle entity on the logic plane, held as its sine and
 // cosine: angle atan2(s, c), counter-clockwise from +x, facing (c, s). Unit
-// length is kept only by the constructors that make it. A plain value.
+// length is kept only by the constructors that make it. A plain value, here
+// rather than in the battle because authored fields read it.
 #pragma once
 
 #include <string>

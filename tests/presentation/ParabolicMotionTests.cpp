@@ -1,4 +1,4 @@
-#include "framework/math/ParabolicMotion.h"
+#include "presentation/ParabolicMotion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 
 namespace {
 
-using fw::ParabolicMotion;
-using fw::ParabolicMotionWithHight;
+using view::ParabolicMotion;
+using view::ParabolicMotionWithHight;
 using platform::engine::Quaternion;
 using platform::engine::Vector2;
 using platform::engine::Vector3;
 
-struct RecordingCarrier : fw::FlightCarrier {
+struct RecordingCarrier : view::FlightCarrier {
   std::vector<Vector3> positions;
   std::vector<Vector3> tilts;
   std::optional<Quaternion> rotation;

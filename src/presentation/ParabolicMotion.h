@@ -17,7 +17,7 @@
 
 #include "platform/engine/EngineMath.h"
 
-namespace fw {
+namespace view {
 
 using platform::engine::Quaternion;
 using platform::engine::Vector2;
@@ -119,4 +119,4 @@ class ParabolicMotionWithHight : public ParabolicFlight {
   void Update(float deltaTime);
 };
 
-}  // namespace fw
+}  // namespace view

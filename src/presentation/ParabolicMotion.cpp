@@ -1,4 +1,4 @@
-#include "framework/math/ParabolicMotion.h"
+#include "presentation/ParabolicMotion.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "framework/math/ViewProjection.h"
 #include "platform/engine/Debug.h"
 
-namespace fw {
+namespace view {
 
 using platform::engine::Mathf;
 
@@ -46,19 +46,19 @@ namespace {
 
 bool GravityIsValid(float gravity, std::string_view who) {
   if (gravity > 0.0f && std::isfinite(gravity)) return true;
-  platform::engine::Debug::LogError(Format("{0}: gravity must be above 0, got {1}", who, gravity));
+  platform::engine::Debug::LogError(fw::Format("{0}: gravity must be above 0, got {1}", who, gravity));
   return false;
 }
 
 // The view position of the ground point raised by the height.
 Vector3 ViewPosition(Vector2 ground, float height) {
-  const Vector3 p = ViewProjection::PlaneToView(ground, ViewProjection::sceneYZratio(), 0.0f);
+  const Vector3 p = fw::ViewProjection::PlaneToView(ground, fw::ViewProjection::sceneYZratio(), 0.0f);
   return p + Vector3(0.0f, height, 0.0f);
 }
 
 // The frame's movement, ground x against height, as a turn about view Z.
 Quaternion MovementRotation(float dx, float dh) {
-  const rotation2 heading = CoordinateSystem2D::ToRotation(Vector2(dx, dh));
+  const fw::rotation2 heading = fw::CoordinateSystem2D::ToRotation(Vector2(dx, dh));
   return Quaternion::Euler(0.0f, 0.0f, heading.GetAngle() * Mathf::Rad2Deg);
 }
 
@@ -176,4 +176,4 @@ void ParabolicFlight::Finish() {
   if (autoDestroy) m_carrier.DestroyObject();
 }
 
-}  // namespace fw
+}  // namespace view
