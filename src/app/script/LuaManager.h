@@ -52,7 +52,7 @@ class LuaManager : public fw::ComponentSingleton<LuaManager> {
   static constexpr std::string_view k_defaultGameMainScript = "Framework.Main";
 
   // The main module to require; the boot's script step sets it before Init,
-  // and the first InitLuaEnv makes an empty one the default.
+  // and InitLuaEnv makes an empty one the default.
   void SetGameMainScript(std::string name) { m_gameMainScript = std::move(name); }
   const std::string& gameMainScript() const { return m_gameMainScript; }
 

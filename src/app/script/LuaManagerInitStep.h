@@ -1,11 +1,9 @@
-// The boot step of the script layer: loads every script of the content label
-// "lua" into memory, hands them to the Lua host (its luaAddressableFileMap,
-// kept with the host), then starts the host over a module loader that serves
-// that map, with the main module its entry component named. It answers Failed,
-// with the script error and its traceback in the log and as its failure
-// reason, when the scripts cannot be loaded, the main module fails or
-// "GameMain.Start()" fails. Owned by its
-// procedure; the content loads complete on later frames. Main thread.
+// The boot step of the script layer: loads the scripts of the content label
+// "lua", hands them to the Lua host (its luaAddressableFileMap) and starts the
+// host over a module loader that serves that map, with the main module its
+// entry component named. It answers Failed, with the script error and its
+// traceback as its logged reason, when the scripts cannot be loaded or the main
+// module or "GameMain.Start()" fails. Owned by its procedure; main thread.
 #pragma once
 
 #include "framework/data/TypeKey.h"
