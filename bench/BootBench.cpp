@@ -45,26 +45,30 @@ fs::path ScriptContent(int count) {
 void BM_LoadTwoThousandScriptsIntoMemory(benchmark::State& state) {
   platform::content::Catalog::Instance().Open(ScriptContent(2000));
   for (auto _ : state) {
-    app::LuaManagerInitStep::luaAddressableFileMap.clear();
     bool done = false;
-    app::LuaManagerInitStep::LoadAllLuaFiles([&](bool finished, const std::string&) { done = finished; });
+    std::size_t loaded = 0;
+    app::LuaManagerInitStep::LoadAllLuaFiles(
+        [&](bool finished, const std::string&, app::LuaManagerInitStep::FileMap files) {
+          done = finished;
+          loaded = files.size();
+        });
     while (!done) platform::content::Catalog::Instance().Tick();
-    benchmark::DoNotOptimize(app::LuaManagerInitStep::luaAddressableFileMap.size());
+    benchmark::DoNotOptimize(loaded);
   }
 }
 BENCHMARK(BM_LoadTwoThousandScriptsIntoMemory)->Unit(benchmark::kMillisecond);
 
 void BM_FrameScriptTickWithThreeTrivialCalls(benchmark::State& state) {
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
-  app::LuaManagerInitStep::luaAddressableFileMap = {{"Assets/Lua/Framework/Main.lua", R"(
+  auto* host = app::LuaManager::Instance();
+  host->luaAddressableFileMap = {{"Assets/Lua/Framework/Main.lua", R"(
     GameMain = { Start = function() end }
     local n = 0
     function Update(dt, unscaled) n = n + 1 end
     function LateUpdate() n = n + 1 end
     function FixedUpdate(dt) n = n + 1 end
   )"}};
-  app::LuaManager::k_gameMainScript.clear();
-  app::LuaManager::Instance()->Init(&app::LuaManagerInitStep::AddLoader, nullptr);
+  host->Init(app::LuaManagerInitStep::HostLoader(host), nullptr);
   engine.SetTargetFrameRate(0);
   for (auto _ : state) engine.RunFrame(0.02f);  // one fixed step per frame at the default 0.02 s
 }
@@ -76,7 +80,6 @@ void BM_HeadlessBootToInitIsOver(benchmark::State& state) {
   platform::content::Catalog::Instance().Open(content);
   for (auto _ : state) {
     app::BootStatus::Reset();
-    app::LuaManager::k_gameMainScript.clear();
     platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
     engine.RegisterScene("Preload4Server", [](platform::engine::Scene&) {
       auto* host = platform::engine::GameObject::Create("BattleServer");

@@ -24,16 +24,11 @@ DistanceJoint::DistanceJoint(DistanceJointDef& def)
 }
 
 void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const auto [cA, aA] = data.positions[m_indexA];
-  auto [vA, wA] = data.velocities[m_indexA];
-  const auto [cB, aB] = data.positions[m_indexB];
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
-  m_rA = ArmA(qA);
-  m_rB = ArmB(qB);
+  m_rA = rA;
+  m_rB = rB;
   m_u = cB + m_rB - cA - m_rA;
   const float length = m_u.Length();
   m_u = length > Settings::LinearSlop ? m_u * (1.0f / length) : Vector2();
@@ -66,13 +61,11 @@ void DistanceJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = 0.0f;
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void DistanceJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
   const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
   const float Cdot = Dot(m_u, vpB - vpA);
@@ -83,18 +76,14 @@ void DistanceJoint::SolveVelocityConstraints(const SolverData& data) {
   wA -= m_invI1 * Vectex::Cross(m_rA, P);
   vB += m_invMass2 * P;
   wB += m_invI2 * Vectex::Cross(m_rB, P);
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool DistanceJoint::SolvePositionConstraints(const SolverData& data) {
   // A spring is soft by design: no position correction.
   if (m_stiffness > 0.0f) return true;
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
-  const Rot qA(aA), qB(aB);
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
+  auto [cA, aA, cB, aB] = LoadPositions(data);
+  const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
   Vector2 u = cB + rB - cA - rA;
   const float length = u.Length();
   if (length >= Settings::FltEpsilon) u *= 1.0f / length;
@@ -105,8 +94,7 @@ bool DistanceJoint::SolvePositionConstraints(const SolverData& data) {
   aA -= m_invI1 * Vectex::Cross(rA, P);
   cB += m_invMass2 * P;
   aB += m_invI2 * Vectex::Cross(rB, P);
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return std::fabs(C) < Settings::LinearSlop;
 }
 

@@ -15,22 +15,12 @@ FrictionJoint::FrictionJoint(const FrictionJointDef& def)
       m_maxTorque(def.maxTorque) {}
 
 void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const float aA = data.positions[m_indexA].a;
-  auto [vA, wA] = data.velocities[m_indexA];
-  const float aB = data.positions[m_indexB].a;
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  m_rA = ArmA(qA);
-  m_rB = ArmB(qB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
+  m_rA = rA;
+  m_rB = rB;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
-  Mat22 K;
-  K.ex.x = mA + mB + iA * m_rA.y * m_rA.y + iB * m_rB.y * m_rB.y;
-  K.ex.y = -iA * m_rA.x * m_rA.y - iB * m_rB.x * m_rB.y;
-  K.ey.x = K.ex.y;
-  K.ey.y = mA + mB + iA * m_rA.x * m_rA.x + iB * m_rB.x * m_rB.x;
-  m_linearMass = K.GetInverse();
+  m_linearMass = PointMass(m_rA, m_rB).GetInverse();
   m_angularMass = iA + iB;
   if (m_angularMass > 0.0f) m_angularMass = 1.0f / m_angularMass;
 
@@ -46,13 +36,11 @@ void FrictionJoint::InitVelocityConstraints(const SolverData& data) {
     m_linearImpulse = Vector2();
     m_angularImpulse = 0.0f;
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void FrictionJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const float h = data.step.dt;
   {
@@ -79,8 +67,7 @@ void FrictionJoint::SolveVelocityConstraints(const SolverData& data) {
     vB += mB * impulse;
     wB += iB * Vectex::Cross(m_rB, impulse);
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 }  // namespace physics

@@ -46,9 +46,6 @@ AnchoredJoint::AnchoredJoint(const JointDef& def, Vector2 localAnchorA, Vector2 
 Vector2 AnchoredJoint::GetAnchorA() const { return m_bodyA->GetWorldPoint(m_localAnchorA); }
 Vector2 AnchoredJoint::GetAnchorB() const { return m_bodyB->GetWorldPoint(m_localAnchorB); }
 
-Vector2 AnchoredJoint::ArmA(const Rot& qA) const { return Math::Mul(qA, m_localAnchorA - m_localCenter1); }
-Vector2 AnchoredJoint::ArmB(const Rot& qB) const { return Math::Mul(qB, m_localAnchorB - m_localCenter2); }
-
 void Joint::PrepareBodies() {
   m_indexA = m_bodyA->m_islandIndex;
   m_indexB = m_bodyB->m_islandIndex;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "physics/Mat33.h"
+#include "physics/Math.h"
 #include "physics/TimeStep.h"
 #include "physics/Transform.h"
 #include "physics/Vector2.h"
@@ -96,6 +98,29 @@ class Joint {
   void PrepareBodies();
   void WakeBodies();
 
+  // A solver pass works on copies of the two bodies' rows of the solver's
+  // arrays and writes them back at its end, A before B.
+  struct Velocities { Vector2 vA; float wA; Vector2 vB; float wB; };
+  struct Positions { Vector2 cA; float aA; Vector2 cB; float aB; };
+  Velocities LoadVelocities(const SolverData& data) const {
+    const Velocity& a = data.velocities[m_indexA];
+    const Velocity& b = data.velocities[m_indexB];
+    return {a.v, a.w, b.v, b.w};
+  }
+  Positions LoadPositions(const SolverData& data) const {
+    const Position& a = data.positions[m_indexA];
+    const Position& b = data.positions[m_indexB];
+    return {a.c, a.a, b.c, b.a};
+  }
+  void StoreVelocities(const SolverData& data, Vector2 vA, float wA, Vector2 vB, float wB) const {
+    data.velocities[m_indexA] = {vA, wA};
+    data.velocities[m_indexB] = {vB, wB};
+  }
+  void StorePositions(const SolverData& data, Vector2 cA, float aA, Vector2 cB, float aB) const {
+    data.positions[m_indexA] = {cA, aA};
+    data.positions[m_indexB] = {cB, aB};
+  }
+
   int m_indexA = 0;
   int m_indexB = 0;
 };
@@ -112,8 +137,42 @@ class AnchoredJoint : public Joint {
   AnchoredJoint(const JointDef& def, Vector2 localAnchorA, Vector2 localAnchorB);
   // The lever arms from the bodies' centres of mass to their anchors, in
   // world axes for the bodies' rotations.
-  Vector2 ArmA(const Rot& qA) const;
-  Vector2 ArmB(const Rot& qB) const;
+  Vector2 ArmA(const Rot& qA) const { return Math::Mul(qA, m_localAnchorA - m_localCenter1); }
+  Vector2 ArmB(const Rot& qB) const { return Math::Mul(qB, m_localAnchorB - m_localCenter2); }
+
+  // The bodies' rotations at the angles a pass works with, and the arms in them.
+  struct Arms { Rot qA, qB; Vector2 rA, rB; };
+  Arms ArmsAt(float aA, float aB) const {
+    const Rot qA(aA), qB(aB);
+    return {qA, qB, ArmA(qA), ArmB(qB)};
+  }
+
+  // What every velocity solve sets out from: the bodies' indices, masses and
+  // centres read afresh, their rows copied out, and the arms at their angles.
+  struct SolveStart {
+    Vector2 cA; float aA; Vector2 vA; float wA;
+    Vector2 cB; float aB; Vector2 vB; float wB;
+    Rot qA, qB;
+    Vector2 rA, rB;
+  };
+  SolveStart BeginVelocitySolve(const SolverData& data) {
+    PrepareBodies();
+    const auto [cA, aA, cB, aB] = LoadPositions(data);
+    const auto [vA, wA, vB, wB] = LoadVelocities(data);
+    const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
+    return {cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB};
+  }
+
+  // The effective mass matrix of a point shared by both bodies at the arms.
+  Mat22 PointMass(Vector2 rA, Vector2 rB) const {
+    const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
+    Mat22 K;
+    K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
+    K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
+    K.ey.x = K.ex.y;
+    K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
+    return K;
+  }
 };
 
 // The joints with a motor whose speed can be set: wheel, revolute, prismatic.

@@ -5,7 +5,11 @@
 // limit drops the limit impulses, which were found for the old bounds.
 #pragma once
 
+#include <cmath>
+#include <optional>
+
 #include "physics/Joint.h"
+#include "physics/Settings.h"
 
 namespace physics {
 
@@ -32,6 +36,33 @@ class LimitedMotorJoint : public AnchoredJoint, public IMotorisedJoint {
   static float LimitImpulse(float& accumulated, float mass, float C, float Cdot, const TimeStep& step);
   void ScaleLimitMotorImpulses(float dtRatio);
   void ResetLimitImpulses();
+
+  // Both sides of the limit on the free coordinate at `position`, lower side
+  // first. Each speed is read when its side is solved, after what the sides
+  // before it applied; `apply(impulse, sign)` gives the upper side's impulse
+  // sign -1, since it pushes the other way.
+  template <class LowerSpeed, class UpperSpeed, class Apply>
+  void SolveLimit(float position, float mass, const TimeStep& step, LowerSpeed lowerSpeed, UpperSpeed upperSpeed,
+                  Apply apply) {
+    apply(LimitImpulse(m_lowerImpulse, mass, position - m_lower, lowerSpeed(), step), 1.0f);
+    apply(LimitImpulse(m_upperImpulse, mass, m_upper - position, upperSpeed(), step), -1.0f);
+  }
+
+  // The position error of a translation limit, none while the translation is
+  // strictly inside. Bounds closer than the slop allows hold the translation
+  // itself at zero.
+  std::optional<float> TranslationLimitError(float translation) const {
+    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::LinearSlop) return translation;
+    if (translation <= m_lower) return Math::Min(translation - m_lower, 0.0f);
+    if (translation >= m_upper) return Math::Max(translation - m_upper, 0.0f);
+    return std::nullopt;
+  }
+
+  // The speed along `axis` at which body `to` leaves body `from`, each body's
+  // turn weighed by its lever `s` about the axis.
+  static float AxialSpeed(Vector2 axis, Vector2 vFrom, float wFrom, float sFrom, Vector2 vTo, float wTo, float sTo) {
+    return Dot(axis, vTo - vFrom) + sTo * wTo - sFrom * wFrom;
+  }
 
   float m_motorImpulse = 0.0f;
   float m_lowerImpulse = 0.0f;

@@ -35,14 +35,7 @@ Vector2 PrismaticJoint::GetReactionForce(float inv_dt) const {
 }
 
 void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const auto [cA, aA] = data.positions[m_indexA];
-  auto [vA, wA] = data.velocities[m_indexA];
-  const auto [cB, aB] = data.positions[m_indexB];
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
   const Vector2 d = (cB - cA) + rB - rA;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
@@ -84,13 +77,11 @@ void PrismaticJoint::InitVelocityConstraints(const SolverData& data) {
     m_motorImpulse = 0.0f;
     ResetLimitImpulses();
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   auto applyAxial = [&](float impulse, float sign) {
@@ -103,25 +94,16 @@ void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
     wB += sign * iB * LB;
   };
 
+  auto speedAwayFromA = [&] { return AxialSpeed(m_axis, vA, wA, m_a1, vB, wB, m_a2); };
+  auto speedAwayFromB = [&] { return AxialSpeed(m_axis, vB, wB, m_a2, vA, wA, m_a1); };
+
   if (m_enableMotor) {
-    const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
+    const float Cdot = speedAwayFromA();
     applyAxial(ClampMotorImpulse(m_axialMass * (m_motorSpeed - Cdot), data.step), 1.0f);
   }
-  if (m_enableLimit) {
-    {
-      const float C = m_translation - m_lower;
-      const float Cdot = Dot(m_axis, vB - vA) + m_a2 * wB - m_a1 * wA;
-      applyAxial(LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step), 1.0f);
-    }
-    {
-      // The upper limit pushes the other way.
-      const float C = m_upper - m_translation;
-      const float Cdot = Dot(m_axis, vA - vB) + m_a1 * wA - m_a2 * wB;
-      applyAxial(LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step), -1.0f);
-    }
-  }
+  if (m_enableLimit) SolveLimit(m_translation, m_axialMass, data.step, speedAwayFromA, speedAwayFromB, applyAxial);
   {
-    const Vector2 Cdot(Dot(m_perp, vB - vA) + m_s2 * wB - m_s1 * wA, wB - wA);
+    const Vector2 Cdot(AxialSpeed(m_perp, vA, wA, m_s1, vB, wB, m_s2), wB - wA);
     const Vector2 df = m_K.Solve(-Cdot);
     m_impulse += df;
     const Vector2 P = df.x * m_perp;
@@ -132,17 +114,13 @@ void PrismaticJoint::SolveVelocityConstraints(const SolverData& data) {
     vB += mB * P;
     wB += iB * LB;
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
-  const Rot qA(aA), qB(aB);
+  auto [cA, aA, cB, aB] = LoadPositions(data);
+  const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
   const Vector2 axis = Math::Mul(qA, m_localXAxisA);
   const float a1 = Vectex::Cross(d + rA, axis);
@@ -157,18 +135,9 @@ bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
   bool active = false;
   float C2 = 0.0f;
   if (m_enableLimit) {
-    const float translation = Dot(axis, d);
-    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::LinearSlop) {
-      C2 = translation;
-      linearError = Math::Max(linearError, std::fabs(translation));
-      active = true;
-    } else if (translation <= m_lower) {
-      C2 = Math::Min(translation - m_lower, 0.0f);
-      linearError = Math::Max(linearError, m_lower - translation);
-      active = true;
-    } else if (translation >= m_upper) {
-      C2 = Math::Max(translation - m_upper, 0.0f);
-      linearError = Math::Max(linearError, translation - m_upper);
+    if (const std::optional<float> limitError = TranslationLimitError(Dot(axis, d))) {
+      C2 = *limitError;
+      linearError = Math::Max(linearError, std::fabs(C2));
       active = true;
     }
   }
@@ -196,8 +165,7 @@ bool PrismaticJoint::SolvePositionConstraints(const SolverData& data) {
   aA -= iA * LA;
   cB += mB * P;
   aB += iB * LB;
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return linearError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
 }
 

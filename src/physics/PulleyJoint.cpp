@@ -45,14 +45,9 @@ Vector2 RopeDirection(Vector2 u, float& length) {
 }  // namespace
 
 void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const auto [cA, aA] = data.positions[m_indexA];
-  auto [vA, wA] = data.velocities[m_indexA];
-  const auto [cB, aB] = data.positions[m_indexB];
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  m_rA = ArmA(qA);
-  m_rB = ArmB(qB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
+  m_rA = rA;
+  m_rB = rB;
   float lengthA, lengthB;
   m_uA = RopeDirection(cA + m_rA - m_groundAnchorA, lengthA);
   m_uB = RopeDirection(cB + m_rB - m_groundAnchorB, lengthB);
@@ -75,13 +70,11 @@ void PulleyJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = 0.0f;
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const Vector2 vpA = vA + Vectex::Cross(wA, m_rA);
   const Vector2 vpB = vB + Vectex::Cross(wB, m_rB);
   const float Cdot = -Dot(m_uA, vpA) - m_ratio * Dot(m_uB, vpB);
@@ -93,16 +86,12 @@ void PulleyJoint::SolveVelocityConstraints(const SolverData& data) {
   wA += m_invI1 * Vectex::Cross(m_rA, PA);
   vB += m_invMass2 * PB;
   wB += m_invI2 * Vectex::Cross(m_rB, PB);
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
-  const Rot qA(aA), qB(aB);
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
+  auto [cA, aA, cB, aB] = LoadPositions(data);
+  const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
   float lengthA, lengthB;
   const Vector2 uA = RopeDirection(cA + rA - m_groundAnchorA, lengthA);
   const Vector2 uB = RopeDirection(cB + rB - m_groundAnchorB, lengthB);
@@ -121,8 +110,7 @@ bool PulleyJoint::SolvePositionConstraints(const SolverData& data) {
   aA += m_invI1 * Vectex::Cross(rA, PA);
   cB += m_invMass2 * PB;
   aB += m_invI2 * Vectex::Cross(rB, PB);
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return linearError < Settings::LinearSlop;
 }
 

@@ -19,14 +19,9 @@ RevoluteJoint::RevoluteJoint(const RevoluteJointDef& def)
       m_referenceAngle(def.referenceAngle) {}
 
 void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const float aA = data.positions[m_indexA].a;
-  auto [vA, wA] = data.velocities[m_indexA];
-  const float aB = data.positions[m_indexB].a;
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  m_rA = ArmA(qA);
-  m_rB = ArmB(qB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
+  m_rA = rA;
+  m_rB = rB;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   m_K.ex.x = mA + mB + m_rA.y * m_rA.y * iA + m_rB.y * m_rB.y * iB;
@@ -55,13 +50,11 @@ void RevoluteJoint::InitVelocityConstraints(const SolverData& data) {
     m_motorImpulse = 0.0f;
     ResetLimitImpulses();
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const bool fixedRotation = iA + iB == 0.0f;
 
@@ -72,20 +65,12 @@ void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
     wB += iB * impulse;
   }
   if (m_enableLimit && !fixedRotation) {
-    {
-      const float C = m_angle - m_lower;
-      const float Cdot = wB - wA;
-      const float impulse = LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step);
-      wA -= iA * impulse;
-      wB += iB * impulse;
-    }
-    {
-      const float C = m_upper - m_angle;
-      const float Cdot = wA - wB;
-      const float impulse = LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step);
-      wA += iA * impulse;
-      wB -= iB * impulse;
-    }
+    SolveLimit(
+        m_angle, m_axialMass, data.step, [&] { return wB - wA; }, [&] { return wA - wB; },
+        [&](float impulse, float sign) {
+          wA -= sign * iA * impulse;
+          wB += sign * iB * impulse;
+        });
   }
   {
     const Vector2 Cdot = vB + Vectex::Cross(wB, m_rB) - vA - Vectex::Cross(wA, m_rA);
@@ -96,13 +81,11 @@ void RevoluteJoint::SolveVelocityConstraints(const SolverData& data) {
     vB += mB * impulse;
     wB += iB * Vectex::Cross(m_rB, impulse);
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
+  auto [cA, aA, cB, aB] = LoadPositions(data);
   float angularError = 0.0f;
   const bool fixedRotation = m_invI1 + m_invI2 == 0.0f;
 
@@ -122,24 +105,16 @@ bool RevoluteJoint::SolvePositionConstraints(const SolverData& data) {
     angularError = std::fabs(C);
   }
 
-  const Rot qA(aA), qB(aB);
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
+  const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
   const Vector2 C = cB + rB - cA - rA;
   const float positionError = C.Length();
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  Mat22 K;
-  K.ex.x = mA + mB + iA * rA.y * rA.y + iB * rB.y * rB.y;
-  K.ex.y = -iA * rA.x * rA.y - iB * rB.x * rB.y;
-  K.ey.x = K.ex.y;
-  K.ey.y = mA + mB + iA * rA.x * rA.x + iB * rB.x * rB.x;
-  const Vector2 impulse = -K.Solve(C);
+  const Vector2 impulse = -PointMass(rA, rB).Solve(C);
   cA -= mA * impulse;
   aA -= iA * Vectex::Cross(rA, impulse);
   cB += mB * impulse;
   aB += iB * Vectex::Cross(rB, impulse);
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return positionError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
 }
 

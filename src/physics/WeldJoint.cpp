@@ -35,14 +35,9 @@ Mat33 WeldJoint::Stiffness(Vector2 rA, Vector2 rB) const {
 }
 
 void WeldJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
-  const float aA = data.positions[m_indexA].a;
-  auto [vA, wA] = data.velocities[m_indexA];
-  const float aB = data.positions[m_indexB].a;
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  m_rA = ArmA(qA);
-  m_rB = ArmB(qB);
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
+  m_rA = rA;
+  m_rB = rB;
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
   const Mat33 K = Stiffness(m_rA, m_rB);
 
@@ -76,13 +71,11 @@ void WeldJoint::InitVelocityConstraints(const SolverData& data) {
   } else {
     m_impulse = Vec3();
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void WeldJoint::SolveVelocityConstraints(const SolverData& data) {
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
 
   if (m_stiffness > 0.0f) {
@@ -110,17 +103,13 @@ void WeldJoint::SolveVelocityConstraints(const SolverData& data) {
     vB += mB * P;
     wB += iB * (Vectex::Cross(m_rB, P) + impulse.z);
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool WeldJoint::SolvePositionConstraints(const SolverData& data) {
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
-  const Rot qA(aA), qB(aB);
+  auto [cA, aA, cB, aB] = LoadPositions(data);
+  const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
   const Mat33 K = Stiffness(rA, rB);
   float positionError;
   float angularError;
@@ -151,8 +140,7 @@ bool WeldJoint::SolvePositionConstraints(const SolverData& data) {
     cB += mB * P;
     aB += iB * (Vectex::Cross(rB, P) + impulse.z);
   }
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return positionError <= Settings::LinearSlop && angularError <= Settings::AngularSlop;
 }
 

@@ -30,15 +30,8 @@ Vector2 WheelJoint::GetReactionForce(float inv_dt) const {
 }
 
 void WheelJoint::InitVelocityConstraints(const SolverData& data) {
-  PrepareBodies();
+  auto [cA, aA, vA, wA, cB, aB, vB, wB, qA, qB, rA, rB] = BeginVelocitySolve(data);
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  const auto [cA, aA] = data.positions[m_indexA];
-  auto [vA, wA] = data.velocities[m_indexA];
-  const auto [cB, aB] = data.positions[m_indexB];
-  auto [vB, wB] = data.velocities[m_indexB];
-  const Rot qA(aA), qB(aB);
-  const Vector2 rA = ArmA(qA);
-  const Vector2 rB = ArmB(qB);
   const Vector2 d = cB + rB - cA - rA;
 
   m_ay = Math::Mul(qA, m_localYAxisA);
@@ -99,14 +92,12 @@ void WheelJoint::InitVelocityConstraints(const SolverData& data) {
     m_motorImpulse = 0.0f;
     ResetLimitImpulses();
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  auto [vA, wA] = data.velocities[m_indexA];
-  auto [vB, wB] = data.velocities[m_indexB];
+  auto [vA, wA, vB, wB] = LoadVelocities(data);
 
   auto applyAxial = [&](float impulse, float sign) {
     const Vector2 P = impulse * m_ax;
@@ -118,8 +109,11 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
     wB += sign * iB * LB;
   };
 
+  auto speedAwayFromA = [&] { return AxialSpeed(m_ax, vA, wA, m_sAx, vB, wB, m_sBx); };
+  auto speedAwayFromB = [&] { return AxialSpeed(m_ax, vB, wB, m_sBx, vA, wA, m_sAx); };
+
   {
-    const float Cdot = Dot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
+    const float Cdot = speedAwayFromA();
     const float impulse = -m_springMass * (Cdot + m_bias + m_gamma * m_springImpulse);
     m_springImpulse += impulse;
     applyAxial(impulse, 1.0f);
@@ -130,20 +124,9 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
     wA -= iA * impulse;
     wB += iB * impulse;
   }
-  if (m_enableLimit) {
-    {
-      const float C = m_translation - m_lower;
-      const float Cdot = Dot(m_ax, vB - vA) + m_sBx * wB - m_sAx * wA;
-      applyAxial(LimitImpulse(m_lowerImpulse, m_axialMass, C, Cdot, data.step), 1.0f);
-    }
-    {
-      const float C = m_upper - m_translation;
-      const float Cdot = Dot(m_ax, vA - vB) + m_sAx * wA - m_sBx * wB;
-      applyAxial(LimitImpulse(m_upperImpulse, m_axialMass, C, Cdot, data.step), -1.0f);
-    }
-  }
+  if (m_enableLimit) SolveLimit(m_translation, m_axialMass, data.step, speedAwayFromA, speedAwayFromB, applyAxial);
   {
-    const float Cdot = Dot(m_ay, vB - vA) + m_sBy * wB - m_sAy * wA;
+    const float Cdot = AxialSpeed(m_ay, vA, wA, m_sAy, vB, wB, m_sBy);
     const float impulse = -m_mass * Cdot;
     m_impulse += impulse;
     const Vector2 P = impulse * m_ay;
@@ -152,14 +135,12 @@ void WheelJoint::SolveVelocityConstraints(const SolverData& data) {
     vB += mB * P;
     wB += iB * impulse * m_sBy;
   }
-  data.velocities[m_indexA] = {vA, wA};
-  data.velocities[m_indexB] = {vB, wB};
+  StoreVelocities(data, vA, wA, vB, wB);
 }
 
 bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   const float mA = m_invMass1, mB = m_invMass2, iA = m_invI1, iB = m_invI2;
-  auto [cA, aA] = data.positions[m_indexA];
-  auto [cB, aB] = data.positions[m_indexB];
+  auto [cA, aA, cB, aB] = LoadPositions(data);
   float linearError = 0.0f;
 
   auto correct = [&](Vector2 axis, float sA, float sB, float C) {
@@ -173,31 +154,19 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
   };
 
   if (m_enableLimit) {
-    const Rot qA(aA), qB(aB);
-    const Vector2 rA = ArmA(qA);
-    const Vector2 rB = ArmB(qB);
+    const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ax = Math::Mul(qA, m_localXAxisA);
     const float sAx = Vectex::Cross(d + rA, ax);
     const float sBx = Vectex::Cross(rB, ax);
-    const float translation = Dot(ax, d);
-    float C = 0.0f;
-    if (std::fabs(m_upper - m_lower) < 2.0f * Settings::LinearSlop) {
-      C = translation;
-    } else if (translation <= m_lower) {
-      C = Math::Min(translation - m_lower, 0.0f);
-    } else if (translation >= m_upper) {
-      C = Math::Max(translation - m_upper, 0.0f);
-    }
+    const float C = TranslationLimitError(Dot(ax, d)).value_or(0.0f);
     if (C != 0.0f) {
       correct(ax, sAx, sBx, C);
       linearError = std::fabs(C);
     }
   }
   {
-    const Rot qA(aA), qB(aB);
-    const Vector2 rA = ArmA(qA);
-    const Vector2 rB = ArmB(qB);
+    const auto [qA, qB, rA, rB] = ArmsAt(aA, aB);
     const Vector2 d = (cB - cA) + rB - rA;
     const Vector2 ay = Math::Mul(qA, m_localYAxisA);
     const float sAy = Vectex::Cross(d + rA, ay);
@@ -206,8 +175,7 @@ bool WheelJoint::SolvePositionConstraints(const SolverData& data) {
     correct(ay, sAy, sBy, C);
     linearError = Math::Max(linearError, std::fabs(C));
   }
-  data.positions[m_indexA] = {cA, aA};
-  data.positions[m_indexB] = {cB, aB};
+  StorePositions(data, cA, aA, cB, aB);
   return linearError <= Settings::LinearSlop;
 }
 

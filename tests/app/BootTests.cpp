@@ -41,8 +41,6 @@ class BootTest : public ::testing::Test {
   void SetUp() override {
     app::BootStatus::Reset();
     app::GameEnvironment::ResetQuitRequest();
-    app::LuaManager::k_gameMainScript.clear();
-    app::LuaManagerInitStep::luaAddressableFileMap.clear();
     engine_ = std::make_unique<platform::engine::Engine>(std::make_unique<platform::engine::VirtualClock>());
     engine_->RegisterScene("Preload", [](platform::engine::Scene&) {
       platform::engine::GameObject::Create("Preload")->AddComponent<app::Preload>();
@@ -60,7 +58,6 @@ class BootTest : public ::testing::Test {
     engine_.reset();
     // The boot opens the native libraries for the process: close them again.
     app::NativeWrap::Close();
-    app::LuaManager::k_gameMainScript.clear();
     app::BootStatus::Reset();
     app::GameEnvironment::ResetQuitRequest();
   }
@@ -114,7 +111,7 @@ TEST_F(BootTest, DefaultWeightsGiveTheDocumentedProgressAndTheBootEndsWithTenAnd
   // Procedure two becomes first on the frame after the Lua step; its function
   // answers Continue on three frames and ends the boot on the fourth.
   EXPECT_EQ(progress_.back().frame - progress_[i].frame, 4);
-  EXPECT_FALSE(app::LuaManagerInitStep::luaAddressableFileMap.empty());
+  EXPECT_FALSE(app::LuaManager::Instance()->luaAddressableFileMap.empty());
 }
 
 TEST_F(BootTest, FailingScriptLayerFailsTheBootWithTheScriptErrorAndItsTraceback) {
@@ -169,7 +166,7 @@ TEST_F(BootTest, LoggerSetUpThatCannotReadItsConfigurationFailsTheBootWithItsMes
     EXPECT_THAT(app::BootStatus::failure(), HasSubstr("LogInitStep: "));
     EXPECT_THAT(app::BootStatus::failure(), HasSubstr(c.error));
     EXPECT_FALSE(app::BootStatus::finished());
-    EXPECT_TRUE(app::LuaManagerInitStep::luaAddressableFileMap.empty()) << "the scripts never load";
+    EXPECT_TRUE(app::LuaManager::Instance()->luaAddressableFileMap.empty()) << "the scripts never load";
   }
 }
 
@@ -179,7 +176,7 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
   ASSERT_TRUE(engine_->LoadScene("Preload4Server"));
   ASSERT_GT(RunBoot(), 0);
   ASSERT_TRUE(app::BootStatus::finished());
-  EXPECT_EQ(app::LuaManager::k_gameMainScript, "BattleServer.Main");
+  EXPECT_EQ(app::LuaManager::Instance()->gameMainScript(), "BattleServer.Main");
   EXPECT_TRUE(progress_.empty());  // the host has no loading bar
   // The authored battles at the end play some 4,000 ticks, their replays included.
   for (int frame = 0; frame < 20000 && !app::GameEnvironment::QuitRequested(); ++frame) {

@@ -51,8 +51,6 @@ class EntryTest : public ::testing::Test {
   EntryTest() : engine(std::make_unique<platform::engine::VirtualClock>()) {
     app::BootStatus::Reset();
     app::GameEnvironment::ResetQuitRequest();
-    app::LuaManager::k_gameMainScript.clear();
-    app::LuaManagerInitStep::luaAddressableFileMap.clear();
     platform::native::SetFileRoot(CLIENT_CONTENT_DIR);
     platform::content::Catalog::Instance().Open(CLIENT_CONTENT_DIR);
     fw::EventManager::AddListener(app::Preload::kLoadingProgressEvent, recorder);
@@ -65,7 +63,6 @@ class EntryTest : public ::testing::Test {
     GameLogic::GameScene::activedScene = nullptr;
     platform::engine::Caching::SetReady(true);
     app::NativeWrap::Close();
-    app::LuaManager::k_gameMainScript.clear();
     app::BootStatus::Reset();
     app::GameEnvironment::ResetQuitRequest();
   }
@@ -142,11 +139,11 @@ TEST_F(EntryTest, PreviewGameSetsItsCachesAndMainModuleWithoutACrashReportStep) 
   EXPECT_EQ(caches->GetCapacity("Player")->valueCapacity, 3);
   ASSERT_NE(caches->GetCapacity("Enemy"), nullptr);
   EXPECT_EQ(caches->GetCapacity("Enemy")->valueCapacity, 5);
-  EXPECT_EQ(app::LuaManager::k_gameMainScript, "PreviewGame.Main");
 
   // The preview script loads its stage, which replaces the entry's scene.
   ASSERT_GT(RunBoot(), 0);
   EXPECT_TRUE(app::BootStatus::finished());
+  EXPECT_EQ(app::LuaManager::Instance()->gameMainScript(), "PreviewGame.Main");
   // The log step, the timers and the scripts (reporting while they load): no crash-report step.
   const std::vector<float> weights = Weights();
   ASSERT_GE(weights.size(), 4u);

@@ -18,32 +18,29 @@ using app::LuaManagerInitStep;
 
 class LuaBootLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    LuaManagerInitStep::luaAddressableFileMap = {
-        {"Assets/Lua/ui/panel/main.lua", "return 'panel'"},
-        {"Assets/Lua/Framework/Main.lua", "GameMain = { Start = function() end }"},
-    };
-  }
-  void TearDown() override { LuaManagerInitStep::luaAddressableFileMap.clear(); }
+  const LuaManagerInitStep::FileMap files_ = {
+      {"Assets/Lua/ui/panel/main.lua", "return 'panel'"},
+      {"Assets/Lua/Framework/Main.lua", "GameMain = { Start = function() end }"},
+  };
 };
 
 TEST_F(LuaBootLoaderTest, DottedNamesAreServedFromTheirContentAddress) {
   std::string name = "ui.panel.main";
-  auto source = LuaManagerInitStep::CustomLoader(name);
+  auto source = LuaManagerInitStep::CustomLoader(files_, name);
   ASSERT_TRUE(source);
   EXPECT_EQ(*source, "return 'panel'");
   EXPECT_EQ(name, "Assets/Lua/ui/panel/main.lua");  // the chunk name
 
   std::string debugger = "emmy_core";
-  EXPECT_FALSE(LuaManagerInitStep::CustomLoader(debugger));
+  EXPECT_FALSE(LuaManagerInitStep::CustomLoader(files_, debugger));
   std::string missing = "ui.gone";
-  EXPECT_THROW(LuaManagerInitStep::CustomLoader(missing), std::runtime_error);
+  EXPECT_THROW(LuaManagerInitStep::CustomLoader(files_, missing), std::runtime_error);
 }
 
 TEST_F(LuaBootLoaderTest, RequireThroughTheInterpreterFailsForModulesTheContentDoesNotServe) {
   auto env = platform::lua::LuaEnv::Create();
   ASSERT_TRUE(env);
-  LuaManagerInitStep::AddLoader(*env);
+  LuaManagerInitStep::AddLoader(*env, files_);
   auto panel = env->Call<std::string>("require", std::string("ui.panel.main"));
   ASSERT_TRUE(panel.ok()) << panel.error().message;
   EXPECT_EQ(panel.value(), "panel");
@@ -62,7 +59,8 @@ TEST_F(LuaBootLoaderTest, RequireThroughTheInterpreterFailsForModulesTheContentD
 // collection of the 100th frame runs the finalizer.
 TEST(LuaHostCollectionTest, FullCollectionRunsOnEveryHundredthFrame) {
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
-  LuaManagerInitStep::luaAddressableFileMap = {{"Assets/Lua/Framework/Main.lua", R"(
+  auto* host = app::LuaManager::Instance();
+  host->luaAddressableFileMap = {{"Assets/Lua/Framework/Main.lua", R"(
     collectgarbage("incremental", 1000, 1, 1)
     collected = false
     keep = {}
@@ -71,16 +69,13 @@ TEST(LuaHostCollectionTest, FullCollectionRunsOnEveryHundredthFrame) {
       setmetatable({}, { __gc = function() collected = true end })
     end }
   )"}};
-  app::LuaManager::k_gameMainScript.clear();
-  auto* host = app::LuaManager::Instance();
-  ASSERT_FALSE(host->Init(&LuaManagerInitStep::AddLoader, nullptr));
+  ASSERT_FALSE(host->Init(LuaManagerInitStep::HostLoader(host), nullptr));
   auto* env = host->GetGlobalLuaEnv();
   while (platform::engine::Time::frameCount() < 99) engine.RunFrame(0.01f);
   EXPECT_FALSE(env->GetGlobal<bool>("collected").value());
   engine.RunFrame(0.01f);
   EXPECT_EQ(platform::engine::Time::frameCount(), 100);
   EXPECT_TRUE(env->GetGlobal<bool>("collected").value());
-  LuaManagerInitStep::luaAddressableFileMap.clear();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "app/boot/CrasheyeInitStep.h"
 #include "app/CreateNpcInSceneBehavior.h"
 #include "app/boot/GameProxyBase.h"
-#include "app/script/LuaManager.h"
 #include "app/script/LuaManagerInitStep.h"
 #include "app/boot/ProcedureFunction.h"
 #include "app/boot/ProcedureManager.h"
@@ -147,7 +146,6 @@ void PreviewGame::InitGame() {
   auto* caches = platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);
-  LuaManager::k_gameMainScript = kMainModule;
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
@@ -157,7 +155,7 @@ void PreviewGame::InitGame() {
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
   loading->AddStep<GameLogInitStep>(1, 0);
   loading->AddStep<TimerManagerInitStep>(5, 0);
-  loading->AddStep<LuaManagerInitStep>(14, 0);
+  if (auto* scripts = loading->AddStep<LuaManagerInitStep>(14, 0)) scripts->SetGameMainScript(kMainModule);
   SetUpEntry();
   AddFinish(procedures, &PreviewGame::InitIsOver);
 }

@@ -19,4 +19,8 @@ void GameEnvironment::OnDestroy() {
   if (s_instance == this) s_instance = nullptr;
 }
 
+void RegisterGameEnvironmentLua(platform::lua::LuaEnv& env) {
+  env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
+}
+
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "framework/data/TypeKey.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/tasks/Routine.h"
+#include "platform/lua/LuaEnv.h"
 
 namespace app {
 
@@ -34,6 +35,10 @@ class GameEnvironment : public fw::CoroutineBehaviour {
   static inline GameEnvironment* s_instance = nullptr;
   static inline bool s_quitRequested = false;
 };
+
+// The scripts' "app.GameEnvironment" table: Quit asks the host of the frame
+// loop to quit between frames.
+void RegisterGameEnvironmentLua(platform::lua::LuaEnv& env);
 
 }  // namespace app
 

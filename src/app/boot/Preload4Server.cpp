@@ -1,6 +1,5 @@
 #include "app/boot/Preload4Server.h"
 
-#include "app/script/LuaManager.h"
 #include "app/script/LuaManagerInitStep.h"
 #include "app/boot/ProcedureFunction.h"
 #include "app/boot/ProcedureManager.h"
@@ -21,7 +20,6 @@ void Preload4Server::Start() {
 void Preload4Server::InitGame() {
   if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Start");
   PreloadForGame::InitGame();
-  LuaManager::k_gameMainScript = kMainModule;
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
@@ -31,7 +29,7 @@ void Preload4Server::InitGame() {
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
 
   boot->AddStep<TimerManagerInitStep>(5, 0);
-  boot->AddStep<LuaManagerInitStep>(1, 0);
+  if (auto* scripts = boot->AddStep<LuaManagerInitStep>(1, 0)) scripts->SetGameMainScript(kMainModule);
   if (auto* over = boot->AddStep<ProcedureFunction>(0, 0)) over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
 
   LoadGlobalConfig();

@@ -19,8 +19,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   GameLogic::RegisterLevelLua(env);
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);
-  // The host of the frame loop quits between frames once asked.
-  env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
+  RegisterGameEnvironmentLua(env);
 }
 
 }  // namespace app

@@ -75,7 +75,7 @@ void LuaManager::Init(AddCustomLoader loader, AddCustomLib lib, std::string_view
 }
 
 std::optional<LuaError> LuaManager::InitLuaEnv() {
-  if (k_gameMainScript.empty()) k_gameMainScript = k_defaultGameMainScript;
+  if (m_gameMainScript.empty()) m_gameMainScript = k_defaultGameMainScript;
   m_luaEnv = platform::lua::LuaEnv::Create();
   if (!m_luaEnv) {
     Debug::LogError("InitLuaEnv null!!!");
@@ -83,7 +83,7 @@ std::optional<LuaError> LuaManager::InitLuaEnv() {
   }
   if (s_pCustomLoaderFunc) s_pCustomLoaderFunc(*m_luaEnv);
   if (s_pAddCustomLibFunc) s_pAddCustomLibFunc(*m_luaEnv);
-  auto failed = LoadScript(k_gameMainScript);
+  auto failed = LoadScript(m_gameMainScript);
   m_luaUpdater = gameObject()->GetComponent<LuaUpdater>();
   if (!m_luaUpdater) m_luaUpdater = gameObject()->AddComponent<LuaUpdater>();
   m_luaUpdater->OnInit(*m_luaEnv);

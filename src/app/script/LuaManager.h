@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "framework/Singleton.h"
 #include "framework/data/TypeKey.h"
@@ -49,8 +50,15 @@ class LuaManager : public fw::ComponentSingleton<LuaManager> {
   using AddCustomLib = std::function<void(platform::lua::LuaEnv&)>;
 
   static constexpr std::string_view k_defaultGameMainScript = "Framework.Main";
-  // The main module to require; entry components set it before the boot.
-  static inline std::string k_gameMainScript;
+
+  // The main module to require; the boot's script step sets it before Init,
+  // and InitLuaEnv makes an empty one the default.
+  void SetGameMainScript(std::string name) { m_gameMainScript = std::move(name); }
+  const std::string& gameMainScript() const { return m_gameMainScript; }
+
+  // Content address ("Assets/Lua/a/b.lua") to the script's bytes, as the boot
+  // loaded them for the module loader it installs; kept with the host.
+  std::unordered_map<std::string, std::string> luaAddressableFileMap;
 
   // Creates the interpreter, then runs "GameMain.Start()". Returns the entry
   // call's failure, if any, so that the boot can report it.
@@ -81,6 +89,7 @@ class LuaManager : public fw::ComponentSingleton<LuaManager> {
  private:
   static void LogError(const platform::lua::LuaError& error);
 
+  std::string m_gameMainScript;
   AddCustomLoader s_pCustomLoaderFunc;
   AddCustomLib s_pAddCustomLibFunc;
   std::unique_ptr<platform::lua::LuaEnv> m_luaEnv;

@@ -23,8 +23,8 @@ ProcedureStepStatus LuaManagerInitStep::Execute() {
       m_load = std::make_shared<LoadState>();
       std::weak_ptr<LoadState> load = m_load;
       m_currentStep = EStep::emLoadingLuaFilesToDictionary;
-      LoadAllLuaFiles([load](bool finished, const std::string& error) {
-        if (auto state = load.lock()) *state = LoadState{true, finished, error};
+      LoadAllLuaFiles([load](bool finished, const std::string& error, FileMap files) {
+        if (auto state = load.lock()) *state = LoadState{true, finished, error, std::move(files)};
       });
       return ProcedureStepStatus::Continue;
     }
@@ -46,7 +46,10 @@ ProcedureStepStatus LuaManagerInitStep::Execute() {
 ProcedureStepStatus LuaManagerInitStep::StartHost() {
   m_currentStep = EStep::emFinish;
   LuaManager* host = LuaManager::Instance();
-  if (auto failed = host->Init(&LuaManagerInitStep::AddLoader, &LuaManagerInitStep::AddBuildInLib)) {
+  // The host keeps the scripts: its loader serves them for as long as it lives.
+  for (auto& [address, text] : m_load->files) host->luaAddressableFileMap[address] = std::move(text);
+  host->SetGameMainScript(m_gameMainScript);
+  if (auto failed = host->Init(HostLoader(host), &LuaManagerInitStep::AddBuildInLib)) {
     return Fail("the scripts did not start: " + failed->message + "\n" + failed->traceback);
   }
   platform::lua::LuaEnv* env = host->GetGlobalLuaEnv();
@@ -70,16 +73,17 @@ void LuaManagerInitStep::OnDelete() {
   m_currentStep = EStep::emBegin;
   m_load.reset();
   m_failure.clear();
+  m_gameMainScript.clear();
 }
 
-void LuaManagerInitStep::LoadAllLuaFiles(std::function<void(bool, const std::string&)> completed) {
+void LuaManagerInitStep::LoadAllLuaFiles(std::function<void(bool, const std::string&, FileMap)> completed) {
   Catalog& catalog = Catalog::Instance();
   auto locations = catalog.LoadResourceLocationsAsync(kLuaLabel);
   locations.Completed([completed](AsyncOperationHandle<std::vector<ResourceLocation>> located) {
     if (located.Status() != AsyncOperationStatus::Succeeded) {
       std::string error = located.OperationException();
       located.Release();
-      completed(false, error);
+      completed(false, error, {});
       return;
     }
     Debug::Log("Begin load lua to memory");
@@ -87,35 +91,42 @@ void LuaManagerInitStep::LoadAllLuaFiles(std::function<void(bool, const std::str
     assets.Completed([completed, located](AsyncOperationHandle<std::vector<TextAsset>> loaded) mutable {
       bool finished = loaded.Status() == AsyncOperationStatus::Succeeded;
       std::string error = loaded.OperationException();
+      FileMap files;
       if (finished) {
         Debug::Log("Finish load lua to memory");
         const auto& where = located.Result();
         const auto& texts = loaded.Result();
         // Both lists come from the one label in listing order, so they pair by position.
         for (size_t i = 0; i < where.size() && i < texts.size(); ++i) {
-          luaAddressableFileMap[where[i].PrimaryKey] = texts[i].text;
+          files[where[i].PrimaryKey] = texts[i].text;
         }
         Debug::Log("Finish load lua to map");
       }
       located.Release();
       loaded.Release();
-      completed(finished, error);
+      completed(finished, error, std::move(files));
     });
   });
 }
 
-std::optional<std::string> LuaManagerInitStep::CustomLoader(std::string& name) {
+std::optional<std::string> LuaManagerInitStep::CustomLoader(const FileMap& files, std::string& name) {
   if (name == "emmy_core") return std::nullopt;
   std::string address = "Assets/Lua/";
   for (char c : name) address += c == '.' ? '/' : c;
   address += ".lua";
   name = address;
-  auto found = luaAddressableFileMap.find(address);
-  if (found == luaAddressableFileMap.end()) throw std::runtime_error("no script at '" + address + "'");
+  auto found = files.find(address);
+  if (found == files.end()) throw std::runtime_error("no script at '" + address + "'");
   return found->second;
 }
 
-void LuaManagerInitStep::AddLoader(platform::lua::LuaEnv& env) { env.AddLoader(&LuaManagerInitStep::CustomLoader); }
+void LuaManagerInitStep::AddLoader(platform::lua::LuaEnv& env, const FileMap& files) {
+  env.AddLoader([&files](std::string& name) { return CustomLoader(files, name); });
+}
+
+std::function<void(platform::lua::LuaEnv&)> LuaManagerInitStep::HostLoader(LuaManager* host) {
+  return [host](platform::lua::LuaEnv& env) { AddLoader(env, host->luaAddressableFileMap); };
+}
 
 void LuaManagerInitStep::AddBuildInLib(platform::lua::LuaEnv& env) {
   env.AddBuildin("Native.GamePlugin", &GamePlugin::LuaLib_Game_LuaInit);

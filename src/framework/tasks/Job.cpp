@@ -47,6 +47,11 @@ void Job::Recycle(Job* job) {
   s_JobPools().idle.push_back(job);
 }
 
+void Job::Discard(Job* job) {
+  job->Stop();
+  Recycle(job);
+}
+
 Job* Job::Start() {
   m_running = true;
   if (JobManager* manager = JobManager::Instance()) manager->Runner().Start(RunJob(++m_runToken));
@@ -116,39 +121,6 @@ Routine Job::RunJob(std::uint64_t token) {
   }
   if (token != m_runToken) co_return;
   OnJobComplete();
-}
-
-Job* Job::NotifyOnJobStarted(const Handler& e) {
-  jobStarted->Add(e);
-  return this;
-}
-Job* Job::NotifyOnJobResumed(const Handler& e) {
-  jobResumed->Add(e);
-  return this;
-}
-Job* Job::NotifyOnJobPaused(const Handler& e) {
-  jobPaused->Add(e);
-  return this;
-}
-Job* Job::NotifyOnJobComplete(const Handler& e) {
-  jobComplete->Add(e);
-  return this;
-}
-Job* Job::RemoveNotifyOnJobStarted(const Handler& e) {
-  jobStarted->Remove(e);
-  return this;
-}
-Job* Job::RemoveNotifyOnJobResumed(const Handler& e) {
-  jobResumed->Remove(e);
-  return this;
-}
-Job* Job::RemoveNotifyOnJobPaused(const Handler& e) {
-  jobPaused->Remove(e);
-  return this;
-}
-Job* Job::RemoveNotifyOnJobComplete(const Handler& e) {
-  jobComplete->Remove(e);
-  return this;
 }
 
 }  // namespace fw::coroutine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/events/Delegate.h"
+#include "framework/tasks/Notify.h"
 #include "framework/tasks/Routine.h"
 
 namespace fw::coroutine {
@@ -33,6 +34,8 @@ class Job {
   static Job* Make(Routine routine);
   // Null and jobs already recycled are ignored.
   static void Recycle(Job* job);
+  // Stops and recycles a job that its owner drops: nobody hears that it ends.
+  static void Discard(Job* job);
 
   // Starts a runner: jobStarted one frame later, with the routine's first step.
   // A runner started before for this job ends at its next step, silently.
@@ -44,15 +47,15 @@ class Job {
   // Not running, not paused, no routine, id 0, no handlers.
   void Clear();
 
-  Job* NotifyOnJobStarted(const Handler& e);
-  Job* NotifyOnJobResumed(const Handler& e);
-  Job* NotifyOnJobPaused(const Handler& e);
-  Job* NotifyOnJobComplete(const Handler& e);
+  Job* NotifyOnJobStarted(const Handler& e) { return detail::Notify(this, *jobStarted, e); }
+  Job* NotifyOnJobResumed(const Handler& e) { return detail::Notify(this, *jobResumed, e); }
+  Job* NotifyOnJobPaused(const Handler& e) { return detail::Notify(this, *jobPaused, e); }
+  Job* NotifyOnJobComplete(const Handler& e) { return detail::Notify(this, *jobComplete, e); }
   // Each removes the most recently added equal handler.
-  Job* RemoveNotifyOnJobStarted(const Handler& e);
-  Job* RemoveNotifyOnJobResumed(const Handler& e);
-  Job* RemoveNotifyOnJobPaused(const Handler& e);
-  Job* RemoveNotifyOnJobComplete(const Handler& e);
+  Job* RemoveNotifyOnJobStarted(const Handler& e) { return detail::RemoveNotify(this, *jobStarted, e); }
+  Job* RemoveNotifyOnJobResumed(const Handler& e) { return detail::RemoveNotify(this, *jobResumed, e); }
+  Job* RemoveNotifyOnJobPaused(const Handler& e) { return detail::RemoveNotify(this, *jobPaused, e); }
+  Job* RemoveNotifyOnJobComplete(const Handler& e) { return detail::RemoveNotify(this, *jobComplete, e); }
 
   std::uint32_t id() const { return m_id; }
   bool running() const { return m_running; }

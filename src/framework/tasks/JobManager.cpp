@@ -55,8 +55,7 @@ void JobManager::ResumeCoroutine(std::uint32_t id) {
 void JobManager::StopCoroutine(std::uint32_t id) {
   Job* job = Find(id);
   if (!job) return;
-  job->Stop();
-  Job::Recycle(job);
+  Job::Discard(job);
   m_OwnedAllJobs.erase(id);
 }
 
@@ -80,10 +79,7 @@ void JobManager::ResumeAll() {
 
 void JobManager::StopAll() {
   const auto jobs = std::exchange(m_OwnedAllJobs, {});
-  for (const auto& entry : jobs) {
-    entry.second->Stop();
-    Job::Recycle(entry.second);
-  }
+  for (const auto& entry : jobs) Job::Discard(entry.second);
   OnAllJobsKilled();
 }
 
@@ -95,22 +91,5 @@ void JobManager::OnJobComplete(Job* job) {
   m_OwnedAllJobs.erase(found);
   Job::Recycle(job);
 }
-
-#define FW_JOB_MANAGER_NOTIFY(Name, Field, HandlerType)                \
-  JobManager* JobManager::NotifyOn##Name(const HandlerType& e) {       \
-    Field.Add(e);                                                      \
-    return this;                                                       \
-  }                                                                    \
-  JobManager* JobManager::RemoveNotifyOn##Name(const HandlerType& e) { \
-    Field.Remove(e);                                                   \
-    return this;                                                       \
-  }
-FW_JOB_MANAGER_NOTIFY(JobAdded, m_jobAdded, JobHandler)
-FW_JOB_MANAGER_NOTIFY(JobRemoved, m_jobRemoved, JobHandler)
-FW_JOB_MANAGER_NOTIFY(AllJobsPaused, m_allJobsPaused, Handler)
-FW_JOB_MANAGER_NOTIFY(AllJobsResumed, m_allJobsResumed, Handler)
-FW_JOB_MANAGER_NOTIFY(AllJobsKilled, m_allJobsKilled, Handler)
-FW_JOB_MANAGER_NOTIFY(AllJobsCleared, m_allJobsCleared, Handler)
-#undef FW_JOB_MANAGER_NOTIFY
 
 }  // namespace fw::coroutine

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/tasks/Job.h"
+#include "framework/tasks/Notify.h"
 #include "framework/tasks/RoutineRunner.h"
 #include "framework/Singleton.h"
 
@@ -40,18 +41,18 @@ class JobManager : public SceneSingleton<JobManager> {
   void ResumeAll();
   void StopAll();
 
-  JobManager* NotifyOnJobAdded(const JobHandler& e);
-  JobManager* NotifyOnJobRemoved(const JobHandler& e);
-  JobManager* NotifyOnAllJobsPaused(const Handler& e);
-  JobManager* NotifyOnAllJobsResumed(const Handler& e);
-  JobManager* NotifyOnAllJobsKilled(const Handler& e);
-  JobManager* NotifyOnAllJobsCleared(const Handler& e);
-  JobManager* RemoveNotifyOnJobAdded(const JobHandler& e);
-  JobManager* RemoveNotifyOnJobRemoved(const JobHandler& e);
-  JobManager* RemoveNotifyOnAllJobsPaused(const Handler& e);
-  JobManager* RemoveNotifyOnAllJobsResumed(const Handler& e);
-  JobManager* RemoveNotifyOnAllJobsKilled(const Handler& e);
-  JobManager* RemoveNotifyOnAllJobsCleared(const Handler& e);
+  JobManager* NotifyOnJobAdded(const JobHandler& e) { return detail::Notify(this, m_jobAdded, e); }
+  JobManager* NotifyOnJobRemoved(const JobHandler& e) { return detail::Notify(this, m_jobRemoved, e); }
+  JobManager* NotifyOnAllJobsPaused(const Handler& e) { return detail::Notify(this, m_allJobsPaused, e); }
+  JobManager* NotifyOnAllJobsResumed(const Handler& e) { return detail::Notify(this, m_allJobsResumed, e); }
+  JobManager* NotifyOnAllJobsKilled(const Handler& e) { return detail::Notify(this, m_allJobsKilled, e); }
+  JobManager* NotifyOnAllJobsCleared(const Handler& e) { return detail::Notify(this, m_allJobsCleared, e); }
+  JobManager* RemoveNotifyOnJobAdded(const JobHandler& e) { return detail::RemoveNotify(this, m_jobAdded, e); }
+  JobManager* RemoveNotifyOnJobRemoved(const JobHandler& e) { return detail::RemoveNotify(this, m_jobRemoved, e); }
+  JobManager* RemoveNotifyOnAllJobsPaused(const Handler& e) { return detail::RemoveNotify(this, m_allJobsPaused, e); }
+  JobManager* RemoveNotifyOnAllJobsResumed(const Handler& e) { return detail::RemoveNotify(this, m_allJobsResumed, e); }
+  JobManager* RemoveNotifyOnAllJobsKilled(const Handler& e) { return detail::RemoveNotify(this, m_allJobsKilled, e); }
+  JobManager* RemoveNotifyOnAllJobsCleared(const Handler& e) { return detail::RemoveNotify(this, m_allJobsCleared, e); }
 
   RoutineRunner& Runner() { return m_runner; }
 

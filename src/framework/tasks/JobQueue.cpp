@@ -41,26 +41,24 @@ JobQueue* JobQueue::Resume() {
 
 JobQueue* JobQueue::Stop() {
   if (!m_running || m_jobQueue.empty()) return this;
-  Job* head = m_jobQueue.front();
-  m_jobQueue.pop_front();
-  head->RemoveNotifyOnJobComplete(CompletionHandler());
-  head->Stop();
-  Job::Recycle(head);
+  DiscardHead();
   return this;
 }
 
 JobQueue* JobQueue::Kill() {
   if (m_jobQueue.empty()) return this;
-  while (!m_jobQueue.empty()) {
-    Job* job = m_jobQueue.front();
-    m_jobQueue.pop_front();
-    job->RemoveNotifyOnJobComplete(CompletionHandler());
-    job->Stop();
-    Job::Recycle(job);
-  }
+  while (!m_jobQueue.empty()) DiscardHead();
   m_running = false;
   m_started = false;
   return this;
+}
+
+void JobQueue::DiscardHead() {
+  Job* head = m_jobQueue.front();
+  m_jobQueue.pop_front();
+  // Unhooked first: the queue has let the job go and must not hear it end.
+  head->RemoveNotifyOnJobComplete(CompletionHandler());
+  Job::Discard(head);
 }
 
 void JobQueue::OnJobComplete(Job* job) {
@@ -83,19 +81,5 @@ void JobQueue::OnJobComplete(Job* job) {
     m_jobQueue.front()->Start();
   }
 }
-
-#define FW_JOB_QUEUE_NOTIFY(Name, Field, HandlerType)              \
-  JobQueue* JobQueue::NotifyOn##Name(const HandlerType& e) {       \
-    Field.Add(e);                                                  \
-    return this;                                                   \
-  }                                                                \
-  JobQueue* JobQueue::RemoveNotifyOn##Name(const HandlerType& e) { \
-    Field.Remove(e);                                               \
-    return this;                                                   \
-  }
-FW_JOB_QUEUE_NOTIFY(QueueStarted, queueStarted, Handler)
-FW_JOB_QUEUE_NOTIFY(QueueComplete, queueComplete, Handler)
-FW_JOB_QUEUE_NOTIFY(JobProcessed, jobProcessed, Job::Handler)
-#undef FW_JOB_QUEUE_NOTIFY
 
 }  // namespace fw::coroutine

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "framework/tasks/Job.h"
+#include "framework/tasks/Notify.h"
 
 namespace fw::coroutine {
 
@@ -31,12 +32,12 @@ class JobQueue {
   // Takes every job out, stops and recycles each; the queue can start again.
   JobQueue* Kill();
 
-  JobQueue* NotifyOnQueueStarted(const Handler& e);
-  JobQueue* NotifyOnQueueComplete(const Handler& e);
-  JobQueue* NotifyOnJobProcessed(const Job::Handler& e);
-  JobQueue* RemoveNotifyOnQueueStarted(const Handler& e);
-  JobQueue* RemoveNotifyOnQueueComplete(const Handler& e);
-  JobQueue* RemoveNotifyOnJobProcessed(const Job::Handler& e);
+  JobQueue* NotifyOnQueueStarted(const Handler& e) { return detail::Notify(this, queueStarted, e); }
+  JobQueue* NotifyOnQueueComplete(const Handler& e) { return detail::Notify(this, queueComplete, e); }
+  JobQueue* NotifyOnJobProcessed(const Job::Handler& e) { return detail::Notify(this, jobProcessed, e); }
+  JobQueue* RemoveNotifyOnQueueStarted(const Handler& e) { return detail::RemoveNotify(this, queueStarted, e); }
+  JobQueue* RemoveNotifyOnQueueComplete(const Handler& e) { return detail::RemoveNotify(this, queueComplete, e); }
+  JobQueue* RemoveNotifyOnJobProcessed(const Job::Handler& e) { return detail::RemoveNotify(this, jobProcessed, e); }
 
   bool running() const { return m_running; }
   bool started() const { return m_started; }
@@ -49,6 +50,8 @@ class JobQueue {
 
  private:
   void OnJobComplete(Job* job);
+  // Takes the head job out, unhooked from the queue, then stops and recycles it.
+  void DiscardHead();
   Job::Handler CompletionHandler() { return Job::Handler(this, &JobQueue::OnJobComplete); }
 
   std::deque<Job*> m_jobQueue;

@@ -38,12 +38,10 @@ const std::map<std::string, std::string> kScripts = {
 class LuaManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::LuaManager::k_gameMainScript.clear();
     engine_ = std::make_unique<platform::engine::Engine>(std::make_unique<platform::engine::VirtualClock>());
   }
   void TearDown() override {
     engine_.reset();
-    app::LuaManager::k_gameMainScript.clear();
   }
 
   static void Loader(platform::lua::LuaEnv& env) {
@@ -75,7 +73,7 @@ class LuaManagerTest : public ::testing::Test {
 TEST_F(LuaManagerTest, RequiresTheDefaultMainModuleThenStarts) {
   auto* host = app::LuaManager::Instance();
   EXPECT_FALSE(host->Init(Loader, nullptr));
-  EXPECT_EQ(app::LuaManager::k_gameMainScript, "Framework.Main");
+  EXPECT_EQ(host->gameMainScript(), "Framework.Main");
   DefineCallAt();
   EXPECT_EQ(Calls(), std::vector<std::string>{"Start"});
   EXPECT_TRUE(host->updater()->hasUpdate());
@@ -83,21 +81,23 @@ TEST_F(LuaManagerTest, RequiresTheDefaultMainModuleThenStarts) {
 }
 
 TEST_F(LuaManagerTest, MainModuleOverrideForTheBattleHost) {
-  app::LuaManager::k_gameMainScript = "BattleServer.Main";
-  EXPECT_FALSE(app::LuaManager::Instance()->Init(Loader, nullptr));
+  auto* host = app::LuaManager::Instance();
+  host->SetGameMainScript("BattleServer.Main");
+  EXPECT_FALSE(host->Init(Loader, nullptr));
   DefineCallAt();
   EXPECT_EQ(Calls(), std::vector<std::string>{"BattleServer"});
 }
 
 TEST_F(LuaManagerTest, FailedStartOrMissingMainIsReported) {
-  app::LuaManager::k_gameMainScript = "Broken.Main";
+  auto* host = app::LuaManager::Instance();
+  host->SetGameMainScript("Broken.Main");
   LogCapture capture;
-  auto failed = app::LuaManager::Instance()->Init(Loader, nullptr);
+  auto failed = host->Init(Loader, nullptr);
   ASSERT_TRUE(failed);
   EXPECT_THAT(failed->message, HasSubstr("start failed"));
 
-  app::LuaManager::k_gameMainScript = "No.Such.Main";
-  failed = app::LuaManager::Instance()->Init(Loader, nullptr);
+  host->SetGameMainScript("No.Such.Main");
+  failed = host->Init(Loader, nullptr);
   ASSERT_TRUE(failed);
   EXPECT_THAT(failed->message, HasSubstr("No.Such.Main"));
   ASSERT_FALSE(capture.Entries().empty());

@@ -27,7 +27,6 @@ TEST(UpdateLuaManagerInitStepTest, WaitsForTheScriptsToReportReadinessFromDisk) 
   )";
   platform::engine::Application::SetPaths({"", temp.path().string(), "", ""});
   res::PathManager::ResetSearchFolders();
-  app::LuaManager::k_gameMainScript.clear();
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
 
   app::UpdateLuaManagerInitStep step;
