@@ -52,8 +52,8 @@ class GameWorld : public platform::engine::Component {
   ~GameWorld() override;
 
   // Ends the current world (and its presentation), then makes, initialises and
-  // activates a new one. Null, with an error entry, without an engine.
-  // Its services follow the registered ones for its whole life.
+  // activates a new one, whose services follow the registered ones for its
+  // whole life. Null, with an error entry, without an engine.
   static GameWorld* CreateAndActiveWorld(const CreateWorldArg& arg);
   // Makes and initialises a world beside any other, with the given services,
   // which must outlive it: it is never the active world and the class-wide
