@@ -145,6 +145,14 @@ TEST_F(SideBySideWorldsTest, InterleavedTicksGiveEachBattleTheLogItWritesAlone) 
   const Lineup skirmish{11, 2, 1};
   const std::string duelAlone = Alone(duel, "duelAlone");
   const std::string skirmishAlone = Alone(skirmish, "skirmishAlone");
+  // Both are real battles, and different ones.
+  for (const std::string* text : {&duelAlone, &skirmishAlone}) {
+    EXPECT_GT(Count(*text, "Name:Slash"), 3u);
+    EXPECT_GT(Count(*text, "Name:Shot"), 3u);
+    EXPECT_GT(Count(*text, "PushLogFormat MakeDecision"), 100u);
+    EXPECT_GT(Count(*text, "GetRandomC"), 0u);
+  }
+  EXPECT_NE(FirstDifferentLine(duelAlone, skirmishAlone), "");
 
   Battle a;
   a.log = OpenLog("duel");
@@ -171,14 +179,6 @@ TEST_F(SideBySideWorldsTest, InterleavedTicksGiveEachBattleTheLogItWritesAlone) 
 
   EXPECT_EQ(FirstDifferentLine(duelAlone, duelBeside), "");
   EXPECT_EQ(FirstDifferentLine(skirmishAlone, skirmishBeside), "");
-  // Both are real battles, and different ones.
-  for (const std::string* text : {&duelAlone, &skirmishAlone}) {
-    EXPECT_GT(Count(*text, "Name:Slash"), 3u);
-    EXPECT_GT(Count(*text, "Name:Shot"), 3u);
-    EXPECT_GT(Count(*text, "OnAfterMakeHurt"), 3u);
-    EXPECT_GT(Count(*text, "GetRandomC"), 0u);
-  }
-  EXPECT_NE(FirstDifferentLine(duelAlone, skirmishAlone), "");
 }
 
 TEST_F(SideBySideWorldsTest, AWorldMadeBesideLeavesTheActiveWorldAndItsServicesAlone) {
