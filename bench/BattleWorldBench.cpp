@@ -76,7 +76,7 @@ void BM_TimerRepeatingAndOneShotPerTick(benchmark::State& state) {
 BENCHMARK(BM_TimerRepeatingAndOneShotPerTick);
 
 struct NoScene : GameLogic::GameScene {
-  void StartSceneEffect() override {}
+  void StartSceneEffect(GameLogic::GameWorld&) override {}
 };
 
 // One fixed tick of a started world: each frame of exactly one tick interval

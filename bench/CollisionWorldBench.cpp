@@ -25,7 +25,7 @@ namespace {
 using namespace GameLogic;
 
 struct NoScene : GameScene {
-  void StartSceneEffect() override {}
+  void StartSceneEffect(GameWorld&) override {}
 };
 
 constexpr int kBodies = 500;

@@ -26,7 +26,7 @@ template <int N>
 struct IdleN : Idle {};
 
 struct NoScene : GameScene {
-  void StartSceneEffect() override {}
+  void StartSceneEffect(GameWorld&) override {}
 };
 
 void BM_Tick1000EntitiesSixIdleComponents(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "battle/context/InvokeContext.h"
 
+#include "battle/world/GameWorld.h"
 #include "framework/containers/BlockPool.h"
 
 namespace GameLogic {
@@ -8,6 +9,7 @@ InvokeContext::InvokeContext(GameEntity* host)
     : hostEntityId(host ? host->entityId() : GameEntity::Empty),
       displayName(std::to_string(hostEntityId)),
       m_hostEntity(host),
+      m_world(host ? host->world() : nullptr),
       m_currentDerivative(host) {}
 
 InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext(host) {
@@ -27,6 +29,7 @@ InvokeContext::InvokeContext(const InvokeContext& parent, ChildTag)
       lockHostileCamp(parent.lockHostileCamp),
       m_parent(fw::MakePooled<const InvokeContextParent>(parent)),
       m_hostEntity(parent.m_hostEntity),
+      m_world(parent.m_world),
       m_currentTarget(parent.m_currentTarget),
       m_currentEffect(parent.m_currentEffect),
       m_currentDerivative(parent.m_currentDerivative) {}
@@ -35,6 +38,8 @@ GameEntity* InvokeContext::hostEntity() const {
   GameEntity* host = m_hostEntity.Get();
   return host && !host->isDestried() ? host : nullptr;
 }
+
+GameWorld* InvokeContext::world() const { return m_world.Get(); }
 
 AgentEntity* InvokeContext::hostAgent() const {
   GameEntity* host = hostEntity();

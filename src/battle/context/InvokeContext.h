@@ -6,8 +6,9 @@
 // store on its first write. A child made from a parent holds a snapshot of the
 // parent (its scalar fields and store references as they were then); reads fall
 // back along that chain, writes stay in the context written to.
-// Entities are held weakly and read as null once destroyed. Snapshots and
-// stores come from the block pool: a release or a timeline makes fresh ones.
+// Entities and the world are held weakly and read as null once destroyed.
+// Snapshots and stores come from the block pool: a release or a timeline makes
+// fresh ones.
 // Main thread only.
 #pragma once
 
@@ -29,6 +30,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class EffectHandle;
+class GameWorld;
 struct InvokeContextParent;
 
 enum class ContextState : std::int32_t { None = 0, IsAoe = 1 };
@@ -48,6 +50,10 @@ class InvokeContext {
   GameEntity* hostEntity() const;
   // The host when it is a live agent; null otherwise.
   AgentEntity* hostAgent() const;
+  // The world of the host the root context was made for, kept when the host
+  // goes, so that what the context schedules still finds it; null for a
+  // context made without a host and once the world is destroyed.
+  GameWorld* world() const;
   std::uint32_t hostEntityId = GameEntity::Empty;
   std::string displayName;
   std::int32_t contextState = 0;
@@ -113,6 +119,7 @@ class InvokeContext {
   std::shared_ptr<const InvokeContextParent> m_parent;
   std::shared_ptr<fw::TypeIndexer> m_data;
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
+  platform::engine::ObjectRef<GameWorld> m_world;
   std::shared_ptr<Blackboard<std::string>> m_blackboard;
   platform::engine::ObjectRef<GameEntity> m_currentTarget;
   std::shared_ptr<EffectHandle> m_currentEffect;

@@ -95,8 +95,8 @@ void ActionSetConfig::Run(InvokeContext& context) const {
     RunActions(context);
     return;
   }
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr) {
+  GameWorld* world = context.world();
+  if (world == nullptr || world->isDisposed()) {
     GameDebug::ErrorLog("ActionSetConfig.Run no active world for the delayed set of {0}", context.displayName);
     return;
   }

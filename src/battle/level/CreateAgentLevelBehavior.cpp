@@ -60,12 +60,13 @@ CreateAgentLevelBehavior* CreateAgentRule::createAgentLevelBehavior() const {
 }
 
 Timer::TaskHandle CreateAgentRule::ScheduleRepeat(float timeInterval) {
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr) return {};
+  CreateAgentLevelBehavior* spawner = createAgentLevelBehavior();
+  if (spawner == nullptr) return {};
+  GameWorld& world = spawner->world();
   // The task owns the rule, so a Stop inside the rule's own run leaves it whole
   // until the run is over.
   std::shared_ptr<CreateAgentRule> self = shared_from_this();
-  return world->timer().AddDelayAction(0.0f, std::max(timeInterval, kMinRuleInterval),
+  return world.timer().AddDelayAction(0.0f, std::max(timeInterval, kMinRuleInterval),
                                        [self] { self->CreateOnce(); });
 }
 
@@ -134,9 +135,9 @@ void CreateAgentGroup::OnUpdate() {
     suspendedTime -= GameTime::worldDt();
     return;
   }
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr) return;
-  if (timeInterval > 0.0f && world->gameTime().currentTime - m_lastCreateTime < timeInterval) return;
+  if (createAgentLevelBehavior == nullptr || createAgentLevelBehavior->world().isDisposed()) return;
+  const GameWorld& world = createAgentLevelBehavior->world();
+  if (timeInterval > 0.0f && world.gameTime().currentTime - m_lastCreateTime < timeInterval) return;
   if (currentAgentCountLimit < 1 || currentAgentCount < currentAgentCountLimit) CreateFront();
 }
 
@@ -148,7 +149,7 @@ void CreateAgentGroup::CreateFront() {
                                                                                          entry.agentConfig)
                                                 : nullptr;
   if (agent == nullptr) return;
-  m_lastCreateTime = GameWorld::activedWorld()->gameTime().currentTime;
+  m_lastCreateTime = createAgentLevelBehavior->world().gameTime().currentTime;
   ++createdAgentCount;
   ++currentAgentCount;
   agent->agentEventBroadcaster().AddEventListener<AgentDieEvent>(this);
@@ -159,8 +160,8 @@ void CreateAgentGroup::OnDie(const AgentDieEvent&) {
   if (before == 1 && m_toCreateList.empty()) AllAgentsDeadEvent.Invoke(this);
 }
 
-CreateAgentLevelBehavior::CreateAgentLevelBehavior(fw::AssetRef<CreateAgentLevelConfig> config)
-    : m_createAgentConfig(std::move(config)) {}
+CreateAgentLevelBehavior::CreateAgentLevelBehavior(GameWorld& world, fw::AssetRef<CreateAgentLevelConfig> config)
+    : m_world(world), m_createAgentConfig(std::move(config)) {}
 
 CreateAgentLevelBehavior::~CreateAgentLevelBehavior() { Dispose(); }
 
@@ -201,8 +202,7 @@ void CreateAgentLevelBehavior::AddCreateAgent(std::shared_ptr<AgentConfig> confi
 
 AgentEntity* CreateAgentLevelBehavior::CreateAgent(const CreateAgentArg& arg,
                                                    const std::shared_ptr<AgentConfig>& config) {
-  GameWorld* world = GameWorld::activedWorld();
-  AgentManager* agents = world ? world->agentManager() : nullptr;
+  AgentManager* agents = m_world.agentManager();
   if (agents == nullptr) return nullptr;
   AgentEntity* agent = agents->CreateAgent(arg, config);
   if (agent == nullptr) return nullptr;
@@ -323,10 +323,7 @@ CreateAgentGroup* CreateAgentLevelBehavior::GetCreateAgentGroup(std::int32_t id)
 
 void CreateAgentLevelBehavior::OnAllAgentsDeadEvent(CreateAgentGroup* group) { GroupAgentsDeadEvent.Invoke(group); }
 
-std::int32_t CreateAgentLevelBehavior::DrawIndex(std::int32_t count) {
-  GameWorld* world = GameWorld::activedWorld();
-  return world ? world->GetRandom(0, count) : 0;
-}
+std::int32_t CreateAgentLevelBehavior::DrawIndex(std::int32_t count) { return m_world.GetRandom(0, count); }
 
 void RegisterCreateAgentConfigClasses() {
   using fw::ClassRegistry;

@@ -140,7 +140,7 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
  public:
   using AgentList = std::vector<std::shared_ptr<AgentConfig>>;
 
-  explicit CreateAgentLevelBehavior(fw::AssetRef<CreateAgentLevelConfig> config);
+  CreateAgentLevelBehavior(GameWorld& world, fw::AssetRef<CreateAgentLevelConfig> config);
   ~CreateAgentLevelBehavior();
   CreateAgentLevelBehavior(const CreateAgentLevelBehavior&) = delete;
   CreateAgentLevelBehavior& operator=(const CreateAgentLevelBehavior&) = delete;
@@ -157,7 +157,7 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
   void SetCreateAgentList(std::shared_ptr<AgentList> list);
   // An absent config is ignored.
   void AddCreateAgent(std::shared_ptr<AgentConfig> config);
-  // Through the active world's agent manager; null when none was made.
+  // Through the world's agent manager; null when none was made.
   AgentEntity* CreateAgent(const CreateAgentArg& arg, const std::shared_ptr<AgentConfig>& config);
   // The trigger callback: queues the rule's batch and starts its creation rules.
   void CreateAgent(CreateAgentTriggerRule* rule);
@@ -176,9 +176,12 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
   const std::vector<std::unique_ptr<CreateAgentGroup>>& groups() const { return m_createAgentGroups; }
   std::int32_t lastCreateAgentGroup() const { return m_lastcreateAgentGroup; }
 
-  // n draws over the whole list, each from the active world's generator.
+  // n draws over the whole list, each from the world's generator.
   template <class T>
-  static void Shuffle(std::vector<T>& list);
+  void Shuffle(std::vector<T>& list);
+
+  // The world of the level that owns the spawner, which outlives it.
+  GameWorld& world() const { return m_world; }
 
   const fw::AssetRef<CreateAgentLevelConfig>& createAgentConfig() const { return m_createAgentConfig; }
   void SetCreateAgentConfig(fw::AssetRef<CreateAgentLevelConfig> config);
@@ -193,8 +196,9 @@ class CreateAgentLevelBehavior : public platform::lua::ScriptObject {
  private:
   void OnAllAgentsDeadEvent(CreateAgentGroup* group);
   void JoinRules(bool join);
-  static std::int32_t DrawIndex(std::int32_t count);
+  std::int32_t DrawIndex(std::int32_t count);
 
+  GameWorld& m_world;
   fw::AssetRef<CreateAgentLevelConfig> m_createAgentConfig;
   std::shared_ptr<AgentList> m_agents;
   std::vector<std::unique_ptr<CreateAgentGroup>> m_createAgentGroups;

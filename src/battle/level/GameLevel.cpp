@@ -87,7 +87,7 @@ GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelCon
   timeLimitation = m_levelConfig ? m_levelConfig->timeLimitation : 0.0f;
   timeRemaining = timeLimitation;
   if (m_levelConfigAsset && m_levelConfigAsset->createAgentConfig) {
-    createAgentBehavior = std::make_unique<CreateAgentLevelBehavior>(m_levelConfigAsset->createAgentConfig);
+    createAgentBehavior = std::make_unique<CreateAgentLevelBehavior>(world, m_levelConfigAsset->createAgentConfig);
   }
   world.worldEventManager().worldEvent.RegsiterLitsener<CreateAgentEvent>(
       GameWorldEvent::AfterCreateAgent, {this, &GameLevel::OnAfterCreateAgent}, EventDispatcheType::Syn);
@@ -104,7 +104,7 @@ GameLevel::~GameLevel() {
   }
 }
 
-bool GameLevel::WorldAlive() const { return gameWorld != nullptr && GameWorld::activedWorld() == gameWorld; }
+bool GameLevel::WorldAlive() const { return gameWorld != nullptr && !gameWorld->isDisposed(); }
 
 void GameLevel::Start() {
   if (createAgentBehavior) createAgentBehavior->Start();
@@ -123,8 +123,7 @@ std::int32_t GameLevel::createAgentCountLimit() const {
 
 void GameLevel::UpdateLevel() {
   if (createAgentBehavior) createAgentBehavior->OnUpdate();
-  GameWorld* world = GameWorld::activedWorld();
-  AgentManager* agents = world ? world->agentManager() : nullptr;
+  AgentManager* agents = gameWorld->agentManager();
   if (agents && (entityGroupMovment || sceneBoundary)) {
     // One list serves both steps: the crowd step moves agents but makes and
     // ends none, and runs no authored code. Filled straight from the live
@@ -206,10 +205,9 @@ void GameLevel::StopGameFunc() {
     agent->RemoveBehavior<AgentAI>();
   }
   // A second second for the releases under way to land, then none goes on.
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr) return;
+  GameWorld* world = gameWorld;
   world->timer().AddDelayAction(1.0f, 0.0f, [world] {
-    if (GameWorld::activedWorld() != world || world->agentManager() == nullptr) return;
+    if (world->isDisposed() || world->agentManager() == nullptr) return;
     std::vector<AgentEntity*> live;
     world->agentManager()->GetAllAgents(&live);
     for (AgentEntity* agent : live) {
@@ -221,7 +219,7 @@ void GameLevel::StopGameFunc() {
 }
 
 void GameLevel::PushStatistics() const {
-  LocalBattleLog* log = LocalBattleLog::Instance();
+  LocalBattleLog* log = gameWorld->battleLog();
   const LevelStatistics* statistics = gameWorld->levelStatistics();
   if (log == nullptr || statistics == nullptr) return;
   for (const auto& [camp, record] : statistics->campStatistics()) {
@@ -235,7 +233,7 @@ void GameLevel::PushStatistics() const {
 void GameLevel::PauseWorldLater(float delay) {
   GameWorld* world = gameWorld;
   world->timer().AddDelayAction(delay, 0.0f, [world] {
-    if (GameWorld::activedWorld() == world) world->PauseWorld(true);
+    if (!world->isDisposed()) world->PauseWorld(true);
   });
 }
 
@@ -258,8 +256,7 @@ void GameLevel::GameOver() {
 GameEntity* CreateEntitySceneAbility::CreateEntityInScene(float2 position, rotation2 rotation,
                                                           const EntityObjectConfig& objectConfig, float duration,
                                                           InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
-  EntityManager* entities = world ? world->entityManager() : nullptr;
+  EntityManager* entities = gameWorld ? gameWorld->entityManager() : nullptr;
   if (entities == nullptr) return nullptr;
   GameEntity* host = context.hostEntity();
   const GameEntityState* hostState = host ? host->entityState() : nullptr;
@@ -286,8 +283,7 @@ GameEntity* CreateEntitySceneAbility::CreateEntityInScene(float2 position, rotat
 }
 
 void CreateEntitySceneAbility::CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig) {
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr || world->noRepresent()) return;
+  if (gameWorld == nullptr || gameWorld->noRepresent()) return;
   EntityClient::MakeEntityRepresent(entity, objectConfig);
 }
 

@@ -65,17 +65,19 @@ class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
   }
 };
 
-// Base of the abilities a level installs on the world's scene object.
+// Base of the abilities a level installs on the world's scene object, which
+// live as long as that world.
 class GameSceneAbility : public platform::engine::Component {
  public:
   GameScene* gameScene = nullptr;
+  GameWorld* gameWorld = nullptr;
 };
 
 // Through it, actions create plain entities in the scene.
 class CreateEntitySceneAbility : public GameSceneAbility {
  public:
-  // On the active world; null without one. The context's current derivative
-  // becomes the new entity.
+  // In the ability's world; null once that world is disposed. The context's
+  // current derivative becomes the new entity.
   GameEntity* CreateEntityInScene(float2 position, rotation2 rotation, const EntityObjectConfig& objectConfig,
                                   float duration, InvokeContext& context);
   void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
@@ -195,6 +197,7 @@ T* GameLevel::AddSceneAbility() {
   if (object == nullptr) return nullptr;
   T* ability = object->AddComponent<T>();
   ability->gameScene = level_detail::ActiveScene();
+  ability->gameWorld = gameWorld;
   return ability;
 }
 

@@ -39,9 +39,7 @@ std::int32_t LevelStatistics::SaturatingAdd(std::int32_t a, std::int32_t b) {
 }
 
 void LevelStatistics::Start() {
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr) return;
-  GameWorldEventManager& events = world->worldEventManager();
+  GameWorldEventManager& events = gameWorld->worldEventManager();
   events.agentEvent.RegsiterLitsener<AfterMakeDamageEvent>(
       AgentEvent::AfterMakeDamage,
       EventDispatcher<AgentEvent, AgentEntity>::EventAction<AfterMakeDamageEvent>(this, &LevelStatistics::OnAfterMakeHurt),
@@ -122,7 +120,7 @@ void LevelStatistics::OnAfterGetHurt(const AfterGetDamageEvent& damage, const Ag
 
 void LevelStatistics::OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageEvent& damage) {
   if (agent == nullptr) {
-    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnAfterMakeHurt agent is nil !!!!");
+    if (LocalBattleLog* log = gameWorld->battleLog()) log->PushLogFormat("PushLogFormat OnAfterMakeHurt agent is nil !!!!");
     return;
   }
   AddToRecords(*agent, &StatisticsData::makeDamage, damage.damage.damageValue);
@@ -130,7 +128,7 @@ void LevelStatistics::OnAfterMakeHurt(AgentEntity* agent, const AfterMakeDamageE
 
 void LevelStatistics::OnReleaseAbility(AgentEntity* agent, const ReleasableAbilityEvent& released) {
   if (agent == nullptr) {
-    if (LocalBattleLog* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat OnReleaseAbility agent is nil !!!!");
+    if (LocalBattleLog* log = gameWorld->battleLog()) log->PushLogFormat("PushLogFormat OnReleaseAbility agent is nil !!!!");
     return;
   }
   const ReleasableAbility* ability = released.ability.Get();

@@ -106,7 +106,7 @@ void PVELevel::CheckGameOver() {
 }
 
 void PVELevel::FinishGame(bool win) {
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GameOver {0}", win);
+  if (LocalBattleLog* log = gameWorld->battleLog()) log->PushLogFormat("PushLogFormat GameOver {0}", win);
   isWin = win;
   GameOver();
 }

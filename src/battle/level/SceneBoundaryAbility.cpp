@@ -43,9 +43,10 @@ void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, 
 }  // namespace
 
 void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry() {
-  GameWorld* world = GameWorld::activedWorld();
-  if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) return;
-  HandleEntityOutOfSceneBoundry(world->agentManager()->GetAllAgentsList());
+  if (gameScene == nullptr || !gameScene->sceneConfig || gameWorld == nullptr || gameWorld->agentManager() == nullptr) {
+    return;
+  }
+  HandleEntityOutOfSceneBoundry(gameWorld->agentManager()->GetAllAgentsList());
 }
 
 // The scene's four edges, as the check and its side test read them.
@@ -54,8 +55,7 @@ struct SceneBoundaryAbility::Edges {
 };
 
 std::optional<SceneBoundaryAbility::Edges> SceneBoundaryAbility::SceneEdges() const {
-  GameWorld* world = GameWorld::activedWorld();
-  if (gameScene == nullptr || !gameScene->sceneConfig || world == nullptr || world->agentManager() == nullptr) {
+  if (gameScene == nullptr || !gameScene->sceneConfig || gameWorld == nullptr || gameWorld->agentManager() == nullptr) {
     return std::nullopt;
   }
   const SceneConfigAsset& config = *gameScene->sceneConfig;
@@ -76,7 +76,7 @@ void SceneBoundaryAbility::HandleEntityOutOfSceneBoundry(const std::vector<Agent
   const SceneConfigAsset& config = *gameScene->sceneConfig;
   const auto [left, right, down, top] = *edges;
   m_agents = agents;
-  InvokeContext& context = GameWorld::activedWorld()->invokeContext;
+  InvokeContext& context = gameWorld->invokeContext;
   const SideTest sides(left, down, right, top);
   for (AgentEntity* agent : m_agents) {
     const float2 at = agent->position();

@@ -83,9 +83,9 @@ physics::Body* CollisionBehavior::EnsureBody(bool isStatic) {
   m_body = nullptr;
   m_bodyFixture = nullptr;
   m_sensors.clear();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostEntity() ? hostEntity()->world() : nullptr;
   PhysicalWorld* physicalWorld = world ? world->physicalWorld() : nullptr;
-  if (!physicalWorld || !hostEntity()) return nullptr;
+  if (!physicalWorld) return nullptr;
   m_body = physicalWorld->CreateBody(hostEntity(), isStatic);
   if (!m_body) return nullptr;
   m_world = physicalWorld->worldHandle();

@@ -17,6 +17,7 @@
 #include "battle/level/CreateAgentLevelConfig.h"
 #include "battle/level/CreateEntityConfigs.h"
 #include "battle/world/GameScene.h"
+#include "battle/world/GameWorld.h"
 #include "battle/level/InputCommands.h"
 #include "battle/level/NpcConfigAsset.h"
 #include "battle/world/SceneConfigAsset.h"
@@ -87,6 +88,7 @@ platform::engine::Quaternion ConfigManager::SceneRotation(float sceneYZratio) {
 
 void ConfigManager::Awake() {
   s_instance = this;
+  GameWorld::FollowRegisteredServices();
   platform::engine::Object::KeepOnLoad(gameObject());
   if (view::RepresentConfig* represent = representConfig()) {
     represent->SceneYZratioR = SceneRotation(represent->sceneYZratio);
@@ -97,7 +99,9 @@ void ConfigManager::Awake() {
 }
 
 void ConfigManager::OnDestroy() {
-  if (s_instance == this) s_instance = nullptr;
+  if (s_instance != this) return;
+  s_instance = nullptr;
+  GameWorld::FollowRegisteredServices();
 }
 
 void ConfigManager::LogLoadFailure(std::string_view address, std::string_view why) {

@@ -1,8 +1,9 @@
 // The process-wide holder of the global battle configuration: an engine
 // component in the first scene, kept across scene loads. Battle code reads the
-// global settings through Instance() at any time after start-up; every accessor
-// gives null while no manager or no global config is there, so a missing piece of
-// content shows as absent settings, never as a crash. Main thread only.
+// global settings through its world's configs(), the scripts through Instance(),
+// at any time after start-up; every accessor gives null while no manager or no
+// global config is there, so a missing piece of content shows as absent
+// settings, never as a crash. Main thread only.
 #pragma once
 
 #include <functional>

@@ -5,9 +5,9 @@
 namespace GameLogic {
 
 RepresentWorld* EntityClient::ViewOf(GameEntity* entity) {
-  GameWorld* world = GameWorld::activedWorld();
-  if (entity == nullptr || world == nullptr || world->noRepresent()) return nullptr;
-  RepresentWorld* view = RepresentWorld::Instance();
+  GameWorld* world = entity ? entity->world() : nullptr;
+  if (world == nullptr || world->noRepresent()) return nullptr;
+  RepresentWorld* view = world->view();
   return view && view->HasEntityView(*entity) ? view : nullptr;
 }
 

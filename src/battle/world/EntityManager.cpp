@@ -36,7 +36,7 @@ EntityManager::EntityManager(GameWorld& world)
     : GameManager(world), m_destroyEnityEvent(std::make_unique<fw::MulticastDelegate<void(GameEntity*)>>()) {}
 
 bool EntityManager::CanCreate(const std::string& name) const {
-  if (GameWorld::activedWorld() == gameWorld) return true;
+  if (!gameWorld->isDisposed()) return true;
   GameDebug::ErrorLog("EntityManager.CreateEntity {0}: its world is not the active world", name);
   return false;
 }
@@ -66,7 +66,7 @@ GameEntity* EntityManager::GetEntity(std::uint32_t entityId) const {
   }
   if (found && !found->isDestried()) return found;
   // Ended entities leave the index at once, so a miss never has an entity to show.
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GetEntity is nil B {0}", entityId);
+  if (LocalBattleLog* log = gameWorld->battleLog()) log->PushLogFormat("PushLogFormat GetEntity is nil B {0}", entityId);
   return nullptr;
 }
 
@@ -197,9 +197,8 @@ void EntityManager::LateUpdate() {
 // read nothing that they change, so that lists found standing and not idle
 // here are walked without being tested again.
 inline void EntityManager::UpdateEntity(GameEntity& entity) {
-  const GameWorld* world = GameWorld::activedWorld();
   Timer* timer = entity.m_liveTimer;
-  if (!entity.stopedUpdate && timer && world && !world->isPausedTime() && timer->HasDue()) {
+  if (!entity.stopedUpdate && timer && !gameWorld->isPausedTime() && timer->HasDue()) {
     entity.UpdateBehaviors();
     return;
   }
@@ -238,7 +237,9 @@ void EntityManager::ApplyAddEntity() {
 
 void EntityManager::RealDestroyEntity(GameEntity& entity) {
   if (entity.isDestried()) return;
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.RealDestroyEntity {0}", entity.entityId());
+  if (LocalBattleLog* log = gameWorld->battleLog()) {
+    log->PushLogFormat("PushLogFormat Entity.RealDestroyEntity {0}", entity.entityId());
+  }
   try {
     m_destroyEnityEvent->Invoke(&entity);
   } catch (...) {

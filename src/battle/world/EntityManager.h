@@ -52,7 +52,7 @@ class EntityManager : public GameManager {
 
   // A new entity of class T (GameEntity or derived) on an object named `name`
   // followed by its id (the id alone for an empty name). Null, with an error
-  // entry, unless this manager's world is the active one.
+  // entry, once this manager's world is disposed.
   template <class T = GameEntity>
   T* CreateEntity(const std::string& name = {});
   template <class T = GameEntity>

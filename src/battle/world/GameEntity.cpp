@@ -27,6 +27,8 @@ namespace {
 
 bool Finite(float2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
+LocalBattleLog* BattleLogOf(const GameWorld* world) { return world ? world->battleLog() : nullptr; }
+
 // Runs one step of a disposal; a failing subscriber or component is logged and
 // the disposal goes on, so that no entity is left half disposed.
 template <class F>
@@ -44,9 +46,14 @@ GameEntity::GameEntity() { m_userEvents.SetQueuedMark(&m_passWork, PassWork::Que
 GameEntity::~GameEntity() { m_asAgent = nullptr; }
 
 void GameEntity::Awake() {
+  // Its manager made the object under the world's, so the world is found the
+  // way a behaviour finds its entity.
+  for (platform::engine::GameObject* object = gameObject()->parent(); object && !m_world; object = object->parent()) {
+    m_world = object->GetComponent<GameWorld>();
+  }
   m_entityState = AddBehavior<GameEntityState>();
-  if (GameWorld* world = GameWorld::activedWorld()) {
-    m_liveTimer = &m_timer.emplace(world->gameTimeClock());
+  if (m_world) {
+    m_liveTimer = &m_timer.emplace(m_world->gameTimeClock());
   } else {
     GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());
   }
@@ -106,14 +113,14 @@ void GameEntity::Destroy() {
   if (m_toDestroy) return;
   m_toDestroy = true;
   if (m_manager) m_manager->m_destroyAsked = true;
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.Destroy {0}", m_entityId);
+  if (LocalBattleLog* log = BattleLogOf(m_world)) log->PushLogFormat("PushLogFormat Entity.Destroy {0}", m_entityId);
 }
 
 void GameEntity::DisposeEntity() {
   if (m_isDestried) return;
   m_isDestried = true;
   if (m_asAgent) AgentCountRevision::Advance();
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
+  if (LocalBattleLog* log = BattleLogOf(m_world)) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
   // Out of every list at once, so that no walk reaches the entity again.
   if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
   Guarded("DestroyEvent", m_entityId, [&] { DestroyEvent.Invoke(this); });
@@ -137,7 +144,7 @@ void GameEntity::OnDestroy() {
   if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
   if (!m_timer) return;
   platform::engine::Engine* engine = platform::engine::Engine::Current();
-  if (GameWorld::activedWorld() && engine && !engine->isQuitting()) {
+  if (m_world && !m_world->isDisposed() && engine && !engine->isQuitting()) {
     GameDebug::WarningLog("Destroy GameEntity without DisposeEntity {0}", m_entityId);
   }
   m_isDestried = true;
@@ -212,8 +219,7 @@ void GameEntity::FindPassLists() {
 }
 
 void GameEntity::UpdateBehaviors() {
-  GameWorld* world = GameWorld::activedWorld();
-  if (!stopedUpdate && m_liveTimer && world && !world->isPausedTime()) m_liveTimer->Update();
+  if (!stopedUpdate && m_liveTimer && m_world && !m_world->isPausedTime()) m_liveTimer->Update();
   ++m_passCount;
   UpdateHooks();
 }

@@ -43,6 +43,7 @@ class EffectManager;
 class EntityManager;
 class EntityMovementControl;
 class GameEntityState;
+class GameWorld;
 using fw::rotation2;
 
 // Aligned to a cache line, with the data that the passes and the target
@@ -238,13 +239,16 @@ class alignas(64) GameEntity : public platform::engine::Component {
   const AgentEntity* AsAgent() const { return m_asAgent; }
 
   std::uint32_t entityId() const { return m_entityId; }
+  // The world the entity was made in: the one on its object's nearest ancestor
+  // when it woke, null when there was none. The world outlives its entities.
+  GameWorld* world() const { return m_world; }
 
   float2 position() const { return m_position; }
   rotation2 rotation() const { return m_rotation; }
   float angle() const { return m_angle; }
   float2 forward() const { return {m_rotation.c, m_rotation.s}; }
   bool limitiedRotaion() const { return m_limitiedRotaion; }
-  // Null before creation without an active world and after disposal.
+  // Null for an entity made outside a world and after disposal.
   Timer* timer() const { return m_liveTimer; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
@@ -492,6 +496,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   mutable EffectManager* m_effectManager = nullptr;
   // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
+  GameWorld* m_world = nullptr;
 };
 
 }  // namespace GameLogic

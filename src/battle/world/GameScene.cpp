@@ -125,12 +125,10 @@ platform::engine::GameObject* GameScene::DrawRegion(const Region& region, const 
   return marker;
 }
 
-void GameScene::StartSceneEffect() {
+void GameScene::StartSceneEffect(GameWorld& world) {
   // A copy: an effect's start actions may change the list.
   const auto effects = levelEffects;
-  for (const auto& entry : effects) {
-    if (GameWorld* world = GameWorld::activedWorld()) world->ActiveEffect(entry.get());
-  }
+  for (const auto& entry : effects) world.ActiveEffect(entry.get());
 }
 
 }  // namespace GameLogic

@@ -23,6 +23,7 @@
 namespace GameLogic {
 
 class EffectConfigAsset;
+class GameWorld;
 
 class GameScene : public platform::engine::Component, public platform::lua::ScriptObject {
  public:
@@ -57,9 +58,8 @@ class GameScene : public platform::engine::Component, public platform::lua::Scri
   // `duration` seconds of scaled time when above 0. The colour is not applied.
   static platform::engine::GameObject* DrawRegion(const Region& region, const std::string& name,
                                                   platform::engine::Color color, float duration);
-  // Called by the world's start: each of `levelEffects`, in order, on the
-  // active world.
-  virtual void StartSceneEffect();
+  // Called by the world's start: each of `levelEffects`, in order, on that world.
+  virtual void StartSceneEffect(GameWorld& world);
 
   // Scene loading. A load replaces the open engine scenes with the one the
   // configuration names, destroys the running battle world, makes (or keeps)

@@ -1,5 +1,7 @@
 #include "battle/world/GameTime.h"
 
+#include <utility>
+
 #include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
@@ -10,6 +12,13 @@ std::shared_ptr<GameTime> GameTime::Create(std::int32_t tickRate, bool isWorldTi
   auto clock = std::make_shared<GameTime>(tickRate);
   if (isWorldTime) s_worldTime = clock;
   return clock;
+}
+
+GameTime::CurrentWorldTime::CurrentWorldTime(const std::shared_ptr<GameTime>& clock)
+    : m_clock(clock.get()), m_before(std::exchange(s_worldTime, clock)) {}
+
+GameTime::CurrentWorldTime::~CurrentWorldTime() {
+  if (s_worldTime.get() == m_clock) s_worldTime = std::move(m_before);
 }
 
 GameTime::GameTime(std::int32_t tickRate) { SetTickRate(tickRate); }

@@ -2,7 +2,8 @@
 // advanced one fixed interval at a time by the world's tick. The world owns its
 // clocks through shared pointers, and the clock most recently made as world time
 // is also held by the class, so `worldTime` stays readable (with the last world's
-// time) after that world is gone. Main thread only.
+// time) after that world is gone. A world that runs beside others makes its own
+// clock the world time for the span of its step (CurrentWorldTime). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,21 @@ class GameTime {
   // Inline: every entity pass and running timeline asks them.
   static float currentWorldTime() { return s_worldTime ? s_worldTime->currentTime : 0.0f; }
   static float worldDt() { return s_worldTime ? s_worldTime->tickInterval : 0.0f; }
+
+  // Makes the clock the world time while it lives and puts the one before
+  // back when it ends, unless a clock made meanwhile took its place: a world
+  // created during the span stays the world time. Neither allocates.
+  class CurrentWorldTime {
+   public:
+    explicit CurrentWorldTime(const std::shared_ptr<GameTime>& clock);
+    ~CurrentWorldTime();
+    CurrentWorldTime(const CurrentWorldTime&) = delete;
+    CurrentWorldTime& operator=(const CurrentWorldTime&) = delete;
+
+   private:
+    GameTime* m_clock;
+    std::shared_ptr<GameTime> m_before;
+  };
 
   explicit GameTime(std::int32_t tickRate);
 

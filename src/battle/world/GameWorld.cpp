@@ -30,10 +30,20 @@ constexpr float kMaxFrameTime = 1.0f;
 
 GameWorld* GameWorld::s_activedWorld = nullptr;
 
+namespace {
+// The worlds made by CreateAndActiveWorld, from creation until they are freed:
+// a disposed world may still reach its services until the end of its frame.
+std::vector<GameWorld*>& FollowingWorlds() {
+  static std::vector<GameWorld*> worlds;
+  return worlds;
+}
+}  // namespace
+
 GameWorld::GameWorld() = default;
 
 GameWorld::~GameWorld() {
   if (s_activedWorld == this) s_activedWorld = nullptr;
+  if (m_followsRegistered) std::erase(FollowingWorlds(), this);
 }
 
 GameWorld* GameWorld::CreateAndActiveWorld(const CreateWorldArg& arg) {
@@ -48,9 +58,22 @@ GameWorld* GameWorld::CreateAndActiveWorld(const CreateWorldArg& arg) {
   GameDebug::DebugLog("GameWorld.CraeteAndActiveWorld {0} {1}", scene ? scene->name() : std::string(), arg.randomSeed);
   auto* world = platform::engine::GameObject::Create("GameWorld")->AddComponent<GameWorld>();
   s_activedWorld = world;
-  world->Init(arg);
+  world->m_followsRegistered = true;
+  FollowingWorlds().push_back(world);
+  world->Init(arg, WorldServices::Registered());
   world->CreateWorldClient(arg);
   return s_activedWorld;
+}
+
+GameWorld* GameWorld::CreateWorld(const CreateWorldArg& arg, const WorldServices& services) {
+  if (!platform::engine::Engine::Current()) {
+    GameDebug::ErrorLog("GameWorld.CreateWorld {0}", "no engine");
+    return nullptr;
+  }
+  auto* world = platform::engine::GameObject::Create("GameWorld")->AddComponent<GameWorld>();
+  world->Init(arg, services);
+  world->CreateWorldClient(arg);
+  return world;
 }
 
 void GameWorld::DestroyCurrentWorld() {
@@ -60,10 +83,6 @@ void GameWorld::DestroyCurrentWorld() {
 
 GameWorld* GameWorld::GetGameWorld(std::uint32_t) { return s_activedWorld; }
 
-RepresentWorld* GameWorld::view() const { return RepresentWorld::Instance(); }
-LocalBattleLog* GameWorld::battleLog() const { return LocalBattleLog::Instance(); }
-const ConfigManager* GameWorld::configs() const { return ConfigManager::Instance(); }
-
 void GameWorld::PauseWorldClient(bool isPause) {
   if (RepresentWorld* view = RepresentWorld::Instance()) view->PauseWorld(isPause);
 }
@@ -72,7 +91,26 @@ void GameWorld::DestroyCurrentWorldClient() {
   if (RepresentWorld* view = RepresentWorld::Instance()) view->DestroyWorld();
 }
 
-void GameWorld::Init(const CreateWorldArg& arg) {
+void GameWorld::FollowRegisteredServices() {
+  const WorldServices registered = WorldServices::Registered();
+  for (GameWorld* world : FollowingWorlds()) world->TakeServices(registered);
+}
+
+void GameWorld::TakeServices(const WorldServices& services) {
+  LocalBattleLog* before = m_services.battleLog;
+  m_services = services;
+  if (before == services.battleLog) return;
+  if (before && before->world() == this) before->SetWorld(nullptr);
+  if (services.battleLog && !m_disposed) services.battleLog->SetWorld(this);
+}
+
+void GameWorld::EndLog() {
+  LocalBattleLog* log = m_services.battleLog;
+  if (log && log->world() == this) log->SetWorld(nullptr);
+}
+
+void GameWorld::Init(const CreateWorldArg& arg, const WorldServices& services) {
+  TakeServices(services);
   m_randomSeed = arg.randomSeed;
   if (m_randomSeed == 0) {
     GameDebug::WarningLog("GameWorld randomSeed is 0 ");
@@ -90,7 +128,7 @@ void GameWorld::Init(const CreateWorldArg& arg) {
   m_noPauseTimer = std::make_unique<Timer>(m_noPauseGameTime);
 
   m_worldEventManager = std::make_unique<GameWorldEventManager>();
-  if (auto* log = LocalBattleLog::Instance()) log->StartLog(*this);
+  if (LocalBattleLog* log = battleLog()) log->StartLog(*this);
   m_entityManager = std::make_unique<EntityManager>(*this);
   m_agentManager = std::make_unique<AgentManager>(*this, *m_entityManager);
   m_inputCmdProcessor = std::make_unique<InputCmdProcessor>(*this);
@@ -107,7 +145,7 @@ void GameWorld::Init(const CreateWorldArg& arg) {
 
 void GameWorld::CreateWorldClient(const CreateWorldArg& arg) {
   if (arg.noRepresent) return;
-  if (RepresentWorld* view = RepresentWorld::Instance()) view->Init(arg);
+  if (RepresentWorld* shown = view()) shown->Init(arg);
 }
 
 void GameWorld::SetGameLevel(std::unique_ptr<GameLevel> level) { m_gameLevel = std::move(level); }
@@ -115,6 +153,7 @@ void GameWorld::SetGameLevel(std::unique_ptr<GameLevel> level) { m_gameLevel = s
 void GameWorld::StartWorld() {
   if (m_isStarted || m_disposed) return;
   m_isStarted = true;
+  const GameTime::CurrentWorldTime current(m_gameTime);
   GameDebug::DebugLog("{0} StartWorld ", gameObject()->name());
   if (m_gameLevel) m_gameLevel->Start();
   m_entityManager->Start();
@@ -124,17 +163,17 @@ void GameWorld::StartWorld() {
   m_physicalWorld->Start();
   m_levelStatistics->Start();
   if (GameScene::activedScene) {
-    GameScene::activedScene->StartSceneEffect();
+    GameScene::activedScene->StartSceneEffect(*this);
   } else {
     GameDebug::ErrorLog("GameWorld.StartWorld {0}", "no active scene: scene effects not started");
   }
   m_worldEventManager->DispatchWorldEvent(GameWorldEvent::GameStart, GameStartEvent{0});
-  if (auto* log = LocalBattleLog::Instance()) log->LogAgentsFightProperty();
+  if (LocalBattleLog* log = battleLog()) log->LogAgentsFightProperty();
 }
 
 void GameWorld::PauseWorld(bool isPause) {
   m_isPausedWorld = isPause;
-  PauseWorldClient(isPause);
+  if (RepresentWorld* shown = view()) shown->PauseWorld(isPause);
 }
 
 void GameWorld::PauseTime(bool isPause) {
@@ -151,7 +190,7 @@ void GameWorld::AddUserUpdater(ISelfUpdate* updater) {
 
 float GameWorld::GetRandom() {
   const float r = fw::FloatUtil::Round(static_cast<float>(m_random->NextDouble()), 6);
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GetRandomA {0} ", r);
+  if (LocalBattleLog* log = battleLog()) log->PushLogFormat("PushLogFormat GetRandomA {0} ", r);
   return r;
 }
 
@@ -160,7 +199,7 @@ float GameWorld::GetRandom(float min, float max) {
   const float span = max - min;
   const float scaled = span * r;
   const float result = fw::FloatUtil::Round(scaled + min, 3);
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GetRandomB {0} ", result);
+  if (LocalBattleLog* log = battleLog()) log->PushLogFormat("PushLogFormat GetRandomB {0} ", result);
   return result;
 }
 
@@ -170,7 +209,7 @@ std::int32_t GameWorld::GetRandom(std::int32_t min, std::int32_t max) {
     return min;
   }
   const std::int32_t result = m_random->Next(min, max);
-  if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("PushLogFormat GetRandomC {0} ", result);
+  if (LocalBattleLog* log = battleLog()) log->PushLogFormat("PushLogFormat GetRandomC {0} ", result);
   return result;
 }
 
@@ -192,6 +231,7 @@ void GameWorld::OnFrame(float unscaledDeltaTime) {
     }
     m_delayEndTime += dt;
     if (!(m_delayEndTime > m_gameTime->tickInterval)) return;
+    const GameTime::CurrentWorldTime current(m_gameTime);
     RunPasses();
   } catch (...) {
     // A failing step ends this frame's work; the world goes on next frame.
@@ -212,7 +252,7 @@ void GameWorld::RunPasses() {
 }
 
 bool GameWorld::Tick() {
-  if (auto* log = LocalBattleLog::Instance()) log->OnUpdate();
+  if (LocalBattleLog* log = battleLog()) log->OnUpdate();
   m_inputCmdProcessor->Update();
   if (!Alive()) return false;
   m_noPauseGameTime->AddTick();
@@ -266,6 +306,7 @@ void GameWorld::DisposeWorld() {
   if (m_disposed) return;
   m_disposed = true;
   DisposeManagers();
+  EndLog();
   if (s_activedWorld == this) s_activedWorld = nullptr;
   if (gameObject() && !gameObject()->IsDestroyed()) platform::engine::Object::Destroy(gameObject());
 }
@@ -279,6 +320,7 @@ void GameWorld::OnDestroy() {
   // Dispose all the same, so that no static or list keeps what the engine frees.
   m_disposed = true;
   DisposeManagers();
+  EndLog();
   if (s_activedWorld == this) s_activedWorld = nullptr;
 }
 

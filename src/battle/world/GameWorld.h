@@ -3,6 +3,8 @@
 // and advances them in fixed ticks of `worldDt` from the engine's per-frame
 // callback, independent of the frame rate. At most one world is active; it is
 // `activedWorld()` until it is disposed (or its object destroyed), never after.
+// Worlds made with CreateWorld live beside it, each with its own services, and
+// never become active; each world's clock is the world time while it ticks.
 // The clocks and timers live as long as the component; the managers are disposed
 // by DisposeWorld and freed with the component at the end of that frame, so a
 // disposal from inside a tick never frees a manager under its own call.
@@ -19,6 +21,7 @@
 #include "battle/world/SelfUpdate.h"
 #include "battle/world/SubtractiveRandom.h"
 #include "battle/world/Timer.h"
+#include "battle/world/WorldServices.h"
 #include "platform/engine/Component.h"
 
 namespace GameLogic {
@@ -49,14 +52,24 @@ class GameWorld : public platform::engine::Component {
   ~GameWorld() override;
 
   // Ends the current world (and its presentation), then makes, initialises and
-  // activates a new one. Null, with an error entry, without an engine.
+  // activates a new one, whose services follow the registered ones for its
+  // whole life. Null, with an error entry, without an engine.
   static GameWorld* CreateAndActiveWorld(const CreateWorldArg& arg);
+  // Makes and initialises a world beside any other, with the given services,
+  // which must outlive it: it is never the active world and the class-wide
+  // operations leave it alone; its owner ends it with DisposeWorld. For hosts
+  // that run several battles in one process. Null, with an error entry,
+  // without an engine.
+  static GameWorld* CreateWorld(const CreateWorldArg& arg, const WorldServices& services);
   static void DestroyCurrentWorld();
   static GameWorld* activedWorld() { return s_activedWorld; }
   // The active world, whatever the id.
   static GameWorld* GetGameWorld(std::uint32_t worldId);
   static void PauseWorldClient(bool isPause);
   static void DestroyCurrentWorldClient();
+  // The worlds made by CreateAndActiveWorld take the services registered now;
+  // each service's registration calls it when it changes.
+  static void FollowRegisteredServices();
 
   void SetGameLevel(std::unique_ptr<GameLevel> level);
   // Starts the level, the managers and the scene effects once; later calls do nothing.
@@ -73,6 +86,7 @@ class GameWorld : public platform::engine::Component {
   // Disposes the managers and the level, ends `activedWorld` and destroys the
   // world's scene object. Once only.
   void DisposeWorld();
+  bool isDisposed() const { return m_disposed; }
 
   // A draw in [0, 1] rounded to 6 decimals. Rounding can give exactly 1: turn a
   // draw into an index with RandomIndex, never by plain truncation.
@@ -114,9 +128,9 @@ class GameWorld : public platform::engine::Component {
   // The world's services, which its logic reaches through the world it holds:
   // the view (null when headless), the battle log (null when none is written)
   // and the global configuration (null before start-up loaded it).
-  RepresentWorld* view() const;
-  LocalBattleLog* battleLog() const;
-  const ConfigManager* configs() const;
+  RepresentWorld* view() const { return m_services.view; }
+  LocalBattleLog* battleLog() const { return m_services.battleLog; }
+  const ConfigManager* configs() const { return m_services.configs; }
   // The world entity's effects: those that hold for the whole battle.
   EffectManager* globalEffectManager() const;
   // Activates the asset's effect on the world entity in the world's context;
@@ -132,19 +146,25 @@ class GameWorld : public platform::engine::Component {
   void OnDestroy() override;
 
  private:
-  void Init(const CreateWorldArg& arg);
+  void Init(const CreateWorldArg& arg, const WorldServices& services);
   void CreateWorldClient(const CreateWorldArg& arg);
+  // The battle log, when it changes, writes for this world unless it has ended.
+  void TakeServices(const WorldServices& services);
   void RunPasses();
   // False when the tick was cut short because the world was disposed in it.
   bool Tick();
-  bool Alive() const { return s_activedWorld == this && !m_disposed; }
+  bool Alive() const { return !m_disposed; }
   void DisposeManagers();
+  // Marks the world ended for its battle log, which no longer writes its tick.
+  void EndLog();
 
   static GameWorld* s_activedWorld;
 
   bool m_isStarted = false;
   bool m_noRepresent = false;
   bool m_disposed = false;
+  bool m_followsRegistered = false;
+  WorldServices m_services;
   std::int32_t m_randomSeed = 0;
   std::unique_ptr<SubtractiveRandom> m_random;
   std::int32_t m_isPausedTimeCount = 0;

@@ -34,7 +34,10 @@ void BindGameScene(platform::lua::LuaEnv& env) {
       .Method("SetSceneCenter", &GameScene::SetSceneCenter)
       .Method("FixPositionInScene", &GameScene::FixPositionInScene)
       .Method("PositionInScene", &GameScene::PositionInScene)
-      .Method("StartSceneEffect", [](GameScene& s) { s.StartSceneEffect(); })
+      .Method("StartSceneEffect",
+              [](GameScene& s) {
+                if (GameWorld* world = GameWorld::activedWorld()) s.StartSceneEffect(*world);
+              })
       .Method("IsDownwind", &GameScene::IsDownwind)
       .Method("IsHeadwind", &GameScene::IsHeadwind)
       .Method("EnableDarkLayer", &GameScene::EnableDarkLayer);

@@ -39,6 +39,7 @@ std::string LocalBattleLog::FileNameFor(const std::tm& t) {
 
 void LocalBattleLog::Awake() {
   s_instance = this;
+  GameWorld::FollowRegisteredServices();
   stringBuilder.clear();
   std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -52,7 +53,9 @@ void LocalBattleLog::OnDestroy() {
     WriteLog();
     output.close();
   }
-  if (s_instance == this) s_instance = nullptr;
+  if (s_instance != this) return;
+  s_instance = nullptr;
+  GameWorld::FollowRegisteredServices();
 }
 
 std::filesystem::path LocalBattleLog::FreeLogPath(const std::filesystem::path& folder, const std::string& name) {
@@ -84,8 +87,10 @@ bool LocalBattleLog::CraeteLogFile(const std::string& name) {
   return true;
 }
 
+std::uint32_t LocalBattleLog::WorldTick() const { return m_world ? m_world->worldTick : 0u; }
+
 void LocalBattleLog::OnUpdate() {
-  GameWorld* world = GameWorld::activedWorld();
+  const GameWorld* world = m_world;
   if (!world) return;
   if (world->gameLevel() && world->gameLevel()->gameOver) return;
   EntityManager& entities = *world->entityManager();
@@ -102,14 +107,15 @@ void LocalBattleLog::OnUpdate() {
 
 void LocalBattleLog::StartLog(GameWorld& world) {
   // A free function rather than this component: the world's dispatcher may
-  // outlive the log, and a handler must never reach a log that has gone.
+  // outlive the log, and a handler must never reach a log that has gone. The
+  // dispatcher's host is never null.
   static constexpr void (*kOnDie)(AgentEntity*, const AgentDieEvent&) = [](AgentEntity* host,
                                                                             const AgentDieEvent& died) {
-    if (LocalBattleLog* log = Instance()) log->OnDie(host, died);
+    if (LocalBattleLog* log = host->world()->battleLog()) log->OnDie(host, died);
   };
   static constexpr void (*kOnAfterMakeHurt)(AgentEntity*, const AfterMakeDamageEvent&) =
       [](AgentEntity* host, const AfterMakeDamageEvent& damage) {
-        if (LocalBattleLog* log = Instance()) log->OnAfterMakeHurt(host, damage);
+        if (LocalBattleLog* log = host->world()->battleLog()) log->OnAfterMakeHurt(host, damage);
       };
   world.worldEventManager().agentEvent.RegsiterLitsener<AgentDieEvent>(AgentEvent::Die, kOnDie,
                                                                        EventDispatcheType::Syn);
@@ -118,7 +124,7 @@ void LocalBattleLog::StartLog(GameWorld& world) {
 }
 
 void LocalBattleLog::LogAgentsFightProperty() {
-  GameWorld* world = GameWorld::activedWorld();
+  const GameWorld* world = m_world;
   if (!world || !world->agentManager()) return;
   // A copy: the dump writes to the debug log, whose hooks may query agents again.
   const std::vector<AgentEntity*> agents = world->agentManager()->GetAllAgentsList();
@@ -131,17 +137,15 @@ void LocalBattleLog::LogAgentsState(const AgentEntity* agent) {
 }
 
 void LocalBattleLog::OnDie(AgentEntity* host, const AgentDieEvent&) {
-  GameWorld* world = GameWorld::activedWorld();
   fw::FormatTo(stringBuilder, "OnDie {0}: {1} ",
-               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+               std::array<fw::FormatArg, 2>{WorldTick(), host ? host->entityId() : 0u});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
 }
 
 void LocalBattleLog::OnAfterMakeHurt(AgentEntity* host, const AfterMakeDamageEvent& damage) {
-  GameWorld* world = GameWorld::activedWorld();
   fw::FormatTo(stringBuilder, "OnAfterMakeHurt {0}: {1} ",
-               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+               std::array<fw::FormatArg, 2>{WorldTick(), host ? host->entityId() : 0u});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
   if (host) fw::FormatTo(stringBuilder, "S {0} ", std::array<fw::FormatArg, 1>{host->entityId()});
@@ -155,10 +159,9 @@ void LocalBattleLog::OnAfterMakeHurt(AgentEntity* host, const AfterMakeDamageEve
 }
 
 void LocalBattleLog::OnAddBuff(AgentEntity* host, const Buff& buff) {
-  GameWorld* world = GameWorld::activedWorld();
   const std::uint32_t hostId = host ? host->entityId() : 0u;
   fw::FormatTo(stringBuilder, "OnAddBuff {0}: {1} {2}",
-               std::array<fw::FormatArg, 3>{world ? world->worldTick : 0u, hostId, buff.buffConfig()->buffName});
+               std::array<fw::FormatArg, 3>{WorldTick(), hostId, buff.buffConfig()->buffName});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
   fw::FormatTo(stringBuilder, "Host:{0}", std::array<fw::FormatArg, 1>{hostId});
@@ -167,9 +170,8 @@ void LocalBattleLog::OnAddBuff(AgentEntity* host, const Buff& buff) {
 }
 
 void LocalBattleLog::OnReleasableAbilityEvent(AgentEntity* host, const ReleasableAbilityEvent& released) {
-  GameWorld* world = GameWorld::activedWorld();
   fw::FormatTo(stringBuilder, "OnReleasableAbilityEvent {0}:{1} ",
-               std::array<fw::FormatArg, 2>{world ? world->worldTick : 0u, host ? host->entityId() : 0u});
+               std::array<fw::FormatArg, 2>{WorldTick(), host ? host->entityId() : 0u});
   if (host) stringBuilder += host->GetAgentDebugState();
   stringBuilder += kLineEnd;
   if (host) {
@@ -186,8 +188,7 @@ void LocalBattleLog::OnReleasableAbilityEvent(AgentEntity* host, const Releasabl
 
 void LocalBattleLog::PushFormatted(const std::string& message) {
   GameDebug::DebugLog(message);
-  GameWorld* world = GameWorld::activedWorld();
-  fw::FormatTo(stringBuilder, "tick : {0}  ", std::array<fw::FormatArg, 1>{world ? world->worldTick : 0u});
+  fw::FormatTo(stringBuilder, "tick : {0}  ", std::array<fw::FormatArg, 1>{WorldTick()});
   stringBuilder += message;
   stringBuilder += kLineEnd;
 }

@@ -1,13 +1,16 @@
 // The optional text log of a whole battle, written tick by tick so that two runs
 // of one battle can be compared line by line: random draws, entity states and the
 // lines other battle code pushes. It exists only while a scene object carries
-// the component; battle code reaches it through Instance() and does nothing when
-// that is null, so a battle without it pays nothing. The file goes to
+// the component; battle code reaches it through its world's battleLog() and does
+// nothing when that is null, so a battle without it pays nothing. The one last
+// woken is Instance(), which the worlds of the class-wide operations take; a
+// world made beside them may have a log of its own. The file goes to
 // "BattleLog" under the persistent-data folder the executable sets, named after
 // the local time of creation (24-hour clock). Main thread only.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +48,16 @@ class LocalBattleLog : public platform::engine::Component {
   bool CraeteLogFile(const std::string& name);
   const std::filesystem::path& filePath() const { return m_path; }
 
+  // The world whose tick heads the lines and whose entities the dumps list;
+  // null (tick 0, no dumps) while none. Set and cleared by the worlds.
+  void SetWorld(const GameWorld* world) { m_world = world; }
+  const GameWorld* world() const { return m_world; }
+
   // The per-tick dump, first thing in every tick.
   virtual void OnUpdate();
 
   // Registers the agent lines on the world's agent events; the world calls it
-  // while it initialises. The handlers write to whichever log is live.
+  // while it initialises. The handlers write to the agent's world's log, if any.
   void StartLog(GameWorld& world);
   // One property dump line per live agent, then the buffer to the file.
   void LogAgentsFightProperty();
@@ -80,9 +88,11 @@ class LocalBattleLog : public platform::engine::Component {
 
  private:
   void PushFormatted(const std::string& message);
+  std::uint32_t WorldTick() const;
   static std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& name);
 
   static LocalBattleLog* s_instance;
+  const GameWorld* m_world = nullptr;
   std::string stringBuilder;
   std::ofstream output;
   std::filesystem::path m_path;

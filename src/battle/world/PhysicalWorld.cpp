@@ -50,8 +50,8 @@ const physics::Shape* PlaceShape(const Shape& shape, physics::Vector2 center, fl
 
 GameEntity* EntityOf(const physics::Body* body) { return body ? body->GetUserData<GameEntity>() : nullptr; }
 
-float MinMoveStep() {
-  ConfigManager* config = ConfigManager::Instance();
+float MinMoveStep(const GameWorld& world) {
+  const ConfigManager* config = world.configs();
   return config && config->globalGameConfig ? config->globalGameConfig->minPhysicalMoveStep : 0.0f;
 }
 
@@ -73,7 +73,7 @@ bool EntityIdSet::erase(std::uint32_t id) {
   return true;
 }
 
-PhysicalWorld::PhysicalWorld(GameWorld& world) : PhysicalWorld(world, MinMoveStep()) {}
+PhysicalWorld::PhysicalWorld(GameWorld& world) : PhysicalWorld(world, MinMoveStep(world)) {}
 
 PhysicalWorld::PhysicalWorld(GameWorld& world, float minPhysicalMoveStep)
     : GameManager(world), m_pWorld(std::make_shared<physics::World>(physics::Vector2(0.0f, 0.0f))) {
@@ -97,7 +97,7 @@ void PhysicalWorld::OnUpdate() {
   const std::shared_ptr<physics::World> world = m_pWorld;
   if (!world) return;
   PushTransforms();
-  world->Step(GameTime::worldDt(), kVelocityIterations, kPositionIterations);
+  world->Step(gameWorld->gameTime().tickInterval, kVelocityIterations, kPositionIterations);
   m_stepKeepAlive.clear();
 }
 

@@ -8,6 +8,7 @@ namespace GameLogic {
 
 void RepresentWorld::SetInstance(RepresentWorld* world) {
   s_instance = world;
+  GameWorld::FollowRegisteredServices();
   if (world == nullptr) return;
   // A timeline with nothing to play is not called while no view listens; a
   // view registered now steps every agent's player from the next pass on.

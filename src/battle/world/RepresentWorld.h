@@ -1,5 +1,6 @@
 // What the battle world asks of its presentation. The presentation world
-// implements it and registers itself as Instance while it lives; with none
+// implements it and registers itself as Instance while it lives, which the
+// worlds made by the class-wide operations take as their view; with none
 // registered (headless battles, tests) every call from the world is skipped.
 #pragma once
 

@@ -20,7 +20,7 @@ namespace GameLogic::test {
 using Recorder = std::vector<std::string>;
 
 struct RecordingScene : GameScene {
-  void StartSceneEffect() override { rec->push_back("scene.StartSceneEffect"); }
+  void StartSceneEffect(GameWorld&) override { rec->push_back("scene.StartSceneEffect"); }
   Recorder* rec = nullptr;
 };
 
