@@ -575,13 +575,14 @@ void TimeLineBehavior::OweSleptFrames() {
 void TimeLineBehavior::OnUpdate() {
   // The frames of the passes it slept through, before this pass's own.
   if (m_sleep.asleep) CatchUp(hostEntity()->passCount() - 1);
-  RepresentWorld* view = PresentView(hostWorld());
+  const GameWorld* world = hostWorld();
+  RepresentWorld* view = PresentView(world);
   // With nothing to step and no view to advance, the pass changes nothing,
   // and it goes on changing nothing until a start or a view wakes it.
   float dt = 0.0f;
   const bool goesOn = (m_currentBehavior || view != nullptr) && Advance(view, dt);
-  if (!m_currentBehavior && PresentView(hostWorld()) == nullptr) return;
-  if (goesOn && PresentView(hostWorld()) == nullptr && TrySleep(dt)) return;
+  if (!m_currentBehavior && PresentView(world) == nullptr) return;
+  if (goesOn && PresentView(world) == nullptr && TrySleep(dt)) return;
   WakePass();
 }
 
