@@ -247,9 +247,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   bool limitiedRotaion() const { return m_limitiedRotaion; }
   // Null before creation without an active world and after disposal.
   Timer* timer() const { return m_liveTimer; }
-  // The world the entity was made in, which its logic uses for draws, events
-  // and services; null when made without an active world. The world disposes
-  // its entities before it ends, so this never outlives the entity's logic.
+  // The world the entity was made in, for its logic's draws, events and
+  // services; null when made without an active world. Set for the entity's
+  // life: the world disposes its entities before it is freed.
   GameWorld* world() const { return m_world; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
