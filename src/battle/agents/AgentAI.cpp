@@ -101,12 +101,12 @@ bool AgentAI::HandleConfusion() {
   AbilityManager* abilities = agent->abilityManager();
   const auto* normals = abilities ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Normal) : nullptr;
   if (normals == nullptr) return true;
+  GameWorld* world = agent->world();
   if (!s_confusionTargetSelector) {
-    const ConfigManager* configs = ConfigManager::Instance();
+    const ConfigManager* configs = world ? world->configs() : nullptr;
     const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
     if (common) s_confusionTargetSelector = common->confusionTargetSelector.shared();
   }
-  GameWorld* world = GameWorld::activedWorld();
   const auto count = static_cast<std::int32_t>(normals->size());
   // The draw is spent even for a single ability.
   const std::int32_t index = world ? world->GetRandom(0, count) : 0;
@@ -131,7 +131,8 @@ void CommonBattleAI::SetReleaseAbilityAIBehavior(AgentAIBehavior* behavior) {
 
 bool CommonBattleAI::DoAIBehavior() {
   AgentEntity* agent = hostAgent();
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) {
+  GameWorld* world = agent ? agent->world() : nullptr;
+  if (LocalBattleLog* log = world ? world->battleLog() : nullptr) {
     log->PushLogFormat("PushLogFormat MakeDecision {0}", agent ? agent->entityId() : 0u);
   }
   if (AgentAI::DoAIBehavior()) return true;

@@ -5,15 +5,20 @@
 #pragma once
 
 #include "battle/world/EntityBehavior.h"
+#include "battle/world/GameEntity.h"
 
 namespace GameLogic {
 
 class AgentEntity;
+class GameWorld;
 
 class AgentBehavior : public EntityBehavior {
  public:
   // The host entity when it is an agent, else null.
   AgentEntity* hostAgent() const { return m_hostAgent; }
+  // The host entity's world, agent or not; null without a host or when the
+  // host was made without an active world.
+  GameWorld* hostWorld() const { return hostEntity() ? hostEntity()->world() : nullptr; }
   void OnCreated() override;
 
  private:

@@ -50,8 +50,8 @@ std::string FullTypeName(const std::type_info& type) {
   return name;
 }
 
-const AgentCommonConfig* CommonConfig() {
-  const ConfigManager* configs = ConfigManager::Instance();
+const AgentCommonConfig* CommonConfig(const GameWorld* world) {
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   return configs ? configs->agentCommonConfig() : nullptr;
 }
 
@@ -123,7 +123,7 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
 }
 
 void AgentEntity::SubscribeCommonDamageActions() {
-  const AgentCommonConfig* common = CommonConfig();
+  const AgentCommonConfig* common = CommonConfig(world());
   if (common == nullptr) return;
   if (common->getDamageAction.IsValid()) {
     m_agentEventBroadcaster.AddEventCallback<AfterGetDamageEvent>(
@@ -136,12 +136,12 @@ void AgentEntity::SubscribeCommonDamageActions() {
 }
 
 void AgentEntity::OnEvent(const AfterGetDamageEvent& damage) {
-  const AgentCommonConfig* common = CommonConfig();
+  const AgentCommonConfig* common = CommonConfig(world());
   if (common) common->getDamageAction.RunActions(m_agentContext, damage.damage.damageInput.source.Get());
 }
 
 void AgentEntity::OnEvent(const AfterMakeDamageEvent& damage) {
-  const AgentCommonConfig* common = CommonConfig();
+  const AgentCommonConfig* common = CommonConfig(world());
   if (common) common->makeDamageAction.RunActions(m_agentContext, damage.target.Get());
 }
 
@@ -182,8 +182,8 @@ std::shared_ptr<EffectHandle> AgentEntity::AddAgentEffect(const EntityEffect& ef
 }
 
 void AgentEntity::CreateAgentCleint(const CreateAgentArg& arg) {
-  GameWorld* world = GameWorld::activedWorld();
-  RepresentWorld* view = RepresentWorld::Instance();
+  GameWorld* world = this->world();
+  RepresentWorld* view = world ? world->view() : nullptr;
   if (arg.noRepresent || !world || world->noRepresent() || !view) return;
   m_represent = view->CreateAgentCleint(*this);
   if (!m_represent) return;
@@ -308,7 +308,7 @@ void AgentEntity::Die(AgentEntity* killer) {
   }
   ScheduleDeathEnd(death);
   if (!killer && m_damageBahavior) killer = m_damageBahavior->killer.Get();
-  if (GameWorld* world = GameWorld::activedWorld()) {
+  if (GameWorld* world = this->world()) {
     AgentDieEvent died;
     died.behavior = std::move(death);
     died.killer = killer;

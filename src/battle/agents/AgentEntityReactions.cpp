@@ -26,13 +26,12 @@ constexpr float kDieVfxDuration = 2.0f;
 constexpr float kDefaultHitDownTime = 2.0f;
 constexpr float kStrikeFlyTime = 2.0f;
 
-RepresentWorld* View() {
-  GameWorld* world = GameWorld::activedWorld();
-  return world && !world->noRepresent() ? RepresentWorld::Instance() : nullptr;
+RepresentWorld* View(const GameWorld* world) {
+  return world && !world->noRepresent() ? world->view() : nullptr;
 }
 
-float DieToDisappearTime() {
-  const ConfigManager* configs = ConfigManager::Instance();
+float DieToDisappearTime(const GameWorld* world) {
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   return common ? common->dieToDisappearTime : 0.0f;
 }
@@ -47,7 +46,7 @@ float2 UnitOrZero(float2 direction) {
 
 void AgentEntity::Stiff(float stiffRate, const InvokeContext& /*context*/) {
   if (CheackFlagState(AgentFlagState::Invincible)) return;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = this->world();
   if (world == nullptr) return;
   const float r = world->GetRandom();
   if (stiffRate - m_fightProperty.GetProperty(AgentPropertyType::ResisStiffRate, 0.0f) < r) return;
@@ -126,7 +125,7 @@ void AgentEntity::ScheduleDeathEnd(const TimeLineBehavior::HandlerPtr& death) {
 void AgentEntity::EndDeath() {
   Timer* own = timer();
   if (own == nullptr) return;
-  own->AddDelayAction(DieToDisappearTime(), 0.0f, [this] {
+  own->AddDelayAction(DieToDisappearTime(world()), 0.0f, [this] {
     PlayDieVfx();
     if (m_agentState) m_agentState->Disappear(true);
     if (Timer* later = timer()) later->AddDelayAction(kDisappearToDestroyTime, 0.0f, [this] { Destroy(); });
@@ -142,7 +141,7 @@ void AgentEntity::ClearOnDeath() {
 }
 
 void AgentEntity::PostAudioEvent(std::string view::AgentRepresentConfig::*eventName) {
-  RepresentWorld* view = View();
+  RepresentWorld* view = View(world());
   const view::AgentRepresentConfig* config = view ? GetRepresentConfig() : nullptr;
   if (config == nullptr || (config->*eventName).empty()) return;
   view->PostAudioEvent(config->*eventName, gameObject());
@@ -155,9 +154,9 @@ void AgentEntity::HitFlyClient() { PostAudioEvent(&view::AgentRepresentConfig::h
 void AgentEntity::PlayDieAudio() { PostAudioEvent(&view::AgentRepresentConfig::dieAudioEvent); }
 
 void AgentEntity::PlayDieVfx() {
-  RepresentWorld* view = View();
+  RepresentWorld* view = View(world());
   if (view == nullptr || GetAgentRepresent() == nullptr) return;
-  const ConfigManager* configs = ConfigManager::Instance();
+  const ConfigManager* configs = world()->configs();
   const view::RepresentConfig* global = configs ? configs->representConfig() : nullptr;
   const view::AgentRepresentConfig* own = GetRepresentConfig();
   const view::RepresentAsset* asset = own && own->userDieVfx ? &own->dieVfx : global ? &global->dieVfx : nullptr;

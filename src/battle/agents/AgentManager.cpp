@@ -25,7 +25,7 @@ AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::int32_t n
 }
 
 AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConfig> config) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = gameWorld;
   // The character config is read first of all (the body radius), so a config
   // without one is turned away before any entity exists.
   if (!world || !config || !config->characterConfig || !entityManager) {
@@ -40,7 +40,7 @@ AgentEntity* AgentManager::CreateAgent(const CreateAgentArg& arg, std::shared_pt
   agent->parent = arg.parent;
   agent->InitAgent(arg, std::move(config));
   if (EntityMovementControl* control = agent->movementControl()) {
-    const ConfigManager* configs = ConfigManager::Instance();
+    const ConfigManager* configs = world->configs();
     const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
     control->radius = agent->radius;
     control->sepWeight = common ? common->sepWeight : 0.0f;

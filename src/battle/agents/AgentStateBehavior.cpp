@@ -76,7 +76,8 @@ void AgentStateBehavior::UpdateNearBy() {
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
   m_lastnearbyEnemyCounTime = GameTime::currentWorldTime();
-  ConfigManager* configs = ConfigManager::Instance();
+  const GameWorld* world = agent->world();
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   const float radius = (common ? common->maxNearByCountRadius : 0.0f) + agent->radius;
   agentsInView.clear();
@@ -161,7 +162,8 @@ bool AgentStateBehavior::CheackCountedFlagState(AgentFlagState flag) const {
 
 bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   AgentEntity* agent = hostAgent();
-  if (auto* log = LocalBattleLog::Instance()) {
+  GameWorld* world = hostWorld();
+  if (auto* log = world ? world->battleLog() : nullptr) {
     log->PushLogFormat("PushLogFormat.AddFlagState {0} {1}", agent ? agent->entityId() : 0u, FlagStateName(flag));
   }
   std::int32_t& count = flagStates[flag];
@@ -173,14 +175,14 @@ bool AgentStateBehavior::AddFlagState(AgentFlagState flag) {
   // Disabled animations stop the running behaviour; higher ranks play on.
   TimeLineBehavior* timeline = agent && flag == AgentFlagState::DisableAnimation ? agent->timeLineBehavior() : nullptr;
   if (timeline) timeline->StopCurrentBehavior(AnimationPriority::Normal);
-  GameWorld* world = GameWorld::activedWorld();
   if (world) world->worldEventManager().DispatchAgentEvent(agent, ActiveAgentFlagStateEvent{flag});
   return true;
 }
 
 bool AgentStateBehavior::RemoveFlagState(AgentFlagState flag) {
   AgentEntity* agent = hostAgent();
-  if (auto* log = LocalBattleLog::Instance()) {
+  GameWorld* world = hostWorld();
+  if (auto* log = world ? world->battleLog() : nullptr) {
     log->PushLogFormat("PushLogFormat.RemoveFlagState {0} {1}", agent ? agent->entityId() : 0u, FlagStateName(flag));
   }
   const auto it = flagStates.find(flag);
@@ -190,7 +192,6 @@ bool AgentStateBehavior::RemoveFlagState(AgentFlagState flag) {
   UpdateActiveBit(flag, it->second);
   if (old != 1) return false;
   OnUpdateFlagState(flag, false);
-  GameWorld* world = GameWorld::activedWorld();
   if (world) world->worldEventManager().DispatchAgentEvent(agent, DisactiveAgentFlagState{flag});
   return true;
 }

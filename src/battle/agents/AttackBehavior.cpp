@@ -142,7 +142,7 @@ void AttackBehavior::LockAttackTarget(const AgentEntity* agent) {
 
 AgentEntity* AttackBehavior::GetLockedAttackTarget() const {
   if (lockedAttackTarget == GameEntity::Empty) return nullptr;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   AgentManager* agents = world ? world->agentManager() : nullptr;
   return agents ? agents->GetAgent(lockedAttackTarget) : nullptr;
 }

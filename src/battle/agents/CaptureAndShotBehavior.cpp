@@ -15,9 +15,8 @@ namespace {
 constexpr AgentFlagState kHeldFlags[] = {AgentFlagState::Disappeared, AgentFlagState::DisableReleaseSkill,
                                          AgentFlagState::DisableAnimation};
 
-RepresentWorld* View() {
-  GameWorld* world = GameWorld::activedWorld();
-  return world && !world->noRepresent() ? RepresentWorld::Instance() : nullptr;
+RepresentWorld* View(const GameWorld* world) {
+  return world && !world->noRepresent() ? world->view() : nullptr;
 }
 
 void ShowUnder(platform::engine::GameObject* node, platform::engine::GameObject* parent,
@@ -46,7 +45,7 @@ void CaptureAndShotBehavior::StartCapture(AgentEntity* target) {
     for (AgentFlagState flag : kHeldFlags) state->AddFlagState(flag);
     state->DisableFreeMove();
   }
-  RepresentWorld* view = View();
+  RepresentWorld* view = View(hostWorld());
   platform::engine::GameObject* parent = capturParent.Get();
   platform::engine::GameObject* node = view && parent ? view->GetViewNode(*target) : nullptr;
   if (node) {
@@ -91,7 +90,7 @@ void CaptureAndShotBehavior::Throw() {
     arg.priority = AnimationPriority::Passive;
     timeline->DoBehavior(*shotAnimation, arg, DirectorWrapMode::None);
   }
-  RepresentWorld* view = View();
+  RepresentWorld* view = View(hostWorld());
   platform::engine::GameObject* node = m_viewNode.Get();
   if (view && node && shotParentNode.Get()) ShowUnder(node, shotParentNode.Get(), {});
   if (TimeLineBehavior* timeline = held->timeLineBehavior()) {
@@ -111,7 +110,7 @@ void CaptureAndShotBehavior::Stop() {
       for (AgentFlagState flag : kHeldFlags) state->RemoveFlagState(flag);
       state->EnableFreeMove();
     }
-    if (RepresentWorld* view = View(); view && held->GetAgentRepresent()) view->ResetViewParent(*held);
+    if (RepresentWorld* view = View(hostWorld()); view && held->GetAgentRepresent()) view->ResetViewParent(*held);
   }
   m_target = nullptr;
   m_viewNode = nullptr;

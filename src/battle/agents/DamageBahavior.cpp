@@ -29,8 +29,7 @@ std::int32_t SaturatingCeil(float x) {
 
 std::int32_t Clamped(std::int64_t x) { return static_cast<std::int32_t>(std::clamp<std::int64_t>(x, kIntMin, kIntMax)); }
 
-GameWorldEventManager* Events() {
-  GameWorld* world = GameWorld::activedWorld();
+GameWorldEventManager* Events(GameWorld* world) {
   return world ? &world->worldEventManager() : nullptr;
 }
 
@@ -45,7 +44,7 @@ void DamageBahavior::SetHp(std::int32_t n) {
   const std::int32_t old = hp;
   hp = n;
   if (n <= 0 && hostAgent()) hostAgent()->WakeDeathCheck();
-  if (GameWorldEventManager* events = Events()) events->DispatchAgentEvent(hostAgent(), AgentEvent::HpChagne, HpChangeEvent{old, n});
+  if (GameWorldEventManager* events = Events(hostWorld())) events->DispatchAgentEvent(hostAgent(), AgentEvent::HpChagne, HpChangeEvent{old, n});
 }
 
 std::int32_t DamageBahavior::LoseHp(std::int32_t amount) {
@@ -138,7 +137,7 @@ void DamageBahavior::GetDamage(const DamageInput& input, InvokeContext& context,
   const float v = fw::FloatUtil::Round(input.damageValue, 4);
   // NaN is not a positive number either.
   if (!(v > 0.0f) || host == nullptr || host->IsDead()) return;
-  GameWorldEventManager* events = Events();
+  GameWorldEventManager* events = Events(hostWorld());
   if (events) events->DispatchAgentEventIfHeard<BeforeGetDamageEvent>(host, [&] { return BeforeGetDamageEvent{input}; });
   if (host->CheackFlagState(AgentFlagState::DamageImmune) || std::exchange(immuneDamageOnce, false)) {
     result.isImmuned = true;
@@ -197,7 +196,7 @@ bool DamageBahavior::ApplyLoss(std::int32_t loss, const DamageInput& input, Dama
   }
   if (fatalDamageImmuneCount <= 0) {
     // A listener may grant an immunity now.
-    if (GameWorldEventManager* events = Events()) events->DispatchAgentEvent(host, GetFatalDamageEvent{input});
+    if (GameWorldEventManager* events = Events(hostWorld())) events->DispatchAgentEvent(host, GetFatalDamageEvent{input});
   }
   if (fatalDamageImmuneCount > 0) {
     --fatalDamageImmuneCount;
@@ -232,7 +231,7 @@ std::int32_t DamageBahavior::Treatment(float amount, InvokeContext& context) {
   record.totalValue = Clamped(static_cast<std::int64_t>(record.totalValue) + real);
   context.SetData(record);
   SetHp(next);
-  if (GameWorldEventManager* events = Events()) {
+  if (GameWorldEventManager* events = Events(hostWorld())) {
     if (healer) events->DispatchAgentEvent(healer, AgentEvent::Treatment, MakeTreatmentEvent{value, real, healer, host});
     events->DispatchAgentEvent(host, AgentEvent::GetTreatment, GetTreatmentEvent{value, real, healer, host});
   }

@@ -48,7 +48,7 @@ AttackResult DamageProcessor::Attack(const AttackInput& input, AgentEntity* targ
 
 void DamageProcessor::Resolve(const AttackInput& input, AgentEntity& target, InvokeContext& context,
                               DamageResult& r, bool& started) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = target.world();
   if (world == nullptr) return;
   GameWorldEventManager& events = world->worldEventManager();
   AgentEntity* attacker = input.attacker.Get();
@@ -107,7 +107,7 @@ void DamageProcessor::Resolve(const AttackInput& input, AgentEntity& target, Inv
 
 void DamageProcessor::Attack(const AttackInput& input, const AttackArg& arg, AgentEntity* target,
                              InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = target ? target->world() : nullptr;
   if (target == nullptr || world == nullptr) return;
   DamageResult result;
   bool started = false;
@@ -146,8 +146,8 @@ void DamageProcessor::Conclude(const AttackArg& arg, const DamageResult& r, Agen
 }
 
 void DamageProcessor::ShowHit(const AttackArg& arg, AgentEntity& attacker, AgentEntity& target) {
-  RepresentWorld* view = RepresentWorld::Instance();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = target.world();
+  RepresentWorld* view = world ? world->view() : nullptr;
   if (view == nullptr || world == nullptr || world->noRepresent()) return;
   const view::AgentRepresentConfig* attackerView = attacker.GetRepresentConfig();
   if (target.GetAgentRepresent() != nullptr) {
@@ -161,7 +161,7 @@ void DamageProcessor::ShowHit(const AttackArg& arg, AgentEntity& attacker, Agent
         asset = &attackerView->hitVfxs[NextHitVfxIndex(count)];
       }
       if (asset == nullptr || !asset->IsValid()) {
-        const ConfigManager* configs = ConfigManager::Instance();
+        const ConfigManager* configs = world->configs();
         const view::RepresentConfig* global = configs ? configs->representConfig() : nullptr;
         asset = global ? &global->hitVfx : nullptr;
       }

@@ -18,9 +18,9 @@ using platform::engine::Vector3;
 namespace {
 
 // The shown side only: nothing when the world has no presentation.
-RepresentWorld* View() {
-  GameWorld* world = GameWorld::activedWorld();
-  return world && !world->noRepresent() ? RepresentWorld::Instance() : nullptr;
+RepresentWorld* View(const GameEntity* entity) {
+  const GameWorld* world = entity ? entity->world() : nullptr;
+  return world && !world->noRepresent() ? world->view() : nullptr;
 }
 
 const std::shared_ptr<ExcludedSpecificAgentAgentSelectorCondition>& SharedExclusion() {
@@ -114,7 +114,7 @@ void EjectionWaveBehavior::Finish() {
 }
 
 Vector3 EjectionWaveBehavior::ViewPosition(GameEntity& entity, bool atBodyCenter) {
-  if (RepresentWorld* view = atBodyCenter ? View() : nullptr) {
+  if (RepresentWorld* view = atBodyCenter ? View(&entity) : nullptr) {
     AttachPoint point;
     if (view->GetAttachPoint(entity, CharacterBone::BodyCenter, point)) return point.position;
   }
@@ -122,7 +122,7 @@ Vector3 EjectionWaveBehavior::ViewPosition(GameEntity& entity, bool atBodyCenter
 }
 
 void EjectionWaveBehavior::ShowJump() const {
-  RepresentWorld* view = View();
+  RepresentWorld* view = View(hostEntity());
   if (view == nullptr || !m_config->waveEffect.IsValid()) return;
   const Vector3 from = m_postions[m_postions.size() - 2];
   const Vector3 to = m_postions.back();

@@ -32,7 +32,7 @@ std::int32_t PathMotionBehavior::NextTarget() {
       turnBack = false;
       return current + 1;
     case PathMotionBehaviorConfig::MoveType::Random: {
-      GameWorld* world = GameWorld::activedWorld();
+      GameWorld* world = hostEntity->world();
       return world ? world->GetRandom(0, count) : -1;
     }
   }

@@ -179,10 +179,9 @@ void ReleasableAbility::ReleseAbility(const GameDataValue& abilityTarget, std::s
   m_releasingEffectEffectHandle = ActiveOn(agent, m_config->releasingEffect.shared(), m_invokeContext);
   ReleseAbilityClient();
   ReleasableAbilityEvent released{this, m_releasaeTarget};
-  if (GameWorld* world = GameWorld::activedWorld()) {
-    world->worldEventManager().DispatchAgentEvent(agent, AgentEvent::ReleseAbility, released);
-  }
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) log->OnReleasableAbilityEvent(agent, released);
+  GameWorld* world = agent->world();
+  if (world) world->worldEventManager().DispatchAgentEvent(agent, AgentEvent::ReleseAbility, released);
+  if (LocalBattleLog* log = world ? world->battleLog() : nullptr) log->OnReleasableAbilityEvent(agent, released);
 }
 
 void ReleasableAbility::ActiveImmuneControl() {
@@ -193,8 +192,8 @@ void ReleasableAbility::ActiveImmuneControl() {
 
 void ReleasableAbility::ReleseAbilityClient() {
   AgentEntity* agent = hostAgent();
-  RepresentWorld* view = RepresentWorld::Instance();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
+  RepresentWorld* view = world ? world->view() : nullptr;
   if (view == nullptr || agent == nullptr || agent->GetAgentRepresent() == nullptr || (world && world->noRepresent())) {
     return;
   }
@@ -230,7 +229,7 @@ void ReleasableAbility::ClearRelease(bool finish) {
   RemoveHandle(m_releasingEffectEffectHandle);
   OnFinishReleaseEvent.Invoke(finish);
   agent = hostAgent();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = agent ? agent->world() : nullptr;
   if (world == nullptr || agent == nullptr) return;
   world->worldEventManager().DispatchAgentEvent(agent, AgentEvent::FinishReleseAbility,
                                                 FinishReleseAbilityEvent{this, m_releasaeTarget, finish});

@@ -433,7 +433,7 @@ bool ReleaseAbilityBehavior::CheckAndMoveToReleaseAbilityPosition(const Releasab
       return false;
     }
     move->StopTrackTarget();
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = agent->world();
     const float a = FloatUtil::Divide(180.0f, range, 6);
     const float theta = world ? world->GetRandom(-a, a) : 0.0f;
     const Vector2 away = FloatUtil::Normalize(agent->position() - target->position());
@@ -467,7 +467,7 @@ bool ReleaseAbilityBehavior::ReleseAbility(ReleasableAbility* ability, const Gam
   currentTarget = target;
   GameEntity* entity = target.GetEntity();
   if (entity != nullptr && entity != agent) agent->SetRotation(entity->position() - agent->position());
-  if (GameWorld* world = GameWorld::activedWorld()) {
+  if (GameWorld* world = agent->world()) {
     world->worldEventManager().DispatchAgentEvent(agent, BeforeReleasableAbilityEvent{ability, entity});
   }
   // The listeners may have removed the ability or started another release.
@@ -501,7 +501,7 @@ AgentEntity* ReleaseAbilityBehavior::FindTarget(SingleAgentSelector* selector) {
     if (AgentEntity* locked = lockedEnemy.Get()) return locked;
     candidates = &GetEnemyAgentsInView();
   } else {
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = agent->world();
     if (world == nullptr || world->agentManager() == nullptr) return nullptr;
     candidates = &world->agentManager()->GetAllAgentsInScene();
   }
@@ -549,7 +549,7 @@ const std::vector<AgentEntity*>& ReleaseAbilityBehavior::GetEnemyAgentsInView() 
 template <class Visitor>
 void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
   AgentEntity* agent = hostAgent();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = agent ? agent->world() : nullptr;
   if (agent == nullptr || world == nullptr || world->agentManager() == nullptr) return;
   const float view = agent->viewDistance();
   if (agent->infiniteViewDistance > 0 || view <= 0.0f) {
@@ -608,7 +608,8 @@ void ReleaseAbilityBehavior::VisitEnemyAgentsInView(Visitor& visitor) {
 
 AgentEntity* ReleaseAbilityBehavior::GetEmptyAgent(const std::vector<AgentEntity*>& list) const {
   AgentEntity* agent = hostAgent();
-  const ConfigManager* configs = ConfigManager::Instance();
+  const GameWorld* world = agent ? agent->world() : nullptr;
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   const float maxNearByCount = common ? common->maxNearByCount : 0.0f;
   AgentEntity* best = nullptr;
@@ -649,7 +650,8 @@ void ReleaseAbilityBehavior::OnEvent(const FinishReleseAbilityEvent& finished) {
   if (ability == nullptr || agent == nullptr) return;
   switch (ability->abilityType()) {
     case ReleasableAbilityType::Normal: {
-      const ConfigManager* configs = ConfigManager::Instance();
+      const GameWorld* world = agent->world();
+      const ConfigManager* configs = world ? world->configs() : nullptr;
       const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
       const float weight = common ? common->rapidlyRateReduceCD : 0.0f;
       const float rapidly = agent->fightProperty().GetProperty(AgentPropertyType::RapidlyRate, 0.0f);
@@ -668,8 +670,8 @@ void ReleaseAbilityBehavior::OnEvent(const FinishReleseAbilityEvent& finished) {
 
 void ReleaseAbilityBehavior::FinishPreAnimationClient() {
   AgentEntity* agent = hostAgent();
-  RepresentWorld* view = RepresentWorld::Instance();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = agent ? agent->world() : nullptr;
+  RepresentWorld* view = world ? world->view() : nullptr;
   if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr || (world && world->noRepresent())) {
     return;
   }

@@ -30,15 +30,14 @@ namespace {
 // frame, and a start or an end often cuts a long one short.
 constexpr std::uint32_t kMostSleptFrames = 64;
 
-// The view of the active world; null without presentation.
-RepresentWorld* PresentView() {
-  const GameWorld* world = GameWorld::activedWorld();
+// The world's view; null without presentation.
+RepresentWorld* PresentView(const GameWorld* world) {
   if (world == nullptr || world->noRepresent()) return nullptr;
-  return RepresentWorld::Instance();
+  return world->view();
 }
 
-TimelinePlayer* ViewPlayer() {
-  RepresentWorld* view = PresentView();
+TimelinePlayer* ViewPlayer(const GameWorld* world) {
+  RepresentWorld* view = PresentView(world);
   return view ? view->timelinePlayer() : nullptr;
 }
 
@@ -85,6 +84,10 @@ float TimeLineBehavior::BehaviorHandler::currentTime() const {
 
 AgentEntity* TimeLineBehavior::BehaviorHandler::hostAgent() const {
   return m_timeLineBehavior ? m_timeLineBehavior->hostAgent() : nullptr;
+}
+
+GameWorld* TimeLineBehavior::BehaviorHandler::hostWorld() const {
+  return m_timeLineBehavior ? m_timeLineBehavior->hostWorld() : nullptr;
 }
 
 void TimeLineBehavior::BehaviorHandler::Finish(bool finish) {
@@ -134,7 +137,7 @@ bool TimeLineBehavior::BehaviorHandler::QuietStep(const TimelineConfig& config, 
                                                   float thisTime) const {
   // Without an asset a step does nothing at all.
   if (!config.timeline) return true;
-  return InQuietSpan(lastTime, thisTime) && PresentView() == nullptr;
+  return InQuietSpan(lastTime, thisTime) && PresentView(hostWorld()) == nullptr;
 }
 
 bool TimeLineBehavior::BehaviorHandler::InQuietSpan(float lastTime, float thisTime) const {
@@ -398,7 +401,7 @@ void TimeLineBehavior::BehaviorHandler::StepMotions(float lastTime, float thisTi
 
 void TimeLineBehavior::BehaviorHandler::PostAudioMarkers(const TimelineConfig& config, float lastTime,
                                                          float thisTime) {
-  RepresentWorld* view = PresentView();
+  RepresentWorld* view = PresentView(hostWorld());
   if (view == nullptr) return;
   AgentEntity* agent = hostAgent();
   if (agent == nullptr) return;
@@ -446,7 +449,7 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const TimeLineArg& arg
   // The handler holds the config from here on.
   const TimelineConfig& played = *config;
   HandlerPtr handler = Start(arg, std::move(config), context);
-  if (TimelinePlayer* player = ViewPlayer()) player->DoTimeline(*agent, played, arg.duration);
+  if (TimelinePlayer* player = ViewPlayer(hostWorld())) player->DoTimeline(*agent, played, arg.duration);
   return handler;
 }
 
@@ -460,7 +463,7 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(const AnimationActionC
   config->duration = animation.animation->length;
   HandlerPtr handler = Start(arg, std::move(config), agent->agentContext());
   handler->m_animation = animation;
-  if (RepresentWorld* view = PresentView()) {
+  if (RepresentWorld* view = PresentView(hostWorld())) {
     if (TimelinePlayer* player = view->timelinePlayer()) {
       player->DoAnimation(*agent, animation.animation->animationName, static_cast<std::int32_t>(wrapMode), 1.0f);
     }
@@ -482,7 +485,7 @@ TimeLineBehavior::HandlerPtr TimeLineBehavior::DoBehavior(AnimationActionType ty
     chosen = &entry->actions.front();
   } else if (count > 1) {
     // Drawn before the current behaviour is asked to stop: a refusal still spends the draw.
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = hostWorld();
     const std::int32_t index = world ? world->GetRandom(0, count) : 0;
     chosen = &entry->actions[static_cast<std::size_t>(index)];
   }
@@ -513,7 +516,7 @@ bool TimeLineBehavior::StopCurrentBehavior(AnimationPriority priority) {
   const bool passive = priority == AnimationPriority::Passive || priority == AnimationPriority::SpecialPassive;
   if (passive && agent->CheackFlagState(AgentFlagState::StopBehaviorImmune)) return false;
   OweSleptFrames();
-  if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
+  if (TimelinePlayer* player = ViewPlayer(hostWorld())) player->FinishCurrent(*agent);
   // Held here until its end has been told: the component no longer keeps it.
   const HandlerPtr ended = std::move(m_currentBehavior);
   m_currentBehavior = nullptr;
@@ -525,7 +528,7 @@ void TimeLineBehavior::FinishCurrentBehavior() {
   AgentEntity* agent = hostAgent();
   if (!m_currentBehavior || agent == nullptr) return;
   OweSleptFrames();
-  if (TimelinePlayer* player = ViewPlayer()) player->FinishCurrent(*agent);
+  if (TimelinePlayer* player = ViewPlayer(hostWorld())) player->FinishCurrent(*agent);
   const HandlerPtr ended = std::move(m_currentBehavior);
   m_currentBehavior = nullptr;
   ended->OnFinish(true);
@@ -572,13 +575,14 @@ void TimeLineBehavior::OweSleptFrames() {
 void TimeLineBehavior::OnUpdate() {
   // The frames of the passes it slept through, before this pass's own.
   if (m_sleep.asleep) CatchUp(hostEntity()->passCount() - 1);
-  RepresentWorld* view = PresentView();
+  const GameWorld* world = hostWorld();
+  RepresentWorld* view = PresentView(world);
   // With nothing to step and no view to advance, the pass changes nothing,
   // and it goes on changing nothing until a start or a view wakes it.
   float dt = 0.0f;
   const bool goesOn = (m_currentBehavior || view != nullptr) && Advance(view, dt);
-  if (!m_currentBehavior && PresentView() == nullptr) return;
-  if (goesOn && PresentView() == nullptr && TrySleep(dt)) return;
+  if (!m_currentBehavior && PresentView(world) == nullptr) return;
+  if (goesOn && PresentView(world) == nullptr && TrySleep(dt)) return;
   WakePass();
 }
 
@@ -596,7 +600,7 @@ bool TimeLineBehavior::Advance(RepresentWorld* view, float& dt) {
       // the view; only the end it may reach runs other code.
       if (finish) {
         FinishCurrentBehavior();
-        view = PresentView();
+        view = PresentView(hostWorld());
       } else {
         goesOn = true;
       }
@@ -605,7 +609,7 @@ bool TimeLineBehavior::Advance(RepresentWorld* view, float& dt) {
       finish = stepped->UpdateFrame(dt);
       if (finish && m_currentBehavior == stepped) FinishCurrentBehavior();
       goesOn = !finish && m_currentBehavior == stepped && !stepped->finished();
-      view = PresentView();
+      view = PresentView(hostWorld());
     }
   }
   if (TimelinePlayer* player = view ? view->timelinePlayer() : nullptr) player->OnUpdate(*agent, dt);

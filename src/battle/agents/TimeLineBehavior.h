@@ -84,6 +84,7 @@ class TimeLineBehavior : public AgentBehavior, public ISelfUpdate {
     friend class TimeLineDirectorBehavior;
 
     AgentEntity* hostAgent() const;
+    GameWorld* hostWorld() const;
     // True when the behaviour must finish.
     bool UpdateFrame(float dt);
     // UpdateFrame(dt) without its walk when the frame would take only quiet

@@ -5,6 +5,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
+#include "battle/world/GameWorld.h"
 #include "framework/containers/BlockPool.h"
 
 namespace GameLogic {
@@ -49,7 +50,8 @@ float TimeLineDirectorBehavior::RapidlySpeed(const TimelineConfig& config) const
   if (config.noEffectByRapidlyRate) return 0.0f;
   const float r = hostAgent()->fightProperty().GetProperty(AgentPropertyType::RapidlyRate);
   if (!(r > 0.0f)) return 0.0f;
-  const ConfigManager* configs = ConfigManager::Instance();
+  const GameWorld* world = hostAgent()->world();
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   if (common == nullptr) return 0.0f;
   const RapidlyRate* passed = nullptr;

@@ -12,7 +12,7 @@
 namespace GameLogic {
 
 GameEntity* TrackMotion::FindTarget() const {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostEntity ? hostEntity->world() : nullptr;
   EntityManager* entities = world ? world->entityManager() : nullptr;
   GameEntity* target = entities ? entities->GetEntity(config.target) : nullptr;
   return target && !target->isDestried() ? target : nullptr;

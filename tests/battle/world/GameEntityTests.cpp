@@ -711,6 +711,17 @@ TEST_F(EntityFixture, CreatingWithoutAnActiveWorldIsRefused) {
             (std::vector<std::string>{"EntityManager.CreateEntity late: its world is not the active world"}));
 }
 
+TEST_F(EntityFixture, AnEntityKeepsTheWorldItWasMadeInAndOneMadeWithoutAWorldHasNone) {
+  GameEntity* made = manager->CreateEntity("made");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->world(), world);
+  LogCapture log;
+  GameWorld::DestroyCurrentWorld();
+  auto* bare = platform::engine::GameObject::Create("bare")->AddComponent<GameEntity>();
+  EXPECT_EQ(bare->world(), nullptr);
+  EXPECT_EQ(bare->timer(), nullptr);
+}
+
 struct FilterCase {
   const char* rule;
   CampRalation relation;
