@@ -5,6 +5,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/world/CharactorRepresent.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -153,7 +154,7 @@ struct NodeView : RepresentWorld {
 
 TEST_F(CaptureTest, TheHeldViewIsShownAtTheGrabbersAttachPointsAndGoesHome) {
   NodeView view;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   GameWorld::DestroyCurrentWorld();
   CreateWorldArg arg;
   arg.randomSeed = 7;
@@ -179,7 +180,6 @@ TEST_F(CaptureTest, TheHeldViewIsShownAtTheGrabbersAttachPointsAndGoesHome) {
   EXPECT_EQ(node->parent(), nullptr);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"reset " + std::to_string(target->entityId())}));
   GameWorld::DestroyCurrentWorld();
-  RepresentWorld::SetInstance(nullptr);
 }
 
 }  // namespace

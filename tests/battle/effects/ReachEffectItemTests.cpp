@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -282,7 +283,7 @@ struct LiftView : RepresentWorld {
 class RaiseUpTest : public ReachEffectItemTest {
  protected:
   RaiseUpTest() {
-    RepresentWorld::SetInstance(&view);
+    registration.Show(&view);
     CreateWorldArg arg;
     arg.randomSeed = 7;
     arg.noRepresent = false;
@@ -293,10 +294,7 @@ class RaiseUpTest : public ReachEffectItemTest {
     Join();
     Tick();
   }
-  ~RaiseUpTest() override {
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-  }
+  ~RaiseUpTest() override { GameWorld::DestroyCurrentWorld(); }
   std::shared_ptr<RaiseUpEffect> Lift(float height) {
     auto lift = std::make_shared<RaiseUpEffect>();
     lift->target.type = EntityContextType::Host;
@@ -307,6 +305,7 @@ class RaiseUpTest : public ReachEffectItemTest {
   }
 
   LiftView view;
+  ScopedView registration;
   AgentEntity* lifted = nullptr;
 };
 

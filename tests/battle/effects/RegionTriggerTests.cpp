@@ -15,6 +15,7 @@
 #include "battle/world/RepresentWorld.h"
 #include "framework/data/AssetReader.h"
 #include "framework/math/FloatUtil.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -405,7 +406,7 @@ struct CircleView : RepresentWorld {
 
 TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualBackWhenDisabled) {
   CircleView view;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   GameWorld::DestroyCurrentWorld();
   CreateWorldArg arg;
   arg.randomSeed = 7;
@@ -426,7 +427,6 @@ TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualB
   handle->Remove();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"play ring on the host unscaled", "remove ring"}));
   GameWorld::DestroyCurrentWorld();
-  RepresentWorld::SetInstance(nullptr);
 }
 
 class CountTriggerTest : public RegionTriggerTest {

@@ -11,6 +11,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic {
 namespace {
@@ -37,10 +38,7 @@ class GameSceneTest : public ::testing::Test {
     config->size = {20.0f, 10.0f};
     scene->sceneConfig = config;
   }
-  ~GameSceneTest() override {
-    RepresentWorld::SetInstance(nullptr);
-    GameScene::activedScene = nullptr;
-  }
+  ~GameSceneTest() override { GameScene::activedScene = nullptr; }
 
   platform::engine::Engine engine;
   std::shared_ptr<SceneConfigAsset> config = std::make_shared<SceneConfigAsset>();
@@ -113,7 +111,7 @@ TEST_F(GameSceneTest, WindDecidesDownwindAndHeadwindByAngle) {
 
 TEST_F(GameSceneTest, DarkMaskIsMadeOnceAndShownWhileItHasUsers) {
   FakeView view;
-  RepresentWorld::SetInstance(&view);
+  const test::ScopedView registration(&view);
   RegisterBattleConfigClasses();
   auto* configs = GameObject::Create("configs")->AddComponent<ConfigManager>();
   configs->globalGameConfig = std::make_shared<GlobalGameConfig>();
