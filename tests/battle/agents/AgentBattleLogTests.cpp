@@ -5,8 +5,9 @@
 #include <string>
 
 #include "battle/agents/AgentFixture.h"
-#include "support/TempFolder.h"
 #include "battle/world/LocalBattleLog.h"
+#include "support/BattleRun.h"
+#include "support/TempFolder.h"
 
 namespace GameLogic::test {
 namespace {
@@ -21,12 +22,10 @@ class AgentBattleLogTest : public WorldFixture {
   AgentBattleLogTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
   ~AgentBattleLogTest() override { LocalBattleLog::SetPersistentDataPath({}); }
 
-  // One battle of six agents in two camps under a fresh log; the log's text.
-  std::string Battle() {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    CreateWorldArg arg;
-    arg.randomSeed = 3;
-    GameWorld* world = MakeWorld(arg);
+  // One battle of six agents in two camps under a fresh log.
+  static BattleRecord Battle() { return BattleRun("six agents", nullptr, SixAgents); }
+  static void SixAgents(BattleStage& stage) {
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(3));
     auto character = std::make_shared<CharacterConfig>();
     character->bodyRadius = 0.5f;
     std::vector<AgentEntity*> made;
@@ -49,27 +48,22 @@ class AgentBattleLogTest : public WorldFixture {
       if (tick == 20) made[2]->damageBahavior()->SetHp(0);
       if (tick == 30) made[0]->agentState()->RemoveFlagState(AgentFlagState::Invincible);
       if (tick == 40) made[4]->fightProperty().AddPropertyValue(AgentPropertyType::MaxHp, 50.0f);
-      if (tick == 50) log->LogAgentsState(made[5]);
+      if (tick == 50) stage.log().LogAgentsState(made[5]);
       world->OnFrame(world->gameTime().tickInterval * 1.01f);
     }
-    GameWorld::DestroyCurrentWorld();
-    const std::filesystem::path path = log->filePath();
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return ReadAll(path);
   }
 
   app::test::TempFolder folder;
 };
 
 TEST_F(AgentBattleLogTest, SixAgentsInTwoCampsGiveTheSameLogEveryRun) {
-  const std::string first = Battle();
-  const std::string second = Battle();
-  EXPECT_EQ(first, second);
-  EXPECT_NE(first.find("AgentFightProperty:\nMaxHp:150(150+0)\nAttack:25(25+0)\nHpRecover:1.5(1.5+0)\n"),
+  const BattleRecord first = Battle();
+  const BattleRecord second = Battle();
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_NE(first.log.find("AgentFightProperty:\nMaxHp:150(150+0)\nAttack:25(25+0)\nHpRecover:1.5(1.5+0)\n"),
             std::string::npos);
-  EXPECT_NE(first.find("PushLogFormat.AddFlagState 2 Invincible"), std::string::npos);
-  EXPECT_NE(first.find("PushLogFormat.RemoveFlagState 2 Invincible"), std::string::npos);
+  EXPECT_NE(first.log.find("PushLogFormat.AddFlagState 2 Invincible"), std::string::npos);
+  EXPECT_NE(first.log.find("PushLogFormat.RemoveFlagState 2 Invincible"), std::string::npos);
 }
 
 TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
