@@ -1,8 +1,6 @@
 #include "support/BattleRun.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "framework/text/Format.h"
 #include "platform/engine/Engine.h"
@@ -14,12 +12,6 @@ namespace GameLogic::test {
 namespace {
 
 BattleStage* s_current = nullptr;
-
-std::size_t CountOf(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 BattleDraws DrawsIn(const std::string& log) {
   return {CountOf(log, "GetRandomA"), CountOf(log, "GetRandomB"), CountOf(log, "GetRandomC")};
@@ -33,6 +25,12 @@ void Play(BattleStage& stage, BattleRecord& record, const BattleScenario& play) 
 }
 
 }  // namespace
+
+std::size_t CountOf(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 BattleStage::BattleStage(bool withView, LocalBattleLog& log, std::vector<std::string>& trace)
     : m_withView(withView), m_log(log), m_trace(trace) {
@@ -69,8 +67,7 @@ BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const Batt
     BattleStage stage(view != nullptr, *log, record.trace);
     Play(stage, record, play);
     log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    record.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    record.log = app::test::ReadText(log->filePath());
     if (view) record.viewCalls = view->calls;
   }
   record.draws = DrawsIn(record.log);

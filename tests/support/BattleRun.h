@@ -12,18 +12,9 @@
 
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
-#include "battle/world/RepresentWorld.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
-
-// A view that notes what the battle asks of it as lines in `calls`; the
-// recording views of the tests override the calls they note.
-struct RecordingWorld : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
-  std::vector<std::string> calls;
-};
 
 // The world's draws the battle log holds, by kind of draw.
 struct BattleDraws {
@@ -69,6 +60,9 @@ class BattleStage {
 };
 
 using BattleScenario = std::function<void(BattleStage&)>;
+
+// How often `what` stands in `text`, overlapping places included.
+std::size_t CountOf(const std::string& text, const std::string& what);
 
 // Plays the scenario under a battle log named `name` in a folder of the run's
 // own, with `view` registered for the run (null: headless). The world current

@@ -6,7 +6,7 @@
 #include "battle/actions/MotionActions.h"
 #include "battle/actions/ProjectileActions.h"
 #include "battle/actions/CreationFixture.h"
-#include "battle/actions/RecordingView.h"
+#include "support/RecordingView.h"
 #include "support/ScopedView.h"
 
 namespace GameLogic::test {

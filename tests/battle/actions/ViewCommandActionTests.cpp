@@ -11,7 +11,7 @@
 
 #include "battle/actions/ActionBuilders.h"
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/RecordingView.h"
+#include "support/RecordingView.h"
 #include "support/BattleRun.h"
 #include "support/ScopedView.h"
 #include "battle/actions/AgentActions.h"

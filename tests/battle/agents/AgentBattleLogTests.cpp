@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "battle/agents/AgentFixture.h"
@@ -11,11 +9,6 @@
 
 namespace GameLogic::test {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class AgentBattleLogTest : public WorldFixture {
  protected:
@@ -79,7 +72,7 @@ TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
   AgentEntity* agent = world->agentManager()->CreateAgent(where, config);
   log->WriteLog();
   const std::filesystem::path path = log->filePath();
-  const std::size_t start = ReadAll(path).size();
+  const std::size_t start = app::test::ReadText(path).size();
   agent->Die(nullptr);
   log->LogAgentsState(agent);
   log->LogAgentsState(nullptr);
@@ -89,7 +82,7 @@ TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
                             "PassiveAbility0,buffEffectManager0 occupation :None toDestroy False\n\n";
   // The dead lose free move, and the flag writes its own line.
   const std::string flag = "tick : 0  PushLogFormat.AddFlagState " + std::to_string(agent->entityId()) + " DisableFreeMove\n";
-  EXPECT_EQ(ReadAll(path).substr(start),
+  EXPECT_EQ(app::test::ReadText(path).substr(start),
             "OnDie 0: " + std::to_string(agent->entityId()) + " " + state + "\n" + flag + state + "\n");
   platform::engine::Object::Destroy(log->gameObject());
   engine.RunFrame(0.0f);

@@ -6,6 +6,7 @@
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -129,15 +130,12 @@ TEST_F(CaptureTest, AHeldTargetDestroyedLeavesNothingToRelease) {
 }
 
 // A view that shows every agent at a node of its own and notes where they go.
-struct NodeView : RepresentWorld {
+struct NodeView : RecordingWorld {
   struct Represent : CharactorRepresent {
     void CreateRepresentObject(const view::AgentRepresentConfig*) override {}
     void UpdateBodySize() override {}
     void SetVisiable(bool) override {}
   };
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
   CharactorRepresent* CreateAgentCleint(AgentEntity& agent) override {
     nodes[agent.entityId()] = platform::engine::GameObject::Create("node");
     return &represents[agent.entityId()];

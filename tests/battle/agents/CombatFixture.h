@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,8 +69,7 @@ class CombatFixture : public AgentFixture {
 
   std::string LogText() {
     log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return app::test::ReadText(log->filePath());
   }
   // The world's plain draws written to the log since the last call.
   std::vector<float> Draws() {

@@ -23,12 +23,6 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return a.substr(start, 200) + "\n  vs\n" + b.substr(start, 200);
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 struct FakeCharacter : CharactorRepresent {
   void CreateRepresentObject(const view::AgentRepresentConfig*) override {}
   void UpdateBodySize() override {}
@@ -102,10 +96,10 @@ TEST_F(DuelDeterminismTest, A30sDuelLogsTheSameTwiceWithAndWithoutAView) {
   const BattleRecord shown = Duel("shown", true);
   EXPECT_EQ(FirstDifference(first.log, second.log), "");
   EXPECT_EQ(FirstDifference(first.log, shown.log), "");
-  EXPECT_GT(Count(first.log, "PushLogFormat MakeDecision"), 100u);
-  EXPECT_GT(Count(first.log, "Name:Slash"), 3u);
-  EXPECT_GT(Count(first.log, "Name:Shot"), 3u);
-  EXPECT_GT(Count(first.log, "Name:Cleave"), 0u);
+  EXPECT_GT(CountOf(first.log, "PushLogFormat MakeDecision"), 100u);
+  EXPECT_GT(CountOf(first.log, "Name:Slash"), 3u);
+  EXPECT_GT(CountOf(first.log, "Name:Shot"), 3u);
+  EXPECT_GT(CountOf(first.log, "Name:Cleave"), 0u);
   // The walk's angle and the confused agent's pick are draws of the world.
   EXPECT_GT(first.draws.ranged, 0u);
   EXPECT_GT(first.draws.integer, 0u);
@@ -114,7 +108,7 @@ TEST_F(DuelDeterminismTest, A30sDuelLogsTheSameTwiceWithAndWithoutAView) {
   for (const std::string& line : shown.viewCalls) {
     EXPECT_TRUE(line.find("Cleave") != std::string::npos || line.find("Volley") != std::string::npos) << line;
   }
-  EXPECT_EQ(shown.viewCalls.size(), Count(shown.log, "Name:Cleave") + Count(shown.log, "Name:Volley"));
+  EXPECT_EQ(shown.viewCalls.size(), CountOf(shown.log, "Name:Cleave") + CountOf(shown.log, "Name:Volley"));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "battle/world/TimelinePlayer.h"
 #include "framework/text/Format.h"
 #include "platform/engine/GameObject.h"
-#include "support/BattleRun.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -268,16 +269,12 @@ TEST_F(EjectionWaveEffectTest, HostDestroyedMidFlightLeavesNothingBehind) {
 namespace GameLogic::test {
 namespace {
 
-struct LiftView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct LiftView : RecordingWorld {
   void MoveToHight(GameEntity& entity, float height, float duration) override {
     char line[96];
     std::snprintf(line, sizeof line, "lift %u to %g over %.3f", entity.entityId(), height, duration);
     calls.push_back(line);
   }
-  std::vector<std::string> calls;
 };
 
 class RaiseUpTest : public ReachEffectItemTest {

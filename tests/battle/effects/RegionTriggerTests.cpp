@@ -16,6 +16,7 @@
 #include "framework/data/AssetReader.h"
 #include "framework/math/FloatUtil.h"
 #include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -385,10 +386,7 @@ TEST_F(ExtendTriggerTest, EqualRadiiSkipTheWidening) {
 }
 
 // A view that shows every entity at one node and notes the widening circle's visual.
-struct CircleView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct CircleView : RecordingWorld {
   platform::engine::GameObject* GetViewNode(GameEntity&) override { return node; }
   platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& asset, const VfxPlayArg& arg) override {
     calls.push_back("play " + asset.objectAsset + (arg.parent == node ? " on the host" : "") +
@@ -401,7 +399,6 @@ struct CircleView : RepresentWorld {
   }
   platform::engine::GameObject* node = platform::engine::GameObject::Create("node");
   platform::engine::GameObject* shown = nullptr;
-  std::vector<std::string> calls;
 };
 
 TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualBackWhenDisabled) {

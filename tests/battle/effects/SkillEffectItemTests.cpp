@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/RecordingView.h"
+#include "support/RecordingView.h"
 #include "battle/agents/HeldMarks.h"
 #include "battle/level/LevelFixture.h"
 #include "battle/agents/AgentStateBehavior.h"

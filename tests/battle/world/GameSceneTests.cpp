@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic {
 namespace {
@@ -20,10 +21,7 @@ using platform::engine::GameObject;
 using platform::engine::Vector2;
 
 // Makes one object per template it is asked for and remembers them.
-struct FakeView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct FakeView : test::RecordingWorld {
   GameObject* InstantiateObject(const std::string& objectTemplate) override {
     ++made;
     return GameObject::Create(objectTemplate);

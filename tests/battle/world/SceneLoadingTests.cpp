@@ -20,6 +20,7 @@
 #include "platform/engine/Time.h"
 #include "platform/lua/LuaEnv.h"
 #include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic {
 namespace {
@@ -39,10 +40,7 @@ struct FakeCamera : ISceneCamera {
   int adapted = 0;
 };
 
-struct FakeView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct FakeView : test::RecordingWorld {
   GameObject* InstantiateObject(const std::string& objectTemplate) override {
     return GameObject::Create(objectTemplate + " (copy)");
   }

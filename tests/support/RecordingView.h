@@ -17,7 +17,7 @@
 #include "platform/engine/GameObject.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/RepresentAsset.h"
-#include "support/BattleRun.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 
