@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "battle/agents/AbilityFixture.h"
-#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"

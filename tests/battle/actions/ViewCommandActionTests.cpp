@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/ActionFixture.h"
 #include "support/RecordingView.h"
 #include "support/BattleRun.h"

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "battle/agents/HeldMarks.h"
 #include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EjectionWaveBehavior.h"

@@ -9,7 +9,6 @@
 
 #include "battle/actions/ActionFixture.h"
 #include "support/RecordingView.h"
-#include "battle/agents/HeldMarks.h"
 #include "battle/level/LevelFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
