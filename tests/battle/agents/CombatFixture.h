@@ -107,11 +107,6 @@ struct Counted : fw::EventBroadcaster::EventListener<E> {
 
 namespace GameLogic::test {
 
-// An action that runs a function in its context.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& c) override { run(c); }
-};
 inline RunableActionList Actions(std::function<void(InvokeContext&)> run) {
   auto call = std::make_shared<CallAction>();
   call->run = std::move(run);

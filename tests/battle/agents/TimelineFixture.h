@@ -23,12 +23,6 @@
 
 namespace GameLogic::test {
 
-// An action that runs a function in its context.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& context) override { run(context); }
-};
-
 inline RunableActionList Calls(std::function<void(InvokeContext&)> run) {
   auto call = std::make_shared<CallAction>();
   call->run = std::move(run);
