@@ -17,12 +17,6 @@ std::shared_ptr<T> New(std::function<void(T&)> fill = {}) {
   return obj;
 }
 
-FloatValueSelector Number(float v) {
-  FloatValueSelector s;
-  s.value = v;
-  return s;
-}
-
 class ActionConditionTest : public TargetingFixture {
  protected:
   ActionConditionTest() {

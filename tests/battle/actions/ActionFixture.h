@@ -1,6 +1,7 @@
 // Recording members for the action tests: an action that notes what it saw of
-// the context, one that fails, and a condition read from a switch. They are
-// registered under test names beside the battle's classes.
+// the context, one that fails, and a condition read from a switch, registered
+// under test names beside the battle's classes; and small builders of the
+// authored records the tests hand their actions.
 #pragma once
 
 #include <fstream>
@@ -9,12 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "battle/actions/FloatValueSelector.h"
+#include "battle/actions/Selectors.h"
 #include "battle/agents/AgentFixture.h"
 #include "battle/context/ActionInterfaces.h"
 #include "battle/context/RunableAction.h"
 #include "battle/level/GlobalGameConfig.h"
 
 namespace GameLogic::test {
+
+inline AgentSelector CurrentTarget() {
+  AgentSelector s;
+  s.type = EntityContextType::CurrentTarget;
+  return s;
+}
+
+inline FloatValueSelector Number(float v) {
+  FloatValueSelector n;
+  n.value = v;
+  return n;
+}
 
 inline std::vector<std::string>& Seen() {
   static std::vector<std::string> seen;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "battle/agents/AbilityFixture.h"
-#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"
@@ -341,7 +340,7 @@ TEST_F(AgentActionTest, DeathNamesTheHostAsKiller) {
 TEST_F(AgentActionTest, AfterReleaseActionsRunInAChildOfTheTeachingContextAfterFinishedReleases) {
   context.SetValue("taught", GameDataValue(true));
   auto teach = Teach(Playing(ReleasableAbilityType::Little, 0.5), true);
-  auto seeTeaching = std::make_shared<Call>();
+  auto seeTeaching = std::make_shared<CallAction>();
   seeTeaching->run = [](InvokeContext& child) {
     Seen().push_back(child.GetValue("taught").GetBool() ? "sees the teaching context" : "sees nothing");
   };
@@ -366,7 +365,7 @@ TEST_F(AgentActionTest, AnAfterReleaseHandlerLivesExactlyAsLongAsItsAbility) {
   auto teach = Teach(Playing(ReleasableAbilityType::Little, 0.5), true);
   const std::weak_ptr<IRunableAction> after = teach->affterReleaseActions.actionList.front().shared();
   // A second action removes the ability while its handler runs.
-  auto remove = std::make_shared<Call>();
+  auto remove = std::make_shared<CallAction>();
   remove->run = [this](InvokeContext&) { agent->abilityManager()->RemoveReleasableAbility(Only()); };
   teach->affterReleaseActions.actionList.push_back(remove);
   teach->Run(context);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/effects/EffectFixture.h"
-#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/ConfigManager.h"

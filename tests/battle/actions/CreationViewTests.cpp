@@ -6,7 +6,8 @@
 #include "battle/actions/MotionActions.h"
 #include "battle/actions/ProjectileActions.h"
 #include "battle/actions/CreationFixture.h"
-#include "battle/actions/RecordingView.h"
+#include "support/RecordingView.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -93,9 +94,8 @@ class CreationViewTest : public LevelFixture {
 TEST_F(CreationViewTest, TheBattleIsTheSameWithAViewAndTheViewHearsOnlyThroughThePresentation) {
   const std::vector<std::string> headless = Battle(false);
   CreationView view;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   const std::vector<std::string> shown = Battle(true);
-  RepresentWorld::SetInstance(nullptr);
   EXPECT_EQ(shown, headless);
   // The bound entity's timer ends it before its move finishes, so the flight
   // lands by itself; the homing view takes the distance over the speed.

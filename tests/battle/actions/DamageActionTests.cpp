@@ -4,7 +4,6 @@
 
 #include "battle/agents/CombatFixture.h"
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/DamageActions.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AttackProperty.h"

@@ -32,12 +32,6 @@ RunableActionList ListOf(std::vector<fw::AssetRef<IRunableAction>> actions) {
   return list;
 }
 
-FloatValueSelector Number(float value) {
-  FloatValueSelector number;
-  number.value = value;
-  return number;
-}
-
 std::string Line(const char* name, AgentEntity* target, int state, AgentEntity* host) {
   return std::string(name) + " target=" + std::to_string(target ? target->entityId() : 0) +
          " state=" + std::to_string(state) + " host=" + std::to_string(host ? host->entityId() : 0);

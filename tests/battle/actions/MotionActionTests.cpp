@@ -10,7 +10,7 @@
 #include "battle/agents/LinearMotion.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/CreationFixture.h"
 
 namespace GameLogic::test {

@@ -2,22 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "battle/actions/ActionBuilders.h"
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/RecordingView.h"
-#include "support/TempFolder.h"
+#include "support/RecordingView.h"
+#include "support/BattleRun.h"
+#include "support/ScopedView.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/actions/ViewCommandActions.h"
 #include "battle/agents/AbilityManager.h"
-#include "battle/world/LocalBattleLog.h"
 #include "framework/math/ViewProjection.h"
 
 namespace GameLogic::test {
@@ -47,7 +46,7 @@ class ViewCommandTest : public ActionFixture {
  protected:
   ViewCommandTest() {
     GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(&view);
+    registration.Show(&view);
     CreateWorldArg arg;
     arg.randomSeed = 7;
     world = GameWorld::CreateAndActiveWorld(arg);
@@ -60,10 +59,7 @@ class ViewCommandTest : public ActionFixture {
     context.SetCurrentTarget(target);
     view.calls.clear();
   }
-  ~ViewCommandTest() override {
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-  }
+  ~ViewCommandTest() override { GameWorld::DestroyCurrentWorld(); }
   void Frames(float seconds) {
     for (float t = 0.0f; t < seconds; t += 0.25f) engine.RunFrame(0.25f);
   }
@@ -73,6 +69,7 @@ class ViewCommandTest : public ActionFixture {
   }
 
   RecordingView view;
+  ScopedView registration;
   AgentEntity* host = nullptr;
   AgentEntity* target = nullptr;
   InvokeContext context;
@@ -269,24 +266,16 @@ TEST_F(ViewCommandTest, WordsWithoutContentShowTheReleasingAbilitysIdThenThePass
 // shows them or not, and whatever the view's own source draws.
 class ViewDeterminismTest : public WorldFixture {
  protected:
-  ViewDeterminismTest() {
-    RegisterTestActions();
-    LocalBattleLog::SetPersistentDataPath(folder.path());
-  }
-  ~ViewDeterminismTest() override { LocalBattleLog::SetPersistentDataPath({}); }
+  ViewDeterminismTest() { RegisterTestActions(); }
 
-  struct Run {
-    std::string log;
-    std::vector<std::string> viewDraws;
-  };
-  Run Battle(const std::string& name, RecordingView* view) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
-    RepresentWorld::SetInstance(view);
-    CreateWorldArg arg;
-    arg.randomSeed = 5;
-    arg.noRepresent = view == nullptr;
-    GameWorld* world = GameWorld::CreateAndActiveWorld(arg);
+  // A view seed of 0 runs headless.
+  BattleRecord Battle(const std::string& name, std::uint32_t viewSeed) {
+    std::optional<RecordingView> view;
+    if (viewSeed != 0) view.emplace(viewSeed);
+    return BattleRun(name, view ? &*view : nullptr, [&](BattleStage& stage) { Scatter(stage); });
+  }
+  void Scatter(BattleStage& stage) {
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(5));
     auto character = std::make_shared<CharacterConfig>();
     character->bodyRadius = 0.5f;
     std::vector<AgentEntity*> made;
@@ -323,32 +312,18 @@ class ViewDeterminismTest : public WorldFixture {
       world->OnFrame(world->gameTime().tickInterval * 1.01f);
       engine.RunFrame(0.0f);
     }
-    GameWorld::DestroyCurrentWorld();
-    log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    Run run;
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (view) run.viewDraws = view->draws;
-    RepresentWorld::SetInstance(nullptr);
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return run;
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(ViewDeterminismTest, ScatteringViewCommandsWriteTheSameLogHeadlessAndWithAnyViewSeed) {
-  const Run headless = Battle("headless", nullptr);
-  RecordingView one(1);
-  const Run viewed = Battle("viewed", &one);
-  RecordingView other(99);
-  const Run reseeded = Battle("reseeded", &other);
+  const BattleRecord headless = Battle("headless", 0);
+  const BattleRecord viewed = Battle("viewed", 1);
+  const BattleRecord reseeded = Battle("reseeded", 99);
   EXPECT_NE(headless.log.find("GetRandomB"), std::string::npos);
   EXPECT_EQ(headless.log, viewed.log);
   EXPECT_EQ(headless.log, reseeded.log);
-  EXPECT_FALSE(one.calls.empty());
-  EXPECT_NE(one.calls, other.calls);
+  EXPECT_FALSE(viewed.viewCalls.empty());
+  EXPECT_NE(viewed.viewCalls, reseeded.viewCalls);
 }
 
 }  // namespace

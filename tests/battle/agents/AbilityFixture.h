@@ -4,9 +4,6 @@
 // selectors with fixed answers, a scene with bounds, and time helpers.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,10 +106,6 @@ class AbilityFixture : public MovementFixture {
   }
 
   static float Now() { return GameTime::currentWorldTime(); }
-  static std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   void RunUntil(float time) {
     while (Now() < time) Tick();
   }

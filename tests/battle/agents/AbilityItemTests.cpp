@@ -112,7 +112,7 @@ TEST_F(AbilityItemTest, LearningAHeldAbilitySetsItUpAndItsEndRemovesIt) {
   item->ability = config;
   item->releasablePriority = 4;
   item->disableRelease = true;
-  item->affterReleaseActions.actionList.push_back(std::make_shared<Call>());
+  item->affterReleaseActions.actionList.push_back(std::make_shared<CallAction>());
   auto handle = Activate(item);
   EXPECT_EQ(agent->abilityManager()->GetAllReleasableAbility().size(), 1u);
   EXPECT_EQ(held->releasablePriority, 4);

@@ -56,14 +56,14 @@ TEST_F(AbilityRecordsTest, TheBattleLogWritesEachReleaseWithItsHostAndTarget) {
   Join();
   ReleasableAbility* ability = Learn(agent, AbilityConfig(Type::Little, "fire"));
   log->WriteLog();
-  const std::size_t start = ReadAll(log->filePath()).size();
+  const std::size_t start = app::test::ReadText(log->filePath()).size();
   const std::string state = agent->GetAgentDebugState();
   log->OnReleasableAbilityEvent(agent, ReleasableAbilityEvent{ability, enemy});
   log->OnReleasableAbilityEvent(agent, ReleasableAbilityEvent{ability, nullptr});
   const std::string id = std::to_string(agent->entityId());
   const std::string tick = std::to_string(world->worldTick);
   const std::string head = "OnReleasableAbilityEvent " + tick + ":" + id + " " + state + "\n";
-  EXPECT_EQ(ReadAll(log->filePath()).substr(start), head + "H:" + id + " Name:fire T:" +
+  EXPECT_EQ(app::test::ReadText(log->filePath()).substr(start), head + "H:" + id + " Name:fire T:" +
                                                          std::to_string(enemy->entityId()) + "\n" + head + "H:" + id +
                                                          " Name:fire\n");
   platform::engine::Object::Destroy(log->gameObject());

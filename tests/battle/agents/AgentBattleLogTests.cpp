@@ -1,32 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "battle/agents/AgentFixture.h"
-#include "support/TempFolder.h"
 #include "battle/world/LocalBattleLog.h"
+#include "support/BattleRun.h"
+#include "support/TempFolder.h"
 
 namespace GameLogic::test {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class AgentBattleLogTest : public WorldFixture {
  protected:
   AgentBattleLogTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
   ~AgentBattleLogTest() override { LocalBattleLog::SetPersistentDataPath({}); }
 
-  // One battle of six agents in two camps under a fresh log; the log's text.
-  std::string Battle() {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    CreateWorldArg arg;
-    arg.randomSeed = 3;
-    GameWorld* world = MakeWorld(arg);
+  // One battle of six agents in two camps under a fresh log.
+  static BattleRecord Battle() { return BattleRun("six agents", nullptr, SixAgents); }
+  static void SixAgents(BattleStage& stage) {
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(3));
     auto character = std::make_shared<CharacterConfig>();
     character->bodyRadius = 0.5f;
     std::vector<AgentEntity*> made;
@@ -49,27 +41,22 @@ class AgentBattleLogTest : public WorldFixture {
       if (tick == 20) made[2]->damageBahavior()->SetHp(0);
       if (tick == 30) made[0]->agentState()->RemoveFlagState(AgentFlagState::Invincible);
       if (tick == 40) made[4]->fightProperty().AddPropertyValue(AgentPropertyType::MaxHp, 50.0f);
-      if (tick == 50) log->LogAgentsState(made[5]);
+      if (tick == 50) stage.log().LogAgentsState(made[5]);
       world->OnFrame(world->gameTime().tickInterval * 1.01f);
     }
-    GameWorld::DestroyCurrentWorld();
-    const std::filesystem::path path = log->filePath();
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return ReadAll(path);
   }
 
   app::test::TempFolder folder;
 };
 
 TEST_F(AgentBattleLogTest, SixAgentsInTwoCampsGiveTheSameLogEveryRun) {
-  const std::string first = Battle();
-  const std::string second = Battle();
-  EXPECT_EQ(first, second);
-  EXPECT_NE(first.find("AgentFightProperty:\nMaxHp:150(150+0)\nAttack:25(25+0)\nHpRecover:1.5(1.5+0)\n"),
+  const BattleRecord first = Battle();
+  const BattleRecord second = Battle();
+  EXPECT_EQ(first.log, second.log);
+  EXPECT_NE(first.log.find("AgentFightProperty:\nMaxHp:150(150+0)\nAttack:25(25+0)\nHpRecover:1.5(1.5+0)\n"),
             std::string::npos);
-  EXPECT_NE(first.find("PushLogFormat.AddFlagState 2 Invincible"), std::string::npos);
-  EXPECT_NE(first.find("PushLogFormat.RemoveFlagState 2 Invincible"), std::string::npos);
+  EXPECT_NE(first.log.find("PushLogFormat.AddFlagState 2 Invincible"), std::string::npos);
+  EXPECT_NE(first.log.find("PushLogFormat.RemoveFlagState 2 Invincible"), std::string::npos);
 }
 
 TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
@@ -85,7 +72,7 @@ TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
   AgentEntity* agent = world->agentManager()->CreateAgent(where, config);
   log->WriteLog();
   const std::filesystem::path path = log->filePath();
-  const std::size_t start = ReadAll(path).size();
+  const std::size_t start = app::test::ReadText(path).size();
   agent->Die(nullptr);
   log->LogAgentsState(agent);
   log->LogAgentsState(nullptr);
@@ -95,7 +82,7 @@ TEST_F(AgentBattleLogTest, DeathWritesTheOnDieLineWithTheAgentsState) {
                             "PassiveAbility0,buffEffectManager0 occupation :None toDestroy False\n\n";
   // The dead lose free move, and the flag writes its own line.
   const std::string flag = "tick : 0  PushLogFormat.AddFlagState " + std::to_string(agent->entityId()) + " DisableFreeMove\n";
-  EXPECT_EQ(ReadAll(path).substr(start),
+  EXPECT_EQ(app::test::ReadText(path).substr(start),
             "OnDie 0: " + std::to_string(agent->entityId()) + " " + state + "\n" + flag + state + "\n");
   platform::engine::Object::Destroy(log->gameObject());
   engine.RunFrame(0.0f);

@@ -1,17 +1,37 @@
 // A started world with a character config and helpers that make agents through
-// the agent manager, for the agent tests.
+// the agent manager, for the agent tests; an action that runs the test's own
+// code where an authored one would run, and what a grab leaves on its target.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentFlagState.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/context/ActionInterfaces.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
+
+// An action that runs a function in its context.
+struct CallAction : IRunableAction {
+  std::function<void(InvokeContext&)> run;
+  void Run(InvokeContext& context) override { run(context); }
+};
+
+// The three flags of a held target and its free-move lock: 4 while held, 0 once let go.
+inline int HeldMarks(const AgentEntity& target) {
+  int n = 0;
+  for (AgentFlagState flag : {AgentFlagState::Disappeared, AgentFlagState::DisableReleaseSkill,
+                              AgentFlagState::DisableAnimation, AgentFlagState::DisableFreeMove}) {
+    n += target.CheackFlagState(flag) ? 1 : 0;
+  }
+  return n;
+}
 
 class AgentFixture : public WorldFixture {
  protected:

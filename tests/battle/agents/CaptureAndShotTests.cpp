@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "battle/agents/HeldMarks.h"
 #include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/world/CharactorRepresent.h"
+#include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -128,15 +129,12 @@ TEST_F(CaptureTest, AHeldTargetDestroyedLeavesNothingToRelease) {
 }
 
 // A view that shows every agent at a node of its own and notes where they go.
-struct NodeView : RepresentWorld {
+struct NodeView : RecordingWorld {
   struct Represent : CharactorRepresent {
     void CreateRepresentObject(const view::AgentRepresentConfig*) override {}
     void UpdateBodySize() override {}
     void SetVisiable(bool) override {}
   };
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
   CharactorRepresent* CreateAgentCleint(AgentEntity& agent) override {
     nodes[agent.entityId()] = platform::engine::GameObject::Create("node");
     return &represents[agent.entityId()];
@@ -153,7 +151,7 @@ struct NodeView : RepresentWorld {
 
 TEST_F(CaptureTest, TheHeldViewIsShownAtTheGrabbersAttachPointsAndGoesHome) {
   NodeView view;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   GameWorld::DestroyCurrentWorld();
   CreateWorldArg arg;
   arg.randomSeed = 7;
@@ -179,7 +177,6 @@ TEST_F(CaptureTest, TheHeldViewIsShownAtTheGrabbersAttachPointsAndGoesHome) {
   EXPECT_EQ(node->parent(), nullptr);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"reset " + std::to_string(target->entityId())}));
   GameWorld::DestroyCurrentWorld();
-  RepresentWorld::SetInstance(nullptr);
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,8 +69,7 @@ class CombatFixture : public AgentFixture {
 
   std::string LogText() {
     log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return app::test::ReadText(log->filePath());
   }
   // The world's plain draws written to the log since the last call.
   std::vector<float> Draws() {
@@ -110,11 +107,6 @@ struct Counted : fw::EventBroadcaster::EventListener<E> {
 
 namespace GameLogic::test {
 
-// An action that runs a function in its context.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& c) override { run(c); }
-};
 inline RunableActionList Actions(std::function<void(InvokeContext&)> run) {
   auto call = std::make_shared<CallAction>();
   call->run = std::move(run);

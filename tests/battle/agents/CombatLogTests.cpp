@@ -7,9 +7,9 @@
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/level/LevelStatistics.h"
-#include "battle/world/RepresentWorld.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/EffectVfx.h"
+#include "support/BattleRun.h"
 
 namespace GameLogic::test {
 namespace {
@@ -64,10 +64,7 @@ struct FakeRepresent : CharactorRepresent {
   void UpdateBodySize() override {}
   void SetVisiable(bool) override {}
 };
-struct RecordingCombatView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct RecordingCombatView : RecordingWorld {
   CharactorRepresent* CreateAgentCleint(AgentEntity&) override {
     represents.push_back(std::make_unique<FakeRepresent>());
     return represents.back().get();
@@ -79,31 +76,17 @@ struct RecordingCombatView : RepresentWorld {
   }
   void PostAudioEvent(const std::string& name, GameEntity&) override { calls.push_back("audio " + name); }
   std::vector<std::unique_ptr<FakeRepresent>> represents;
-  std::vector<std::string> calls;
 };
 
 class CombatViewTest : public WorldFixture {
  protected:
-  CombatViewTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
-  ~CombatViewTest() override {
-    RepresentWorld::SetInstance(nullptr);
-    LocalBattleLog::SetPersistentDataPath({});
-  }
-
-  struct Run {
-    std::string log;
-    std::vector<std::string> viewCalls;
-  };
   // Two agents trade twenty attacks that dodge, crit and kill by the draws.
-  Run Battle(const std::string& name, bool withView) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
+  static BattleRecord Battle(const std::string& name, bool withView) {
     RecordingCombatView view;
-    if (withView) RepresentWorld::SetInstance(&view);
-    CreateWorldArg arg;
-    arg.randomSeed = 5;
-    arg.noRepresent = !withView;
-    GameWorld* world = GameWorld::CreateAndActiveWorld(arg);
+    return BattleRun(name, withView ? &view : nullptr, Trade);
+  }
+  static void Trade(BattleStage& stage) {
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(5));
     auto looks = std::make_shared<view::AgentRepresentConfig>();
     looks->hitVfxs = {{"spark"}, {"splash"}, {"flash"}};
     looks->hitVfxRange = 0.25f;
@@ -144,33 +127,19 @@ class CombatViewTest : public WorldFixture {
       DamageProcessor::Attack(input, attackArg, b, a->agentContext());
       world->OnFrame(world->gameTime().tickInterval * 1.01f);
     }
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-    log->WriteLog();
-    const std::filesystem::path path = log->filePath();
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    std::ifstream in(path, std::ios::binary);
-    return {{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}, view.calls};
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(CombatViewTest, TheBattleLogIsTheSameWithAndWithoutAView) {
-  const Run headless = Battle("headless", false);
-  const Run shown = Battle("shown", true);
+  const BattleRecord headless = Battle("headless", false);
+  const BattleRecord shown = Battle("shown", true);
   EXPECT_EQ(headless.log, shown.log);
   EXPECT_TRUE(headless.viewCalls.empty());
   EXPECT_FALSE(shown.viewCalls.empty());
   EXPECT_NE(shown.log.find("OnAfterMakeHurt"), std::string::npos);
   // At most two draws per attack.
-  std::size_t draws = 0;
-  for (std::size_t at = shown.log.find("GetRandomA"); at != std::string::npos; at = shown.log.find("GetRandomA", at + 1)) {
-    ++draws;
-  }
-  EXPECT_GT(draws, 0u);
-  EXPECT_LE(draws, 40u);
+  EXPECT_GT(shown.draws.unit, 0u);
+  EXPECT_LE(shown.draws.unit, 40u);
   // The attack's own effect first, in its layer; the character's otherwise, a little in front.
   EXPECT_EQ(shown.viewCalls.front().rfind("vfx own 0 0.010000", 0), 0u) << shown.viewCalls.front();
   EXPECT_NE(std::find(shown.viewCalls.begin(), shown.viewCalls.end(), "audio ouch"), shown.viewCalls.end());

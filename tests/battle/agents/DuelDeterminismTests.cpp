@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "battle/agents/AbilityFixture.h"
-#include "support/TempFolder.h"
-#include "battle/world/CharactorRepresent.h"
-#include "battle/world/LocalBattleLog.h"
 #include "battle/level/PVELevel.h"
-#include "battle/world/RepresentWorld.h"
+#include "battle/world/CharactorRepresent.h"
+#include "support/BattleRun.h"
 
 namespace GameLogic::test {
 namespace {
@@ -25,12 +23,6 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
   return a.substr(start, 200) + "\n  vs\n" + b.substr(start, 200);
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 struct FakeCharacter : CharactorRepresent {
   void CreateRepresentObject(const view::AgentRepresentConfig*) override {}
   void UpdateBodySize() override {}
@@ -38,34 +30,24 @@ struct FakeCharacter : CharactorRepresent {
 };
 
 // Gives every agent a view and notes the ability names shown over them.
-struct RecordingView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct AbilityNameView : RecordingWorld {
   CharactorRepresent* CreateAgentCleint(AgentEntity&) override {
     characters.push_back(std::make_unique<FakeCharacter>());
     return characters.back().get();
   }
   void ShowAbilityName(AgentEntity& agent, const std::string& abilityId) override {
-    shown.push_back(std::to_string(agent.entityId()) + " " + abilityId);
+    calls.push_back(std::to_string(agent.entityId()) + " " + abilityId);
   }
   std::vector<std::unique_ptr<FakeCharacter>> characters;
-  std::vector<std::string> shown;
 };
 
 class DuelDeterminismTest : public AbilityFixture {
  protected:
   DuelDeterminismTest() {
-    LocalBattleLog::SetPersistentDataPath(folder.path());
     auto selector = std::make_shared<SingleAgentSelector>();
     selector->filter = std::make_shared<AgentTargetFilter>(CampRalation::None);
     common->confusionTargetSelector = selector;
   }
-  ~DuelDeterminismTest() override {
-    RepresentWorld::SetInstance(nullptr);
-    LocalBattleLog::SetPersistentDataPath({});
-  }
-
   static AbilityConfigPtr Skill(Type type, const std::string& name, float range, double length, float coolDown) {
     auto config = Playing(type, length, name);
     config->maxReleseDistance = range;
@@ -73,19 +55,15 @@ class DuelDeterminismTest : public AbilityFixture {
     return config;
   }
 
-  // 30 s of a swordsman against an archer, the archer confused for 3 s; the
-  // battle log's text.
-  std::string Duel(RecordingView* view) {
-    // The fixture's own world goes before the log opens.
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(view);
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    CreateWorldArg arg;
-    arg.randomSeed = 5;
-    arg.noRepresent = view == nullptr;
+  // 30 s of a swordsman against an archer, the archer confused for 3 s.
+  BattleRecord Duel(const std::string& name, bool withView) {
+    AbilityNameView view;
+    return BattleRun(name, withView ? &view : nullptr, [&](BattleStage& stage) { SwordAgainstBow(stage); });
+  }
+  void SwordAgainstBow(BattleStage& stage) {
     auto level = std::make_shared<PVELevelConfig>();
     level->endless = true;
-    PVELevel::CreateLevel(arg, level, std::make_shared<LevelConfigAsset>());
+    PVELevel::CreateLevel(stage.Arg(5), level, std::make_shared<LevelConfigAsset>());
     world = GameWorld::activedWorld();
     agents = world->agentManager();
     Bounds(30.0f, 12.0f);
@@ -109,37 +87,28 @@ class DuelDeterminismTest : public AbilityFixture {
       if (tick == 490) archer->agentState()->RemoveFlagState(AgentFlagState::Confusion);
       world->OnFrame(world->gameTime().tickInterval * 1.001f);
     }
-    const std::filesystem::path path = log->filePath();
-    GameWorld::DestroyCurrentWorld();
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    RepresentWorld::SetInstance(nullptr);
-    return ReadAll(path);
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(DuelDeterminismTest, A30sDuelLogsTheSameTwiceWithAndWithoutAView) {
-  const std::string first = Duel(nullptr);
-  const std::string second = Duel(nullptr);
-  RecordingView view;
-  const std::string shown = Duel(&view);
-  EXPECT_EQ(FirstDifference(first, second), "");
-  EXPECT_EQ(FirstDifference(first, shown), "");
-  EXPECT_GT(Count(first, "PushLogFormat MakeDecision"), 100u);
-  EXPECT_GT(Count(first, "Name:Slash"), 3u);
-  EXPECT_GT(Count(first, "Name:Shot"), 3u);
-  EXPECT_GT(Count(first, "Name:Cleave"), 0u);
+  const BattleRecord first = Duel("first", false);
+  const BattleRecord second = Duel("second", false);
+  const BattleRecord shown = Duel("shown", true);
+  EXPECT_EQ(FirstDifference(first.log, second.log), "");
+  EXPECT_EQ(FirstDifference(first.log, shown.log), "");
+  EXPECT_GT(CountOf(first.log, "PushLogFormat MakeDecision"), 100u);
+  EXPECT_GT(CountOf(first.log, "Name:Slash"), 3u);
+  EXPECT_GT(CountOf(first.log, "Name:Shot"), 3u);
+  EXPECT_GT(CountOf(first.log, "Name:Cleave"), 0u);
   // The walk's angle and the confused agent's pick are draws of the world.
-  EXPECT_GT(Count(first, "GetRandomB"), 0u);
-  EXPECT_GT(Count(first, "GetRandomC"), 0u);
+  EXPECT_GT(first.draws.ranged, 0u);
+  EXPECT_GT(first.draws.integer, 0u);
   // Only small skills show their names, once per release.
-  ASSERT_FALSE(view.shown.empty());
-  for (const std::string& line : view.shown) {
+  ASSERT_FALSE(shown.viewCalls.empty());
+  for (const std::string& line : shown.viewCalls) {
     EXPECT_TRUE(line.find("Cleave") != std::string::npos || line.find("Volley") != std::string::npos) << line;
   }
-  EXPECT_EQ(view.shown.size(), Count(shown, "Name:Cleave") + Count(shown, "Name:Volley"));
+  EXPECT_EQ(shown.viewCalls.size(), CountOf(shown.log, "Name:Cleave") + CountOf(shown.log, "Name:Volley"));
 }
 
 }  // namespace

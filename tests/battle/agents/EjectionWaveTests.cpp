@@ -3,7 +3,7 @@
 #include <cmath>
 #include <functional>
 
-#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/TargetingFixture.h"
 #include "battle/agents/TimelineFixture.h"
 #include "battle/agents/EjectionWaveBehavior.h"

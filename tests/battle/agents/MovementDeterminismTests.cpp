@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleLogText.h"
+#include "support/BattleRun.h"
 #include "support/TempFolder.h"
 #include "battle/agents/MovementFixture.h"
 #include "battle/agents/PathMotionBehavior.h"
@@ -99,7 +99,7 @@ class MovementDeterminism : public MovementFixture {
     platform::engine::Object::Destroy(configs->gameObject());
     engine.RunFrame(0.0f);
     LocalBattleLog::SetPersistentDataPath({});
-    run.log = ReadWholeFile(file);
+    run.log = app::test::ReadText(file);
     return run;
   }
   // A fresh world for the second run, as the fixture made the first.

@@ -26,13 +26,8 @@ class MovementFixture : public AgentFixture {
   using AgentFixture::Tick;
   using AgentFixture::world;
 
-  // An action that runs a function in its context.
-  struct Call : IRunableAction {
-    std::function<void(InvokeContext&)> run;
-    void Run(InvokeContext& context) override { run(context); }
-  };
   static RunableActionList ListOf(std::function<void(InvokeContext&)> run) {
-    auto call = std::make_shared<Call>();
+    auto call = std::make_shared<CallAction>();
     call->run = std::move(run);
     ActionSetConfig set;
     set.actionList.push_back(std::move(call));

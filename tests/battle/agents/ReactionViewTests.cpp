@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/actions/ActionBuilders.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/TimelineFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EjectionWaveBehavior.h"
@@ -11,6 +11,7 @@
 #include "battle/world/SceneConfigAsset.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/RepresentConfig.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -49,16 +50,13 @@ class ReactionViewTest : public TimelineFixture {
     entry.actions.back().animation->length = 1.0f;
     animations->animations.push_back(std::move(entry));
     character->animationConfig = animations;
-    RepresentWorld::SetInstance(&view);
+    registration.Show(&view);
     // Waves pick from the agents inside the scene.
     auto scene = std::make_shared<SceneConfigAsset>();
     scene->size = {100.0f, 100.0f};
     GameScene::activedScene->sceneConfig = scene;
   }
-  ~ReactionViewTest() override {
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-  }
+  ~ReactionViewTest() override { GameWorld::DestroyCurrentWorld(); }
   void UseWorld(bool withView) {
     GameWorld::DestroyCurrentWorld();
     CreateWorldArg arg;
@@ -92,6 +90,7 @@ class ReactionViewTest : public TimelineFixture {
   std::shared_ptr<view::AgentRepresentConfig> looks = std::make_shared<view::AgentRepresentConfig>();
   std::shared_ptr<AgentAnimationConfig> animations = std::make_shared<AgentAnimationConfig>();
   ReactionView view;
+  ScopedView registration;
   AgentEntity* foe = nullptr;
 };
 

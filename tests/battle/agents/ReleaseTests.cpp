@@ -237,7 +237,7 @@ TEST_F(ReleaseTest, AfterReleaseActionsRunOnFinishedReleasesOnly) {
   auto config = Playing(Type::Normal, 0.2, "taught");
   auto item = std::make_shared<LearnAbilityEffect>();
   item->ability = config;
-  auto note = std::make_shared<Call>();
+  auto note = std::make_shared<CallAction>();
   note->run = [this](InvokeContext&) { seen.push_back("after release"); };
   item->affterReleaseActions.actionList.push_back(note);
   auto effect = std::make_shared<EntityEffectConfig>();
@@ -260,7 +260,7 @@ TEST_F(ReleaseTest, AnAfterReleaseActionThatEndsItsLearningEffectRemovesTheAbili
   std::shared_ptr<EffectHandle> handle;
   auto item = std::make_shared<LearnAbilityEffect>();
   item->ability = config;
-  auto end = std::make_shared<Call>();
+  auto end = std::make_shared<CallAction>();
   end->run = [&](InvokeContext&) { handle->Remove(); };
   item->affterReleaseActions.actionList.push_back(end);
   auto effect = std::make_shared<EntityEffectConfig>();

@@ -19,6 +19,7 @@
 #include "battle/world/SubtractiveRandom.h"
 #include "framework/containers/BlockPool.h"
 #include "platform/engine/Debug.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -429,7 +430,7 @@ TEST_F(TimeLineBehaviorTest, ChargingIsMarkedWhileInsideAChargingClip) {
 class TimelineViewTest : public TimeLineBehaviorTest {
  protected:
   void UseWorld(bool withView) {
-    RepresentWorld::SetInstance(&view);
+    registration.Show(&view);
     CreateWorldArg arg;
     arg.randomSeed = 7;
     arg.noRepresent = !withView;
@@ -440,8 +441,8 @@ class TimelineViewTest : public TimeLineBehaviorTest {
     Join();
     view.calls.clear();
   }
-  ~TimelineViewTest() override { RepresentWorld::SetInstance(nullptr); }
   RecordingTimelineView view;
+  ScopedView registration;
 };
 
 TEST_F(TimelineViewTest, TheViewSeesEachCallAndAHeadlessWorldNone) {
@@ -558,7 +559,7 @@ TEST_F(TimelineViewTest, SkippedQuietStepsAndPassesFireChargeAndCountAsWalkedSte
 // been called all along.
 TEST_F(TimelineViewTest, AnIdleTimelineActsOnTheSameTickAfterAStartOrALateView) {
   UseWorld(true);
-  RepresentWorld::SetInstance(nullptr);
+  registration.Show(nullptr);
   AgentEntity* first = agent;
   AgentEntity* second = Make();
   Join();
@@ -584,7 +585,7 @@ TEST_F(TimelineViewTest, AnIdleTimelineActsOnTheSameTickAfterAStartOrALateView) 
   second->timeLineBehavior()->DoBehavior(Arg(), noting("second", first), second->agentContext());
   for (int i = 0; i < 6; ++i) Tick();
   EXPECT_EQ(fired, (std::vector<std::string>{"first@3", "first's@3", "second@9", "second's@10"}));
-  RepresentWorld::SetInstance(&view);
+  registration.Show(&view);
   view.calls.clear();
   Tick();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"OnUpdate 0.03333", "OnUpdate 0.03333"}));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "battle/agents/TimelineFixture.h"
-#include "support/TempFolder.h"
+#include "support/BattleRun.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/world/LocalBattleLog.h"
 #include "resources/ScriptableContent.h"
@@ -15,16 +15,10 @@
 namespace GameLogic::test {
 namespace {
 
-std::vector<std::string>& Trace() {
-  static std::vector<std::string> trace;
-  return trace;
-}
-
+// Notes on the run's trace and in its battle log.
 void Note(const std::string& what) {
-  const GameWorld* world = GameWorld::activedWorld();
-  std::string line = fw::Format("{0} {1}", world ? world->worldTick : 0u, what);
+  const std::string& line = BattleStage::Current()->Note(what);
   if (auto* log = LocalBattleLog::Instance()) log->PushLogFormat("timeline {0}", line);
-  Trace().push_back(std::move(line));
 }
 
 // An authored action that notes its name on the trace and in the battle log.
@@ -55,28 +49,16 @@ class TimelineDeterminismTest : public TimelineFixture {
       return true;
     }();
     (void)registered;
-    LocalBattleLog::SetPersistentDataPath(folder.path());
   }
-  ~TimelineDeterminismTest() override { LocalBattleLog::SetPersistentDataPath({}); }
 
-  struct Run {
-    std::vector<std::string> trace;
-    std::string log;
-    std::vector<std::string> viewCalls;
-  };
   // One agent plays the authored 3 s slash from tick 0 while another is hit
   // every 20 ticks with one of three drawn stagger animations.
-  Run Battle(const std::string& name, bool withView) {
-    Trace().clear();
-    GameWorld::DestroyCurrentWorld();
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
+  BattleRecord Battle(const std::string& name, bool withView) {
     RecordingTimelineView view;
-    RepresentWorld::SetInstance(withView ? &view : nullptr);
-    CreateWorldArg arg;
-    arg.randomSeed = 13;
-    arg.noRepresent = !withView;
-    world = GameWorld::CreateAndActiveWorld(arg);
+    return BattleRun(name, withView ? &view : nullptr, [&](BattleStage& stage) { Slash(stage); });
+  }
+  void Slash(BattleStage& stage) {
+    world = GameWorld::CreateAndActiveWorld(stage.Arg(13));
     agents = world->agentManager();
     auto animations = std::make_shared<AgentAnimationConfig>();
     animations->animations.emplace_back();
@@ -96,7 +78,7 @@ class TimelineDeterminismTest : public TimelineFixture {
     auto handler = slasher->timeLineBehavior()->DoBehavior(
         Arg(), std::shared_ptr<TimelineConfig>(slash, &slash->config), slasher->agentContext());
     handler->OnFinishEvent.Add(fw::Delegate<void(bool)>::Keyed(
-        {&view, 0}, [](bool finish) { Note(finish ? "end finished" : "end stopped"); }));
+        {this, 0}, [](bool finish) { Note(finish ? "end finished" : "end stopped"); }));
     slasher->movementControl()->selfMove = true;
     bool charging = false;
     float attack = slasher->fightProperty().GetProperty(AgentPropertyType::Attack);
@@ -112,26 +94,13 @@ class TimelineDeterminismTest : public TimelineFixture {
       if (now != attack) Note(fw::Format("attack {0}", attack = now));
       if (tick == 40) Note("at " + Float2ToString(slasher->position()));
     }
-    Run run;
-    run.trace = Trace();
-    GameWorld::DestroyCurrentWorld();
-    log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    run.viewCalls = view.calls;
-    RepresentWorld::SetInstance(nullptr);
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return run;
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(TimelineDeterminismTest, AnAuthoredSlashGivesTheSameTraceAndLogEveryRunHeadlessOrWithTheView) {
-  const Run first = Battle("first", false);
-  const Run second = Battle("second", false);
-  const Run viewed = Battle("viewed", true);
+  const BattleRecord first = Battle("first", false);
+  const BattleRecord second = Battle("second", false);
+  const BattleRecord viewed = Battle("viewed", true);
   // Ticks are counted from 0; a signal at 1.5 s is passed on the 46th tick.
   const std::vector<std::string> golden = {
       "0 hit hitB",  "0 start",   "1 charging",  "15 swing",    "16 charged",     "20 hit hitB",
@@ -143,11 +112,7 @@ TEST_F(TimelineDeterminismTest, AnAuthoredSlashGivesTheSameTraceAndLogEveryRunHe
   EXPECT_EQ(first.trace, viewed.trace);
   EXPECT_TRUE(first.log == second.log);
   EXPECT_TRUE(first.log == viewed.log);
-  std::size_t draws = 0;
-  for (std::size_t at = first.log.find("GetRandomC"); at != std::string::npos; at = first.log.find("GetRandomC", at + 1)) {
-    ++draws;
-  }
-  EXPECT_EQ(draws, 5u);
+  EXPECT_EQ(first.draws.integer, 5u);
   EXPECT_TRUE(first.viewCalls.empty());
   EXPECT_EQ(std::count(viewed.viewCalls.begin(), viewed.viewCalls.end(), "PostAudioEvent slash_hit"), 1);
   EXPECT_EQ(std::count(viewed.viewCalls.begin(), viewed.viewCalls.end(), "DoTimeline Slash 0"), 1);

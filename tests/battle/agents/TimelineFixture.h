@@ -19,14 +19,9 @@
 #include "battle/world/TimelinePlayer.h"
 #include "framework/text/Format.h"
 #include "platform/engine/GameObject.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
-
-// An action that runs a function in its context.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& context) override { run(context); }
-};
 
 inline RunableActionList Calls(std::function<void(InvokeContext&)> run) {
   auto call = std::make_shared<CallAction>();
@@ -39,10 +34,7 @@ inline RunableActionList Calls(std::function<void(InvokeContext&)> run) {
 }
 
 // Notes every call the logic makes into the view.
-struct RecordingTimelineView : RepresentWorld, TimelinePlayer, AudioManager {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct RecordingTimelineView : RecordingWorld, TimelinePlayer, AudioManager {
   TimelinePlayer* timelinePlayer() override { return this; }
   AudioManager* audioManager() override { return this; }
   void PostAudioEvent(const std::string& eventName, platform::engine::GameObject* target) override {
@@ -59,7 +51,6 @@ struct RecordingTimelineView : RepresentWorld, TimelinePlayer, AudioManager {
   void PostEvent(const std::string& eventName, platform::engine::GameObject*) override {
     calls.push_back("PostEvent " + eventName);
   }
-  std::vector<std::string> calls;
 };
 
 class TimelineFixture : public AgentFixture {

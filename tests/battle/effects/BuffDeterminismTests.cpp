@@ -1,29 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
+#include "support/BattleRun.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/world/LocalBattleLog.h"
-#include "battle/world/RepresentWorld.h"
 #include "battle/world/WorldFixture.h"
+#include "framework/text/Format.h"
 
 namespace GameLogic::test {
 namespace {
 
 // Notes every visual played and handed back, so a run with a view can be told
 // apart from a headless one by more than its log.
-struct RecordingView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct EffectView : RecordingWorld {
   platform::engine::GameObject* PlayEffectVfx(GameEntity&, const view::EffectVfx& vfx) override {
     calls.push_back("play " + vfx.asset.objectAsset);
     return platform::engine::GameObject::Create(vfx.asset.objectAsset);
@@ -32,14 +27,10 @@ struct RecordingView : RepresentWorld {
     calls.push_back("remove " + vfx.asset.objectAsset);
     platform::engine::Object::Destroy(&shown);
   }
-  std::vector<std::string> calls;
 };
 
 class BuffDeterminismTest : public WorldFixture {
  protected:
-  BuffDeterminismTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
-  ~BuffDeterminismTest() override { LocalBattleLog::SetPersistentDataPath({}); }
-
   static std::shared_ptr<BuffConfigAsset> AttackBuff(std::string name, bool stack, int maxCount, float attack) {
     auto item = std::make_shared<AddAgentPropertyEffect>();
     item->property = {PropertyCalcType::Absolute, AgentPropertyType::Attack, {attack, {}}};
@@ -57,24 +48,15 @@ class BuffDeterminismTest : public WorldFixture {
     return config;
   }
 
-  struct Run {
-    std::string log;
-    std::vector<std::string> viewCalls;
-    // The world's next draw after the battle: equal with and without buffs
-    // when the buffs never draw from the world's generator.
-    float nextDraw = 0.0f;
-  };
   // Four agents in two camps take stacking, refreshed and overlapping timed
   // buffs over five seconds; the log is written each second.
-  Run Battle(const std::string& name, bool withView, bool withBuffs = true) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
-    RecordingView view;
-    if (withView) RepresentWorld::SetInstance(&view);
-    CreateWorldArg arg;
-    arg.randomSeed = 11;
-    arg.noRepresent = !withView;
-    GameWorld* world = GameWorld::CreateAndActiveWorld(arg);
+  BattleRecord Battle(const std::string& name, bool withView, bool withBuffs = true) {
+    EffectView view;
+    return BattleRun(name, withView ? &view : nullptr, [&](BattleStage& stage) { Buffs(stage, withBuffs); });
+  }
+  static void Buffs(BattleStage& stage, bool withBuffs) {
+    LocalBattleLog* log = &stage.log();
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(11));
     auto character = std::make_shared<CharacterConfig>();
     character->bodyRadius = 0.5f;
     std::vector<AgentEntity*> made;
@@ -108,27 +90,17 @@ class BuffDeterminismTest : public WorldFixture {
         }
       }
     }
-    Run run;
-    run.nextDraw = world->GetRandom();
-    GameWorld::DestroyCurrentWorld();
-    log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    run.viewCalls = view.calls;
-    RepresentWorld::SetInstance(nullptr);
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return run;
+    // The world's next draw after the battle: equal with and without buffs
+    // when the buffs never draw from the world's generator.
+    stage.Note(fw::Format("next draw {0}", world->GetRandom()));
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(BuffDeterminismTest, TimedBuffsGiveTheSameLogEveryRunHeadlessOrWithTheView) {
-  const Run first = Battle("first", false);
-  const Run second = Battle("second", false);
-  const Run viewed = Battle("viewed", true);
-  const Run plain = Battle("plain", false, false);
+  const BattleRecord first = Battle("first", false);
+  const BattleRecord second = Battle("second", false);
+  const BattleRecord viewed = Battle("viewed", true);
+  const BattleRecord plain = Battle("plain", false, false);
   EXPECT_NE(first.log.find("OnAddBuff"), std::string::npos);
   EXPECT_NE(first.log.find("PushLogFormat.ActiveEffectItem"), std::string::npos);
   EXPECT_EQ(first.log, second.log);
@@ -139,8 +111,8 @@ TEST_F(BuffDeterminismTest, TimedBuffsGiveTheSameLogEveryRunHeadlessOrWithTheVie
   const auto plays = std::count_if(viewed.viewCalls.begin(), viewed.viewCalls.end(),
                                    [](const std::string& c) { return c.starts_with("play"); });
   EXPECT_EQ(2 * plays, static_cast<std::ptrdiff_t>(viewed.viewCalls.size()));
-  EXPECT_EQ(first.nextDraw, plain.nextDraw);
-  EXPECT_EQ(viewed.nextDraw, plain.nextDraw);
+  EXPECT_EQ(first.trace, plain.trace);
+  EXPECT_EQ(viewed.trace, plain.trace);
 }
 
 }  // namespace

@@ -55,12 +55,6 @@ struct MarkItem : IEntityEffectItem {
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<Ins>(); }
 };
 
-// Runs a function in the context an action set is run in.
-struct CallAction : IRunableAction {
-  std::function<void(InvokeContext&)> run;
-  void Run(InvokeContext& context) override { run(context); }
-};
-
 class CampEffectTest : public LevelFixture {
  protected:
   CampEffectTest() {

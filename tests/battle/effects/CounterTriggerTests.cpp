@@ -29,11 +29,6 @@ struct KillCounter : CounterAccumulationTrigger {
 
 class CounterTriggerTest : public TriggerFixture {
  protected:
-  static FloatValueSelector Number(float value) {
-    FloatValueSelector number;
-    number.value = value;
-    return number;
-  }
   std::shared_ptr<KillCounter> Counter(float perLayer, float max, bool reset, bool noRetrigger, int layerEffects) {
     auto counter = std::make_shared<KillCounter>();
     counter->addCounterCount = Number(perLayer);

@@ -58,13 +58,8 @@ class EffectFixture : public ActionFixture {
     for (const auto& item : items) config->AddEntityEffectItem(item);
     return config;
   }
-  // An action that runs a function in its context.
-  struct Call : IRunableAction {
-    std::function<void(InvokeContext&)> run;
-    void Run(InvokeContext& context) override { run(context); }
-  };
-  static std::shared_ptr<Call> Do(std::function<void(InvokeContext&)> run) {
-    auto call = std::make_shared<Call>();
+  static std::shared_ptr<CallAction> Do(std::function<void(InvokeContext&)> run) {
+    auto call = std::make_shared<CallAction>();
     call->run = std::move(run);
     return call;
   }

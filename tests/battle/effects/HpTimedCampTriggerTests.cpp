@@ -15,12 +15,6 @@ namespace {
 
 using Compare = ValueComparator::ValueCompareType;
 
-FloatValueSelector Number(float value) {
-  FloatValueSelector number;
-  number.value = value;
-  return number;
-}
-
 class HpTimedCampTriggerTest : public TriggerFixture {
  protected:
   // The names of the agents the recorded runs had as current target.

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -267,22 +269,18 @@ TEST_F(EjectionWaveEffectTest, HostDestroyedMidFlightLeavesNothingBehind) {
 namespace GameLogic::test {
 namespace {
 
-struct LiftView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct LiftView : RecordingWorld {
   void MoveToHight(GameEntity& entity, float height, float duration) override {
     char line[96];
     std::snprintf(line, sizeof line, "lift %u to %g over %.3f", entity.entityId(), height, duration);
     calls.push_back(line);
   }
-  std::vector<std::string> calls;
 };
 
 class RaiseUpTest : public ReachEffectItemTest {
  protected:
   RaiseUpTest() {
-    RepresentWorld::SetInstance(&view);
+    registration.Show(&view);
     CreateWorldArg arg;
     arg.randomSeed = 7;
     arg.noRepresent = false;
@@ -293,10 +291,7 @@ class RaiseUpTest : public ReachEffectItemTest {
     Join();
     Tick();
   }
-  ~RaiseUpTest() override {
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-  }
+  ~RaiseUpTest() override { GameWorld::DestroyCurrentWorld(); }
   std::shared_ptr<RaiseUpEffect> Lift(float height) {
     auto lift = std::make_shared<RaiseUpEffect>();
     lift->target.type = EntityContextType::Host;
@@ -307,6 +302,7 @@ class RaiseUpTest : public ReachEffectItemTest {
   }
 
   LiftView view;
+  ScopedView registration;
   AgentEntity* lifted = nullptr;
 };
 

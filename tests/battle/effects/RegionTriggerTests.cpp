@@ -15,6 +15,8 @@
 #include "battle/world/RepresentWorld.h"
 #include "framework/data/AssetReader.h"
 #include "framework/math/FloatUtil.h"
+#include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 namespace {
@@ -384,10 +386,7 @@ TEST_F(ExtendTriggerTest, EqualRadiiSkipTheWidening) {
 }
 
 // A view that shows every entity at one node and notes the widening circle's visual.
-struct CircleView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct CircleView : RecordingWorld {
   platform::engine::GameObject* GetViewNode(GameEntity&) override { return node; }
   platform::engine::GameObject* PlayEffectAsset(const view::RepresentAsset& asset, const VfxPlayArg& arg) override {
     calls.push_back("play " + asset.objectAsset + (arg.parent == node ? " on the host" : "") +
@@ -400,12 +399,11 @@ struct CircleView : RepresentWorld {
   }
   platform::engine::GameObject* node = platform::engine::GameObject::Create("node");
   platform::engine::GameObject* shown = nullptr;
-  std::vector<std::string> calls;
 };
 
 TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualBackWhenDisabled) {
   CircleView view;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   GameWorld::DestroyCurrentWorld();
   CreateWorldArg arg;
   arg.randomSeed = 7;
@@ -426,7 +424,6 @@ TEST_F(ExtendTriggerTest, TheCircleShowsItsEndSizeFromTheStartAndGivesTheVisualB
   handle->Remove();
   EXPECT_EQ(view.calls, (std::vector<std::string>{"play ring on the host unscaled", "remove ring"}));
   GameWorld::DestroyCurrentWorld();
-  RepresentWorld::SetInstance(nullptr);
 }
 
 class CountTriggerTest : public RegionTriggerTest {

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/RecordingView.h"
-#include "battle/agents/HeldMarks.h"
+#include "support/RecordingView.h"
 #include "battle/level/LevelFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
@@ -26,6 +25,7 @@
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "battle/world/GameWorldEventManager.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -259,11 +259,8 @@ struct ShownView : RecordingView {
 // agent target 3 units to its right, in another camp.
 class ShownSkillTest : public SkillEffectItemTest {
  protected:
-  ShownSkillTest() { RepresentWorld::SetInstance(&view); }
-  ~ShownSkillTest() override {
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-  }
+  ShownSkillTest() { registration.Show(&view); }
+  ~ShownSkillTest() override { GameWorld::DestroyCurrentWorld(); }
   void StartShown(bool shown = true) {
     CreateWorldArg arg = Arg();
     arg.noRepresent = !shown;
@@ -285,6 +282,7 @@ class ShownSkillTest : public SkillEffectItemTest {
   static std::string Name(const GameEntity* entity) { return entity->gameObject()->name(); }
 
   ShownView view;
+  ScopedView registration;
   AgentEntity* host = nullptr;
   AgentEntity* target = nullptr;
 };

@@ -3,9 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleLogText.h"
 #include "battle/effects/RandomAttackPick.h"
-#include "support/TempFolder.h"
+#include "support/BattleRun.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/agents/AgentEntity.h"
@@ -15,7 +14,6 @@
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/HaloEffect.h"
-#include "battle/world/LocalBattleLog.h"
 #include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
@@ -23,9 +21,6 @@ namespace {
 
 class TriggerDeterminismTest : public WorldFixture {
  protected:
-  TriggerDeterminismTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
-  ~TriggerDeterminismTest() override { LocalBattleLog::SetPersistentDataPath({}); }
-
   // A list that runs one of two property changes of the current target,
   // chosen by a draw of the world's generator.
   static RunableActionList RandomPick() {
@@ -50,13 +45,9 @@ class TriggerDeterminismTest : public WorldFixture {
 
   // Four agents of two camps attack each other every tick for three seconds;
   // their triggers answer each attack and each damage with a random change.
-  std::string Fight(const std::string& name) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
-    CreateWorldArg arg;
-    arg.randomSeed = 13;
-    arg.noRepresent = true;
-    GameWorld* world = GameWorld::CreateAndActiveWorld(arg);
+  static BattleRecord Fight(const std::string& name) { return BattleRun(name, nullptr, Brawl); }
+  static void Brawl(BattleStage& stage) {
+    GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(13));
     auto character = std::make_shared<CharacterConfig>();
     character->bodyRadius = 0.5f;
     std::vector<AgentEntity*> fighters;
@@ -86,25 +77,17 @@ class TriggerDeterminismTest : public WorldFixture {
       world->OnFrame(world->gameTime().tickInterval * 1.01f);
     }
     for (AgentEntity* agent : fighters) {
-      log->PushLogFormat("Attack {0} {1}", agent->entityId(), agent->fightProperty().GetProperty(AgentPropertyType::Attack));
+      stage.log().PushLogFormat("Attack {0} {1}", agent->entityId(), agent->fightProperty().GetProperty(AgentPropertyType::Attack));
     }
-    GameWorld::DestroyCurrentWorld();
-    log->WriteLog();
-    std::string text = ReadWholeFile(log->filePath());
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return text;
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(TriggerDeterminismTest, AFightWhoseTriggersDrawGivesTheSameLogEveryRun) {
-  const std::string first = Fight("first");
-  const std::string second = Fight("second");
-  EXPECT_EQ(first, second);
+  const BattleRecord first = Fight("first");
+  const BattleRecord second = Fight("second");
+  EXPECT_EQ(first.log, second.log);
   // The fight's integer draws, all the triggers' picks: pinned, so that a draw added or lost shows.
-  EXPECT_EQ(CountOf(first, "GetRandomC"), 90u);
+  EXPECT_EQ(first.draws.integer, 90u);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/BattleLogText.h"
 #include "battle/level/LevelFixture.h"
 #include "battle/effects/RandomAttackPick.h"
+#include "support/BattleRun.h"
 #include "support/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
@@ -205,7 +205,7 @@ class TwoCampBattleTest : public LevelFixture {
     GameWorld::DestroyCurrentWorld();
     world = nullptr;
     log->WriteLog();
-    std::string text = ReadWholeFile(log->filePath());
+    std::string text = app::test::ReadText(log->filePath());
     platform::engine::Object::Destroy(log->gameObject());
     engine.RunFrame(0.0f);
     return text;

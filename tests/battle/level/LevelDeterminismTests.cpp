@@ -1,43 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
-#include "support/TempFolder.h"
-#include "battle/world/LocalBattleLog.h"
-#include "battle/world/RepresentWorld.h"
 #include "battle/level/LevelFixture.h"
+#include "support/BattleRun.h"
 
 namespace GameLogic::test {
 namespace {
 
-struct SilentView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
-};
-
 class LevelDeterminismTest : public LevelFixture {
  protected:
-  LevelDeterminismTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
-  ~LevelDeterminismTest() override { LocalBattleLog::SetPersistentDataPath({}); }
-
-  struct Run {
-    std::uint32_t endTick = 0;
-    std::string log;
-  };
   // Enemies die when the world's draws say so, until the level ends the battle.
-  Run Battle(const std::string& name, bool withView) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
-    SilentView view;
-    if (withView) RepresentWorld::SetInstance(&view);
-    CreateWorldArg arg = Arg(21);
-    arg.noRepresent = !withView;
+  BattleRecord Battle(const std::string& name, bool withView) {
+    RecordingWorld view;
+    return BattleRun(name, withView ? &view : nullptr, [&](BattleStage& stage) { KillByDraws(stage); });
+  }
+  void KillByDraws(BattleStage& stage) {
     PVELevelConfig config;
     config.killAllToWin = true;
     config.timeLimitation = 20.0f;
-    PVELevel* level = PVELevel::CreateLevel(arg, std::make_shared<PVELevelConfig>(config),
+    PVELevel* level = PVELevel::CreateLevel(stage.Arg(21), std::make_shared<PVELevelConfig>(config),
                                             std::make_shared<LevelConfigAsset>());
     world = GameWorld::activedWorld();
     Make(0);
@@ -50,25 +33,14 @@ class LevelDeterminismTest : public LevelFixture {
     }));
     world->StartWorld();
     for (int i = 0; i < 30 * 25 && !level->gameOver; ++i) Tick();
-    Run run{world->worldTick, {}};
     EXPECT_TRUE(level->gameOver);
-    log->WriteLog();
-    std::ifstream in(log->filePath(), std::ios::binary);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    GameWorld::DestroyCurrentWorld();
-    RepresentWorld::SetInstance(nullptr);
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return run;
   }
-
-  app::test::TempFolder folder;
 };
 
 TEST_F(LevelDeterminismTest, SameSeedEndsOnTheSameTickWithTheSameLogHeadlessOrWithView) {
-  const Run first = Battle("first", false);
-  const Run second = Battle("second", false);
-  const Run viewed = Battle("viewed", true);
+  const BattleRecord first = Battle("first", false);
+  const BattleRecord second = Battle("second", false);
+  const BattleRecord viewed = Battle("viewed", true);
   EXPECT_GT(first.endTick, 1u);
   EXPECT_EQ(first.endTick, second.endTick);
   EXPECT_EQ(first.endTick, viewed.endTick);

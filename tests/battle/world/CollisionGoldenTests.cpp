@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/CollisionFixture.h"
+#include "battle/world/EntityFixture.h"
 
 namespace GameLogic::test {
 namespace {

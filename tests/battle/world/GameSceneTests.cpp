@@ -11,6 +11,8 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic {
 namespace {
@@ -19,10 +21,7 @@ using platform::engine::GameObject;
 using platform::engine::Vector2;
 
 // Makes one object per template it is asked for and remembers them.
-struct FakeView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct FakeView : test::RecordingWorld {
   GameObject* InstantiateObject(const std::string& objectTemplate) override {
     ++made;
     return GameObject::Create(objectTemplate);
@@ -37,10 +36,7 @@ class GameSceneTest : public ::testing::Test {
     config->size = {20.0f, 10.0f};
     scene->sceneConfig = config;
   }
-  ~GameSceneTest() override {
-    RepresentWorld::SetInstance(nullptr);
-    GameScene::activedScene = nullptr;
-  }
+  ~GameSceneTest() override { GameScene::activedScene = nullptr; }
 
   platform::engine::Engine engine;
   std::shared_ptr<SceneConfigAsset> config = std::make_shared<SceneConfigAsset>();
@@ -113,7 +109,7 @@ TEST_F(GameSceneTest, WindDecidesDownwindAndHeadwindByAngle) {
 
 TEST_F(GameSceneTest, DarkMaskIsMadeOnceAndShownWhileItHasUsers) {
   FakeView view;
-  RepresentWorld::SetInstance(&view);
+  const test::ScopedView registration(&view);
   RegisterBattleConfigClasses();
   auto* configs = GameObject::Create("configs")->AddComponent<ConfigManager>();
   configs->globalGameConfig = std::make_shared<GlobalGameConfig>();

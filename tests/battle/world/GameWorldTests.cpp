@@ -9,6 +9,7 @@
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/WorldFixture.h"
 #include "platform/engine/Debug.h"
+#include "support/ScopedView.h"
 
 namespace GameLogic::test {
 namespace {
@@ -316,7 +317,7 @@ TEST_F(WorldFixture, PresentationIsCalledUnlessTheWorldHasNone) {
     Recorder* rec;
   } view;
   view.rec = &rec;
-  RepresentWorld::SetInstance(&view);
+  const ScopedView registration(&view);
   CreateWorldArg arg;
   arg.randomSeed = 3;
   arg.disableAudio = true;
@@ -325,7 +326,6 @@ TEST_F(WorldFixture, PresentationIsCalledUnlessTheWorldHasNone) {
   arg.noRepresent = true;
   GameWorld::CreateAndActiveWorld(arg);
   GameWorld::DestroyCurrentWorld();
-  RepresentWorld::SetInstance(nullptr);
   EXPECT_EQ(rec, (Recorder{"Destroy", "Init mute", "Pause", "Destroy", "Destroy"}));
 }
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <vector>
 
@@ -15,11 +13,6 @@
 
 namespace GameLogic::test {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Drawer : ISelfUpdate {
   explicit Drawer(GameWorld& w) : world(w) {}
@@ -61,7 +54,7 @@ TEST_F(BattleLogTest, FileHoldsTickDumpsAndDrawsLineByLine) {
   EXPECT_EQ(LocalBattleLog::Instance(), nullptr);
 
   const std::string header = ">>>>>>>>>>>>>>>>>>>>\n 1 position float2(1.25f, -2f) toDestroy False \n";
-  EXPECT_EQ(ReadAll(path), "\xEF\xBB\xBF"
+  EXPECT_EQ(app::test::ReadText(path), "\xEF\xBB\xBF"
                            "LocalBattleLog.OnUpdate : 0 1" + header +
                                "tick : 0  PushLogFormat GetRandomA 0.248669 \n"
                                "LocalBattleLog.OnUpdate : 1 1" + header +
@@ -84,7 +77,7 @@ TEST_F(BattleLogTest, TickDumpStopsOnceTheLevelIsOverWhilePushedLinesGoOn) {
   world->OnFrame(0.04f);
   world->GetRandom();
   log->WriteLog();
-  EXPECT_EQ(ReadAll(log->filePath()), "\xEF\xBB\xBFtick : 1  PushLogFormat GetRandomA 0.248669 \n");
+  EXPECT_EQ(app::test::ReadText(log->filePath()), "\xEF\xBB\xBFtick : 1  PushLogFormat GetRandomA 0.248669 \n");
   RemoveLog(log);
 }
 
@@ -95,7 +88,7 @@ TEST_F(BattleLogTest, PushedMessagesAreNotFormattedTwice) {
   log->PushLog("plain {0}");
   log->WriteLog("raw");
   log->WriteLog();
-  EXPECT_EQ(ReadAll(log->filePath()), "\xEF\xBB\xBFrawtick : 0  value {1} stays\nplain {0}\n");
+  EXPECT_EQ(app::test::ReadText(log->filePath()), "\xEF\xBB\xBFrawtick : 0  value {1} stays\nplain {0}\n");
   ASSERT_EQ(capture.Entries().size(), 1u);
   EXPECT_EQ(capture.Entries()[0].message, "value {1} stays");
   RemoveLog(log);
@@ -137,7 +130,7 @@ TEST_F(BattleLogTest, LogsOfOneSecondEachKeepTheirOwnFile) {
                                                        folderPath / "20260309010507-1.log",
                                                        folderPath / "20260309010507-2.log"}));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NE(ReadAll(paths[i]).find(fw::Format("battle {0}", i)), std::string::npos) << paths[i];
+    EXPECT_NE(app::test::ReadText(paths[i]).find(fw::Format("battle {0}", i)), std::string::npos) << paths[i];
   }
 }
 

@@ -19,6 +19,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/lua/LuaEnv.h"
+#include "support/ScopedView.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic {
 namespace {
@@ -38,10 +40,7 @@ struct FakeCamera : ISceneCamera {
   int adapted = 0;
 };
 
-struct FakeView : RepresentWorld {
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
+struct FakeView : test::RecordingWorld {
   GameObject* InstantiateObject(const std::string& objectTemplate) override {
     return GameObject::Create(objectTemplate + " (copy)");
   }
@@ -81,7 +80,6 @@ class SceneLoadingTest : public ::testing::Test {
     GameScene::lastLoadingScene = nullptr;
     GameScene::activedScene = nullptr;
     ISceneCamera::SetInstance(nullptr);
-    RepresentWorld::SetInstance(nullptr);
   }
 
   void WriteScene(const std::string& name, const std::string& text) {
@@ -218,7 +216,7 @@ TEST_F(SceneLoadingTest, TheCameraMovesKeepingDepthAndIsSizedOnlyForAPositiveSiz
 
 TEST_F(SceneLoadingTest, TheEnvironmentIsACopyOfItsTemplateNamedAfterIt) {
   FakeView view;
-  RepresentWorld::SetInstance(&view);
+  const test::ScopedView registration(&view);
   auto config = Config("Arena");
   EXPECT_EQ(GameScene::CraeteSceneEnvironment(*config), nullptr);
   config->environmentTemplate = "Forest";
@@ -261,7 +259,7 @@ TEST_F(SceneLoadingTest, ZoomInFightTweensToTheInFightSizeWithinItsDuration) {
 
 TEST_F(SceneLoadingTest, ADrawnBoxIsAFlatScaledCubeGoneAfterItsDuration) {
   FakeView view;
-  RepresentWorld::SetInstance(&view);
+  const test::ScopedView registration(&view);
   auto global = std::make_shared<GlobalGameConfig>();
   global->representConfig = std::make_shared<view::RepresentConfig>();
   global->representConfig->greenCube = "GreenCube";

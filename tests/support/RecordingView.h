@@ -12,12 +12,12 @@
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/CharactorRepresent.h"
-#include "battle/world/RepresentWorld.h"
 #include "framework/text/Format.h"
 #include "platform/camerashake/CameraShaker.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/config/AgentRepresentConfig.h"
 #include "presentation/config/RepresentAsset.h"
+#include "support/RecordingWorld.h"
 
 namespace GameLogic::test {
 
@@ -72,15 +72,12 @@ struct RecordingSkeletonLine : SkeletonLine {
   }
 };
 
-struct RecordingView : RepresentWorld {
+struct RecordingView : RecordingWorld {
   explicit RecordingView(std::uint32_t seed = 1) : random(seed) {
     player = platform::engine::GameObject::Create("vfxPlayer");
   }
   ~RecordingView() override { platform::engine::Object::Destroy(player); }
 
-  void Init(const CreateWorldArg&) override {}
-  void PauseWorld(bool) override {}
-  void DestroyWorld() override {}
   CharactorRepresent* CreateAgentCleint(AgentEntity& agent) override {
     auto& represent = represents[agent.entityId()];
     represent = std::make_unique<RecordingRepresent>();
@@ -151,7 +148,6 @@ struct RecordingView : RepresentWorld {
     return std::uniform_int_distribution<std::int32_t>(min, max - 1)(random);
   }
 
-  std::vector<std::string> calls;
   std::vector<std::string> draws;
   std::vector<platform::engine::GameObject*> shown;
   std::map<std::uint32_t, std::unique_ptr<RecordingRepresent>> represents;
