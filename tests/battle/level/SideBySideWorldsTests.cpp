@@ -116,7 +116,7 @@ class SideBySideWorldsTest : public AbilityFixture {
   }
   static std::string Text(LocalBattleLog* log) {
     log->WriteLog();
-    return ReadAll(log->filePath());
+    return app::test::ReadText(log->filePath());
   }
   void CloseLog(LocalBattleLog* log) {
     platform::engine::Object::Destroy(log->gameObject());
