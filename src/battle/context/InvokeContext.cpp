@@ -1,5 +1,6 @@
 #include "battle/context/InvokeContext.h"
 
+#include "battle/world/GameWorld.h"
 #include "framework/containers/BlockPool.h"
 
 namespace GameLogic {
@@ -8,7 +9,8 @@ InvokeContext::InvokeContext(GameEntity* host)
     : hostEntityId(host ? host->entityId() : GameEntity::Empty),
       displayName(std::to_string(hostEntityId)),
       m_hostEntity(host),
-      m_currentDerivative(host) {}
+      m_currentDerivative(host),
+      m_world(host ? host->world() : nullptr) {}
 
 InvokeContext::InvokeContext(GameEntity* host, std::string name) : InvokeContext(host) {
   displayName = std::move(name);
@@ -29,7 +31,8 @@ InvokeContext::InvokeContext(const InvokeContext& parent, ChildTag)
       m_hostEntity(parent.m_hostEntity),
       m_currentTarget(parent.m_currentTarget),
       m_currentEffect(parent.m_currentEffect),
-      m_currentDerivative(parent.m_currentDerivative) {}
+      m_currentDerivative(parent.m_currentDerivative),
+      m_world(parent.m_world) {}
 
 GameEntity* InvokeContext::hostEntity() const {
   GameEntity* host = m_hostEntity.Get();

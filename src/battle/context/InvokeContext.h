@@ -29,6 +29,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class EffectHandle;
+class GameWorld;
 struct InvokeContextParent;
 
 enum class ContextState : std::int32_t { None = 0, IsAoe = 1 };
@@ -48,6 +49,10 @@ class InvokeContext {
   GameEntity* hostEntity() const;
   // The host when it is a live agent; null otherwise.
   AgentEntity* hostAgent() const;
+  // The host's world, kept after the host is gone: what the context runs goes
+  // on in that battle. Null once that world is destroyed, and for a context
+  // without a host.
+  GameWorld* world() const { return m_world.Get(); }
   std::uint32_t hostEntityId = GameEntity::Empty;
   std::string displayName;
   std::int32_t contextState = 0;
@@ -117,6 +122,7 @@ class InvokeContext {
   platform::engine::ObjectRef<GameEntity> m_currentTarget;
   std::shared_ptr<EffectHandle> m_currentEffect;
   platform::engine::ObjectRef<GameEntity> m_currentDerivative;
+  platform::engine::ObjectRef<GameWorld> m_world;
 };
 
 // A child's parent link: a copy of the parent taken when the child was made.

@@ -311,7 +311,7 @@ class BulletTimeIns : public EffectItemIns {
  public:
   static constexpr std::int32_t kLayer = 2;
   void OnActive() override {
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = hostWorld();
     EntityManager* entities = world ? world->entityManager() : nullptr;
     if (entities == nullptr) return;
     entities->AddSpecialUpdateLayer(kLayer);
@@ -320,7 +320,7 @@ class BulletTimeIns : public EffectItemIns {
   }
   // The host stays a member of the layer.
   void OnDisable() override {
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = hostWorld();
     EntityManager* entities = world ? world->entityManager() : nullptr;
     if (std::exchange(m_applied, false) && entities != nullptr) entities->RemoveSpecialUpdateLayer(kLayer);
   }

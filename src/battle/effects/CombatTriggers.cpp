@@ -302,7 +302,7 @@ void KillAgentTrigger::EffectIns::OnKill(const KillAgentEvent& kill) {
 
 void CreateAgentTrigger::EffectIns::OnActive() {
   config = static_cast<const CreateAgentTrigger*>(effectConfig);
-  if (GameWorld* world = GameWorld::activedWorld()) {
+  if (GameWorld* world = hostWorld()) {
     m_subscription.OnWorldDispatcher<&EffectIns::OnCreate>(*world, GameWorldEvent::AfterCreateAgent, this,
                                                            EventDispatcheType::Asyn);
   }
@@ -317,7 +317,7 @@ void CreateAgentTrigger::EffectIns::OnCreate(const CreateAgentEvent& created) {
 }
 
 void GameOverEventTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) {
+  if (GameWorld* world = hostWorld()) {
     m_subscription.OnWorldDispatcher<&EffectIns::OnGameOver>(*world, GameWorldEvent::GameOver, this,
                                                              EventDispatcheType::Syn);
   }

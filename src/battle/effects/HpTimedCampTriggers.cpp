@@ -179,7 +179,7 @@ void HpValueTtigger::EffectIns::KeepQuietBand(const AgentEntity& host) {
 
 void CircleTimeTrigger::EffectIns::OnActive() {
   GameEntity* host = hostEntity();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   Timer* timer = host && host->timer() ? host->timer() : world ? &world->timer() : nullptr;
   if (timer == nullptr) return;
   const auto& item = static_cast<const CircleTimeTrigger&>(*effectConfig);
@@ -195,7 +195,7 @@ void CircleTimeTrigger::EffectIns::OnInvoke() {
 }
 
 void CmapKillTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldAgentBus<&EffectIns::OnInvode>(*world, this);
+  if (GameWorld* world = hostWorld()) m_subscription.OnWorldAgentBus<&EffectIns::OnInvode>(*world, this);
 }
 
 void CmapKillTrigger::EffectIns::OnInvode(const KillAgentEvent& e, const AgentEntity& killer) {
@@ -214,7 +214,7 @@ void CmapKillTrigger::EffectIns::OnInvode(const KillAgentEvent& e, const AgentEn
 }
 
 void CmapGetGoldTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldBus<&EffectIns::OnInvode>(*world, this);
+  if (GameWorld* world = hostWorld()) m_subscription.OnWorldBus<&EffectIns::OnInvode>(*world, this);
 }
 
 void CmapGetGoldTrigger::EffectIns::OnInvode(const GetGoldEvent& e) {
@@ -242,7 +242,7 @@ void CmapGetGoldTrigger::EffectIns::OnInvode(const GetGoldEvent& e) {
 
 void CumulativeCampDamageTrigger::EffectIns::OnActive() {
   m_config = static_cast<const CumulativeCampDamageTrigger*>(effectConfig);
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   if (world == nullptr || !CampOf(hostEntity(), camp)) return;
   m_subscription.OnWorldAgentBus<&EffectIns::OnGetHurt>(*world, this);
 }

@@ -46,6 +46,7 @@ GameEntity::~GameEntity() { m_asAgent = nullptr; }
 void GameEntity::Awake() {
   m_entityState = AddBehavior<GameEntityState>();
   if (GameWorld* world = GameWorld::activedWorld()) {
+    m_world = world;
     m_liveTimer = &m_timer.emplace(world->gameTimeClock());
   } else {
     GameDebug::ErrorLog("GameEntity {0} made without an active world: it has no timer", gameObject()->name());

@@ -43,6 +43,7 @@ class EffectManager;
 class EntityManager;
 class EntityMovementControl;
 class GameEntityState;
+class GameWorld;
 using fw::rotation2;
 
 // Aligned to a cache line, with the data that the passes and the target
@@ -246,6 +247,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   bool limitiedRotaion() const { return m_limitiedRotaion; }
   // Null before creation without an active world and after disposal.
   Timer* timer() const { return m_liveTimer; }
+  // The world the entity was made in; null when made without one. Kept after
+  // disposal, so that what ends with the entity still reaches its world.
+  GameWorld* world() const { return m_world; }
   Blackboard<std::string>& blackboard() { return m_blackboard; }
   EventDispatcher<std::string>& userEvents() { return m_userEvents; }
   GameEntityState* entityState() const { return m_entityState; }
@@ -492,6 +496,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   mutable EffectManager* m_effectManager = nullptr;
   // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
+  GameWorld* m_world = nullptr;
 };
 
 }  // namespace GameLogic
