@@ -285,4 +285,66 @@ class SubscribedTriggerIns : public TriggerIns {
   TriggerSubscription m_subscription;
 };
 
+// The channels a HostEventTrigger listens on, named by what the instance
+// holds: its host agent, or its host's world. Without either it stays silent.
+namespace trigger_channel {
+// The host agent's typed bus.
+struct HostBus {
+  template <auto M, class Ins>
+  static void Subscribe(TriggerSubscription& subscription, Ins& ins) {
+    if (AgentEntity* host = ins.hostAgent()) subscription.OnHostBus<M>(*host, &ins);
+  }
+};
+// The host agent's own dispatcher, for event `Id`.
+template <AgentEvent Id, EventDispatcheType Type>
+struct HostDispatcher {
+  template <auto M, class Ins>
+  static void Subscribe(TriggerSubscription& subscription, Ins& ins) {
+    if (AgentEntity* host = ins.hostAgent()) subscription.OnHostDispatcher<M>(*host, Id, &ins, Type);
+  }
+};
+// The world's typed bus of world records.
+struct WorldBus {
+  template <auto M, class Ins>
+  static void Subscribe(TriggerSubscription& subscription, Ins& ins) {
+    if (GameWorld* world = ins.hostWorld()) subscription.OnWorldBus<M>(*world, &ins);
+  }
+};
+// The world's agent bus, the agent handed along.
+struct WorldAgentBus {
+  template <auto M, class Ins>
+  static void Subscribe(TriggerSubscription& subscription, Ins& ins) {
+    if (GameWorld* world = ins.hostWorld()) subscription.OnWorldAgentBus<M>(*world, &ins);
+  }
+};
+// The world's dispatcher of world events, for event `Id`.
+template <GameWorldEvent Id, EventDispatcheType Type>
+struct WorldDispatcher {
+  template <auto M, class Ins>
+  static void Subscribe(TriggerSubscription& subscription, Ins& ins) {
+    if (GameWorld* world = ins.hostWorld()) subscription.OnWorldDispatcher<M>(*world, Id, &ins, Type);
+  }
+};
+}  // namespace trigger_channel
+
+// The shape of the triggers that hear one event: on activation the instance
+// `Ins` takes its authored record `Item` as `config`, asks `Ins::Prepare`
+// whether to listen, and subscribes `Ins::OnEvent` to `Channel`;
+// OnEvent filters and runs the record's actions; the base's OnDisable leaves
+// the channel. `Base` is SubscribedTriggerIns or a base of shared helpers on it.
+template <class Ins, class Item, class Channel = trigger_channel::HostBus, class Base = SubscribedTriggerIns>
+class HostEventTrigger : public Base {
+ public:
+  void OnActive() override {
+    config = static_cast<const Item*>(this->effectConfig);
+    Ins& ins = static_cast<Ins&>(*this);
+    if (!ins.Prepare()) return;
+    Channel::template Subscribe<&Ins::OnEvent>(this->m_subscription, ins);
+  }
+  // What an instance sets up before it listens; false leaves it silent.
+  bool Prepare() { return true; }
+
+  const Item* config = nullptr;
+};
+
 }  // namespace GameLogic
