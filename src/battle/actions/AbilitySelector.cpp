@@ -15,7 +15,7 @@ ReleasableAbility* AbilitySelector::GetAbility(const InvokeContext& context) con
   const auto& list = abilities->GetReleasableAbility(filter);
   if (list.empty()) return nullptr;
   if (!random) return list.front();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = chosen->world();
   const auto count = static_cast<std::int32_t>(list.size());
   const std::int32_t index = world ? world->GetRandom(0, count) : 0;
   return index >= 0 && index < count ? list[static_cast<std::size_t>(index)] : list.front();

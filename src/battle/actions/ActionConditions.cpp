@@ -21,9 +21,9 @@ AgentStateBehavior* HostState(const InvokeContext& context) {
   return host ? host->agentState() : nullptr;
 }
 
-// Without an active world there is nothing to draw from: the chance fails.
-bool DrawBelow(float probability) {
-  GameWorld* world = GameWorld::activedWorld();
+// Without a world there is nothing to draw from: the chance fails.
+bool DrawBelow(const InvokeContext& context, float probability) {
+  GameWorld* world = context.world();
   return world && world->GetRandom() < probability;
 }
 
@@ -65,19 +65,19 @@ bool MpCondition::Check(const InvokeContext& context) {
 bool PassedTimeActionCondition::Check(const InvokeContext& context) {
   if (passedTime <= 0.0f) return true;
   const GameDataValue since = context.GetValue(sinceTime);
-  if (since.IsNull() || GameWorld::activedWorld() == nullptr) return false;
+  if (since.IsNull() || context.world() == nullptr) return false;
   return GameTime::currentWorldTime() - since.value.floatValue >= passedTime;
 }
 
-bool ProbabilityActionCondition::Check(const InvokeContext&) { return DrawBelow(probability); }
+bool ProbabilityActionCondition::Check(const InvokeContext& context) { return DrawBelow(context, probability); }
 
 bool ProbabilitySelectorActionCondition::Check(const InvokeContext& context) {
   const float p = probability.GetFloat(context);
-  return DrawBelow(p);
+  return DrawBelow(context, p);
 }
 
 bool AgentCountActionCondition::Check(const InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (!filter || manager == nullptr) return false;
   std::int32_t n = 0;
@@ -87,7 +87,7 @@ bool AgentCountActionCondition::Check(const InvokeContext& context) {
 
 bool AgentCountInRegionCondition::Check(const InvokeContext& context) {
   Region area;
-  if (!filter || GameWorld::activedWorld() == nullptr || !region.GetRegion(context, area)) return false;
+  if (!filter || context.world() == nullptr || !region.GetRegion(context, area)) return false;
   agents.clear();
   // The overlap search keeps only the agents the filter accepts.
   RegionUtil::OverlapAgents(area, filter.get(), context, agents);

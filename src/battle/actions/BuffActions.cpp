@@ -15,9 +15,8 @@ namespace GameLogic {
 
 namespace {
 
-// A draw in [0, count) from the active world; 0 without one.
-std::int32_t DrawIndex(std::size_t count) {
-  GameWorld* world = GameWorld::activedWorld();
+// A draw in [0, count) from the world; 0 without one.
+std::int32_t DrawIndex(GameWorld* world, std::size_t count) {
   return world ? world->GetRandom(0, static_cast<std::int32_t>(count)) : 0;
 }
 
@@ -66,7 +65,8 @@ void RandomAddBuffCmdAction::Run(InvokeContext& context) {
   if (agent == nullptr) return;
   const float time = duration.GetFloat(context);
   if (time < 0.0f) return;
-  ConfigManager* configs = ConfigManager::Instance();
+  GameWorld* world = agent->world();
+  const ConfigManager* configs = world ? world->configs() : nullptr;
   BuffConfigMap* catalogue = configs ? configs->buffConfigs() : nullptr;
   BuffManager* manager = agent->buffManager();
   if (catalogue == nullptr || manager == nullptr) return;
@@ -85,7 +85,7 @@ void RandomAddBuffCmdAction::Run(InvokeContext& context) {
     candidates.push_back(config);
   }
   if (candidates.empty()) return;
-  const BuffConfigAsset* chosen = candidates[static_cast<std::size_t>(DrawIndex(candidates.size()))];
+  const BuffConfigAsset* chosen = candidates[static_cast<std::size_t>(DrawIndex(agent->world(), candidates.size()))];
   manager->AddBuff(CatalogueEntry(*catalogue, chosen), time, context, &arg);
 }
 
@@ -94,7 +94,7 @@ void RandomAddBuffInRangeCommandAction::Run(InvokeContext& context) {
   if (agent == nullptr || effects.empty()) return;
   const float time = duration.GetFloat(context);
   if (!(time > 0.0f)) return;
-  const EntityEffect& chosen = effects[static_cast<std::size_t>(DrawIndex(effects.size()))];
+  const EntityEffect& chosen = effects[static_cast<std::size_t>(DrawIndex(agent->world(), effects.size()))];
   EffectManager* manager = agent->buffEffectManager();
   std::shared_ptr<EffectHandle> handle = manager ? manager->ActiveEffect(chosen, context) : nullptr;
   Timer* timer = agent->timer();
@@ -116,7 +116,7 @@ void RandomRemoveBuffCmdAction::Run(InvokeContext& context) {
     for (const auto& buff : manager->GetAllBuffs()) {
       if (buff->buffConfig() && buffFilter.IsMatch(*buff->buffConfig())) matches.push_back(buff);
     }
-    if (!matches.empty()) picked = matches[static_cast<std::size_t>(DrawIndex(matches.size()))];
+    if (!matches.empty()) picked = matches[static_cast<std::size_t>(DrawIndex(agent->world(), matches.size()))];
     matches.clear();
   }
   if (!picked) {
@@ -145,7 +145,7 @@ void RemoveCurrentEffectAction::Run(InvokeContext& context) {
 }
 
 void ToAllAgentEffectCommandAction::Run(InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* agents = world ? world->agentManager() : nullptr;
   if (agents == nullptr) return;
   const ScratchSnapshot<AgentEntity*> live(agents->GetAllAgentsList());

@@ -35,14 +35,14 @@ void AttachConfigs(const std::vector<fw::AssetRef<ICreateEntityConfig>>& configs
 
 namespace {
 
-AgentManager* ActiveAgents() {
-  GameWorld* world = GameWorld::activedWorld();
+AgentManager* AgentsOf(const InvokeContext& context) {
+  GameWorld* world = context.world();
   return world ? world->agentManager() : nullptr;
 }
 
-// The active level's entity-creation ability, or null.
-CreateEntitySceneAbility* ActiveCreator() {
-  GameWorld* world = GameWorld::activedWorld();
+// The entity-creation ability of the context's level, or null.
+CreateEntitySceneAbility* CreatorOf(const InvokeContext& context) {
+  GameWorld* world = context.world();
   GameLevel* level = world ? world->gameLevel() : nullptr;
   return level ? level->createEntity : nullptr;
 }
@@ -80,7 +80,7 @@ void Inherit(AgentConfig& config, const AgentEntity& host, float propertyRate, f
 }  // namespace
 
 void CreateAgentAction::Run(InvokeContext& context) {
-  AgentManager* agents = ActiveAgents();
+  AgentManager* agents = AgentsOf(context);
   if (agents == nullptr || !agentConfig) return;
   CreateAgentArg arg = PlacedArg(position, direction, context);
   arg.parent = context.hostEntity();
@@ -92,7 +92,7 @@ void CreateAgentAction::Run(InvokeContext& context) {
 
 void CreateNpcAction::Run(InvokeContext& context) {
   if (!characterConfig) return;
-  AgentManager* agents = ActiveAgents();
+  AgentManager* agents = AgentsOf(context);
   if (agents == nullptr) return;
   auto config = std::make_shared<AgentConfig>();
   config->characterConfig = characterConfig.shared();
@@ -135,7 +135,7 @@ void CreateEntityObjectCmdAction::Run(InvokeContext& context) {
   const fw::rotation2 rotation = creation_detail::RotationOrQuarterTurn(direction, context);
   const float time = duration.GetFloat(context);
   std::shared_ptr<const EntityObjectConfig> config = entityConfig.GetObjectConfig(context);
-  CreateEntitySceneAbility* creator = ActiveCreator();
+  CreateEntitySceneAbility* creator = CreatorOf(context);
   if (!config || creator == nullptr) return;
   GameEntity* entity = creator->CreateEntityInScene(at, rotation, *config, time, context);
   if (entity != nullptr) creation_detail::AttachConfigs(attachEntityConfigs, entity, context);
@@ -144,9 +144,9 @@ void CreateEntityObjectCmdAction::Run(InvokeContext& context) {
 void DestroyEntityCmdAction::Run(InvokeContext& context) {
   GameEntity* entity = target.GetEntity(context);
   if (entity == nullptr) return;
-  GameWorld* world = GameWorld::activedWorld();
-  RepresentWorld* view = RepresentWorld::Instance();
-  if (vfx.IsValid() && view != nullptr && world != nullptr && !world->noRepresent()) {
+  GameWorld* world = entity->world();
+  RepresentWorld* view = world ? world->view() : nullptr;
+  if (vfx.IsValid() && view != nullptr && !world->noRepresent()) {
     VfxPlayArg arg;
     arg.position = fw::ViewProjection::PlaneToView(entity->position(), fw::ViewProjection::sceneYZratio(), 0.0f);
     arg.duration = 2.0f;
@@ -157,7 +157,7 @@ void DestroyEntityCmdAction::Run(InvokeContext& context) {
 
 void MakeWaveAction::Run(InvokeContext& context) {
   GameEntity* start = startEntity.GetEntity(context);
-  CreateEntitySceneAbility* creator = ActiveCreator();
+  CreateEntitySceneAbility* creator = CreatorOf(context);
   if (start == nullptr || creator == nullptr) return;
   // The start's facing turned back by its own rotation: +x for every facing,
   // so the offset never follows where the start entity looks.

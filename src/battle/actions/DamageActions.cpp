@@ -163,7 +163,7 @@ Region MakeAoeAttackDamageFrontAgentAction::GetRegion(const AgentEntity& host) c
 
 void MakeAoeAttackDamageFrontAgentAction::Run(InvokeContext& context) {
   AgentEntity* host = context.hostAgent();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   PhysicalWorld* physics = world ? world->physicalWorld() : nullptr;
   if (host == nullptr || physics == nullptr) return;
   const float coefficient =
@@ -259,7 +259,7 @@ void TreatmentSingleAction::Run(InvokeContext& context) {
 }
 
 void TreatmentAverageCmdAction::Run(InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (manager == nullptr || !filter) return;
   ScratchRefs accepted;

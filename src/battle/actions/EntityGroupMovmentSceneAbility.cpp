@@ -49,6 +49,8 @@ AgentEntity* EntityGroupMovmentSceneAbility::NeighbourOf(GameEntity* entity, con
   return agent;
 }
 
+void EntityGroupMovmentSceneAbility::Awake() { m_world = GetComponent<GameWorld>(); }
+
 void EntityGroupMovmentSceneAbility::OnDestroy() {
   for (const auto& [id, agent] : m_subscribed) {
     if (AgentEntity* alive = agent.Get()) alive->DestroyEvent.Remove(DestroyHandler(this));
@@ -58,10 +60,9 @@ void EntityGroupMovmentSceneAbility::OnDestroy() {
 }
 
 void EntityGroupMovmentSceneAbility::OnUpdate() {
-  GameWorld* world = GameWorld::activedWorld();
-  if (!world || !world->agentManager()) return;
+  if (!m_world || !m_world->agentManager()) return;
   // A copy: the shared list is refilled by the next agent query anywhere.
-  const std::vector<AgentEntity*>& all = world->agentManager()->GetAllAgentsList();
+  const std::vector<AgentEntity*>& all = m_world->agentManager()->GetAllAgentsList();
   m_agents.assign(all.begin(), all.end());
   OnUpdate(m_agents);
 }
@@ -69,8 +70,7 @@ void EntityGroupMovmentSceneAbility::OnUpdate() {
 template <class Apply>
 void EntityGroupMovmentSceneAbility::Step(const std::vector<AgentEntity*>& agents, Apply&& apply) {
   m_moved.clear();
-  GameWorld* world = GameWorld::activedWorld();
-  if (!world || !world->agentManager()) return;
+  if (!m_world || !m_world->agentManager()) return;
   if (m_freeMoveTargetPositions.size() > 0) m_freeMoveTargetPositions.Clear();
   m_freeWalkers.clear();
   apply();
@@ -209,10 +209,10 @@ EntityGroupMovmentSceneAbility::Neighbours& EntityGroupMovmentSceneAbility::AddN
 
 void EntityGroupMovmentSceneAbility::UpdateNeighbours(AgentEntity* agent, Neighbours& list) {
   list.clear();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = agent->world();
   PhysicalWorld* physics = world ? world->physicalWorld() : nullptr;
   if (!physics) return;
-  const ConfigManager* configs = ConfigManager::Instance();
+  const ConfigManager* configs = world->configs();
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   const float range = (common ? common->neighbourRange : 0.0f) + agent->radius;
   const Region around{agent->position(), fw::rotation2(), Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
@@ -266,7 +266,7 @@ float2 EntityGroupMovmentSceneAbility::AvoidDirection(AgentEntity* entity, float
 float2 EntityGroupMovmentSceneAbility::GetIdleAvoidEntityForce(AgentEntity* entity) {
   const Neighbours& neighbours = GetNeighbours(entity);
   if (neighbours.empty()) return {};
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = entity->world();
   float2 force;
   for (const auto& ref : neighbours) {
     AgentEntity* neighbour = ref.Get();

@@ -23,6 +23,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class EntityMovementControl;
+class GameWorld;
 
 class EntityGroupMovmentSceneAbility : public GameSceneAbility {
  public:
@@ -63,6 +64,8 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   bool HasNeighbours(std::uint32_t entityId) const { return m_neighbours.count(entityId) != 0; }
 
  protected:
+  // Finds the world whose scene object holds the ability.
+  void Awake() override;
   void OnDestroy() override;
 
  private:
@@ -94,6 +97,8 @@ class EntityGroupMovmentSceneAbility : public GameSceneAbility {
   // the level's update it loses its registers to the caller's state.
   [[gnu::noinline]] float2 AvoidDirection(AgentEntity* entity, float2 prePosition, float2 shift);
 
+  // The world on the same scene object, which outlives the ability; null on another object.
+  GameWorld* m_world = nullptr;
   std::unordered_map<std::uint32_t, Neighbours> m_neighbours;
   // This tick's free steps by agent id, for the direction asked from outside a
   // tick; a flat table that allocates only when it grows.

@@ -92,7 +92,7 @@ float AgentCounterFloatGetter::GetFloat(const InvokeContext& context) {
 }
 
 float AgentCountFloatGetter::GetFloat(const InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (manager == nullptr || !agentFilter) return 0.0f;
   const float n = static_cast<float>(manager->GetAllAgentsInScene(agentFilter.get(), context).size());
@@ -107,8 +107,8 @@ float GetFloatValueFromDistance::GetFloat(const InvokeContext& context) {
   return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-float GetFloatValueFromWorldTime::GetFloat(const InvokeContext&) {
-  GameWorld* world = GameWorld::activedWorld();
+float GetFloatValueFromWorldTime::GetFloat(const InvokeContext& context) {
+  GameWorld* world = context.world();
   return world ? world->gameTime().currentTime : 0.0f;
 }
 

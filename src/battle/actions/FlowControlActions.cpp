@@ -28,8 +28,8 @@ std::int32_t WholePart(float value) {
 
 // The actions that draw or schedule need the battle they run in; without one the
 // action fails, and the set that holds it logs the failure with its context.
-GameWorld& ActiveWorld(const char* action) {
-  GameWorld* world = GameWorld::activedWorld();
+GameWorld& WorldOf(const InvokeContext& context, const char* action) {
+  GameWorld* world = context.world();
   if (world == nullptr) throw std::runtime_error(std::string(action) + " needs an active world");
   return *world;
 }
@@ -109,7 +109,7 @@ void ContinuousRunAction::Run(InvokeContext& context) {
   const float d = duration.GetFloat(context);
   action.RunActions(context);
   if (!(d > 0.0f)) return;
-  GameWorld& world = ActiveWorld("ContinuousRunAction");
+  GameWorld& world = WorldOf(context, "ContinuousRunAction");
   // A plain copy, not a child: the tasks read and write the same blackboard and
   // typed data as the run that scheduled them.
   auto shared = std::make_shared<RepeatRun>(RepeatRun{action, context});
@@ -131,7 +131,7 @@ void RandomlyRunAction::Run(InvokeContext& context) {
   std::size_t chosen = 0;
   if (actions.size() >= 2) {
     const auto k = static_cast<std::int32_t>(std::min<std::size_t>(actions.size(), std::numeric_limits<std::int32_t>::max()));
-    chosen = static_cast<std::size_t>(ActiveWorld("RandomlyRunAction").GetRandom(0, k));
+    chosen = static_cast<std::size_t>(WorldOf(context, "RandomlyRunAction").GetRandom(0, k));
   }
   actions[chosen].Run(context);
 }
@@ -152,7 +152,7 @@ std::int32_t MultipleTargetsAction::Count(const InvokeContext& context) const {
   const std::int32_t lo = WholePart(minCount.GetFloat(context));
   const std::int32_t hi = WholePart(maxCount.GetFloat(context));
   const std::int32_t end = hi == std::numeric_limits<std::int32_t>::max() ? hi : hi + 1;
-  return ActiveWorld("MultipleTargetsAction").GetRandom(std::min(lo, hi), end);
+  return WorldOf(context, "MultipleTargetsAction").GetRandom(std::min(lo, hi), end);
 }
 
 void MultipleTargetsAction::Run(InvokeContext& context) {
@@ -177,7 +177,7 @@ void MultipleTargetsAction::Run(InvokeContext& context) {
 }
 
 void ToAllAgentAction::Run(InvokeContext& context) {
-  AgentManager* manager = ActiveWorld("ToAllAgentAction").agentManager();
+  AgentManager* manager = WorldOf(context, "ToAllAgentAction").agentManager();
   if (manager == nullptr || !agentFilterArg) return;
   AgentVisit visit;
   manager->GetAllAgents(&visit.agents());

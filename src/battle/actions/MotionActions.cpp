@@ -269,7 +269,7 @@ void RepelAction::Run(InvokeContext& context) {
   AgentRepelEvent repelled;
   repelled.direction = push.direction;
   repelled.immune = push.agent->Repel(push.direction, push.motion) == nullptr;
-  if (GameWorld* world = GameWorld::activedWorld()) world->worldEventManager().DispatchAgentEvent(push.agent, repelled);
+  if (GameWorld* world = push.agent->world()) world->worldEventManager().DispatchAgentEvent(push.agent, repelled);
 }
 
 void StrikeFlyAction::Run(InvokeContext& context) {

@@ -82,7 +82,7 @@ bool ProjectFlightTime(float gravity, float maxHight, float hSpeed, float2 from,
 }
 
 void ProjectProjectileAction::Run(InvokeContext& context) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   GameEntity* host = context.hostEntity();
   if (world == nullptr || host == nullptr) return;
   float2 point;
@@ -140,10 +140,13 @@ void ProjectProjectileAction::RunClient(GameEntity* host, float2 targetPoint, Li
   platform::engine::ObjectRef<platform::engine::GameObject> flight = view->ProjectProjectile(arg);
   if (motion == nullptr || flight.Get() == nullptr) return;
   // The flight lands with the bound entity's move.
-  motion->OnDestroyEvent.Add(fw::Delegate<void(bool)>::Keyed({motion, 0}, [flight](bool) {
-    platform::engine::GameObject* shown = flight.Get();
-    if (RepresentWorld* v = RepresentWorld::Instance(); v && shown) v->FinishProjectile(*shown);
-  }));
+  // Through the world while it lives: the move may end after the battle has gone.
+  motion->OnDestroyEvent.Add(fw::Delegate<void(bool)>::Keyed(
+      {motion, 0}, [flight, world = platform::engine::ObjectRef<GameWorld>(host->world())](bool) {
+        platform::engine::GameObject* shown = flight.Get();
+        GameWorld* alive = world.Get();
+        if (RepresentWorld* v = alive ? alive->view() : nullptr; v && shown) v->FinishProjectile(*shown);
+      }));
 }
 
 void ProjectEntityAction::Run(InvokeContext& context) {
@@ -158,7 +161,7 @@ void ProjectEntityAction::Run(InvokeContext& context) {
   if (std::shared_ptr<EffectHandle> handle = effects ? effects->ActiveEffect(effect.shared(), context) : nullptr) {
     float time = 0.0f;
     if (!ProjectFlightTime(gravity, maxHight, hSpeed, thrown->position(), point, time)) return;
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = thrown->world();
     std::weak_ptr<EffectHandle> weak = handle;
     if (world != nullptr) {
       world->timer().AddDelayAction(std::max(time, ProjectProjectileAction::kMinFinishDelay), 0.0f, [weak] {
@@ -195,9 +198,9 @@ void MakeAoeAction::Run(InvokeContext& context) {
     if (actions.IsValid()) actions.RunActions(child, ContextState::IsAoe, agents[i]);
     if (countLimit > 0.0f && static_cast<float>(i + 1) >= countLimit) break;
   }
-  GameWorld* world = GameWorld::activedWorld();
-  RepresentWorld* view = RepresentWorld::Instance();
-  if (vfx.IsValid() && view && world && !world->noRepresent()) view->PlayRegionVfx(vfx, area);
+  GameWorld* world = context.world();
+  RepresentWorld* view = world ? world->view() : nullptr;
+  if (vfx.IsValid() && view && !world->noRepresent()) view->PlayRegionVfx(vfx, area);
   if (!fetchDownProjectile || world == nullptr || world->physicalWorld() == nullptr) return;
   std::vector<GameEntity*> caught;
   OverlapCallback callback;

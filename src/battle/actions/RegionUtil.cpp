@@ -12,8 +12,7 @@ namespace {
 constexpr float kFullTurn = 6.2831855f;
 }
 
-Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region) {
-  GameWorld* world = GameWorld::activedWorld();
+Vector2 RegionUtil::GetRandomPositionInRegion(const Region& region, GameWorld* world) {
   if (world == nullptr) return region.position;
   switch (region.shape.type) {
     case Shape::ShapeType::Circle:

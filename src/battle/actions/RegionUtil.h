@@ -16,6 +16,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class AgentTargetFilter;
+class GameWorld;
 class InvokeContext;
 
 class RegionUtil {
@@ -77,8 +78,8 @@ class RegionUtil {
 
   // Circle and sector: a uniform angle, then a uniform radius (a sector counts
   // as its whole circle). Box: x, then y. The heading is not applied. Any other
-  // shape: the region's position, with no draw.
-  static platform::engine::Vector2 GetRandomPositionInRegion(const Region& region);
+  // shape, or no world to draw from: the region's position, with no draw.
+  static platform::engine::Vector2 GetRandomPositionInRegion(const Region& region, GameWorld* world);
   // Appends, in the order the query reports them, the live agents overlapping
   // the region that `fileter` accepts (every agent without one); `targets`
   // keeps what it held.

@@ -31,7 +31,7 @@ inline bool AdmitsAgent(AgentEntity& agent, const physics::Fixture& fixture, con
 template <class Visitor>
 void RegionUtil::VisitOverlappingAgents(const Region& getRegion, const AgentTargetFilter* fileter,
                                         const InvokeContext& invokeContext, Visitor& visitor) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = invokeContext.world();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return;
   const PhysicalWorld::RegionQuery query(getRegion);
@@ -66,7 +66,7 @@ bool RegionUtil::FindLeastRankedOverlappingAgent(const Region& getRegion, const 
   // a chance): asking them of one candidate instead of each the walk asks
   // would change what they do, so only the walk may ask them.
   if (fileter != nullptr && !fileter->filters.empty()) return false;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = invokeContext.world();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (physical == nullptr) return true;
   const PhysicalWorld::RegionQuery query(getRegion);

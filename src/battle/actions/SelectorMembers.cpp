@@ -83,7 +83,7 @@ bool FormationPositionSelector::GetPosition(const InvokeContext& context, Vector
 bool RandomInReginPositionSelector::GetPosition(const InvokeContext& context, Vector2& position) {
   Region area;
   if (!region.GetRegion(context, area)) return Fail(position, Vector2());
-  position = RegionUtil::GetRandomPositionInRegion(area);
+  position = RegionUtil::GetRandomPositionInRegion(area, context.world());
   return true;
 }
 
@@ -94,7 +94,7 @@ bool ReleaseAbilityArgPositionSelector::GetPosition(const InvokeContext& context
   return true;
 }
 
-bool LeftRightDirectionSelector::GetDirection(const InvokeContext&, Vector2& direction) {
+bool LeftRightDirectionSelector::GetDirection(const InvokeContext& context, Vector2& direction) {
   switch (left) {
     case Direction::Right:
       direction = Vector2(1.0f, 0.0f);
@@ -105,7 +105,7 @@ bool LeftRightDirectionSelector::GetDirection(const InvokeContext&, Vector2& dir
     case Direction::None:
       break;
   }
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   const float draw = world ? world->GetRandom() : 1.0f;
   direction = draw <= 0.5f ? Vector2(-1.0f, 0.0f) : Vector2(1.0f, 0.0f);
   return true;
@@ -212,7 +212,7 @@ bool ReleseArgRegionSelector::GetRegion(const InvokeContext& context, Region& re
 
 bool MaxOverlapRegionSelector::GetRegion(const InvokeContext& context, Region& region) {
   region = ZeroRegion();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (manager == nullptr || !agentFilter) return false;
   // A list of its own: the radius below may run a selector that nests another

@@ -67,7 +67,7 @@ bool PositionSelector::GetPosition(const InvokeContext& context, Vector2& positi
     position = Vector2();
     return false;
   }
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentEntity* host = context.hostAgent();
   // The scatter follows the host's facing; without a host it has no direction
   // to take, so it neither moves the point nor draws.
@@ -101,7 +101,7 @@ bool DirectionSelector::GetDirection(const InvokeContext& context, Vector2& dire
     }
     direction = fw::CoordinateSystem2D::ToDirection(host->rotation());
   }
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   if ((randomOffset.x != 0.0f || randomOffset.y != 0.0f) && world) {
     const float angle = world->GetRandom(randomOffset.x, randomOffset.y);
     direction = fw::CoordinateSystem2D::rotate(angle, direction);

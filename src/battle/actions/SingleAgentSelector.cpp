@@ -65,7 +65,7 @@ class SingleAgentSelector::Level {
 
 AgentEntity* SingleAgentSelector::GetAgent(const InvokeContext& context,
                                            const AgentSelectorConditions* addExcludedConditions) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = context.world();
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (manager == nullptr || !filter) return nullptr;
   return GetAgent(manager->GetAllAgentsInScene(filter.get(), context), context, addExcludedConditions);
@@ -181,8 +181,8 @@ AgentEntity* MaxOrMinHpAgentTargetSelectorRule::GetAgent(const std::vector<Agent
 }
 
 AgentEntity* RandomAgentSelectorRule::GetAgent(const std::vector<AgentEntity*>& agents, const InvokeContext&) {
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr || agents.empty()) return nullptr;
+  GameWorld* world = agents.empty() ? nullptr : agents.front()->world();
+  if (world == nullptr) return nullptr;
   const std::int32_t index = world->GetRandom(0, static_cast<std::int32_t>(agents.size()));
   return agents[static_cast<std::size_t>(index)];
 }

@@ -6,6 +6,7 @@
 #include "battle/agents/PassiveAbility.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "config/GameLogicClass.h"
+#include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "framework/events/DelayCall.h"
@@ -29,12 +30,25 @@ Vector3 ViewPoint(Vector2 point, float raise) {
   return v;
 }
 
+// The view of the battle the context runs in; null headless or without a world.
+RepresentWorld* ViewOf(const InvokeContext& context) {
+  GameWorld* world = context.world();
+  return world ? world->view() : nullptr;
+}
+
+// A later call reaches the view through the world while that lives, never
+// through a world that has gone meanwhile.
+RepresentWorld* ViewOf(const platform::engine::ObjectRef<GameWorld>& world) {
+  GameWorld* alive = world.Get();
+  return alive ? alive->view() : nullptr;
+}
+
 }  // namespace
 
 void ChainHookCommandAction::RunInternal(InvokeContext& context) {
   AgentEntity* target = taret.GetAgent(context);
   GameEntity* host = context.hostEntity();
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (target == nullptr || host == nullptr || view == nullptr) return;
   GameObject* instance = view->CreateRepresentObject(asset);
   if (instance == nullptr) return;
@@ -53,8 +67,8 @@ void ChainHookCommandAction::RunInternal(InvokeContext& context) {
     // Hosted on the instance, so the call goes with it if something else releases it first.
     fw::DelayCall::Call(
         life,
-        [instance] {
-          if (RepresentWorld* v = RepresentWorld::Instance()) v->DestroyRepresentObject(*instance);
+        [instance, world = platform::engine::ObjectRef<GameWorld>(context.world())] {
+          if (RepresentWorld* v = ViewOf(world)) v->DestroyRepresentObject(*instance);
         },
         instance);
   }
@@ -62,7 +76,7 @@ void ChainHookCommandAction::RunInternal(InvokeContext& context) {
 
 void InsertAnimationCmdAction::RunInternal(InvokeContext& context) {
   AgentEntity* agent = target.GetAgent(context);
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr) return;
   if (AnimationTrackEntry* entry = view->InsertAnimation(*agent, animation, 0.0f)) {
     entry->timeScale = speed;
@@ -79,13 +93,13 @@ VfxPlacementAction::Placement VfxPlacementAction::Resolve(const InvokeContext& c
   }
   placement.found = position.GetPosition(context, placement.point);
   // Without a member the facing draws nothing, so headless it need not be found.
-  const bool facingMatters = RepresentWorld::Instance() != nullptr || direction.selector;
+  const bool facingMatters = ViewOf(context) != nullptr || direction.selector;
   if (placement.found && !randomFacing && facingMatters) placement.facing = direction.GetRotation(context);
   return placement;
 }
 
-void VfxPlacementAction::Play(const view::RepresentAsset& vfx, const Placement& placement, bool randomFacing) const {
-  RepresentWorld* view = RepresentWorld::Instance();
+void VfxPlacementAction::Play(RepresentWorld* view, const view::RepresentAsset& vfx, const Placement& placement,
+                              bool randomFacing) const {
   if (view == nullptr || !placement.found) return;
   VfxPlayArg arg;
   arg.duration = duration;
@@ -113,16 +127,17 @@ void PlayRandomVfxCmdAction::RunInternal(InvokeContext& context) {
   if (vfxs.empty()) return;
   // Before the view's pick, so the world's draws do not hang on what it picks.
   const Placement placement = Resolve(context, false);
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (view == nullptr) return;
   const view::RepresentAsset& chosen = vfxs[static_cast<std::size_t>(view->ViewRandom(0, static_cast<std::int32_t>(vfxs.size())))];
   if (!chosen.IsValid()) return;
-  Play(chosen, placement, false);
+  Play(view, chosen, placement, false);
 }
 
 void PlayVfxAction::RunInternal(InvokeContext& context) {
   if (!vfx.IsValid()) return;
-  Play(vfx, Resolve(context, randomDirection), randomDirection);
+  const Placement placement = Resolve(context, randomDirection);
+  Play(ViewOf(context), vfx, placement, randomDirection);
 }
 
 float RandomPlayVfxCmdAction::SpreadTime(float duration) {
@@ -130,9 +145,9 @@ float RandomPlayVfxCmdAction::SpreadTime(float duration) {
   return duration < 1.0f ? 1.0f : duration;
 }
 
-void RandomPlayVfxCmdAction::RunInternal(InvokeContext&) {
+void RandomPlayVfxCmdAction::RunInternal(InvokeContext& context) {
   if (!vfx.IsValid()) return;
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (view == nullptr) return;
   const float spread = SpreadTime(duration);
   GameObject* player = view->EffectPlayerObject();
@@ -145,8 +160,8 @@ void RandomPlayVfxCmdAction::RunInternal(InvokeContext&) {
     const float delay = view->ViewRandom(0.0f, spread);
     fw::DelayCall::Call(
         delay,
-        [asset = vfx, point, scale, life = oneDuration] {
-          RepresentWorld* v = RepresentWorld::Instance();
+        [asset = vfx, point, scale, life = oneDuration, world = platform::engine::ObjectRef<GameWorld>(context.world())] {
+          RepresentWorld* v = ViewOf(world);
           if (v == nullptr) return;
           VfxPlayArg arg;
           arg.position = ViewPoint(point, 0.0f);
@@ -158,8 +173,8 @@ void RandomPlayVfxCmdAction::RunInternal(InvokeContext&) {
   }
 }
 
-void ShakeCameraCommandAction::RunInternal(InvokeContext&) {
-  RepresentWorld* view = RepresentWorld::Instance();
+void ShakeCameraCommandAction::RunInternal(InvokeContext& context) {
+  RepresentWorld* view = ViewOf(context);
   platform::camerashake::CameraShaker* shaker = view ? view->CameraShaker() : nullptr;
   if (shaker == nullptr) return;
   platform::camerashake::CameraShakeInstance* shake =
@@ -186,7 +201,7 @@ std::string AbilityIdOf(const InvokeContext& context) {
 
 void ShowWordsCmdAction::RunInternal(InvokeContext& context) {
   AgentEntity* agent = target.GetAgent(context);
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr) return;
   const std::string text = content.empty() ? AbilityIdOf(context) : content;
   if (text.empty()) return;
@@ -198,7 +213,7 @@ void ShowWordsCmdAction::RunInternal(InvokeContext& context) {
 
 void PlayAudioAction::RunInternal(InvokeContext& context) {
   GameEntity* host = context.hostEntity();
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = ViewOf(context);
   if (host == nullptr || view == nullptr) return;
   view->PostAudioEvent(audio, host->gameObject());
 }

@@ -19,6 +19,8 @@
 
 namespace GameLogic {
 
+class RepresentWorld;
+
 // An attach point (`hangUp`) of the entity `target` resolves.
 struct TransformSelector {
   EntitySelector target;
@@ -120,7 +122,8 @@ class VfxPlacementAction : public ViewCommandAction {
   };
   // The selectors' answers, found with or without a view.
   Placement Resolve(const InvokeContext& context, bool randomFacing) const;
-  void Play(const view::RepresentAsset& vfx, const Placement& placement, bool randomFacing) const;
+  // Nothing without a view.
+  void Play(RepresentWorld* view, const view::RepresentAsset& vfx, const Placement& placement, bool randomFacing) const;
 };
 
 class PlayRandomVfxCmdAction : public VfxPlacementAction {

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <variant>
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -29,34 +32,52 @@ const Item& ConfigOf(const EffectItemIns& ins) {
   return static_cast<const Item&>(*ins.effectConfig);
 }
 
+AgentStateBehavior* StateOf(const AgentEntity* host) { return host ? host->agentState() : nullptr; }
+
+// Adds the recorded amount back out.
+void UndoProperty(AgentEntity* host, const FightPropertyItem& record) {
+  if (host != nullptr) host->fightProperty().AddPropertyValue(record.type, -record.value);
+}
+
 // Adds each recorded amount back out and forgets the records.
 void UndoProperties(AgentEntity* host, std::vector<FightPropertyItem>& records) {
-  if (host != nullptr) {
-    for (const FightPropertyItem& record : records) host->fightProperty().AddPropertyValue(record.type, -record.value);
-  }
+  for (const FightPropertyItem& record : records) UndoProperty(host, record);
   records.clear();
 }
 
-class AddPropertyIns : public EffectItemIns {
+// The items that change their host while active and take back exactly what
+// they changed, once: `Derived::Apply()` makes the change and returns what it
+// must undo, nothing when it changed nothing; on disabling `Derived::Undo`
+// takes that back, and the record is forgotten first.
+template <class Derived, class Record = std::monostate>
+class UndoneOnDisableIns : public EffectItemIns {
  public:
-  void OnActive() override {
-    m_addValue = 0.0f;
-    AgentEntity* host = hostAgent();
-    const AddPropertyConfig& property = ConfigOf<AddAgentPropertyEffect>(*this).property;
-    if (host == nullptr) return;
-    const AddPropertyArg arg = property.ToArg(context());
-    if (arg.value != 0.0f) m_addValue = host->fightProperty().AddPropertyValue(arg);
-    m_type = arg.propertyType;
-  }
+  void OnActive() override { m_applied = static_cast<Derived&>(*this).Apply(); }
   void OnDisable() override {
-    AgentEntity* host = hostAgent();
-    if (m_addValue != 0.0f && host != nullptr) host->fightProperty().AddPropertyValue(m_type, -m_addValue);
-    m_addValue = 0.0f;
+    if (const std::optional<Record> applied = std::exchange(m_applied, std::nullopt)) {
+      static_cast<Derived&>(*this).Undo(*applied);
+    }
   }
 
  private:
-  float m_addValue = 0.0f;
-  AgentPropertyType m_type = AgentPropertyType::None;
+  std::optional<Record> m_applied;
+};
+
+using Applied = std::optional<std::monostate>;
+constexpr std::monostate kApplied;
+
+class AddPropertyIns : public UndoneOnDisableIns<AddPropertyIns, FightPropertyItem> {
+ public:
+  std::optional<FightPropertyItem> Apply() {
+    AgentEntity* host = hostAgent();
+    const AddPropertyConfig& property = ConfigOf<AddAgentPropertyEffect>(*this).property;
+    if (host == nullptr) return std::nullopt;
+    const AddPropertyArg arg = property.ToArg(context());
+    const float added = arg.value != 0.0f ? host->fightProperty().AddPropertyValue(arg) : 0.0f;
+    if (added == 0.0f) return std::nullopt;
+    return FightPropertyItem{arg.propertyType, added};
+  }
+  void Undo(const FightPropertyItem& added) { UndoProperty(hostAgent(), added); }
 };
 
 class AddPropertiesIns : public EffectItemIns {
@@ -161,93 +182,80 @@ class HpPercentIns : public EffectItemIns {
   platform::engine::ObjectRef<AgentEntity> m_listening;
 };
 
-class LockPropertyIns : public EffectItemIns {
+class LockPropertyIns : public UndoneOnDisableIns<LockPropertyIns> {
  public:
-  void OnActive() override {
+  Applied Apply() {
     const auto& config = ConfigOf<LockAgentPropertyEffect>(*this);
-    if (AgentEntity* host = hostAgent()) host->fightProperty().LockValue(config.propertyType, config.value.GetFloat(context()));
+    AgentEntity* host = hostAgent();
+    if (host == nullptr) return std::nullopt;
+    host->fightProperty().LockValue(config.propertyType, config.value.GetFloat(context()));
+    return kApplied;
   }
   // Whatever locked it: the lock is one per property.
-  void OnDisable() override {
+  void Undo(std::monostate) {
     if (AgentEntity* host = hostAgent()) host->fightProperty().UnLockValue(ConfigOf<LockAgentPropertyEffect>(*this).propertyType);
   }
 };
 
-class FlagStateIns : public EffectItemIns {
+class FlagStateIns : public UndoneOnDisableIns<FlagStateIns> {
  public:
-  void OnActive() override {
-    AgentEntity* host = hostAgent();
-    if (host == nullptr || host->agentState() == nullptr) return;
-    host->agentState()->AddFlagState(ConfigOf<SetAgentFlagStateEffect>(*this).flagState);
-    m_added = true;
+  Applied Apply() {
+    AgentStateBehavior* state = StateOf(hostAgent());
+    if (state == nullptr) return std::nullopt;
+    state->AddFlagState(ConfigOf<SetAgentFlagStateEffect>(*this).flagState);
+    return kApplied;
   }
-  void OnDisable() override {
-    AgentEntity* host = hostAgent();
-    if (!std::exchange(m_added, false) || host == nullptr || host->agentState() == nullptr) return;
-    host->agentState()->RemoveFlagState(ConfigOf<SetAgentFlagStateEffect>(*this).flagState);
+  void Undo(std::monostate) {
+    if (AgentStateBehavior* state = StateOf(hostAgent())) state->RemoveFlagState(ConfigOf<SetAgentFlagStateEffect>(*this).flagState);
   }
-
- private:
-  bool m_added = false;
 };
 
-class DisappearIns : public EffectItemIns {
+class DisappearIns : public UndoneOnDisableIns<DisappearIns> {
  public:
-  void OnActive() override {
-    AgentEntity* host = hostAgent();
-    if (host == nullptr || host->agentState() == nullptr) return;
-    host->agentState()->Disappear(true);
-    m_applied = true;
+  Applied Apply() {
+    AgentStateBehavior* state = StateOf(hostAgent());
+    if (state == nullptr) return std::nullopt;
+    state->Disappear(true);
+    return kApplied;
   }
-  void OnDisable() override {
-    AgentEntity* host = hostAgent();
-    if (!std::exchange(m_applied, false) || host == nullptr || host->agentState() == nullptr) return;
-    host->agentState()->Disappear(false);
+  void Undo(std::monostate) {
+    if (AgentStateBehavior* state = StateOf(hostAgent())) state->Disappear(false);
   }
-
- private:
-  bool m_applied = false;
 };
 
-class CounterIns : public EffectItemIns {
+class CounterIns : public UndoneOnDisableIns<CounterIns, std::int32_t> {
  public:
-  void OnActive() override {
+  std::optional<std::int32_t> Apply() {
     const auto& config = ConfigOf<AddAgentCounterEffect>(*this);
-    AgentEntity* host = hostAgent();
-    if (config.counterId.empty() || host == nullptr || host->agentState() == nullptr) return;
-    m_addValue = EffectInt(config.addValue.GetFloat(context()));
-    if (m_addValue != 0) host->agentState()->AddCounter(config.counterId, m_addValue, EffectInt(config.maxCount.GetFloat(context())));
+    AgentStateBehavior* state = StateOf(hostAgent());
+    if (config.counterId.empty() || state == nullptr) return std::nullopt;
+    const std::int32_t added = EffectInt(config.addValue.GetFloat(context()));
+    if (added == 0) return std::nullopt;
+    state->AddCounter(config.counterId, added, EffectInt(config.maxCount.GetFloat(context())));
+    return added;
   }
   // The cap is evaluated again, as it may have changed meanwhile.
-  void OnDisable() override {
+  void Undo(std::int32_t added) {
     const auto& config = ConfigOf<AddAgentCounterEffect>(*this);
-    AgentEntity* host = hostAgent();
-    const std::int32_t added = std::exchange(m_addValue, 0);
-    if (added == 0 || host == nullptr || host->agentState() == nullptr) return;
+    AgentStateBehavior* state = StateOf(hostAgent());
+    if (state == nullptr) return;
     // The negation of the smallest int would overflow; it is as far down as an int goes.
     const std::int32_t undo = added == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max() : -added;
-    host->agentState()->AddCounter(config.counterId, undo, EffectInt(config.maxCount.GetFloat(context())));
+    state->AddCounter(config.counterId, undo, EffectInt(config.maxCount.GetFloat(context())));
   }
-
- private:
-  std::int32_t m_addValue = 0;
 };
 
-class ViewDistanceIns : public EffectItemIns {
+class ViewDistanceIns : public UndoneOnDisableIns<ViewDistanceIns> {
  public:
-  void OnActive() override {
+  Applied Apply() {
     AgentEntity* host = hostAgent();
-    if (host == nullptr) return;
+    if (host == nullptr) return std::nullopt;
     ++host->infiniteViewDistance;
-    m_applied = true;
+    return kApplied;
   }
-  void OnDisable() override {
-    AgentEntity* host = hostAgent();
-    if (std::exchange(m_applied, false) && host != nullptr) --host->infiniteViewDistance;
+  void Undo(std::monostate) {
+    if (AgentEntity* host = hostAgent()) --host->infiniteViewDistance;
   }
-
- private:
-  bool m_applied = false;
 };
 
 class BodySizeIns : public EffectItemIns {
@@ -269,24 +277,21 @@ class BodySizeIns : public EffectItemIns {
   float bodySizeScale = 0.0f;
 };
 
-class BuffImmuneIns : public EffectItemIns {
+class BuffImmuneIns : public UndoneOnDisableIns<BuffImmuneIns> {
  public:
-  void OnActive() override {
+  Applied Apply() {
     const auto& filter = ConfigOf<BuffImmuneEffect>(*this).filter;
     AgentEntity* host = hostAgent();
     BuffManager* buffs = host && filter ? host->buffManager() : nullptr;
-    if (buffs == nullptr) return;
+    if (buffs == nullptr) return std::nullopt;
     buffs->AddBuffImmune(filter.shared());
-    m_added = true;
+    return kApplied;
   }
-  void OnDisable() override {
+  void Undo(std::monostate) {
     AgentEntity* host = hostAgent();
     BuffManager* buffs = host ? host->FindBuffManager() : nullptr;
-    if (std::exchange(m_added, false) && buffs != nullptr) buffs->RemoveBuffImmune(ConfigOf<BuffImmuneEffect>(*this).filter.get());
+    if (buffs != nullptr) buffs->RemoveBuffImmune(ConfigOf<BuffImmuneEffect>(*this).filter.get());
   }
-
- private:
-  bool m_added = false;
 };
 
 class BuildinBuffIns : public EffectItemIns {
@@ -307,47 +312,47 @@ class BuildinBuffIns : public EffectItemIns {
   std::shared_ptr<Buff> buffIns;
 };
 
-class BulletTimeIns : public EffectItemIns {
+class BulletTimeIns : public UndoneOnDisableIns<BulletTimeIns> {
  public:
   static constexpr std::int32_t kLayer = 2;
-  void OnActive() override {
-    GameWorld* world = GameWorld::activedWorld();
-    EntityManager* entities = world ? world->entityManager() : nullptr;
-    if (entities == nullptr) return;
+  Applied Apply() {
+    EntityManager* entities = Entities();
+    if (entities == nullptr) return std::nullopt;
     entities->AddSpecialUpdateLayer(kLayer);
     entities->AddSpecialUpdateEntity(hostEntity(), kLayer);
-    m_applied = true;
+    return kApplied;
   }
   // The host stays a member of the layer.
-  void OnDisable() override {
-    GameWorld* world = GameWorld::activedWorld();
-    EntityManager* entities = world ? world->entityManager() : nullptr;
-    if (std::exchange(m_applied, false) && entities != nullptr) entities->RemoveSpecialUpdateLayer(kLayer);
+  void Undo(std::monostate) {
+    if (EntityManager* entities = Entities()) entities->RemoveSpecialUpdateLayer(kLayer);
   }
 
  private:
-  bool m_applied = false;
+  EntityManager* Entities() const {
+    GameWorld* world = hostWorld();
+    return world ? world->entityManager() : nullptr;
+  }
 };
 
-class AttackTargetIns : public EffectItemIns {
+class AttackTargetIns : public UndoneOnDisableIns<AttackTargetIns> {
  public:
-  void OnActive() override {
-    AgentEntity* host = hostAgent();
-    AttackBehavior* attack = host ? host->attackBehavior() : nullptr;
+  Applied Apply() {
+    AttackBehavior* attack = Attack();
     AgentEntity* target = attack ? ConfigOf<SetAttackTargetEffect>(*this).target.GetAgent(context()) : nullptr;
-    if (target == nullptr) return;
+    if (target == nullptr) return std::nullopt;
     attack->LockAttackTarget(target);
-    m_locked = true;
+    return kApplied;
   }
   // Clears the lock set since too, whoever set it.
-  void OnDisable() override {
-    AgentEntity* host = hostAgent();
-    AttackBehavior* attack = host ? host->attackBehavior() : nullptr;
-    if (std::exchange(m_locked, false) && attack != nullptr) attack->UnlockedAttackTarget();
+  void Undo(std::monostate) {
+    if (AttackBehavior* attack = Attack()) attack->UnlockedAttackTarget();
   }
 
  private:
-  bool m_locked = false;
+  AttackBehavior* Attack() const {
+    AgentEntity* host = hostAgent();
+    return host ? host->attackBehavior() : nullptr;
+  }
 };
 
 class ArmorIns : public EffectItemIns {

@@ -47,7 +47,7 @@ const std::vector<BuffConfigAsset*>& BuffConfigMap::GetAllBuffs() {
 }
 
 Buff::Buff(AgentEntity* hostAgent_, std::shared_ptr<BuffConfigAsset> config)
-    : m_hostAgent(hostAgent_), m_buffConfig(std::move(config)) {}
+    : m_hostAgent(hostAgent_), m_world(hostAgent_ ? hostAgent_->world() : nullptr), m_buffConfig(std::move(config)) {}
 
 AgentEntity* Buff::hostAgent() const {
   AgentEntity* host = m_hostAgent.Get();
@@ -91,8 +91,9 @@ void Buff::DisableEffects() {
   if (const auto handle = std::exchange(m_effectHandle, nullptr)) handle->Remove();
   autoDisableTask.Cancel();
   for (const auto& callback : std::exchange(m_onDisableEvent, {})) callback(this);
-  GameWorld* world = GameWorld::activedWorld();
-  if (world != nullptr) world->worldEventManager().DispatchAgentEvent(hostAgent(), AgentEvent::RemoveBuff, RemoveBuffEvent{self});
+  if (m_world != nullptr) {
+    m_world->worldEventManager().DispatchAgentEvent(hostAgent(), AgentEvent::RemoveBuff, RemoveBuffEvent{self});
+  }
 }
 
 Buff* BuffSelector::GetBuff(const InvokeContext& context) const {

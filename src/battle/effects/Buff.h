@@ -24,6 +24,7 @@ namespace GameLogic {
 
 class AgentEntity;
 class EffectHandle;
+class GameWorld;
 
 // Flags.
 enum class BuffType : std::int16_t { Property = 1, Control = 2, Root = 4 };
@@ -135,6 +136,8 @@ class Buff : public std::enable_shared_from_this<Buff>, public platform::lua::Sc
   void OnEffectRemove(EffectHandle* handle);
 
   platform::engine::ObjectRef<AgentEntity> m_hostAgent;
+  // The carrier's world, which hears of the buff's end also while the carrier is disposed.
+  GameWorld* m_world = nullptr;
   std::shared_ptr<BuffConfigAsset> m_buffConfig;
   bool m_isActived = false;
   std::shared_ptr<EffectHandle> m_effectHandle;

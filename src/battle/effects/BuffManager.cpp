@@ -51,9 +51,9 @@ BuffManager::BuffPtr BuffManager::AddBuff(const std::shared_ptr<BuffConfigAsset>
     for (const BuffPtr& copy : copies.buffs) copy->autoDisableTask.ResetTime(duration);
     return nullptr;
   }
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) {
-    log->PushLogFormat("PushLogFormat begore AddBuff {0} {1}", host->entityId(), config->buffName);
-  }
+  GameWorld* world = host->world();
+  LocalBattleLog* log = world ? world->battleLog() : nullptr;
+  if (log) log->PushLogFormat("PushLogFormat begore AddBuff {0} {1}", host->entityId(), config->buffName);
   auto buff = fw::MakePooled<Buff>(host, config);
   buff->sourceEntity = context.hostEntity();
   InvokeContext child = InvokeContext::FromParent(context);
@@ -64,10 +64,8 @@ BuffManager::BuffPtr BuffManager::AddBuff(const std::shared_ptr<BuffConfigAsset>
   if (duration > 0.0f && host->timer() != nullptr) {
     buff->autoDisableTask = host->timer()->AddDelayAction(duration, 0.0f, RemoveWhenDue{{}, buff});
   }
-  if (GameWorld* world = GameWorld::activedWorld()) {
-    world->worldEventManager().DispatchAgentEvent(host, AgentEvent::AddBuff, AddBuffEvent{buff});
-  }
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) log->OnAddBuff(host, *buff);
+  if (world) world->worldEventManager().DispatchAgentEvent(host, AgentEvent::AddBuff, AddBuffEvent{buff});
+  if (LocalBattleLog* after = world ? world->battleLog() : nullptr) after->OnAddBuff(host, *buff);
   return buff;
 }
 

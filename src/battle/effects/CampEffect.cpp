@@ -31,8 +31,7 @@ using ReleaseHandler = fw::Delegate<void(AgentEntity*, const ReleasableAbilityEv
 
 }  // namespace
 
-CampEffect::CampEffect(std::int32_t campId_) : campId(campId_) {
-  GameWorld* world = GameWorld::activedWorld();
+CampEffect::CampEffect(GameWorld* world, std::int32_t campId_) : campId(campId_) {
   if (world == nullptr || world->entityManager() == nullptr) {
     GameDebug::ErrorLog("Add camp but GameWorld is nil");
     return;
@@ -177,7 +176,7 @@ void CampEffect::ReleseAbility(std::int32_t index, const ReleaseAbilityArg& arg)
 void CampEffect::AddGold(std::int32_t addition) {
   // Wraps as the authored gold always has, without the undefined overflow.
   currentGold = static_cast<std::int32_t>(static_cast<std::uint32_t>(currentGold) + static_cast<std::uint32_t>(addition));
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = m_world.Get();
   if (world == nullptr) return;
   world->worldEventManager().DispatchWorldEvent(GetGoldEvent{campId, addition, currentGold});
 }

@@ -65,9 +65,9 @@ class CampEffect : public platform::lua::ScriptObject {
   // destroyed agent stays listed and reads as null.
   using AgentRegistry = fw::OrderDictionary<std::uint32_t, AgentRef>;
 
-  // Without an active world: an error entry, and a camp that does nothing but
-  // count gold.
-  explicit CampEffect(std::int32_t campId);
+  // In `world`, whose level files the camp. Without a world: an error entry,
+  // and a camp that does nothing but count gold.
+  CampEffect(GameWorld* world, std::int32_t campId);
   ~CampEffect();
   CampEffect(const CampEffect&) = delete;
   CampEffect& operator=(const CampEffect&) = delete;

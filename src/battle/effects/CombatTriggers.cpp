@@ -37,48 +37,41 @@ bool CombatTriggerIns::IntervalPassed(const FloatValueSelector& interval, float 
   return !(seconds > 0.0f && GameTime::currentWorldTime() - lastTriggerTime < seconds);
 }
 
-void AfterAttackTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAttack>(*host, this);
-}
-
-void AfterAttackTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
+void AfterAttackTrigger::EffectIns::OnEvent(const AttackEvent& attack) {
   if (!Live()) return;
-  const auto& item = static_cast<const AfterAttackTrigger&>(*effectConfig);
-  if (item.attackFilter && !item.attackFilter->Check(attack.attackResult)) return;
+  if (config->attackFilter && !config->attackFilter->Check(attack.attackResult)) return;
   AgentEntity* target = attack.target.Get();
-  if (item.targetFilter && !item.targetFilter->FilterAgent(target, Context())) return;
+  if (config->targetFilter && !config->targetFilter->FilterAgent(target, Context())) return;
   const auto pin = Pin();
   RecordDamage(static_cast<float>(attack.attackResult.damageResult.damageValue));
-  item.action.RunActions(Context(), target);
-  if (item.countLimit > 0 && Live()) CountRun(m_count, item.countLimit);
+  config->action.RunActions(Context(), target);
+  if (config->countLimit > 0 && Live()) CountRun(m_count, config->countLimit);
 }
 
-void BeforeGetDamageTrigger::EffectIns::OnActive() {
+bool BeforeGetDamageTrigger::EffectIns::Prepare() {
   lastTriggerTime = -FLT_MAX;
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnBeforeGetDamage>(*host, this);
+  return true;
 }
 
-void BeforeGetDamageTrigger::EffectIns::OnBeforeGetDamage(const BeforeGetDamageEvent& damage) {
+void BeforeGetDamageTrigger::EffectIns::OnEvent(const BeforeGetDamageEvent& damage) {
   if (!Live()) return;
-  const auto& item = static_cast<const BeforeGetDamageTrigger&>(*effectConfig);
-  if (!item.damageFilter.Check(damage.damageInput)) return;
-  if (!IntervalPassed(item.triggerInterval, lastTriggerTime)) return;
-  if (!Condition(item.actionCondition)) return;
+  if (!config->damageFilter.Check(damage.damageInput)) return;
+  if (!IntervalPassed(config->triggerInterval, lastTriggerTime)) return;
+  if (!Condition(config->actionCondition)) return;
   const auto pin = Pin();
   lastTriggerTime = GameTime::currentWorldTime();
   Context().SetCurrentTarget(damage.damageInput.source.Get());
   Context().SetData(MakeDamageContext{std::ceil(damage.damageInput.damageValue), 0.0f});
-  item.action.RunActions(Context());
-  if (Live()) CountRun(count, Limit(item.countLimit));
+  config->action.RunActions(Context());
+  if (Live()) CountRun(count, Limit(config->countLimit));
 }
 
-void CumulativedDamageTrigger::EffectIns::OnActive() {
-  config = static_cast<const CumulativedDamageTrigger*>(effectConfig);
+bool CumulativedDamageTrigger::EffectIns::Prepare() {
   configValue = EffectInt(config->value.GetFloat(Context()));
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterGetDamage>(*host, this);
+  return true;
 }
 
-void CumulativedDamageTrigger::EffectIns::OnAfterGetDamage(const AfterGetDamageEvent& damage) {
+void CumulativedDamageTrigger::EffectIns::OnEvent(const AfterGetDamageEvent& damage) {
   if (!Live()) return;
   if (!config->damageInputFilter.Check(damage.damage.damageInput) || !config->damageResultFilter.Check(damage.damage)) {
     return;
@@ -113,12 +106,7 @@ void CumulativedDamageTrigger::EffectIns::OnAfterGetDamage(const AfterGetDamageE
   }
 }
 
-void AfterGetDamageTrigger::EffectIns::OnActive() {
-  config = static_cast<const AfterGetDamageTrigger*>(effectConfig);
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterGetDamage>(*host, this);
-}
-
-void AfterGetDamageTrigger::EffectIns::OnAfterGetDamage(const AfterGetDamageEvent& damage) {
+void AfterGetDamageTrigger::EffectIns::OnEvent(const AfterGetDamageEvent& damage) {
   if (!Live()) return;
   if (!config->damageResultFilter.Check(damage.damage)) return;
   if (!IntervalPassed(config->triggerInterval, lastTriggerTime)) return;
@@ -132,12 +120,7 @@ void AfterGetDamageTrigger::EffectIns::OnAfterGetDamage(const AfterGetDamageEven
   if (Live()) CountRun(count, Limit(config->countLimit));
 }
 
-void AfterMakeDamageTrigger::EffectIns::OnActive() {
-  config = static_cast<const AfterMakeDamageTrigger*>(effectConfig);
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterMakeDamage>(*host, this);
-}
-
-void AfterMakeDamageTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageEvent& damage) {
+void AfterMakeDamageTrigger::EffectIns::OnEvent(const AfterMakeDamageEvent& damage) {
   if (!Live() || !config->damageResultFilter.Check(damage.damage)) return;
   const auto pin = Pin();
   RecordDamage(static_cast<float>(damage.damage.damageValue));
@@ -148,14 +131,7 @@ void AfterMakeDamageTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageE
   if (Live()) CountRun(count, config->countLimit);
 }
 
-void DodgeEventTrigger::EffectIns::OnActive() {
-  config = static_cast<const DodgeEventTrigger*>(effectConfig);
-  if (AgentEntity* host = hostAgent()) {
-    m_subscription.OnHostDispatcher<&EffectIns::OnBeAttack>(*host, AgentEvent::GetAttack, this, EventDispatcheType::Syn);
-  }
-}
-
-void DodgeEventTrigger::EffectIns::OnBeAttack(const BeAttackEvent& attacked) {
+void DodgeEventTrigger::EffectIns::OnEvent(const BeAttackEvent& attacked) {
   const DamageResult& result = attacked.attackResult.damageResult;
   if (!Live() || !result.isDodge) return;
   const auto pin = Pin();
@@ -167,12 +143,7 @@ void DodgeEventTrigger::EffectIns::OnBeAttack(const BeAttackEvent& attacked) {
   if (Live()) CountRun(count, config->countLimit);
 }
 
-void GetFatalDamageEventTrigger::EffectIns::OnActive() {
-  config = static_cast<const GetFatalDamageEventTrigger*>(effectConfig);
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnFatalDamage>(*host, this);
-}
-
-void GetFatalDamageEventTrigger::EffectIns::OnFatalDamage(const GetFatalDamageEvent& damage) {
+void GetFatalDamageEventTrigger::EffectIns::OnEvent(const GetFatalDamageEvent& damage) {
   if (!Live() || !config->damageFilter.Check(damage.damageInput)) return;
   const auto pin = Pin();
   RecordDamage(damage.damageInput.damageValue);
@@ -183,56 +154,38 @@ void GetFatalDamageEventTrigger::EffectIns::OnFatalDamage(const GetFatalDamageEv
   if (Live()) CountRun(count, config->countLimit);
 }
 
-void BeforeBeAttackTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnBeforeAttack>(*host, this);
-}
-
-void BeforeBeAttackTrigger::EffectIns::OnBeforeAttack(const BeforeAttackEvent& attack) {
+void BeforeBeAttackTrigger::EffectIns::OnEvent(const BeforeAttackEvent& attack) {
   if (!Live()) return;
-  const auto& item = static_cast<const BeforeBeAttackTrigger&>(*effectConfig);
-  if (!item.attackFilter.Check(attack.attackInput)) return;
+  if (!config->attackFilter.Check(attack.attackInput)) return;
   const auto pin = Pin();
   AgentEntity* target = attack.target.Get();
   Context().SetCurrentTarget(target);
-  if (!Condition(item.actionCondition)) return;
-  item.action.RunActions(Context(), target);
-  if (Live()) CountRun(count, Limit(item.countLimit));
+  if (!Condition(config->actionCondition)) return;
+  config->action.RunActions(Context(), target);
+  if (Live()) CountRun(count, Limit(config->countLimit));
 }
 
-void BeforeAttackTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnBeforeAttack>(*host, this);
-}
-
-void BeforeAttackTrigger::EffectIns::OnBeforeAttack(const BeforeAttackEvent& attack) {
+void BeforeAttackTrigger::EffectIns::OnEvent(const BeforeAttackEvent& attack) {
   if (!Live()) return;
-  const auto& item = static_cast<const BeforeAttackTrigger&>(*effectConfig);
-  if (!item.attackFilter.Check(attack.attackInput)) return;
+  if (!config->attackFilter.Check(attack.attackInput)) return;
   AgentEntity* target = attack.target.Get();
-  if (!item.targetAgentFilter || !item.targetAgentFilter->FilterAgent(target, Context())) return;
+  if (!config->targetAgentFilter || !config->targetAgentFilter->FilterAgent(target, Context())) return;
   const auto pin = Pin();
-  item.action.RunActions(Context(), target);
+  config->action.RunActions(Context(), target);
 }
 
-void TreatmentTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnTreatment>(*host, this);
-}
-
-void TreatmentTrigger::EffectIns::OnTreatment(const MakeTreatmentEvent& treatment) {
+void TreatmentTrigger::EffectIns::OnEvent(const MakeTreatmentEvent& treatment) {
   if (!Live()) return;
   const auto pin = Pin();
   RecordTreatment(treatment.value, treatment.realValue);
-  static_cast<const TreatmentTrigger&>(*effectConfig).action.RunActions(Context(), treatment.target.Get());
+  config->action.RunActions(Context(), treatment.target.Get());
 }
 
-void GetTreatmentTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnGetTreatment>(*host, this);
-}
-
-void GetTreatmentTrigger::EffectIns::OnGetTreatment(const GetTreatmentEvent& treatment) {
+void GetTreatmentTrigger::EffectIns::OnEvent(const GetTreatmentEvent& treatment) {
   if (!Live()) return;
   const auto pin = Pin();
   RecordTreatment(treatment.value, treatment.realValue);
-  static_cast<const GetTreatmentTrigger&>(*effectConfig).action.RunActions(Context(), treatment.source.Get());
+  config->action.RunActions(Context(), treatment.source.Get());
 }
 
 void DodgeCounterTrigger::EffectIns::OnActive() {
@@ -276,39 +229,21 @@ void DodgeCounterTrigger::EffectIns::OnBeforeAttack(const BeforeAttackEvent& att
   target->attackBehavior()->AddNextAttackAdditionalAction(config->action, copy);
 }
 
-void AgentDieTrigger::EffectIns::OnActive() {
-  config = static_cast<const AgentDieTrigger*>(effectConfig);
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnDie>(*host, this);
-}
-
-void AgentDieTrigger::EffectIns::OnDie(const AgentDieEvent& died) {
+void AgentDieTrigger::EffectIns::OnEvent(const AgentDieEvent& died) {
   if (!Live()) return;
   const auto pin = Pin();
   config->action.RunActions(Context(), died.killer.Get());
 }
 
-void KillAgentTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnKill>(*host, this);
-}
-
-void KillAgentTrigger::EffectIns::OnKill(const KillAgentEvent& kill) {
+void KillAgentTrigger::EffectIns::OnEvent(const KillAgentEvent& kill) {
   if (!Live()) return;
-  const auto& item = static_cast<const KillAgentTrigger&>(*effectConfig);
   AgentEntity* killed = kill.taret.Get();
-  if (item.targetFilter && !item.targetFilter->FilterAgent(killed, Context())) return;
+  if (config->targetFilter && !config->targetFilter->FilterAgent(killed, Context())) return;
   const auto pin = Pin();
-  item.action.RunActions(Context(), killed);
+  config->action.RunActions(Context(), killed);
 }
 
-void CreateAgentTrigger::EffectIns::OnActive() {
-  config = static_cast<const CreateAgentTrigger*>(effectConfig);
-  if (GameWorld* world = GameWorld::activedWorld()) {
-    m_subscription.OnWorldDispatcher<&EffectIns::OnCreate>(*world, GameWorldEvent::AfterCreateAgent, this,
-                                                           EventDispatcheType::Asyn);
-  }
-}
-
-void CreateAgentTrigger::EffectIns::OnCreate(const CreateAgentEvent& created) {
+void CreateAgentTrigger::EffectIns::OnEvent(const CreateAgentEvent& created) {
   if (!Live()) return;
   AgentEntity* agent = created.agent.Get();
   if (!config->agentFilter || !config->agentFilter->FilterAgent(agent, Context())) return;
@@ -316,17 +251,10 @@ void CreateAgentTrigger::EffectIns::OnCreate(const CreateAgentEvent& created) {
   config->action.RunActions(Context(), agent);
 }
 
-void GameOverEventTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) {
-    m_subscription.OnWorldDispatcher<&EffectIns::OnGameOver>(*world, GameWorldEvent::GameOver, this,
-                                                             EventDispatcheType::Syn);
-  }
-}
-
-void GameOverEventTrigger::EffectIns::OnGameOver(const GameOverEvent&) {
+void GameOverEventTrigger::EffectIns::OnEvent(const GameOverEvent&) {
   if (!Live()) return;
   const auto pin = Pin();
-  static_cast<const GameOverEventTrigger&>(*effectConfig).actoin.RunActions(Context());
+  config->actoin.RunActions(Context());
 }
 
 }  // namespace GameLogic

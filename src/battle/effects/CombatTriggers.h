@@ -1,7 +1,8 @@
 // The triggers that follow the battle's combat events (attacks, damage, dodges,
 // heals, deaths, kills, creations, game over) and run their authored action
 // lists in their effect's context. Each is a read-only record with a nested
-// `EffectIns` that is subscribed to one channel between OnActive and OnDisable;
+// `EffectIns` that is subscribed to one channel between OnActive and OnDisable
+// (a HostEventTrigger, but for the dodge counter's two channels);
 // counting triggers disable themselves at their limit. Records are shared by
 // every activation of their effect and owned by the content. Main thread only.
 #pragma once
@@ -48,10 +49,9 @@ class AfterAttackTrigger : public IEntityEffectItem {
   OptionalField<AttackResultFilter> attackFilter;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, AfterAttackTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnAttack(const AttackEvent& attack);
+    void OnEvent(const AttackEvent& attack);
 
    private:
     std::int32_t m_count = 0;
@@ -74,10 +74,10 @@ class BeforeGetDamageTrigger : public IEntityEffectItem {
   fw::AssetRef<IActionCondition> actionCondition;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, BeforeGetDamageTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnBeforeGetDamage(const BeforeGetDamageEvent& damage);
+    bool Prepare();
+    void OnEvent(const BeforeGetDamageEvent& damage);
 
    private:
     std::int32_t count = 0;
@@ -104,12 +104,11 @@ class CumulativedDamageTrigger : public IEntityEffectItem {
   FloatValueSelector value;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, CumulativedDamageTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnAfterGetDamage(const AfterGetDamageEvent& damage);
+    bool Prepare();
+    void OnEvent(const AfterGetDamageEvent& damage);
     std::int32_t cumulativedValue() const { return m_cumulativedValue; }
-    const CumulativedDamageTrigger* config = nullptr;
 
    private:
     std::int32_t configValue = 0;
@@ -137,11 +136,9 @@ class AfterGetDamageTrigger : public IEntityEffectItem {
   FloatValueSelector triggerInterval;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, AfterGetDamageTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnAfterGetDamage(const AfterGetDamageEvent& damage);
-    const AfterGetDamageTrigger* config = nullptr;
+    void OnEvent(const AfterGetDamageEvent& damage);
 
    private:
     std::int32_t count = 0;
@@ -166,11 +163,9 @@ class AfterMakeDamageTrigger : public IEntityEffectItem {
   fw::AssetRef<IActionCondition> actionCondition;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, AfterMakeDamageTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
-    const AfterMakeDamageTrigger* config = nullptr;
+    void OnEvent(const AfterMakeDamageEvent& damage);
 
    private:
     std::int32_t count = 0;
@@ -191,11 +186,9 @@ class DodgeEventTrigger : public IEntityEffectItem {
   fw::AssetRef<IActionCondition> actionCondition;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, DodgeEventTrigger, trigger_channel::HostDispatcher<AgentEvent::GetAttack, EventDispatcheType::Syn>, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnBeAttack(const BeAttackEvent& attacked);
-    const DodgeEventTrigger* config = nullptr;
+    void OnEvent(const BeAttackEvent& attacked);
 
    private:
     std::int32_t count = 0;
@@ -216,11 +209,9 @@ class GetFatalDamageEventTrigger : public IEntityEffectItem {
   fw::AssetRef<IActionCondition> actionCondition;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, GetFatalDamageEventTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnFatalDamage(const GetFatalDamageEvent& damage);
-    const GetFatalDamageEventTrigger* config = nullptr;
+    void OnEvent(const GetFatalDamageEvent& damage);
 
    private:
     std::int32_t count = 0;
@@ -243,10 +234,9 @@ class BeforeBeAttackTrigger : public IEntityEffectItem {
   fw::AssetRef<IActionCondition> actionCondition;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, BeforeBeAttackTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnBeforeAttack(const BeforeAttackEvent& attack);
+    void OnEvent(const BeforeAttackEvent& attack);
 
    private:
     std::int32_t count = 0;
@@ -268,10 +258,9 @@ class BeforeAttackTrigger : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> targetAgentFilter;
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, BeforeAttackTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnBeforeAttack(const BeforeAttackEvent& attack);
+    void OnEvent(const BeforeAttackEvent& attack);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -287,10 +276,9 @@ class TreatmentTrigger : public IEntityEffectItem {
  public:
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, TreatmentTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnTreatment(const MakeTreatmentEvent& treatment);
+    void OnEvent(const MakeTreatmentEvent& treatment);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -304,10 +292,9 @@ class GetTreatmentTrigger : public IEntityEffectItem {
  public:
   RunableActionList action;
 
-  class EffectIns : public CombatTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, GetTreatmentTrigger, trigger_channel::HostBus, CombatTriggerIns> {
    public:
-    void OnActive() override;
-    void OnGetTreatment(const GetTreatmentEvent& treatment);
+    void OnEvent(const GetTreatmentEvent& treatment);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -352,11 +339,9 @@ class AgentDieTrigger : public IEntityEffectItem {
  public:
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, AgentDieTrigger, trigger_channel::HostBus, SubscribedTriggerIns> {
    public:
-    void OnActive() override;
-    void OnDie(const AgentDieEvent& died);
-    const AgentDieTrigger* config = nullptr;
+    void OnEvent(const AgentDieEvent& died);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -370,10 +355,9 @@ class KillAgentTrigger : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> targetFilter;
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, KillAgentTrigger, trigger_channel::HostBus, SubscribedTriggerIns> {
    public:
-    void OnActive() override;
-    void OnKill(const KillAgentEvent& kill);
+    void OnEvent(const KillAgentEvent& kill);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -389,11 +373,9 @@ class CreateAgentTrigger : public IEntityEffectItem {
   fw::AssetRef<AgentTargetFilter> agentFilter;
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, CreateAgentTrigger, trigger_channel::WorldDispatcher<GameWorldEvent::AfterCreateAgent, EventDispatcheType::Asyn>, SubscribedTriggerIns> {
    public:
-    void OnActive() override;
-    void OnCreate(const CreateAgentEvent& created);
-    const CreateAgentTrigger* config = nullptr;
+    void OnEvent(const CreateAgentEvent& created);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -407,10 +389,9 @@ class GameOverEventTrigger : public IEntityEffectItem {
  public:
   RunableActionList actoin;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, GameOverEventTrigger, trigger_channel::WorldDispatcher<GameWorldEvent::GameOver, EventDispatcheType::Syn>, SubscribedTriggerIns> {
    public:
-    void OnActive() override;
-    void OnGameOver(const GameOverEvent& over);
+    void OnEvent(const GameOverEvent& over);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

@@ -106,26 +106,17 @@ void CounterAccumulationTrigger::EffectInsBase::Reset() {
   if (effectHandle != nullptr) Context().SetData(CounterContext{0});
 }
 
-void MakeDamageCounterTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAfterMakeDamage>(*host, this);
-}
-
-void MakeDamageCounterTrigger::EffectIns::OnAfterMakeDamage(const AfterMakeDamageEvent& damage) {
-  if (!Live() || !static_cast<const MakeDamageCounterTrigger&>(*effectConfig).damageFilter.Check(damage.damage)) return;
+void MakeDamageCounterTrigger::EffectIns::OnEvent(const AfterMakeDamageEvent& damage) {
+  if (!Live() || !config->damageFilter.Check(damage.damage)) return;
   AddCountFor(damage.target);
 }
 
-void AttackCounterTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnAttack>(*host, this);
-}
-
-void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
+void AttackCounterTrigger::EffectIns::OnEvent(const AttackEvent& attack) {
   if (!Live()) return;
-  const auto& item = static_cast<const AttackCounterTrigger&>(*effectConfig);
   AgentEntity* target = attack.target.Get();
-  if (!item.attackFilter.Check(attack.attackResult)) return;
-  if (item.targetFilter && !item.targetFilter->FilterAgent(target, Context())) return;
-  if (item.changeTargetToReset) {
+  if (!config->attackFilter.Check(attack.attackResult)) return;
+  if (config->targetFilter && !config->targetFilter->FilterAgent(target, Context())) return;
+  if (config->changeTargetToReset) {
     const std::uint32_t id = target ? target->entityId() : GameEntity::Empty;
     if (id != lastTarget) {
       Reset();
@@ -135,14 +126,10 @@ void AttackCounterTrigger::EffectIns::OnAttack(const AttackEvent& attack) {
   AddCountFor(target);
 }
 
-void ReleaseAbilityCounterTrigger::EffectIns::OnActive() {
-  if (AgentEntity* host = hostAgent()) m_subscription.OnHostBus<&EffectIns::OnFinishRelease>(*host, this);
-}
-
-void ReleaseAbilityCounterTrigger::EffectIns::OnFinishRelease(const FinishReleseAbilityEvent& release) {
+void ReleaseAbilityCounterTrigger::EffectIns::OnEvent(const FinishReleseAbilityEvent& release) {
   const ReleasableAbility* ability = release.ability.Get();
   if (!Live() || !release.finish || ability == nullptr) return;
-  if (!static_cast<const ReleaseAbilityCounterTrigger&>(*effectConfig).releasableAbilityFilter.Check(*ability)) return;
+  if (!config->releasableAbilityFilter.Check(*ability)) return;
   AddCount();
 }
 

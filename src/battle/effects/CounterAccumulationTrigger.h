@@ -100,10 +100,9 @@ class MakeDamageCounterTrigger : public CounterAccumulationTrigger {
  public:
   DamageResultFilter damageFilter;
 
-  class EffectIns : public EffectInsBase {
+  class EffectIns : public HostEventTrigger<EffectIns, MakeDamageCounterTrigger, trigger_channel::HostBus, EffectInsBase> {
    public:
-    void OnActive() override;
-    void OnAfterMakeDamage(const AfterMakeDamageEvent& damage);
+    void OnEvent(const AfterMakeDamageEvent& damage);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>
@@ -120,10 +119,9 @@ class AttackCounterTrigger : public CounterAccumulationTrigger {
   // A new target starts the count again.
   bool changeTargetToReset = false;
 
-  class EffectIns : public EffectInsBase {
+  class EffectIns : public HostEventTrigger<EffectIns, AttackCounterTrigger, trigger_channel::HostBus, EffectInsBase> {
    public:
-    void OnActive() override;
-    void OnAttack(const AttackEvent& attack);
+    void OnEvent(const AttackEvent& attack);
 
    private:
     std::uint32_t lastTarget = 0;
@@ -143,10 +141,9 @@ class ReleaseAbilityCounterTrigger : public CounterAccumulationTrigger {
   ReleasableAbilityFilter releasableAbilityFilter;
 
   // Counts releases that ran to their end; stopped ones do not count.
-  class EffectIns : public EffectInsBase {
+  class EffectIns : public HostEventTrigger<EffectIns, ReleaseAbilityCounterTrigger, trigger_channel::HostBus, EffectInsBase> {
    public:
-    void OnActive() override;
-    void OnFinishRelease(const FinishReleseAbilityEvent& release);
+    void OnEvent(const FinishReleseAbilityEvent& release);
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

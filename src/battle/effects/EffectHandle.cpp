@@ -7,6 +7,7 @@
 #include "battle/effects/ScratchSnapshot.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
+#include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 
 namespace GameLogic {
@@ -28,6 +29,8 @@ void GuardedDisable(const InvokeContext& context, F&& hook) {
 }  // namespace
 
 GameEntity* EffectItemIns::hostEntity() const { return effectHandle ? effectHandle->hostEntity() : nullptr; }
+
+GameWorld* EffectItemIns::hostWorld() const { return effectHandle ? effectHandle->world() : nullptr; }
 
 AgentEntity* EffectItemIns::hostAgent() const {
   GameEntity* host = hostEntity();
@@ -51,7 +54,10 @@ void EffectItemIns::Disable() {
 
 EffectHandle::EffectHandle(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config,
                            const InvokeContext& activating)
-    : context(InvokeContext::FromParent(activating)), m_hostEntity(host), m_effectConfig(std::move(config)) {}
+    : context(InvokeContext::FromParent(activating)),
+      m_hostEntity(host),
+      m_world(host ? host->world() : nullptr),
+      m_effectConfig(std::move(config)) {}
 
 std::shared_ptr<EffectHandle> EffectHandle::Create(GameEntity* host, std::shared_ptr<const EntityEffectConfig> config,
                                                    const InvokeContext& activating) {
@@ -149,7 +155,7 @@ void EffectHandle::ReActiveEffect() {
 void EffectHandle::RemoveEntityEffectConfigClient() {
   platform::engine::GameObject* shown = vfx.Get();
   vfx = nullptr;
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = m_world ? m_world->view() : nullptr;
   if (shown == nullptr || view == nullptr || !m_effectConfig || !m_effectConfig->vfx) return;
   view->RemoveEffectVfx(*shown, *m_effectConfig->vfx);
 }

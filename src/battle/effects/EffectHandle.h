@@ -23,6 +23,7 @@ namespace GameLogic {
 class AgentEntity;
 class EffectHandle;
 class EffectManager;
+class GameWorld;
 
 // Items come and go with every buff: their blocks are recycled.
 class EffectItemIns : public fw::Pooled {
@@ -36,6 +37,8 @@ class EffectItemIns : public fw::Pooled {
 
   GameEntity* hostEntity() const;
   AgentEntity* hostAgent() const;
+  // The host's world, also while the host is being disposed; null without a handle.
+  GameWorld* hostWorld() const;
   const InvokeContext& context() const;
 
   // When inactive: marked active, then OnActive.
@@ -68,6 +71,8 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
 
   // The host while it exists and is not disposed.
   GameEntity* hostEntity() const;
+  // The world the host was made in, kept after the host is gone.
+  GameWorld* world() const { return m_world; }
   InvokeContext context;
   const std::shared_ptr<const EntityEffectConfig>& effectConfig() const { return m_effectConfig; }
   bool isActived = false;
@@ -112,6 +117,7 @@ class EffectHandle : public std::enable_shared_from_this<EffectHandle> {
   void MaySweep() const;
 
   platform::engine::ObjectRef<GameEntity> m_hostEntity;
+  GameWorld* m_world = nullptr;
   std::shared_ptr<const EntityEffectConfig> m_effectConfig;
   EffectItemList m_effectsIns;
   // Disabled instances, freed with the handle: whoever holds the handle during

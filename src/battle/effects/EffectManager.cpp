@@ -22,6 +22,12 @@ std::string ItemTypeName(const IEntityEffectItem& item) {
   return info ? info->name : std::string("?");
 }
 
+// The battle log of the host's world; none for a manager without a host.
+LocalBattleLog* BattleLogOf(const GameEntity* host) {
+  GameWorld* world = host ? host->world() : nullptr;
+  return world ? world->battleLog() : nullptr;
+}
+
 }  // namespace
 
 EffectManager::HandlePtr EffectManager::ActiveEffect(const std::shared_ptr<const EntityEffectConfig>& config,
@@ -100,10 +106,10 @@ std::unique_ptr<EffectItemIns> EffectManager::ActiveEffectItem(EffectHandle& han
   }
   std::unique_ptr<EffectItemIns> instance = item->GetEffectIns();
   if (!instance) return nullptr;
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) {
-    GameEntity* host = hostEntity();
-    log->PushLogFormat("PushLogFormat.ActiveEffectItem {0} {1}  {2}", host ? host->entityId() : 0u,
-                       ItemTypeName(*item), context.displayName);
+  GameEntity* host = hostEntity();
+  if (LocalBattleLog* log = BattleLogOf(host)) {
+    log->PushLogFormat("PushLogFormat.ActiveEffectItem {0} {1}  {2}", host->entityId(), ItemTypeName(*item),
+                       context.displayName);
   }
   instance->effectHandle = &handle;
   instance->effectConfig = item;
@@ -128,9 +134,9 @@ bool EffectManager::RemoveEffect(EffectHandle* handle) {
   const HandlePtr held = *it;
   m_effectHandles.erase(it);
   Unlist(*held);
-  if (LocalBattleLog* log = LocalBattleLog::Instance()) {
-    GameEntity* host = hostEntity();
-    log->PushLogFormat("PushLogFormat RemoveEffect {0} {1}", host ? host->entityId() : 0u, held->context.displayName);
+  GameEntity* host = hostEntity();
+  if (LocalBattleLog* log = BattleLogOf(host)) {
+    log->PushLogFormat("PushLogFormat RemoveEffect {0} {1}", host->entityId(), held->context.displayName);
   }
   held->RemoveFromParent();
   held->RemoveChildren();
@@ -200,10 +206,10 @@ std::int32_t EffectManager::GetEffectCount(const EntityEffectConfig* config) con
 }
 
 void EffectManager::ActiveEffectClient(EffectHandle& handle, const EntityEffectConfig& config) {
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = handle.world();
   if (world == nullptr || world->noRepresent()) return;
   if (!config.vfx || !config.vfx->IsValid()) return;
-  RepresentWorld* view = RepresentWorld::Instance();
+  RepresentWorld* view = world->view();
   GameEntity* host = handle.hostEntity();
   if (view == nullptr || host == nullptr) return;
   handle.vfx = view->PlayEffectVfx(*host, *config.vfx);

@@ -43,7 +43,7 @@ bool HaloEffect::EffectIns::Give(AgentEntity* agent) {
 
 void HaloEffect::EffectIns::OnActive() {
   m_effects.clear();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   if (world == nullptr || world->agentManager() == nullptr) return;
   const auto pin = Pin();
   {
@@ -107,7 +107,7 @@ void RegionEffect::EffectIns::OnActive() {
   Region region;
   if (!item.region.GetRegion(Context(), region)) return;
   GameEntity* host = hostEntity();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (host == nullptr || physical == nullptr) return;
   m_body = physical->CreateBody(host, true);

@@ -179,7 +179,7 @@ void HpValueTtigger::EffectIns::KeepQuietBand(const AgentEntity& host) {
 
 void CircleTimeTrigger::EffectIns::OnActive() {
   GameEntity* host = hostEntity();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   Timer* timer = host && host->timer() ? host->timer() : world ? &world->timer() : nullptr;
   if (timer == nullptr) return;
   const auto& item = static_cast<const CircleTimeTrigger&>(*effectConfig);
@@ -194,71 +194,56 @@ void CircleTimeTrigger::EffectIns::OnInvoke() {
   static_cast<const CircleTimeTrigger&>(*effectConfig).action.RunActions(Context());
 }
 
-void CmapKillTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldAgentBus<&EffectIns::OnInvode>(*world, this);
-}
-
-void CmapKillTrigger::EffectIns::OnInvode(const KillAgentEvent& e, const AgentEntity& killer) {
+void CmapKillTrigger::EffectIns::OnEvent(const KillAgentEvent& e, const AgentEntity& killer) {
   if (!Live() || !SameCamp(hostEntity(), killer)) return;
-  const auto& item = static_cast<const CmapKillTrigger&>(*effectConfig);
-  if (!Passes(item.killerFilter, const_cast<AgentEntity*>(&killer), Context()) ||
-      !Passes(item.targetFilter, e.taret.Get(), Context())) {
+  if (!Passes(config->killerFilter, const_cast<AgentEntity*>(&killer), Context()) ||
+      !Passes(config->targetFilter, e.taret.Get(), Context())) {
     return;
   }
   m_killCount = SaturatingAdd(m_killCount, 1);
-  if (item.killCount != 0.0f && item.killCount > static_cast<float>(m_killCount)) return;
+  if (config->killCount != 0.0f && config->killCount > static_cast<float>(m_killCount)) return;
   m_killCount = 0;
   const auto pin = Pin();
-  item.action.RunActions(Context());
-  if (Live()) CountRun(m_triggerCount, item.countLimit);
+  config->action.RunActions(Context());
+  if (Live()) CountRun(m_triggerCount, config->countLimit);
 }
 
-void CmapGetGoldTrigger::EffectIns::OnActive() {
-  if (GameWorld* world = GameWorld::activedWorld()) m_subscription.OnWorldBus<&EffectIns::OnInvode>(*world, this);
-}
-
-void CmapGetGoldTrigger::EffectIns::OnInvode(const GetGoldEvent& e) {
+void CmapGetGoldTrigger::EffectIns::OnEvent(const GetGoldEvent& e) {
   std::int32_t camp = 0;
   if (!Live() || !CampOf(hostEntity(), camp) || e.campId != camp) return;
-  const auto& item = static_cast<const CmapGetGoldTrigger&>(*effectConfig);
   const auto pin = Pin();
-  const std::int32_t threshold = EffectInt(item.threshold.GetFloat(Context()));
+  const std::int32_t threshold = EffectInt(config->threshold.GetFloat(Context()));
   if (threshold <= 0) {
-    item.action.RunActions(Context());
+    config->action.RunActions(Context());
     m_count = SaturatingAdd(m_count, 1);
   } else {
     // One run per gain at most: a remainder above the threshold waits for the next.
     m_goldCount = SaturatingAdd(m_goldCount, e.addGold);
     if (m_goldCount >= threshold) {
       m_goldCount -= threshold;
-      item.action.RunActions(Context());
+      config->action.RunActions(Context());
       m_count = SaturatingAdd(m_count, 1);
     }
   }
   if (!Live()) return;
-  const std::int32_t limit = EffectInt(item.countLimit.GetFloat(Context()));
+  const std::int32_t limit = EffectInt(config->countLimit.GetFloat(Context()));
   if (limit > 0 && m_count >= limit) Disable();
 }
 
-void CumulativeCampDamageTrigger::EffectIns::OnActive() {
-  m_config = static_cast<const CumulativeCampDamageTrigger*>(effectConfig);
-  GameWorld* world = GameWorld::activedWorld();
-  if (world == nullptr || !CampOf(hostEntity(), camp)) return;
-  m_subscription.OnWorldAgentBus<&EffectIns::OnGetHurt>(*world, this);
-}
+bool CumulativeCampDamageTrigger::EffectIns::Prepare() { return hostWorld() != nullptr && CampOf(hostEntity(), camp); }
 
 void CumulativeCampDamageTrigger::EffectIns::OnDisable() {
   m_subscription.Unsubscribe();
-  m_config = nullptr;
+  config = nullptr;
 }
 
-void CumulativeCampDamageTrigger::EffectIns::OnGetHurt(const AfterGetDamageEvent& e, const AgentEntity& agent) {
+void CumulativeCampDamageTrigger::EffectIns::OnEvent(const AfterGetDamageEvent& e, const AgentEntity& agent) {
   std::int32_t agentCamp = 0;
   if (!Live() || !CampOf(&agent, agentCamp) || agentCamp != camp) return;
   damamge = SaturatingAdd(damamge, e.damage.damageValue);
-  if (damamge < m_config->damage) return;
+  if (damamge < config->damage) return;
   const auto pin = Pin();
-  m_config->action.RunActions(Context(), const_cast<AgentEntity*>(&agent));
+  config->action.RunActions(Context(), const_cast<AgentEntity*>(&agent));
   if (Live()) Disable();
 }
 

@@ -125,10 +125,9 @@ class CmapKillTrigger : public IEntityEffectItem {
   float killCount = 0.0f;
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, CmapKillTrigger, trigger_channel::WorldAgentBus> {
    public:
-    void OnActive() override;
-    void OnInvode(const KillAgentEvent& e, const AgentEntity& killer);
+    void OnEvent(const KillAgentEvent& e, const AgentEntity& killer);
 
    private:
     std::int32_t m_killCount = 0;
@@ -153,10 +152,9 @@ class CmapGetGoldTrigger : public IEntityEffectItem {
   FloatValueSelector countLimit;
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, CmapGetGoldTrigger, trigger_channel::WorldBus> {
    public:
-    void OnActive() override;
-    void OnInvode(const GetGoldEvent& e);
+    void OnEvent(const GetGoldEvent& e);
     std::int32_t goldCount() const { return m_goldCount; }
 
    private:
@@ -179,18 +177,16 @@ class CumulativeCampDamageTrigger : public IEntityEffectItem {
   std::int32_t damage = 0;
   RunableActionList action;
 
-  class EffectIns : public SubscribedTriggerIns {
+  class EffectIns : public HostEventTrigger<EffectIns, CumulativeCampDamageTrigger, trigger_channel::WorldAgentBus> {
    public:
-    void OnActive() override;
+    // Listens only with a world and a camp of the host's.
+    bool Prepare();
     void OnDisable() override;
-    void OnGetHurt(const AfterGetDamageEvent& e, const AgentEntity& agent);
+    void OnEvent(const AfterGetDamageEvent& e, const AgentEntity& agent);
 
     std::int32_t camp = 0;
     // The running total.
     std::int32_t damamge = 0;
-
-   private:
-    const CumulativeCampDamageTrigger* m_config = nullptr;
   };
   std::unique_ptr<EffectItemIns> GetEffectIns() const override { return std::make_unique<EffectIns>(); }
   template <class Self, class V>

@@ -50,7 +50,7 @@ void RaiseUpEffect::EffectIns::Raised() {
   FinishHandler(behaviorHandler);
   item.raiseFinishAction.RunActions(Context());
   if (!Live()) return;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   AgentEntity* lifted = world && world->agentManager() ? world->agentManager()->GetAgent(target) : nullptr;
   behaviorHandler = Play(lifted, item.animation, 0.0f);
 }
@@ -59,7 +59,7 @@ void RaiseUpEffect::EffectIns::OnDisable() {
   const auto& item = static_cast<const RaiseUpEffect&>(*effectConfig);
   FinishHandler(behaviorHandler);
   task.Unsubscribe();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   AgentEntity* lifted = world && world->agentManager() ? world->agentManager()->GetAgent(target) : nullptr;
   if (lifted == nullptr || lifted->timer() == nullptr) return;
   EntityClient::MoveToHight(lifted, 0.0f, kLandingTime);

@@ -88,6 +88,7 @@ void TriggerRegion::Add(RegionTriggerIns* ins, GameEntity& host, const Shape& sh
   if (m_region.fixture() == nullptr) return;
   m_callback = std::move(callback);
   m_host = &host;
+  m_world = host.world();
 }
 
 bool TriggerRegion::Inside(std::uint32_t id) const {
@@ -109,7 +110,7 @@ void TriggerRegion::DestroyRegion() {
   m_region = {};
   GameEntity* host = m_host.Get();
   m_host = nullptr;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = std::exchange(m_world, nullptr).Get();
   EntityManager* entities = world ? world->entityManager() : nullptr;
   if (!callback || entities == nullptr) return;
   for (std::uint32_t id : inside) {
@@ -224,7 +225,7 @@ bool ExtendAgentCollisionTrigger::EffectIns::Callback(GameEntity* entity) {
 
 void ExtendAgentCollisionTrigger::EffectIns::Aoe() {
   GameEntity* host = hostEntity();
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   PhysicalWorld* physical = world ? world->physicalWorld() : nullptr;
   if (!Live() || host == nullptr || physical == nullptr) return;
   const auto pin = Pin();
@@ -292,8 +293,8 @@ void ExtendAgentCollisionTrigger::EffectIns::ExtendEnd() {
 }
 
 void ExtendAgentCollisionTrigger::EffectIns::VFX() {
-  GameWorld* world = GameWorld::activedWorld();
-  RepresentWorld* view = RepresentWorld::Instance();
+  GameWorld* world = hostWorld();
+  RepresentWorld* view = world ? world->view() : nullptr;
   GameEntity* host = hostEntity();
   if (world == nullptr || world->noRepresent() || view == nullptr || host == nullptr) return;
   if (m_vfx.Get() == nullptr && config->vfx && config->vfx->IsValid()) {
@@ -316,7 +317,8 @@ void ExtendAgentCollisionTrigger::EffectIns::OnDisable() {
   m_region.DestroyRegion();
   platform::engine::GameObject* shown = m_vfx.Get();
   m_vfx = nullptr;
-  RepresentWorld* view = RepresentWorld::Instance();
+  GameWorld* world = hostWorld();
+  RepresentWorld* view = world ? world->view() : nullptr;
   if (shown != nullptr && view != nullptr && config->vfx) view->RemoveEffectVfx(*shown, *config->vfx);
 }
 
@@ -381,7 +383,7 @@ void AgentCountChangeTrigger::EffectIns::OnActive() {
   m_effects.clear();
   m_count = 0;
   m_isActived = false;
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   if (world == nullptr || world->agentManager() == nullptr) return;
   const auto pin = Pin();
   for (AgentEntity* agent : world->agentManager()->GetAllAgentsInScene(config->agentFilter.get(), Context())) {
@@ -411,7 +413,7 @@ void AgentCountChangeTrigger::EffectIns::Give(AgentEntity* agent) {
 void AgentCountChangeTrigger::EffectIns::ActiveEffect() {
   m_isActived = true;
   if (config->activeAction.IsValid()) config->activeAction.RunActions(Context());
-  GameWorld* world = GameWorld::activedWorld();
+  GameWorld* world = hostWorld();
   AgentManager* agents = world ? world->agentManager() : nullptr;
   if (agents == nullptr) return;
   // By index and while live: an effect may end agents or this trigger.

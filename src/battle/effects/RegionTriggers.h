@@ -88,6 +88,9 @@ class TriggerRegion {
   std::shared_ptr<PhysicalWorld::CollisionCallbak> m_callback;
   // The region's host: exits name it as the entity whose sensor it was.
   platform::engine::ObjectRef<GameEntity> m_host;
+  // The host's world, whose entities the exits name; held weakly, since the
+  // region may end with its instance after the battle has gone.
+  platform::engine::ObjectRef<GameWorld> m_world;
 };
 
 class AgentCollisionTrigger : public IEntityEffectItem {

@@ -40,7 +40,7 @@ class ReleaseAbilityTriggerBase : public IEntityEffectItem {
         if (AgentEntity* host = hostAgent()) {
           m_subscription.OnHostBus<E>(*host, static_cast<fw::EventBroadcaster::EventListener<E>*>(this));
         }
-      } else if (GameWorld* world = GameWorld::activedWorld()) {
+      } else if (GameWorld* world = hostWorld()) {
         m_subscription.OnWorldAgentBus<E>(*world,
                                           static_cast<fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E>*>(this));
       }

@@ -164,9 +164,10 @@ class LineLinkIns : public SkillIns {
     AttachPoint point;
     return agent->GetAgentRepresent() && view.GetAttachPoint(entity, bone, point) ? point.node : nullptr;
   }
-  static void Release(ShownRef& shown) {
+  void Release(ShownRef& shown) const {
     GameObject* object = std::exchange(shown, ShownRef()).Get();
-    RepresentWorld* view = RepresentWorld::Instance();
+    GameWorld* world = hostWorld();
+    RepresentWorld* view = world ? world->view() : nullptr;
     if (object != nullptr && view != nullptr) view->DestroyRepresentObject(*object);
   }
 
@@ -228,7 +229,7 @@ class DeformationIns : public SkillIns {
 class SoulLinkIns : public SkillIns {
  public:
   void OnActive() override {
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = hostWorld();
     if (world == nullptr) return;
     m_world = world;
     world->worldEventManager().agentEventBroadcaster.AddEventCallback<BeforeGetDamageEvent>(Handler(), Life());
@@ -336,7 +337,7 @@ class FrenzyIns : public SkillIns {
  public:
   void OnActive() override {
     Renew();
-    GameWorld* world = GameWorld::activedWorld();
+    GameWorld* world = hostWorld();
     if (world == nullptr) return;
     m_world = world;
     world->worldEventManager().agentEventBroadcaster.AddEventCallback<AttackEvent>(Handler(), Life());

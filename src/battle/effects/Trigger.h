@@ -285,4 +285,71 @@ class SubscribedTriggerIns : public TriggerIns {
   TriggerSubscription m_subscription;
 };
 
+// The channels a HostEventTrigger listens on, each hung on what the instance
+// holds (`On`): its host agent, or its host's world. Without that it stays silent.
+namespace trigger_channel {
+template <class On>
+On* HolderOf(const EffectItemIns& ins) {
+  if constexpr (std::is_same_v<On, AgentEntity>) {
+    return ins.hostAgent();
+  } else {
+    return ins.hostWorld();
+  }
+}
+// The host agent's typed bus.
+struct HostBus {
+  using On = AgentEntity;
+  template <auto M, class Ins>
+  static void Join(TriggerSubscription& s, On& host, Ins* ins) { s.OnHostBus<M>(host, ins); }
+};
+// The host agent's own dispatcher, for event `Id`.
+template <AgentEvent Id, EventDispatcheType Type>
+struct HostDispatcher {
+  using On = AgentEntity;
+  template <auto M, class Ins>
+  static void Join(TriggerSubscription& s, On& host, Ins* ins) { s.OnHostDispatcher<M>(host, Id, ins, Type); }
+};
+// The world's typed bus of world records.
+struct WorldBus {
+  using On = GameWorld;
+  template <auto M, class Ins>
+  static void Join(TriggerSubscription& s, On& world, Ins* ins) { s.OnWorldBus<M>(world, ins); }
+};
+// The world's agent bus, the agent handed along.
+struct WorldAgentBus {
+  using On = GameWorld;
+  template <auto M, class Ins>
+  static void Join(TriggerSubscription& s, On& world, Ins* ins) { s.OnWorldAgentBus<M>(world, ins); }
+};
+// The world's dispatcher of world events, for event `Id`.
+template <GameWorldEvent Id, EventDispatcheType Type>
+struct WorldDispatcher {
+  using On = GameWorld;
+  template <auto M, class Ins>
+  static void Join(TriggerSubscription& s, On& world, Ins* ins) { s.OnWorldDispatcher<M>(world, Id, ins, Type); }
+};
+}  // namespace trigger_channel
+
+// The shape of the triggers that hear one event: on activation the instance
+// `Ins` takes its authored record `Item` as `config`, asks `Ins::Prepare`
+// whether to listen, and subscribes `Ins::OnEvent` to `Channel`;
+// OnEvent filters and runs the record's actions; the base's OnDisable leaves
+// the channel. `Base` is SubscribedTriggerIns or a base of shared helpers on it.
+template <class Ins, class Item, class Channel = trigger_channel::HostBus, class Base = SubscribedTriggerIns>
+class HostEventTrigger : public Base {
+ public:
+  void OnActive() override {
+    config = static_cast<const Item*>(this->effectConfig);
+    Ins& ins = static_cast<Ins&>(*this);
+    if (!ins.Prepare()) return;
+    if (auto* on = trigger_channel::HolderOf<typename Channel::On>(ins)) {
+      Channel::template Join<&Ins::OnEvent>(this->m_subscription, *on, &ins);
+    }
+  }
+  // What an instance sets up before it listens; false leaves it silent.
+  bool Prepare() { return true; }
+
+  const Item* config = nullptr;
+};
+
 }  // namespace GameLogic

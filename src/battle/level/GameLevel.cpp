@@ -191,7 +191,7 @@ CampEffect* GameLevel::GetCampEffect(std::int32_t campId) const {
 
 CampEffect* GameLevel::AddCamp(std::int32_t campId) {
   if (GetCampEffect(campId)) return nullptr;
-  m_campEffects.emplace_back(campId, std::make_unique<CampEffect>(campId));
+  m_campEffects.emplace_back(campId, std::make_unique<CampEffect>(gameWorld, campId));
   return m_campEffects.back().second.get();
 }
 

@@ -124,7 +124,7 @@ void BindStatistics(platform::lua::LuaEnv& env) {
 
 void BindCampEffect(platform::lua::LuaEnv& env) {
   env.Class<CampEffect>("GameLogic.CampEffect")
-      .Constructor<std::int32_t>()
+      .Constructor([](std::int32_t campId) { return std::make_unique<CampEffect>(GameWorld::activedWorld(), campId); })
       .Property("currentGold", [](const CampEffect& c) { return c.currentGold; })
       .Method("AddGold", &CampEffect::AddGold);
 }

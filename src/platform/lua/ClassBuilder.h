@@ -41,6 +41,13 @@ class ClassBuilder {
     });
     return *this;
   }
+  // `Class.New(a...)` through `make`, which returns the new object as a
+  // std::unique_ptr<T>: for objects that take more than the scripts hand over.
+  template <class F>
+  ClassBuilder& Constructor(F make) {
+    Add(detail::Slot::Constructor, "New", detail::ParamCount<F>(), std::move(make));
+    return *this;
+  }
 
   template <class F>
   ClassBuilder& Method(std::string_view name, F f) {

@@ -89,7 +89,7 @@ TEST_F(BattleGeometryTest, RandomPointsDrawTwiceForEachShape) {
   };
   for (const Row& row : rows) {
     const Region region{{5, 5}, fw::rotation2(1.0f, 0.0f), row.shape};
-    const Vector2 p = RegionUtil::GetRandomPositionInRegion(region);
+    const Vector2 p = RegionUtil::GetRandomPositionInRegion(region, world);
     EXPECT_EQ(Draws(), row.draws);
     if (row.shape.type == Shape::ShapeType::Box) {
       EXPECT_LE(std::fabs(p.x - 5.0f), 1.0f);
@@ -408,7 +408,7 @@ class TargetingDeterminismTest : public TargetingFixture {
       chance.probability = 0.5f;
       out.push_back(chance.Check(context) ? "yes" : "no");
       for (auto type : {Shape::ShapeType::Circle, Shape::ShapeType::Sector, Shape::ShapeType::Box}) {
-        const Vector2 p = RegionUtil::GetRandomPositionInRegion({{1, 1}, fw::rotation2::Identity, {type, {3, 2}, 20}});
+        const Vector2 p = RegionUtil::GetRandomPositionInRegion({{1, 1}, fw::rotation2::Identity, {type, {3, 2}, 20}}, world);
         out.push_back(std::to_string(p.x) + "," + std::to_string(p.y));
       }
     }

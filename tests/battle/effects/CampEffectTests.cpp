@@ -124,7 +124,7 @@ TEST_F(CampEffectTest, OwnAndEnemyEffectsReachExistingAndLaterAgentsOfTheirCamps
 
 TEST_F(CampEffectTest, OwnEffectFiledBeforeAnyAgentReachesEachAgentAtCreation) {
   MakePve();
-  CampEffect camp(4);
+  CampEffect camp(world, 4);
   camp.AddSelfCampEffect(Mark("self"));
   EXPECT_TRUE(On("self").empty());
   AgentEntity* a = Make(4);
@@ -136,7 +136,7 @@ TEST_F(CampEffectTest, StartEffectsWaitForTheStartOrRunAtOnceForTheirDuration) {
   PVELevelConfig endless;
   endless.endless = true;
   MakePve(endless);
-  CampEffect camp(1);
+  CampEffect camp(world, 1);
   const std::uint32_t entity = camp.campEntity()->entityId();
   camp.AddStartGameCampEffect(Mark("early"), 0.0f);
   EXPECT_TRUE(On("early").empty());
@@ -200,7 +200,7 @@ TEST_F(CampEffectTest, OnlyTheCampsFirstUltimateReleaserGetsItsEffects) {
 TEST_F(CampEffectTest, AbilitiesRunInAChildOfTheCampContextWithTheReleaseData) {
   MakePve();
   AgentEntity* target = Make(2);
-  CampEffect camp(1);
+  CampEffect camp(world, 1);
   struct Seen {
     bool ran = false;
     GameEntity* currentTarget = nullptr;
@@ -250,7 +250,7 @@ TEST_F(CampEffectTest, RegistryKeepsInsertionOrderAndNeverDropsAnAgent) {
   Make(2);
   AgentEntity* b = Make(1);
   Join();
-  CampEffect camp(1);
+  CampEffect camp(world, 1);
   EXPECT_EQ(Registry(camp), Ids({a, b}));
   AgentEntity* c = Make(1);
   const std::uint32_t bId = b->entityId();
@@ -284,7 +284,7 @@ TEST_F(CampEffectTest, CampZeroLiftsTheViewOfItsRegisteredAgentsOnceAtTheFirstDa
 
 TEST_F(CampEffectTest, CampMadeWithoutAWorldStaysInertInALaterWorld) {
   platform::engine::LogCapture capture;
-  CampEffect camp(1);
+  CampEffect camp(world, 1);
   EXPECT_EQ(camp.campEntity(), nullptr);
   MakePve();
   world->StartWorld();
@@ -368,7 +368,7 @@ TEST_F(CampEffectTest, CumulativeDamageFromGameStartAddsThePropertiesToTheAgentW
   AgentEntity* b = Make(1);
   AgentEntity* enemy = Make(2);
   Join();
-  CampEffect camp(1);
+  CampEffect camp(world, 1);
   std::vector<AddPropertyArg> changes(2);
   changes[0].propertyType = AgentPropertyType::Attack;
   changes[0].value = 5.0f;

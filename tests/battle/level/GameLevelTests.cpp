@@ -120,7 +120,7 @@ struct GoldListener : fw::EventBroadcaster::EventListener<GetGoldEvent> {
 
 TEST_F(LevelTest, GoldIsAddedAndSpentAndToldOnTheWorldBus) {
   MakePve();
-  CampEffect camp(3);
+  CampEffect camp(world, 3);
   GoldListener listener;
   world->worldEventManager().worldEventBroadcaster.AddEventListener<GetGoldEvent>(&listener);
   camp.AddGold(50);
@@ -134,7 +134,7 @@ TEST_F(LevelTest, GoldIsAddedAndSpentAndToldOnTheWorldBus) {
 
 TEST_F(LevelTest, CampEffectWithoutWorldHasNoEntity) {
   platform::engine::LogCapture capture;
-  CampEffect camp(1);
+  CampEffect camp(nullptr, 1);
   EXPECT_EQ(camp.campEntity(), nullptr);
   EXPECT_TRUE(Logged(capture, "Add camp but GameWorld is nil"));
   camp.AddGold(5);
