@@ -15,7 +15,7 @@ using namespace GameLogic;
 
 void BM_IdleSpawnerStep8Groups(benchmark::State& state) {
   bench::HeadlessBattle battle;
-  CreateAgentLevelBehavior spawner(std::make_shared<CreateAgentLevelConfig>());
+  CreateAgentLevelBehavior spawner(*battle.world, std::make_shared<CreateAgentLevelConfig>());
   spawner.currentAgentCountLimit = 20;
   for (std::int32_t id = 0; id < 8; ++id) spawner.CreateAgents({}, id);
   spawner.OnUpdate();
