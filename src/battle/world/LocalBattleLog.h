@@ -4,7 +4,9 @@
 // the component; battle code reaches it through Instance() and does nothing when
 // that is null, so a battle without it pays nothing. The file goes to
 // "BattleLog" under the persistent-data folder the executable sets, named after
-// the local time of creation (24-hour clock). Main thread only.
+// the local time of creation (24-hour clock). Its members that read agents,
+// effects or the level are defined on the top floor (level/LocalBattleLogRecords.cpp).
+// Main thread only.
 #pragma once
 
 #include <array>
@@ -82,6 +84,7 @@ class LocalBattleLog : public platform::engine::Component {
   void PushFormatted(const std::string& message);
   static std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& name);
 
+  static constexpr std::string_view kLineEnd = "\n";
   static LocalBattleLog* s_instance;
   std::string stringBuilder;
   std::ofstream output;

@@ -23,7 +23,7 @@
 #include "battle/agents/AgentsLua.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/EffectsLua.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
 #include "framework/data/AssetReader.h"
 #include "framework/FrameworkLua.h"

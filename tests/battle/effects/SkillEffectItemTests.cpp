@@ -20,6 +20,7 @@
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/MotionEffectItems.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/data/AssetReader.h"
 #include "battle/world/EntityManager.h"

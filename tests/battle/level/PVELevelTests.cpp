@@ -6,7 +6,7 @@
 
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
 #include "battle/level/LevelStatistics.h"
 #include "battle/level/LevelFixture.h"
