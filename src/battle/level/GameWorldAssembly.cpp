@@ -74,4 +74,8 @@ void GameWorld::AddCampEffect(std::int32_t campId, const CampEffectConfig& confi
   if (camp != nullptr) camp->AddCampEffect(config);
 }
 
+CampEffect* GameWorld::GetCampEffect(std::int32_t campId) const {
+  return m_gameLevel ? m_gameLevel->GetCampEffect(campId) : nullptr;
+}
+
 }  // namespace GameLogic

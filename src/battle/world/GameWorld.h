@@ -26,6 +26,7 @@
 namespace GameLogic {
 
 class AgentManager;
+class CampEffect;
 class CampEffectConfig;
 class ConfigManager;
 class EffectConfigAsset;
@@ -130,6 +131,8 @@ class GameWorld : public platform::engine::Component {
   // Files the config on the level's camp, adding the camp when it is unknown.
   // Without a level: an error entry, and nothing is filed.
   void AddCampEffect(std::int32_t campId, const CampEffectConfig& config);
+  // The level's camp effect of the camp; null without a level or for an unknown camp.
+  CampEffect* GetCampEffect(std::int32_t campId) const;
   // The world entity's context, in which the world's own effects run.
   InvokeContext& invokeContext;
 

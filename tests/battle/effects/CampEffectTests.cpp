@@ -17,6 +17,7 @@
 #include "battle/effects/EffectHandle.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameEntityState.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AbilityManager.h"

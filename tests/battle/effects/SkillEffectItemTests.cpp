@@ -26,6 +26,7 @@
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 
 namespace GameLogic::test {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "battle/agents/AgentsLua.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
