@@ -14,6 +14,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/level/GameLevel.h"
 #include "battle/world/GameScene.h"

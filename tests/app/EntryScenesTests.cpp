@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AgentController.h"
-#include "app/CreateNpcInSceneBehavior.h"
+#include "battle/level/AgentController.h"
+#include "battle/level/CreateNpcInSceneBehavior.h"
 #include "app/boot/GameClient.h"
 #include "app/boot/GameEnvironment.h"
 #include "app/boot/GameProxyBase.h"
@@ -168,8 +168,8 @@ std::shared_ptr<GameLogic::NpcConfigAsset> NpcConfig() {
 
 class NpcInSceneTest : public GameLogic::test::WorldFixture {
  protected:
-  app::CreateNpcInSceneBehavior* Behavior(float hp) {
-    auto* behavior = GameObject::Create("npc")->AddComponent<app::CreateNpcInSceneBehavior>();
+  GameLogic::CreateNpcInSceneBehavior* Behavior(float hp) {
+    auto* behavior = GameObject::Create("npc")->AddComponent<GameLogic::CreateNpcInSceneBehavior>();
     behavior->npcConfig = NpcConfig();
     behavior->camp = 2;
     behavior->hp = hp;
@@ -203,12 +203,12 @@ class ControllerTest : public GameLogic::test::WorldFixture {
 
 TEST_F(ControllerTest, ClicksOnTheGroundAndTheAxesChooseTheDestinations) {
   StartedWorld();
-  auto* behavior = GameObject::Create("npc")->AddComponent<app::CreateNpcInSceneBehavior>();
+  auto* behavior = GameObject::Create("npc")->AddComponent<GameLogic::CreateNpcInSceneBehavior>();
   behavior->npcConfig = NpcConfig();
   GameLogic::AgentEntity* agent = behavior->CreateNpc();
   ASSERT_NE(agent, nullptr);
   agent->SetPosition({1.0f, 2.0f});
-  auto* controller = agent->gameObject()->AddComponent<app::AgentController>();
+  auto* controller = agent->gameObject()->AddComponent<GameLogic::AgentController>();
   using platform::engine::Input;
   using platform::engine::Vector2;
   struct Case {
@@ -227,8 +227,8 @@ TEST_F(ControllerTest, ClicksOnTheGroundAndTheAxesChooseTheDestinations) {
   };
   for (const Case& c : cases) {
     Input::SetMouseButtonDown(0, c.click);
-    Input::SetAxis(app::AgentController::kHorizontal, c.h);
-    Input::SetAxis(app::AgentController::kVertical, c.v);
+    Input::SetAxis(GameLogic::AgentController::kHorizontal, c.h);
+    Input::SetAxis(GameLogic::AgentController::kVertical, c.v);
     platform::engine::Physics::SetScriptedHit(platform::engine::RaycastHit{{4.0f, 0.0f, 5.0f}, c.layer});
     engine.RunFrame(0.02f);
     EXPECT_EQ(controller->destinations(), c.destinations) << c.what;
@@ -237,7 +237,7 @@ TEST_F(ControllerTest, ClicksOnTheGroundAndTheAxesChooseTheDestinations) {
       const auto* control = agent->movementControl();
       EXPECT_TRUE(control->movingToDestination()) << c.what;
       EXPECT_EQ(control->freeMoveDestination(), c.destinations.back()) << c.what;
-      EXPECT_EQ(control->stopDistance(), app::AgentController::kStopDistance) << c.what;
+      EXPECT_EQ(control->stopDistance(), GameLogic::AgentController::kStopDistance) << c.what;
       agent->movementControl()->StopMoveToDestination();
       agent->SetPosition({1.0f, 2.0f});
     }

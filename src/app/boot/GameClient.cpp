@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/AgentController.h"
+#include "battle/level/AgentController.h"
 #include "app/boot/CrasheyeInitStep.h"
-#include "app/CreateNpcInSceneBehavior.h"
+#include "battle/level/CreateNpcInSceneBehavior.h"
 #include "app/boot/GameProxyBase.h"
 #include "app/script/LuaManagerInitStep.h"
 #include "app/boot/ProcedureFunction.h"
@@ -89,8 +89,8 @@ void RegisterSceneComponents() {
   static const bool registered = [] {
     Register<ui::MainCamera>("MainCamera");
     Register<ui::CameraFixWidth>("CameraFixWidth");
-    Register<CreateNpcInSceneBehavior>("CreateNpcInSceneBehavior");
-    Register<AgentController>("AgentController");
+    Register<GameLogic::CreateNpcInSceneBehavior>("CreateNpcInSceneBehavior");
+    Register<GameLogic::AgentController>("AgentController");
     Register<SceneObject>("SceneObject");
     Register<StaticSceneObject>("StaticSceneObject");
     Register<GameProxyBase>("GameProxyBase");

@@ -4,6 +4,7 @@
 #include "app/boot/ProcedureFunction.h"
 #include "app/boot/ProcedureManager.h"
 #include "app/boot/StartupSteps.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "platform/engine/GameObject.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"

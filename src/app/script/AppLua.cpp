@@ -4,7 +4,7 @@
 #include "app/boot/GameEnvironment.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/effects/EffectsLua.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"

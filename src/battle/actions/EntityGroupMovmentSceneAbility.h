@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/level/GameLevel.h"
+#include "battle/world/GameSceneAbility.h"
 #include "battle/world/PhysicalWorld.h"
 #include "framework/detail/FlatIndex.h"
 #include "platform/engine/Object.h"

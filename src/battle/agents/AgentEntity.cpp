@@ -1,8 +1,6 @@
 #include "battle/agents/AgentEntity.h"
 
 #include <algorithm>
-#include <cxxabi.h>
-#include <typeinfo>
 
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"
@@ -32,24 +30,6 @@ namespace GameLogic {
 
 namespace {
 
-// "GameLogic.AgentStateBehavior" for GameLogic::AgentStateBehavior.
-std::string FullTypeName(const std::type_info& type) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  const std::string_view cpp = status == 0 && demangled ? demangled : type.name();
-  std::string name;
-  for (std::size_t i = 0; i < cpp.size(); ++i) {
-    if (cpp.compare(i, 2, "::") == 0) {
-      name += '.';
-      ++i;
-    } else {
-      name += cpp[i];
-    }
-  }
-  std::free(demangled);
-  return name;
-}
-
 const AgentCommonConfig* CommonConfig(const GameWorld* world) {
   const ConfigManager* configs = world ? world->configs() : nullptr;
   return configs ? configs->agentCommonConfig() : nullptr;
@@ -59,11 +39,7 @@ const AgentCommonConfig* CommonConfig(const GameWorld* world) {
 
 void AgentBehavior::OnCreated() {
   EntityBehavior::OnCreated();
-  m_hostAgent = hostEntity() ? hostEntity()->AsAgent() : nullptr;
-  if (m_hostAgent) return;
-  GameDebug::ErrorLog("Add a AgentBehavior to a not agent {0} {1}", hostEntity() ? hostEntity()->entityId() : 0u,
-                      FullTypeName(typeid(*this)));
-  DestroyBahevior();
+  m_hostAgent = BindAgentHost();
 }
 
 AgentEntity::AgentEntity() { m_asAgent = this; }
@@ -320,6 +296,17 @@ void AgentEntity::Die(AgentEntity* killer) {
   if (m_abilityManager) m_abilityManager->RemoveAllAbilities();
   ClearOnDeath();
   RemoveBehavior<AgentAI>();
+}
+
+// A value's entity, here because its fast path names the agent type.
+GameEntity* GameDataValue::GetEntity() const {
+  platform::engine::Object* object = obj.engineObject.Get();
+  if (object == nullptr) return nullptr;
+  // Nearly every entity handed around is an agent: its exact type is a
+  // pointer test, where the general cast walks the whole hierarchy.
+  GameEntity* entity = typeid(*object) == typeid(AgentEntity) ? static_cast<AgentEntity*>(object)
+                                                               : dynamic_cast<GameEntity*>(object);
+  return entity && !entity->isDestried() ? entity : nullptr;
 }
 
 }  // namespace GameLogic

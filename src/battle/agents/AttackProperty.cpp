@@ -63,4 +63,6 @@ void AttackProperty::AddFightProprety(const FightPropertyItem& item) {
   }
 }
 
+void AttackPropertyDelete::operator()(AttackPropertyBehavior* snapshot) const { delete snapshot; }
+
 }  // namespace GameLogic

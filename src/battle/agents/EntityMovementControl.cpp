@@ -463,4 +463,11 @@ void EntityMovementControl::StepFreeWalk(GameEntity& host) {
   UpdateFreeMoveVelocity(direction, speed * GameTime::worldDt());
 }
 
+// The entity's motion member, here because the entity's floor only names the type.
+EntityMovementControl* GameEntity::AttachMovementControl() {
+  if (m_isDestried) return nullptr;
+  m_movementControl = AddBehavior<EntityMovementControl>();
+  return m_movementControl;
+}
+
 }  // namespace GameLogic

@@ -1,5 +1,6 @@
 #include "battle/context/InvokeContext.h"
 
+#include "battle/world/EntityObjectConfig.h"
 #include "battle/world/GameWorld.h"
 #include "framework/containers/BlockPool.h"
 
@@ -84,6 +85,21 @@ void InvokeContext::SetValueWhereFound(const std::string& key, const GameDataVal
     c = &c->m_parent->context;
   }
   SetValue(key, value);
+}
+
+// Defined beside the context it reads: the reference's own floor only names it.
+std::shared_ptr<const EntityObjectConfig> EntityObjectConfigReference::GetObjectConfig(
+    const InvokeContext& context) const {
+  std::shared_ptr<EntityObjectConfigAsset> asset;
+  if (variableIndex <= 0) {
+    asset = configAsset.shared();
+  } else {
+    VariableConfigContext variables;
+    if (!context.GetData(variables)) return nullptr;
+    asset = variables.GetConfig<EntityObjectConfigAsset>(variableIndex);
+  }
+  if (!asset) return nullptr;
+  return std::shared_ptr<const EntityObjectConfig>(asset, &asset->entityObject);
 }
 
 }  // namespace GameLogic

@@ -225,4 +225,17 @@ void EffectManager::DisposeBahevior() {
   EntityBehavior::DisposeBahevior();
 }
 
+// The entity's effect members, here because the entity's floor only names the type.
+EffectManager* GameEntity::buffEffectManager() {
+  if (EffectManager* found = FindEffectManager()) return found;
+  if (m_isDestried) return nullptr;
+  m_effectManager = AddBehavior<EffectManager>();
+  return m_effectManager;
+}
+
+EffectManager* GameEntity::FindEffectManager() const {
+  if (m_effectManager == nullptr) m_effectManager = GetBehavior<EffectManager>();
+  return m_effectManager;
+}
+
 }  // namespace GameLogic

@@ -24,7 +24,7 @@
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/Trigger.h"
 #include "battle/world/CollisionBehavior.h"
-#include "battle/world/EntityFilter.h"
+#include "battle/context/EntityFilter.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/PhysicalWorld.h"
 #include "battle/world/ValueComparator.h"

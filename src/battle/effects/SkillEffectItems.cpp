@@ -18,7 +18,6 @@
 #include "battle/world/CharactorRepresent.h"
 #include "battle/world/EntityClient.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/RepresentWorld.h"
@@ -306,9 +305,8 @@ class SoulLinkIns : public SkillIns {
   void OnDamage(const BeforeGetDamageEvent& e, const AgentEntity& damaged) {
     if (!actived) return;
     GameWorld* world = m_world.Get();
-    GameLevel* level = world ? world->gameLevel() : nullptr;
     const GameEntityState* state = damaged.entityState();
-    CampEffect* camp = level && state ? level->GetCampEffect(state->camp) : nullptr;
+    CampEffect* camp = world && state ? world->GetCampEffect(state->camp) : nullptr;
     if (camp == nullptr) return;
     const CampEffect::AgentRegistry& registry = camp->GetAgentEntities();
     if (registry.Count() < 2) return;

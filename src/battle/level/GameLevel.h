@@ -19,6 +19,7 @@
 #include "battle/world/EntityObjectConfig.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/GameManager.h"
+#include "battle/world/GameSceneAbility.h"
 #include "framework/events/Delegate.h"
 #include "framework/math/rotation2.h"
 #include "platform/engine/Component.h"
@@ -63,14 +64,6 @@ class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
   static void JsonFields(Self& self, V& v) {
     v("createAgentConfig", self.createAgentConfig);
   }
-};
-
-// Base of the abilities a level installs on the world's scene object, which
-// live as long as that world.
-class GameSceneAbility : public platform::engine::Component {
- public:
-  GameScene* gameScene = nullptr;
-  GameWorld* gameWorld = nullptr;
 };
 
 // Through it, actions create plain entities in the scene.

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "battle/agents/AgentBehavior.h"
 #include "battle/world/AgentEvent.h"
+#include "battle/world/EntityBehavior.h"
 #include "battle/world/EventDispatcher.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/SelfUpdate.h"
@@ -17,12 +17,14 @@
 
 namespace GameLogic {
 
-class AgentEventBehavior : public AgentBehavior, public ISelfLateUpdate, public platform::lua::ScriptObject {
+class AgentEventBehavior : public EntityBehavior, public ISelfLateUpdate, public platform::lua::ScriptObject {
  public:
   using Dispatcher = EventDispatcher<AgentEvent>;
 
   void OnCreated() override {
-    AgentBehavior::OnCreated();
+    EntityBehavior::OnCreated();
+    // An agent's part: on any other host it ends at once, as every part of an agent.
+    BindAgentHost();
     agentEvent = std::make_unique<Dispatcher>();
     // The entity's mark: both are parts of one object and go with it.
     if (GameEntity* host = hostEntity()) agentEvent->SetQueuedMark(host->passWorkMark(), kWork);

@@ -3,7 +3,8 @@
 // global settings through its world's configs(), the scripts through Instance(),
 // at any time after start-up; every accessor gives null while no manager or no
 // global config is there, so a missing piece of content shows as absent
-// settings, never as a crash. Main thread only.
+// settings, never as a crash. The accessors into the global config are defined
+// beside its type (level/GlobalGameConfig.cpp). Main thread only.
 #pragma once
 
 #include <functional>
@@ -11,15 +12,22 @@
 #include <string>
 #include <string_view>
 
-#include "battle/level/GlobalGameConfig.h"
 #include "framework/data/AssetReader.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Component.h"
+#include "presentation/config/RepresentConfig.h"
 #include "resources/ScriptableContent.h"
+
+namespace body {
+class BodyConfigAsset;
+}
 
 namespace GameLogic {
 
+class AgentCommonConfig;
+class ArmCategoryConfigAssets;
 class BuffConfigMap;
+class GlobalGameConfig;
 
 class ConfigManager : public platform::engine::Component {
  public:
@@ -35,6 +43,8 @@ class ConfigManager : public platform::engine::Component {
   view::RepresentConfig* GetRepresentConfig() const { return representConfig(); }
   body::BodyConfigAsset* bodyElemConfig() const;
   BuffConfigMap* buffConfigs() const;
+  // 0 without a global config.
+  float minPhysicalMoveStep() const;
 
   // The view rotation of a height-per-depth ratio: asin(ratio) in degrees about (-1, 0, 0).
   static platform::engine::Quaternion SceneRotation(float sceneYZratio);

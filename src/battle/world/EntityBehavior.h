@@ -11,6 +11,7 @@
 
 namespace GameLogic {
 
+class AgentEntity;
 class GameEntity;
 
 // Marks configuration records that may be handed to a component.
@@ -42,6 +43,9 @@ class EntityBehavior : public platform::engine::Component {
 
  protected:
   void Awake() override { OnCreated(); }
+  // For the parts of an agent: the host when it is an agent. On any other host
+  // it logs the refusal, destroys this component and gives null.
+  AgentEntity* BindAgentHost();
 
  private:
   GameEntity* m_hostEntity = nullptr;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameEntity.h"
 #include "framework/text/Format.h"
 
@@ -40,16 +39,6 @@ std::int32_t GameDataValue::intValue() const {
   if (f >= 2147483648.0f) return 2147483647;
   if (f < -2147483648.0f) return -2147483647 - 1;
   return static_cast<std::int32_t>(f);
-}
-
-GameEntity* GameDataValue::GetEntity() const {
-  platform::engine::Object* object = obj.engineObject.Get();
-  if (object == nullptr) return nullptr;
-  // Nearly every entity handed around is an agent: its exact type is a
-  // pointer test, where the general cast walks the whole hierarchy.
-  GameEntity* entity = typeid(*object) == typeid(AgentEntity) ? static_cast<AgentEntity*>(object)
-                                                               : dynamic_cast<GameEntity*>(object);
-  return entity && !entity->isDestried() ? entity : nullptr;
 }
 
 std::uint32_t GameDataValue::GetEntityId() const {

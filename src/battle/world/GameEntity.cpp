@@ -6,9 +6,6 @@
 #include <exception>
 #include <limits>
 
-#include "battle/agents/EntityMovementControl.h"
-#include "battle/agents/AttackProperty.h"
-#include "battle/effects/EffectManager.h"
 #include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
@@ -265,24 +262,6 @@ CollisionBehavior* GameEntity::GetCollisionBehavior() {
   if (!collisionBehavior) collisionBehavior = GetBehavior<CollisionBehavior>();
   if (!collisionBehavior) collisionBehavior = AddBehavior<CollisionBehavior>();
   return collisionBehavior;
-}
-
-EffectManager* GameEntity::buffEffectManager() {
-  if (EffectManager* found = FindEffectManager()) return found;
-  if (m_isDestried) return nullptr;
-  m_effectManager = AddBehavior<EffectManager>();
-  return m_effectManager;
-}
-
-EffectManager* GameEntity::FindEffectManager() const {
-  if (m_effectManager == nullptr) m_effectManager = GetBehavior<EffectManager>();
-  return m_effectManager;
-}
-
-EntityMovementControl* GameEntity::AttachMovementControl() {
-  if (m_isDestried) return nullptr;
-  m_movementControl = AddBehavior<EntityMovementControl>();
-  return m_movementControl;
 }
 
 }  // namespace GameLogic

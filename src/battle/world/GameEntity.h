@@ -7,7 +7,8 @@
 // The entity owns its object, components, timer, blackboard and dispatcher.
 // Others keep it by ObjectRef or by id: once disposed its object is destroyed and
 // freed at the end of the frame, and ObjectRef reads null from the disposal on.
-// Main thread only, inside the world tick.
+// The members that attach a component of a floor above (effects, motion) are
+// defined beside that component. Main thread only, inside the world tick.
 #pragma once
 
 #include <bit>
@@ -45,6 +46,14 @@ class EntityMovementControl;
 class GameEntityState;
 class GameWorld;
 using fw::rotation2;
+
+// Frees the attack snapshot an entity owns; defined beside the snapshot's type
+// (agents/AttackProperty.cpp), which the entity's floor only names.
+struct AttackPropertyDelete {
+  AttackPropertyDelete() = default;
+  AttackPropertyDelete(std::default_delete<AttackPropertyBehavior>) {}
+  void operator()(AttackPropertyBehavior* snapshot) const;
+};
 
 // Aligned to a cache line, with the data that the passes and the target
 // searches read of every entity declared first: a walk over many quiet
@@ -260,7 +269,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   void SetTransformDirty(bool dirty);
   // The attack properties a damaging created object carries for the agent that
   // made it; null for others. Owned by the entity.
-  std::unique_ptr<AttackPropertyBehavior> attackProperty;
+  std::unique_ptr<AttackPropertyBehavior, AttackPropertyDelete> attackProperty;
   // The cached collision component; null until one is attached.
   CollisionBehavior* collisionBehavior = nullptr;
   // The collision component, attached on first use.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/effects/EffectConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"

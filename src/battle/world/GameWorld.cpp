@@ -1,21 +1,16 @@
 #include "battle/world/GameWorld.h"
 
-#include "battle/effects/CampEffect.h"
-#include "battle/effects/EffectManager.h"
-
 #include <algorithm>
 #include <exception>
 
 #include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
-#include "battle/level/GameLevel.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/level/InputCmdProcessor.h"
 #include "battle/world/LocalBattleLog.h"
 #include "battle/world/RepresentWorld.h"
-#include "battle/level/WorldManagers.h"
+#include "battle/world/PhysicalWorld.h"
 #include "battle/world/EventFailure.h"
 #include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
@@ -39,41 +34,17 @@ std::vector<GameWorld*>& FollowingWorlds() {
 }
 }  // namespace
 
-GameWorld::GameWorld() = default;
+GameWorld::GameWorld(std::shared_ptr<InvokeContext> context)
+    : invokeContext(*context), m_invokeContext(std::move(context)) {}
 
 GameWorld::~GameWorld() {
   if (s_activedWorld == this) s_activedWorld = nullptr;
   if (m_followsRegistered) std::erase(FollowingWorlds(), this);
 }
 
-GameWorld* GameWorld::CreateAndActiveWorld(const CreateWorldArg& arg) {
-  platform::engine::Engine* engine = platform::engine::Engine::Current();
-  if (!engine) {
-    GameDebug::ErrorLog("GameWorld.CraeteAndActiveWorld {0}", "no engine");
-    return nullptr;
-  }
-  engine->SetTargetFrameRate(30);
-  DestroyCurrentWorld();
-  platform::engine::Scene* scene = engine->GetActiveScene();
-  GameDebug::DebugLog("GameWorld.CraeteAndActiveWorld {0} {1}", scene ? scene->name() : std::string(), arg.randomSeed);
-  auto* world = platform::engine::GameObject::Create("GameWorld")->AddComponent<GameWorld>();
-  s_activedWorld = world;
-  world->m_followsRegistered = true;
-  FollowingWorlds().push_back(world);
-  world->Init(arg, WorldServices::Registered());
-  world->CreateWorldClient(arg);
-  return s_activedWorld;
-}
-
-GameWorld* GameWorld::CreateWorld(const CreateWorldArg& arg, const WorldServices& services) {
-  if (!platform::engine::Engine::Current()) {
-    GameDebug::ErrorLog("GameWorld.CreateWorld {0}", "no engine");
-    return nullptr;
-  }
-  auto* world = platform::engine::GameObject::Create("GameWorld")->AddComponent<GameWorld>();
-  world->Init(arg, services);
-  world->CreateWorldClient(arg);
-  return world;
+void GameWorld::FollowRegisteredFromNowOn() {
+  m_followsRegistered = true;
+  FollowingWorlds().push_back(this);
 }
 
 void GameWorld::DestroyCurrentWorld() {
@@ -109,8 +80,7 @@ void GameWorld::EndLog() {
   if (log && log->world() == this) log->SetWorld(nullptr);
 }
 
-void GameWorld::Init(const CreateWorldArg& arg, const WorldServices& services) {
-  TakeServices(services);
+void GameWorld::InitGround(const CreateWorldArg& arg) {
   m_randomSeed = arg.randomSeed;
   if (m_randomSeed == 0) {
     GameDebug::WarningLog("GameWorld randomSeed is 0 ");
@@ -129,18 +99,21 @@ void GameWorld::Init(const CreateWorldArg& arg, const WorldServices& services) {
 
   m_worldEventManager = std::make_unique<GameWorldEventManager>();
   if (LocalBattleLog* log = battleLog()) log->StartLog(*this);
-  m_entityManager = std::make_unique<EntityManager>(*this);
-  m_agentManager = std::make_unique<AgentManager>(*this, *m_entityManager);
-  m_inputCmdProcessor = std::make_unique<InputCmdProcessor>(*this);
-  m_inputCommanInterface = std::make_unique<InputCommanInterface>(*this);
-  m_levelStatistics = std::make_unique<LevelStatistics>(*this);
-  m_physicalWorld = std::make_unique<PhysicalWorld>(*this);
+  auto entities = std::make_unique<EntityManager>(*this);
+  m_entityManager = entities.get();
+  AddManager(std::move(entities), [](GameWorld& world) { world.m_entityManager = nullptr; });
+}
 
+void GameWorld::InitCollision(const CreateWorldArg& arg) {
+  auto collision = std::make_unique<PhysicalWorld>(*this);
+  m_physicalWorld = collision.get();
+  AddManager(std::move(collision), [](GameWorld& world) { world.m_physicalWorld = nullptr; });
   m_worldEntity = m_entityManager->CreateEntity<GameEntity>("GameWorldEntity");
-  invokeContext = InvokeContext(m_worldEntity, "GameWorld");
-
   if (arg.waitCleanTime > 0.0f) m_delayStartTime = arg.waitCleanTime;
-  if (!arg.inputComds.empty()) m_inputCmdProcessor->SetInputCommandsJson(arg.inputComds);
+}
+
+void GameWorld::AddManager(std::unique_ptr<GameManager> manager, void (*forget)(GameWorld&)) {
+  m_managers.push_back({std::move(manager), forget});
 }
 
 void GameWorld::CreateWorldClient(const CreateWorldArg& arg) {
@@ -148,20 +121,13 @@ void GameWorld::CreateWorldClient(const CreateWorldArg& arg) {
   if (RepresentWorld* shown = view()) shown->Init(arg);
 }
 
-void GameWorld::SetGameLevel(std::unique_ptr<GameLevel> level) { m_gameLevel = std::move(level); }
-
 void GameWorld::StartWorld() {
   if (m_isStarted || m_disposed) return;
   m_isStarted = true;
   const GameTime::CurrentWorldTime current(m_gameTime);
   GameDebug::DebugLog("{0} StartWorld ", gameObject()->name());
-  if (m_gameLevel) m_gameLevel->Start();
-  m_entityManager->Start();
-  m_agentManager->Start();
-  m_inputCmdProcessor->Start();
-  m_inputCommanInterface->Start();
-  m_physicalWorld->Start();
-  m_levelStatistics->Start();
+  if (m_level) m_level->Start();
+  for (OwnedManager& owned : m_managers) owned.manager->Start();
   if (GameScene::activedScene) {
     GameScene::activedScene->StartSceneEffect(*this);
   } else {
@@ -253,7 +219,7 @@ void GameWorld::RunPasses() {
 
 bool GameWorld::Tick() {
   if (LocalBattleLog* log = battleLog()) log->OnUpdate();
-  m_inputCmdProcessor->Update();
+  m_upperSteps.runCommands(*m_inputCmdProcessor);
   if (!Alive()) return false;
   m_noPauseGameTime->AddTick();
   m_noPauseTimer->Update();
@@ -265,7 +231,7 @@ bool GameWorld::Tick() {
   }
   m_entityManager->Update();
   if (!Alive()) return false;
-  if (m_gameLevel) m_gameLevel->UpdateLevel();
+  if (m_gameLevel) m_upperSteps.updateLevel(*m_gameLevel);
   if (!Alive()) return false;
   m_physicalWorld->OnUpdate();
   // Contact handlers may end the world.
@@ -280,25 +246,26 @@ bool GameWorld::Tick() {
   if (!Alive()) return false;
   m_worldEventManager->Update();
   if (!Alive()) return false;
-  if (m_gameLevel) m_gameLevel->LateUpdateLevel();
+  if (m_gameLevel) m_upperSteps.lateUpdateLevel(*m_gameLevel);
   if (!Alive()) return false;
   worldTick += 1;
   return true;
 }
 
 void GameWorld::DisposeManagers() {
-  auto dispose = [this](auto& manager) {
-    if (!manager) return;
-    manager->DisposeManager();
-    m_disposedManagers.push_back(std::move(manager));
-  };
-  dispose(m_gameLevel);
-  dispose(m_entityManager);
-  dispose(m_agentManager);
-  dispose(m_inputCmdProcessor);
-  dispose(m_inputCommanInterface);
-  dispose(m_physicalWorld);
-  dispose(m_levelStatistics);
+  if (m_level) {
+    m_level->DisposeManager();
+    m_disposedManagers.push_back(std::move(m_level));
+    m_gameLevel = nullptr;
+  }
+  // Each accessor reads null once its manager is disposed: the managers
+  // disposed after it see it gone.
+  for (OwnedManager& owned : m_managers) {
+    owned.manager->DisposeManager();
+    owned.forget(*this);
+    m_disposedManagers.push_back(std::move(owned.manager));
+  }
+  m_managers.clear();
   m_worldEntity = nullptr;
 }
 
@@ -326,21 +293,6 @@ void GameWorld::OnDestroy() {
 
 EffectManager* GameWorld::globalEffectManager() const {
   return m_worldEntity ? m_worldEntity->buffEffectManager() : nullptr;
-}
-
-void GameWorld::ActiveEffect(const EffectConfigAsset* asset) {
-  if (asset == nullptr || !asset->effect) return;
-  if (EffectManager* effects = globalEffectManager()) effects->ActiveEffect(asset->effect.shared(), invokeContext);
-}
-
-void GameWorld::AddCampEffect(std::int32_t campId, const CampEffectConfig& config) {
-  if (m_gameLevel == nullptr) {
-    GameDebug::ErrorLog("GameWorld.AddCampEffect {0}: the world has no level", campId);
-    return;
-  }
-  CampEffect* camp = m_gameLevel->GetCampEffect(campId);
-  if (camp == nullptr) camp = m_gameLevel->AddCamp(campId);
-  if (camp != nullptr) camp->AddCampEffect(config);
 }
 
 }  // namespace GameLogic

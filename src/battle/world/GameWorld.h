@@ -8,6 +8,9 @@
 // The clocks and timers live as long as the component; the managers are disposed
 // by DisposeWorld and freed with the component at the end of that frame, so a
 // disposal from inside a tick never frees a manager under its own call.
+// The world's floor knows the managers above it only by name: the level floor
+// assembles each world (CreateAndActiveWorld, SetGameLevel and the members that
+// reach the level or the effects are defined in battle/level/GameWorldAssembly.cpp).
 // Main thread only.
 #pragma once
 
@@ -15,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include "battle/context/InvokeContext.h"
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/SelfUpdate.h"
@@ -27,6 +29,7 @@
 namespace GameLogic {
 
 class AgentManager;
+class CampEffect;
 class CampEffectConfig;
 class ConfigManager;
 class EffectConfigAsset;
@@ -38,6 +41,7 @@ class GameManager;
 class GameWorldEventManager;
 class InputCmdProcessor;
 class InputCommanInterface;
+class InvokeContext;
 class LevelStatistics;
 class LocalBattleLog;
 class PhysicalWorld;
@@ -48,7 +52,8 @@ class GameWorld : public platform::engine::Component {
   // The base of the world's managers (GameManager.h), under its nested name.
   using GameManager = GameLogic::GameManager;
 
-  GameWorld();
+  // The world's own context, which the world keeps for its lifetime.
+  explicit GameWorld(std::shared_ptr<InvokeContext> context);
   ~GameWorld() override;
 
   // Ends the current world (and its presentation), then makes, initialises and
@@ -117,13 +122,14 @@ class GameWorld : public platform::engine::Component {
   Timer& timer() const { return *m_timer; }
   Timer& noPauseTimer() const { return *m_noPauseTimer; }
   GameWorldEventManager& worldEventManager() const { return *m_worldEventManager; }
-  EntityManager* entityManager() const { return m_entityManager.get(); }
-  AgentManager* agentManager() const { return m_agentManager.get(); }
-  InputCmdProcessor* inputCmdProcessor() const { return m_inputCmdProcessor.get(); }
-  InputCommanInterface* inputCommanInterface() const { return m_inputCommanInterface.get(); }
-  LevelStatistics* levelStatistics() const { return m_levelStatistics.get(); }
-  PhysicalWorld* physicalWorld() const { return m_physicalWorld.get(); }
-  GameLevel* gameLevel() const { return m_gameLevel.get(); }
+  EntityManager* entityManager() const { return m_entityManager; }
+  // Each is null from its own disposal on.
+  AgentManager* agentManager() const { return m_agentManager; }
+  InputCmdProcessor* inputCmdProcessor() const { return m_inputCmdProcessor; }
+  InputCommanInterface* inputCommanInterface() const { return m_inputCommanInterface; }
+  LevelStatistics* levelStatistics() const { return m_levelStatistics; }
+  PhysicalWorld* physicalWorld() const { return m_physicalWorld; }
+  GameLevel* gameLevel() const { return m_gameLevel; }
   GameEntity* worldEntity() const { return m_worldEntity; }
   // The world's services, which its logic reaches through the world it holds:
   // the view (null when headless), the battle log (null when none is written)
@@ -139,14 +145,39 @@ class GameWorld : public platform::engine::Component {
   // Files the config on the level's camp, adding the camp when it is unknown.
   // Without a level: an error entry, and nothing is filed.
   void AddCampEffect(std::int32_t campId, const CampEffectConfig& config);
-  InvokeContext invokeContext;
+  // The level's camp effect of the camp; null without a level or for an unknown camp.
+  CampEffect* GetCampEffect(std::int32_t campId) const;
+  // The world entity's context, in which the world's own effects run.
+  InvokeContext& invokeContext;
 
  protected:
   void Update() override;
   void OnDestroy() override;
 
  private:
-  void Init(const CreateWorldArg& arg, const WorldServices& services);
+  // One manager and how to forget the typed pointer to it once it is disposed.
+  struct OwnedManager {
+    std::unique_ptr<GameManager> manager;
+    void (*forget)(GameWorld&);
+  };
+  // The calls the tick makes into the floors above, set with what they call.
+  struct UpperSteps {
+    void (*runCommands)(InputCmdProcessor&) = nullptr;
+    void (*updateLevel)(GameLevel&) = nullptr;
+    void (*lateUpdateLevel)(GameLevel&) = nullptr;
+  };
+
+  // The ground of a new world, up to its entity manager; then the collision
+  // world and the world entity, made once the managers above are.
+  void InitGround(const CreateWorldArg& arg);
+  void InitCollision(const CreateWorldArg& arg);
+  // Adds a manager at the end of the start and disposal order.
+  void AddManager(std::unique_ptr<GameManager> manager, void (*forget)(GameWorld&));
+  // The ground, the managers of the floors above and the collision world, in
+  // their fixed order, over the given services; made on the level floor.
+  void Assemble(const CreateWorldArg& arg, const WorldServices& services);
+  // Lists the world among those that follow the registered services.
+  void FollowRegisteredFromNowOn();
   void CreateWorldClient(const CreateWorldArg& arg);
   // The battle log, when it changes, writes for this world unless it has ended.
   void TakeServices(const WorldServices& services);
@@ -160,6 +191,8 @@ class GameWorld : public platform::engine::Component {
 
   static GameWorld* s_activedWorld;
 
+  // First, so that it goes last, after everything that may hold a copy of it.
+  std::shared_ptr<InvokeContext> m_invokeContext;
   bool m_isStarted = false;
   bool m_noRepresent = false;
   bool m_disposed = false;
@@ -179,13 +212,17 @@ class GameWorld : public platform::engine::Component {
   std::unique_ptr<Timer> m_timer;
   std::shared_ptr<GameTime> m_noPauseGameTime;
   std::unique_ptr<Timer> m_noPauseTimer;
-  std::unique_ptr<EntityManager> m_entityManager;
-  std::unique_ptr<AgentManager> m_agentManager;
-  std::unique_ptr<InputCmdProcessor> m_inputCmdProcessor;
-  std::unique_ptr<InputCommanInterface> m_inputCommanInterface;
-  std::unique_ptr<LevelStatistics> m_levelStatistics;
-  std::unique_ptr<PhysicalWorld> m_physicalWorld;
-  std::unique_ptr<GameLevel> m_gameLevel;
+  // In the order they start and are disposed, after the level.
+  std::vector<OwnedManager> m_managers;
+  EntityManager* m_entityManager = nullptr;
+  AgentManager* m_agentManager = nullptr;
+  InputCmdProcessor* m_inputCmdProcessor = nullptr;
+  InputCommanInterface* m_inputCommanInterface = nullptr;
+  LevelStatistics* m_levelStatistics = nullptr;
+  PhysicalWorld* m_physicalWorld = nullptr;
+  std::unique_ptr<GameManager> m_level;
+  GameLevel* m_gameLevel = nullptr;
+  UpperSteps m_upperSteps;
   // Managers already disposed, kept until the component goes.
   std::vector<std::unique_ptr<GameManager>> m_disposedManagers;
 };

@@ -6,7 +6,9 @@
 // woken is Instance(), which the worlds of the class-wide operations take; a
 // world made beside them may have a log of its own. The file goes to
 // "BattleLog" under the persistent-data folder the executable sets, named after
-// the local time of creation (24-hour clock). Main thread only.
+// the local time of creation (24-hour clock). Its members that read agents,
+// effects or the level are defined on the top floor (level/LocalBattleLogRecords.cpp).
+// Main thread only.
 #pragma once
 
 #include <array>
@@ -91,6 +93,7 @@ class LocalBattleLog : public platform::engine::Component {
   std::uint32_t WorldTick() const;
   static std::filesystem::path FreeLogPath(const std::filesystem::path& folder, const std::string& name);
 
+  static constexpr std::string_view kLineEnd = "\n";
   static LocalBattleLog* s_instance;
   const GameWorld* m_world = nullptr;
   std::string stringBuilder;

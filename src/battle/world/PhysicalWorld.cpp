@@ -52,7 +52,7 @@ GameEntity* EntityOf(const physics::Body* body) { return body ? body->GetUserDat
 
 float MinMoveStep(const GameWorld& world) {
   const ConfigManager* config = world.configs();
-  return config && config->globalGameConfig ? config->globalGameConfig->minPhysicalMoveStep : 0.0f;
+  return config ? config->minPhysicalMoveStep() : 0.0f;
 }
 
 }  // namespace

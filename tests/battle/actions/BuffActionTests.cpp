@@ -7,6 +7,7 @@
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/engine/Debug.h"

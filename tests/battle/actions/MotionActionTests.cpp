@@ -9,6 +9,7 @@
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/actions/SelectorMembers.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/CreationFixture.h"

@@ -17,6 +17,7 @@
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/AgentEffectItems.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameTime.h"
 #include "battle/world/SceneConfigAsset.h"

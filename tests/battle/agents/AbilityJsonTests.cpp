@@ -10,6 +10,7 @@
 #include "battle/agents/PassiveAbility.h"
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/effects/AbilityEffectItems.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/level/NpcConfigAsset.h"
 #include "framework/data/AssetReader.h"

@@ -4,7 +4,7 @@
 
 #include "battle/agents/AbilityFixture.h"
 #include "battle/agents/AgentsLua.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 

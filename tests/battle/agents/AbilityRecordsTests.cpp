@@ -4,6 +4,7 @@
 
 #include "battle/agents/AbilityFixture.h"
 #include "support/TempFolder.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/level/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"

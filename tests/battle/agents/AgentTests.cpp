@@ -19,6 +19,7 @@
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/GameEntityState.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "platform/engine/Debug.h"
 

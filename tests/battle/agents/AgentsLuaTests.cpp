@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "battle/agents/AgentFixture.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/LuaEnv.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/data/AssetReader.h"

@@ -15,6 +15,7 @@
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageProcessor.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/engine/Debug.h"

@@ -5,7 +5,7 @@
 
 #include "battle/agents/MovementFixture.h"
 #include "battle/agents/AgentsLua.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 

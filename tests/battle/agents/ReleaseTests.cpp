@@ -8,6 +8,7 @@
 #include "battle/agents/AbilityFixture.h"
 #include "battle/effects/AbilityEffectItems.h"
 #include "battle/level/GameLevel.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 
 namespace GameLogic::test {

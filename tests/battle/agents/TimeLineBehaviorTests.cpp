@@ -15,6 +15,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TimeLineQuietWalk.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SubtractiveRandom.h"
 #include "framework/containers/BlockPool.h"

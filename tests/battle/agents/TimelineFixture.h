@@ -14,6 +14,7 @@
 #include "battle/agents/TimeLineDirectorBehavior.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/AudioManager.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/RepresentWorld.h"
 #include "battle/world/TimelinePlayer.h"

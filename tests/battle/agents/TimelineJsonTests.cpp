@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/agents/TimelineConfig.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/data/AssetReader.h"
 

@@ -4,6 +4,7 @@
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/world/AgentEventBehavior.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 
 namespace GameLogic::test {

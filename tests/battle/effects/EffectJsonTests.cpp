@@ -7,6 +7,7 @@
 #include "battle/agents/ElementAttributeConfigAsset.h"
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/DamageEffectItems.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/data/AssetReader.h"
 

@@ -9,7 +9,7 @@
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/effects/TriggerFixture.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameTime.h"

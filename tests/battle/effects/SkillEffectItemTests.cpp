@@ -19,11 +19,13 @@
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/effects/MotionEffectItems.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/data/AssetReader.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "support/ScopedView.h"
 

@@ -11,6 +11,7 @@
 #include "battle/effects/EffectFixture.h"
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/HaloEffect.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/world/SceneConfigAsset.h"
 

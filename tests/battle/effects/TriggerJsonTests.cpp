@@ -9,6 +9,7 @@
 #include "battle/effects/HaloEffect.h"
 #include "battle/effects/MotionEffectItems.h"
 #include "battle/effects/ReleseAbilityTrigger.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "framework/data/AssetReader.h"
 

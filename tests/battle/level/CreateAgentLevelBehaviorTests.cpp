@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "battle/agents/AgentsLua.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/level/CreateAgentLevelBehavior.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
 #include "battle/world/LocalBattleLog.h"
 #include "framework/data/AssetReader.h"

@@ -9,6 +9,7 @@
 #include "battle/effects/CampEffect.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntityState.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/level/LevelStatistics.h"
 #include "battle/world/LocalBattleLog.h"

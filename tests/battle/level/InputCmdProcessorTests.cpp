@@ -14,7 +14,7 @@
 #include "battle/context/InvokeContext.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/world/EntityManager.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/InputCommands.h"
 #include "battle/level/WorldManagers.h"
 #include "framework/FrameworkLua.h"

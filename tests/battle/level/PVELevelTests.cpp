@@ -5,8 +5,9 @@
 #include <stdexcept>
 
 #include "battle/agents/AgentsLua.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
 #include "battle/level/LevelStatistics.h"
 #include "battle/level/LevelFixture.h"

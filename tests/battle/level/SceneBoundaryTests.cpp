@@ -9,6 +9,7 @@
 #include "battle/level/SceneBoundaryAbility.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 
 namespace GameLogic::test {

@@ -1,3 +1,4 @@
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 
 #include <gtest/gtest.h>

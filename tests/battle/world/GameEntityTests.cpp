@@ -11,7 +11,7 @@
 
 #include "battle/world/EntityFixture.h"
 #include "battle/context/InvokeContext.h"
-#include "battle/world/EntityFilter.h"
+#include "battle/context/EntityFilter.h"
 #include "battle/world/GameEntityState.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "platform/engine/Debug.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/RepresentWorld.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "battle/world/EntityManager.h"
+#include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/level/InputCmdProcessor.h"
 #include "battle/world/LocalBattleLog.h"

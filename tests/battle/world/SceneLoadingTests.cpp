@@ -6,9 +6,10 @@
 #include <string>
 
 #include "support/TempFolder.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameScene.h"
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 #include "battle/world/ISceneCamera.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"

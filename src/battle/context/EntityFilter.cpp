@@ -1,4 +1,4 @@
-#include "battle/world/EntityFilter.h"
+#include "battle/context/EntityFilter.h"
 
 #include "battle/context/InvokeContext.h"
 #include "battle/world/GameEntity.h"

@@ -1,4 +1,4 @@
-#include "battle/world/GameWorldLua.h"
+#include "battle/level/GameWorldLua.h"
 
 #include "battle/world/CreateWorldArg.h"
 #include "battle/world/GameScene.h"

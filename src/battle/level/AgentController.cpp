@@ -1,13 +1,13 @@
-#include "app/AgentController.h"
+#include "battle/level/AgentController.h"
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "platform/engine/Input.h"
 
-namespace app {
+namespace GameLogic {
 
-void AgentController::Start() { agent = GetComponent<GameLogic::AgentEntity>(); }
+void AgentController::Start() { agent = GetComponent<AgentEntity>(); }
 
 void AgentController::Update() {
   using platform::engine::Input;
@@ -26,4 +26,4 @@ void AgentController::MoveTo(platform::engine::Vector2 destination) {
   agent->movementControl()->MoveToDestination(destination, kStopDistance);
 }
 
-}  // namespace app
+}  // namespace GameLogic

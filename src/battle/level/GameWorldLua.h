@@ -2,7 +2,8 @@
 // creation arguments (GameLogic.CreateWorldArg) and the running world, reached
 // through static functions of GameLogic.GameWorld (world objects are never
 // handed to the scripts, so no script can hold a world that has gone).
-// Registered once per interpreter at start-up, on the main thread.
+// It binds the world with its level-floor parts (the input commands), so it
+// sits on the top floor. Registered once per interpreter at start-up, on the main thread.
 #pragma once
 
 #include "platform/lua/LuaEnv.h"

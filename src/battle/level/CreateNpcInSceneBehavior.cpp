@@ -1,4 +1,4 @@
-#include "app/CreateNpcInSceneBehavior.h"
+#include "battle/level/CreateNpcInSceneBehavior.h"
 
 #include <algorithm>
 
@@ -7,27 +7,29 @@
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/GameWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
-#include "presentation/Transform3DTo2D.h"
+#include "framework/math/ViewProjection.h"
 
-namespace app {
+namespace GameLogic {
 
-GameLogic::AgentEntity* CreateNpcInSceneBehavior::CreateNpc() {
-  GameLogic::GameWorld* world = GameLogic::GameWorld::activedWorld();
+AgentEntity* CreateNpcInSceneBehavior::CreateNpc() {
+  GameWorld* world = GameWorld::activedWorld();
   if (!world || !npcConfig) return nullptr;
-  GameLogic::CreateAgentArg arg;
-  arg.position = view::Transform3DTo2D::ViewPositionToLogicPosition(transform().localPosition);
+  CreateAgentArg arg;
+  const platform::engine::Vector3 place = transform().localPosition;
+  arg.position =
+      fw::ViewProjection::ViewToPlane(platform::engine::Vector2(place.x, place.y), fw::ViewProjection::sceneYZratio());
   arg.rotation = fw::CoordinateSystem2D::ToRotation2(transform().localRotation);
   arg.camp = camp;
   arg.preUltimateAbility = true;
-  GameLogic::AgentEntity* agent = world->agentManager()->CreateAgent(arg, npcConfig->CraeteAgentConfig());
+  AgentEntity* agent = world->agentManager()->CreateAgent(arg, npcConfig->CraeteAgentConfig());
   if (!agent) return nullptr;
   if (hp > 0.0f) {
     // A fraction above 1 would start the agent above its maximum.
     const float fraction = std::min(hp, 1.0f);
     const auto health = static_cast<std::int32_t>(fraction * static_cast<float>(agent->GetMaxHp(true)));
-    if (GameLogic::DamageBahavior* damage = agent->damageBahavior()) damage->SetHp(health);
+    if (DamageBahavior* damage = agent->damageBahavior()) damage->SetHp(health);
   }
   return agent;
 }
 
-}  // namespace app
+}  // namespace GameLogic

@@ -12,23 +12,21 @@
 #include "platform/engine/Component.h"
 
 namespace GameLogic {
-class AgentEntity;
-}
 
-namespace app {
+class AgentEntity;
 
 class CreateNpcInSceneBehavior : public platform::engine::Component {
  public:
-  std::shared_ptr<GameLogic::NpcConfigAsset> npcConfig;
+  std::shared_ptr<NpcConfigAsset> npcConfig;
   std::int32_t camp = 0;
   // The starting health as a fraction of the maximum; 0 or less keeps it full,
   // above 1 counts as 1.
   float hp = 0.0f;
 
   // None while no battle world runs or without an NPC config.
-  GameLogic::AgentEntity* CreateNpc();
+  AgentEntity* CreateNpc();
 };
 
-}  // namespace app
+}  // namespace GameLogic
 
-FW_TYPE_KEY(app::CreateNpcInSceneBehavior, "CreateNpcInSceneBehavior");
+FW_TYPE_KEY(GameLogic::CreateNpcInSceneBehavior, "CreateNpcInSceneBehavior");

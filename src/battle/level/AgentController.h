@@ -11,10 +11,8 @@
 #include "platform/engine/EngineMath.h"
 
 namespace GameLogic {
-class AgentEntity;
-}
 
-namespace app {
+class AgentEntity;
 
 class AgentController : public platform::engine::Component {
  public:
@@ -23,7 +21,7 @@ class AgentController : public platform::engine::Component {
   static constexpr const char* kGroundLayer = "Ground";
   static constexpr float kStopDistance = 0.1f;
 
-  GameLogic::AgentEntity* agent = nullptr;
+  AgentEntity* agent = nullptr;
 
   // The destinations asked for in the last frame, in the order they were
   // chosen (a click, then the axes); empty when the agent stays.
@@ -39,6 +37,6 @@ class AgentController : public platform::engine::Component {
   std::vector<platform::engine::Vector2> m_destinations;
 };
 
-}  // namespace app
+}  // namespace GameLogic
 
-FW_TYPE_KEY(app::AgentController, "AgentController");
+FW_TYPE_KEY(GameLogic::AgentController, "AgentController");
