@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/world/EntityObjectConfig.h"
+#include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 
