@@ -1,5 +1,6 @@
 #include "battle/actions/CreateEntityActions.h"
 
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -8,7 +9,6 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
@@ -42,9 +42,7 @@ AgentManager* ActiveAgents() {
 
 // The active level's entity-creation ability, or null.
 CreateEntitySceneAbility* ActiveCreator() {
-  GameWorld* world = GameWorld::activedWorld();
-  GameLevel* level = world ? world->gameLevel() : nullptr;
-  return level ? level->createEntity : nullptr;
+  return LevelEntityCreator(GameWorld::activedWorld());
 }
 
 std::int32_t HostCamp(const InvokeContext& context) {
