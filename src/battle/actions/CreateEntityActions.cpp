@@ -1,5 +1,6 @@
 #include "battle/actions/CreateEntityActions.h"
 
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
@@ -8,7 +9,6 @@
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
-#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/RepresentWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
@@ -42,9 +42,7 @@ AgentManager* AgentsOf(const InvokeContext& context) {
 
 // The entity-creation ability of the context's level, or null.
 CreateEntitySceneAbility* CreatorOf(const InvokeContext& context) {
-  GameWorld* world = context.world();
-  GameLevel* level = world ? world->gameLevel() : nullptr;
-  return level ? level->createEntity : nullptr;
+  return LevelEntityCreator(context.world());
 }
 
 std::int32_t HostCamp(const InvokeContext& context) {

@@ -15,10 +15,10 @@
 #include "battle/actions/FloatValueSelector.h"
 #include "battle/actions/Selectors.h"
 #include "battle/agents/AgentConfig.h"
+#include "battle/agents/CharacterPropertyConfig.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/world/EntityObjectConfig.h"
-#include "battle/level/NpcConfigAsset.h"
 #include "presentation/config/RepresentAsset.h"
 
 namespace GameLogic {

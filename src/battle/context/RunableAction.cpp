@@ -5,6 +5,7 @@
 
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/SceneConfigAsset.h"
 
 namespace GameLogic {
 
@@ -155,5 +156,23 @@ void RunableActionList::RunActions(InvokeContext& context, ContextState addConte
 }
 
 void ActionClosure::Run() { action.RunActions(context); }
+
+SceneBoundaryActions::SceneBoundaryActions() : m_list(std::make_unique<RunableActionList>()) {}
+
+SceneBoundaryActions::SceneBoundaryActions(const SceneBoundaryActions& other)
+    : m_list(std::make_unique<RunableActionList>(*other.m_list)) {}
+
+SceneBoundaryActions& SceneBoundaryActions::operator=(const SceneBoundaryActions& other) {
+  *m_list = *other.m_list;
+  return *this;
+}
+
+SceneBoundaryActions::~SceneBoundaryActions() = default;
+
+nlohmann::json SceneBoundaryActions::WriteJson() const { return fw::json_detail::ToJson(*m_list); }
+
+void SceneBoundaryActions::ReadJson(const nlohmann::json& in, const fw::JsonPath& path) {
+  fw::json_detail::FromJson(in, *m_list, path);
+}
 
 }  // namespace GameLogic

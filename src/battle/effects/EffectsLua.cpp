@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/agents/AgentEntity.h"
@@ -13,7 +14,6 @@
 #include "battle/effects/EffectHandle.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
-#include "battle/level/GameLevel.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/SceneConfigAsset.h"
 
@@ -26,6 +26,11 @@ using BuffConfigRef = fw::AssetRef<BuffConfigAsset>;
 using HandleRef = std::shared_ptr<EffectHandle>;
 using CampConfigRef = fw::AssetRef<CampEffectConfig>;
 using ActionAssetRef = fw::AssetRef<RunableActionAsset>;
+
+LevelAssetFace& LevelFace() {
+  static LevelAssetFace face;
+  return face;
+}
 
 void BindEffects(platform::lua::LuaEnv& env) {
   env.Class<EffectConfigRef>("GameLogic.EntityEffectConfig")
@@ -106,8 +111,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(*effect);
               } else if (auto camp = std::dynamic_pointer_cast<CampEffectConfig>(loaded.shared())) {
                 called = callback.Call(CampConfigRef(camp));
-              } else if (auto level = std::dynamic_pointer_cast<LevelConfigAsset>(loaded.shared())) {
-                called = callback.Call(*level);
+              } else if (LevelFace() && LevelFace()(loaded.shared(), callback, called)) {
+                // A level, handed over by the levels' face.
               } else if (auto ability = std::dynamic_pointer_cast<ReleasableAbilityConfigAsset>(loaded.shared())) {
                 called = callback.Call(fw::AssetRef<ReleasableAbilityConfigAsset>(ability));
               } else if (auto scene = std::dynamic_pointer_cast<SceneConfigAsset>(loaded.shared())) {
@@ -182,6 +187,8 @@ void BindCampEffects(platform::lua::LuaEnv& env) {
 }
 
 }  // namespace
+
+void SetLevelAssetFace(LevelAssetFace face) { LevelFace() = std::move(face); }
 
 void RegisterEffectsLua(platform::lua::LuaEnv& env) {
   BindEffects(env);

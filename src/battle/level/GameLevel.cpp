@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentEntity.h"
@@ -17,7 +18,6 @@
 #include "battle/context/InvokeContext.h"
 #include "battle/world/AgentCountRevision.h"
 #include "battle/level/CreateAgentLevelBehavior.h"
-#include "battle/world/EntityClient.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
@@ -253,38 +253,9 @@ void GameLevel::GameOver() {
   OnGameOver();
 }
 
-GameEntity* CreateEntitySceneAbility::CreateEntityInScene(float2 position, rotation2 rotation,
-                                                          const EntityObjectConfig& objectConfig, float duration,
-                                                          InvokeContext& context) {
-  EntityManager* entities = gameWorld ? gameWorld->entityManager() : nullptr;
-  if (entities == nullptr) return nullptr;
-  GameEntity* host = context.hostEntity();
-  const GameEntityState* hostState = host ? host->entityState() : nullptr;
-  const std::int32_t camp = hostState ? hostState->camp : -1;
-  GameEntity* entity = entities->CreateEntity<GameEntity>(position, rotation, camp);
-  if (entity == nullptr) return nullptr;
-  entity->entityTag = objectConfig.tag;
-  context.SetCurrentDerivative(entity);
-  if (host) {
-    const std::int32_t layer = entities->GetSpecialUpdateLayer(host);
-    if (layer > 0) entities->AddSpecialUpdateEntity(entity, layer);
-  }
-  CreateEntityInSceneClient(entity, objectConfig);
-  for (const auto& config : objectConfig.configs) {
-    if (config) config->OnInit(entity, context);
-  }
-  if (duration > 0.0f && entity->timer()) {
-    platform::engine::ObjectRef<GameEntity> made = entity;
-    entity->timer()->AddDelayAction(duration, 0.0f, [made] {
-      if (GameEntity* e = made.Get()) e->Destroy();
-    });
-  }
-  return entity;
-}
-
-void CreateEntitySceneAbility::CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig) {
-  if (gameWorld == nullptr || gameWorld->noRepresent()) return;
-  EntityClient::MakeEntityRepresent(entity, objectConfig);
+CreateEntitySceneAbility* LevelEntityCreator(const GameWorld* world) {
+  GameLevel* level = world ? world->gameLevel() : nullptr;
+  return level ? level->createEntity : nullptr;
 }
 
 }  // namespace GameLogic

@@ -16,7 +16,6 @@
 
 #include "config/GameConfigAsset.h"
 #include "battle/level/CreateAgentLevelConfig.h"
-#include "battle/world/EntityObjectConfig.h"
 #include "battle/world/EventRecords.h"
 #include "battle/world/GameManager.h"
 #include "battle/world/GameSceneAbility.h"
@@ -33,6 +32,7 @@ class AgentEntity;
 class AgentManager;
 class CampEffect;
 class CreateAgentLevelBehavior;
+class CreateEntitySceneAbility;
 class EntityGroupMovmentSceneAbility;
 class GameEntity;
 class GameScene;
@@ -64,16 +64,6 @@ class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObj
   static void JsonFields(Self& self, V& v) {
     v("createAgentConfig", self.createAgentConfig);
   }
-};
-
-// Through it, actions create plain entities in the scene.
-class CreateEntitySceneAbility : public GameSceneAbility {
- public:
-  // In the ability's world; null once that world is disposed. The context's
-  // current derivative becomes the new entity.
-  GameEntity* CreateEntityInScene(float2 position, rotation2 rotation, const EntityObjectConfig& objectConfig,
-                                  float duration, InvokeContext& context);
-  void CreateEntityInSceneClient(GameEntity* entity, const EntityObjectConfig& objectConfig);
 };
 
 // What a level's last walk over the live agents started from. The live agents,

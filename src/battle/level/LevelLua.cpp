@@ -1,11 +1,13 @@
 #include "battle/level/LevelLua.h"
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/effects/CampEffect.h"
+#include "battle/effects/EffectsLua.h"
 #include "battle/level/CreateAgentLevelBehavior.h"
 #include "battle/world/GameWorld.h"
 #include "battle/level/LevelStatistics.h"
@@ -37,6 +39,12 @@ auto ToMap(const Records& records) {
 
 void BindConfigs(platform::lua::LuaEnv& env) {
   env.Class<LevelConfigAsset>("GameLogic.LevelConfigAsset").Constructor<>();
+  SetLevelAssetFace([](const std::shared_ptr<GameConfigAsset>& asset, const platform::lua::LuaFunction& callback,
+                       platform::lua::LuaResult<void>& called) {
+    auto level = std::dynamic_pointer_cast<LevelConfigAsset>(asset);
+    if (level) called = callback.Call(*level);
+    return level != nullptr;
+  });
   env.Class<PVELevelConfig>("GameLogic.PVELevelConfig")
       .Constructor<>()
       .Property("timeLimitation", &PVELevelConfig::timeLimitation)

@@ -4,21 +4,9 @@
 #include "battle/agents/PassiveAbility.h"
 #include "battle/effects/Buff.h"
 #include "battle/effects/EffectConfig.h"
-#include "battle/world/GameDebug.h"
 #include "battle/level/GameLevel.h"
 
 namespace GameLogic {
-
-std::map<AgentPropertyType, float> CharacterPropertyConfig::GetProperties() const {
-  std::map<AgentPropertyType, float> map;
-  for (const PropertyItem& item : properties) {
-    if (!map.emplace(item.propertyType, item.value).second) {
-      GameDebug::ErrorLog("CharacterPropertyConfig.GetProperties repeated property {0}",
-                          static_cast<std::int32_t>(item.propertyType));
-    }
-  }
-  return map;
-}
 
 std::shared_ptr<AgentConfig> NpcConfigAsset::CraeteAgentConfig() const {
   auto config = std::make_shared<AgentConfig>();

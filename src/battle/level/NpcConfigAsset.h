@@ -5,12 +5,12 @@
 // thread only.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/agents/AgentConfig.h"
+#include "battle/agents/CharacterPropertyConfig.h"
 #include "config/GameConfigAsset.h"
 #include "framework/data/AssetReader.h"
 #include "platform/engine/AnimationCurve.h"
@@ -18,30 +18,6 @@
 #include "presentation/config/RepresentAsset.h"
 
 namespace GameLogic {
-
-struct CharacterPropertyConfig {
-  struct PropertyItem {
-    AgentPropertyType propertyType = AgentPropertyType::None;
-    float value = 0.0f;
-
-    template <class Self, class V>
-    static void JsonFields(Self& self, V& v) {
-      v("propertyType", self.propertyType);
-      v("value", self.value);
-    }
-  };
-
-  std::vector<PropertyItem> properties;
-
-  // A new map; a type listed twice is a configuration error: the later entry
-  // is logged and left out.
-  std::map<AgentPropertyType, float> GetProperties() const;
-
-  template <class Self, class V>
-  static void JsonFields(Self& self, V& v) {
-    v("properties", self.properties);
-  }
-};
 
 class NpcConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
  public:

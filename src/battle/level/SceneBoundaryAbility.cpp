@@ -28,7 +28,7 @@ bool CarriedByMotion(AgentEntity* agent) {
 void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, float2 outward, float& coordinate,
                bool& moved, AgentEntity* agent, InvokeContext& context) {
   if (!touching) return;
-  side.hitBoundaryAction.RunActions(context, agent);
+  side.hitBoundaryAction.list().RunActions(context, agent);
   if (side.boundaryType == SceneBoundaryType::AirWall) {
     coordinate = wall;
     moved = true;
@@ -37,7 +37,7 @@ void ApplySide(const SceneBoundary& side, bool touching, bool over, float wall, 
   if (side.boundaryType == SceneBoundaryType::Cliff && !CarriedByMotion(agent)) {
     SceneBoundaryAbility::OverCliff(agent, outward);
   }
-  side.overBoundaryAction.RunActions(context, agent);
+  side.overBoundaryAction.list().RunActions(context, agent);
 }
 
 }  // namespace

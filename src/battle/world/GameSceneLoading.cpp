@@ -9,6 +9,7 @@
 #include "battle/world/RepresentWorld.h"
 #include "framework/text/Format.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Tween.h"
 #include "resources/ResourceLoader.h"

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "battle/context/RunableAction.h"
 #include "config/GameConfigAsset.h"
+#include "framework/data/JsonPath.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/lua/ScriptObject.h"
 
@@ -18,13 +20,36 @@ enum class SceneDirection : std::int32_t { None = 0, Left = 1, Right = 2, Up = 3
 
 enum class SceneBoundaryType : std::int32_t { AirWall = 0, Cliff = 1 };
 
+class RunableActionList;
+
+// An action list of a side, read and written in the list's own form. The list
+// lives on the context floor, above this one, so it is held by pointer (always
+// set, copied by value); its members are defined beside the list
+// (context/RunableAction.cpp).
+class SceneBoundaryActions {
+ public:
+  SceneBoundaryActions();
+  SceneBoundaryActions(const SceneBoundaryActions& other);
+  SceneBoundaryActions& operator=(const SceneBoundaryActions& other);
+  ~SceneBoundaryActions();
+
+  RunableActionList& list() { return *m_list; }
+  const RunableActionList& list() const { return *m_list; }
+
+  nlohmann::json WriteJson() const;
+  void ReadJson(const nlohmann::json& in, const fw::JsonPath& path);
+
+ private:
+  std::unique_ptr<RunableActionList> m_list;
+};
+
 // The rule of one side of the scene rectangle.
 struct SceneBoundary {
   SceneBoundaryType boundaryType = SceneBoundaryType::AirWall;
   // Runs with the agent as target when it touches the side.
-  RunableActionList hitBoundaryAction;
+  SceneBoundaryActions hitBoundaryAction;
   // Runs with the agent as target when its centre is past the side.
-  RunableActionList overBoundaryAction;
+  SceneBoundaryActions overBoundaryAction;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {

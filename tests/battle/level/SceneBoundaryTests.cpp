@@ -30,8 +30,8 @@ class SceneBoundaryTest : public LevelFixture {
   static void Rules(SceneBoundary& side, const char* name, SceneBoundaryType type) {
     side = SceneBoundary{};
     side.boundaryType = type;
-    side.hitBoundaryAction.AddAction(SetOf(std::string("hit.") + name));
-    side.overBoundaryAction.AddAction(SetOf(std::string("over.") + name));
+    side.hitBoundaryAction.list().AddAction(SetOf(std::string("hit.") + name));
+    side.overBoundaryAction.list().AddAction(SetOf(std::string("over.") + name));
   }
   static ActionSetConfig SetOf(std::string name) {
     auto action = std::make_shared<RecordingAction>();
