@@ -13,6 +13,7 @@
 #include "battle/agents/AgentManager.h"
 #include "battle/context/InvokeContext.h"
 #include "battle/level/CreateEntityConfigs.h"
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/level/GameLevel.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "battle/actions/ActionFixture.h"
 #include "battle/level/CreateEntityConfigs.h"
 #include "battle/world/EntityManager.h"
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/level/GameLevel.h"
 
 namespace GameLogic::test {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "support/TempFolder.h"
+#include "battle/actions/CreateEntitySceneAbility.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntityState.h"
