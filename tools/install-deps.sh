@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libminizip-dev nlohmann-json3-dev
   liblua5.4-dev libpugixml-dev libpcre2-dev libssl-dev libfmt-dev
