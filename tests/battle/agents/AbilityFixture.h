@@ -82,6 +82,33 @@ class AbilityFixture : public MovementFixture {
     config->timelineActions.push_back(Timeline(length));
     return config;
   }
+  // A played ability released within `range`, cooling down for `coolDown` s.
+  static AbilityConfigPtr Skill(ReleasableAbilityType type, const std::string& name, float range, double length,
+                                float coolDown) {
+    auto config = Playing(type, length, name);
+    config->maxReleseDistance = range;
+    config->coolDown = coolDown;
+    return config;
+  }
+  // The two fighters of the long seeded battles: a swordsman who slashes and
+  // cleaves, an archer who shoots and looses a volley onto empty ground.
+  std::shared_ptr<AgentConfig> Swordsman() {
+    auto sword = Config(200.0f);
+    sword->SetProperty(AgentPropertyType::MoveSpeed, 2.0f);
+    sword->SetProperty(AgentPropertyType::AttackInterval, 0.8f);
+    sword->behaviors.releasableabilityList = {Skill(ReleasableAbilityType::Normal, "Slash", 1.5f, 0.6, 0.0f),
+                                              Skill(ReleasableAbilityType::Little, "Cleave", 2.0f, 1.0, 4.0f)};
+    return sword;
+  }
+  std::shared_ptr<AgentConfig> Archer() {
+    auto bow = Config(150.0f);
+    bow->SetProperty(AgentPropertyType::MoveSpeed, 1.5f);
+    bow->SetProperty(AgentPropertyType::AttackInterval, 1.0f);
+    auto volley = Skill(ReleasableAbilityType::Little, "Volley", 6.0f, 1.2, 5.0f);
+    volley->abilityTarget->findType = ReleasableAbilityTargetSelector::FindType::EmptyAround;
+    bow->behaviors.releasableabilityList = {Skill(ReleasableAbilityType::Normal, "Shot", 6.0f, 0.5, 0.0f), volley};
+    return bow;
+  }
   static ReleasableAbility* Learn(AgentEntity* agent, const AbilityConfigPtr& config) {
     return agent->abilityManager()->LearnReleasableAbility(config);
   }

@@ -48,13 +48,6 @@ class DuelDeterminismTest : public AbilityFixture {
     selector->filter = std::make_shared<AgentTargetFilter>(CampRalation::None);
     common->confusionTargetSelector = selector;
   }
-  static AbilityConfigPtr Skill(Type type, const std::string& name, float range, double length, float coolDown) {
-    auto config = Playing(type, length, name);
-    config->maxReleseDistance = range;
-    config->coolDown = coolDown;
-    return config;
-  }
-
   // 30 s of a swordsman against an archer, the archer confused for 3 s.
   BattleRecord Duel(const std::string& name, bool withView) {
     AbilityNameView view;
@@ -67,18 +60,9 @@ class DuelDeterminismTest : public AbilityFixture {
     world = GameWorld::activedWorld();
     agents = world->agentManager();
     Bounds(30.0f, 12.0f);
-    auto sword = Config(200.0f);
-    sword->SetProperty(AgentPropertyType::MoveSpeed, 2.0f);
-    sword->SetProperty(AgentPropertyType::AttackInterval, 0.8f);
-    sword->behaviors.releasableabilityList = {Skill(Type::Normal, "Slash", 1.5f, 0.6, 0.0f),
-                                              Skill(Type::Little, "Cleave", 2.0f, 1.0, 4.0f)};
-    auto bow = Config(150.0f);
-    bow->SetProperty(AgentPropertyType::MoveSpeed, 1.5f);
-    bow->SetProperty(AgentPropertyType::AttackInterval, 1.0f);
-    auto volley = Skill(Type::Little, "Volley", 6.0f, 1.2, 5.0f);
-    volley->abilityTarget->findType = ReleasableAbilityTargetSelector::FindType::EmptyAround;
-    bow->behaviors.releasableabilityList = {Skill(Type::Normal, "Shot", 6.0f, 0.5, 0.0f), volley,
-                                            Skill(Type::Normal, "Kick", 1.0f, 0.3, 0.0f)};
+    auto sword = Swordsman();
+    auto bow = Archer();
+    bow->behaviors.releasableabilityList.push_back(Skill(Type::Normal, "Kick", 1.0f, 0.3, 0.0f));
     Make(1, {-8.0f, 1.0f}, sword);
     AgentEntity* archer = Make(2, {8.0f, -1.0f}, bow);
     world->StartWorld();

@@ -15,8 +15,6 @@
 namespace GameLogic::test {
 namespace {
 
-using Type = ReleasableAbilityType;
-
 // "" when both texts are the same, else the first line at which they differ.
 std::string FirstDifferentLine(const std::string& a, const std::string& b) {
   std::istringstream left(a);
@@ -63,13 +61,6 @@ class SideBySideWorldsTest : public AbilityFixture {
     int tick = 0;
   };
 
-  static AbilityConfigPtr Skill(Type type, const std::string& name, float range, double length, float coolDown) {
-    auto config = Playing(type, length, name);
-    config->maxReleseDistance = range;
-    config->coolDown = coolDown;
-    return config;
-  }
-
   static LocalBattleLog* OpenLog(const std::string& name) {
     auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
     log->CraeteLogFile(name);
@@ -90,17 +81,8 @@ class SideBySideWorldsTest : public AbilityFixture {
     auto level = std::make_shared<PVELevelConfig>();
     level->endless = true;
     world->SetGameLevel(std::make_unique<PVELevel>(*world, level, std::make_shared<LevelConfigAsset>()));
-    auto sword = Config(200.0f);
-    sword->SetProperty(AgentPropertyType::MoveSpeed, 2.0f);
-    sword->SetProperty(AgentPropertyType::AttackInterval, 0.8f);
-    sword->behaviors.releasableabilityList = {Skill(Type::Normal, "Slash", 1.5f, 0.6, 0.0f),
-                                              Skill(Type::Little, "Cleave", 2.0f, 1.0, 4.0f)};
-    auto bow = Config(150.0f);
-    bow->SetProperty(AgentPropertyType::MoveSpeed, 1.5f);
-    bow->SetProperty(AgentPropertyType::AttackInterval, 1.0f);
-    auto volley = Skill(Type::Little, "Volley", 6.0f, 1.2, 5.0f);
-    volley->abilityTarget->findType = ReleasableAbilityTargetSelector::FindType::EmptyAround;
-    bow->behaviors.releasableabilityList = {Skill(Type::Normal, "Shot", 6.0f, 0.5, 0.0f), volley};
+    auto sword = Swordsman();
+    auto bow = Archer();
     for (int i = 0; i < lineup.swordsmen; ++i) Make(1, {-8.0f, 2.0f * static_cast<float>(i)}, sword);
     for (int i = 0; i < lineup.archers; ++i) {
       AgentEntity* archer = Make(2, {8.0f, -2.0f * static_cast<float>(i)}, bow);
