@@ -26,7 +26,7 @@ struct Always : IActionCondition {
   static void JsonFields(Self&, V&) {}
 };
 
-RunableActionList ListOf(std::vector<fw::AssetRef<IRunableAction>> actions) {
+RunableActionList Calls(std::vector<fw::AssetRef<IRunableAction>> actions) {
   ActionSetConfig set;
   set.actionList = std::move(actions);
   RunableActionList list;
@@ -59,7 +59,7 @@ void BM_ToAllAgentAction100(benchmark::State& state) {
   auto count = std::make_shared<CountAction>();
   ToAllAgentAction action;
   action.agentFilterArg = std::make_shared<AgentTargetFilter>(CampRalation::Hostile);
-  action.action = ListOf({count});
+  action.action = Calls({count});
   InvokeContext context(battle.host, "bench");
   action.Run(context);
   const long long before = bench::t_allocations;
@@ -73,10 +73,10 @@ void BM_BranchOverSequenceOfThree(benchmark::State& state) {
   Battle battle;
   auto count = std::make_shared<CountAction>();
   auto sequence = std::make_shared<SequentiallyRunAction>();
-  sequence->actions = {ListOf({count, count, count})};
+  sequence->actions = {Calls({count, count, count})};
   BranchControlAction branch;
   branch.condition = std::make_shared<Always>();
-  branch.trueAction = ListOf({sequence});
+  branch.trueAction = Calls({sequence});
   InvokeContext context(battle.host, "bench");
   const long long before = bench::t_allocations;
   for (auto _ : state) branch.Run(context);

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "battle/actions/TargetingFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/ActionConditions.h"
 #include "battle/actions/SelectorMembers.h"
 #include "battle/world/GameTime.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/agents/AgentEntity.h"

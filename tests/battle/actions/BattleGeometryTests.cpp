@@ -6,7 +6,7 @@
 #include <limits>
 #include <utility>
 
-#include "battle/actions/TargetingFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/ActionConditions.h"
 #include "battle/actions/AgentUtil.h"
 #include "battle/actions/FloatGetters.h"

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "battle/effects/EffectFixture.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/BuffActions.h"
 #include "battle/agents/AgentEntity.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/effects/EffectFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/ContextValueActions.h"
 #include "battle/actions/SelectorMembers.h"
 

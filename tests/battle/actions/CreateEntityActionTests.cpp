@@ -9,7 +9,7 @@
 #include "battle/world/SceneConfigAsset.h"
 #include "framework/data/AssetReader.h"
 #include "framework/math/CoordinateSystem2D.h"
-#include "battle/actions/CreationFixture.h"
+#include "battle/level/LevelFixture.h"
 #include "platform/engine/Debug.h"
 
 namespace GameLogic::test {

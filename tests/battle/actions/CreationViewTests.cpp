@@ -5,7 +5,7 @@
 
 #include "battle/actions/MotionActions.h"
 #include "battle/actions/ProjectileActions.h"
-#include "battle/actions/CreationFixture.h"
+#include "battle/level/LevelFixture.h"
 #include "support/RecordingView.h"
 #include "support/ScopedView.h"
 
@@ -57,7 +57,7 @@ class CreationViewTest : public LevelFixture {
     shot.position = At({});
     shot.targetPosition = At({4.0f, 0.0f});
     shot.maxHight = 2.0f;
-    shot.finishAction = CreationFixture::Runs("landed");
+    shot.finishAction = Runs("landed");
     shot.Run(context);
     GameEntity* bound = context.currentDerivative();
 
@@ -67,12 +67,12 @@ class CreationViewTest : public LevelFixture {
     auto look = std::make_shared<RepresentCreateEntityConfig>();
     look->hight = 1.5f;
     GameEntity* seeker = level->createEntity->CreateEntityInScene(
-        {0.0f, 1.0f}, fw::rotation2::Identity, CreationFixture::Recipe(look, homing), 0.0f, context);
+        {0.0f, 1.0f}, fw::rotation2::Identity, Recipe(look, homing), 0.0f, context);
 
     FallDownnCmdAction fall;
     fall.target.type = EntityContextType::Host;
     fall.hight = 2.0f;
-    fall.finishAction = CreationFixture::Runs("fell");
+    fall.finishAction = Runs("fell");
     fall.Run(context);
 
     std::vector<std::string> trace;

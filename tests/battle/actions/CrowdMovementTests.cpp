@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/MovementFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "framework/text/Format.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using platform::engine::Vector2;
 
-class CrowdMovementTest : public MovementFixture {
+class CrowdMovementTest : public AgentFixture {
  public:
   CrowdMovementTest() : crowd(UseCrowdMovement()) {}
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/agents/CombatFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/DamageActions.h"
 #include "battle/agents/AbilityManager.h"
@@ -179,7 +179,7 @@ TEST_F(DamageActionTest, TheAreaAttacksTheFirstReportedUpToItsCountInTheSameOrde
 TEST_F(DamageActionTest, AHitThatEndsALaterTargetSkipsIt) {
   Watch();
   auto action = Area(0);
-  action->hitAction = Actions([this](InvokeContext&) {
+  action->hitAction = Calls([this](InvokeContext&) {
     for (AgentEntity* foe : foes) {
       if (Received(foe).empty() && !foe->isDestried()) {
         foe->DisposeEntity();

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "battle/agents/TimelineFixture.h"
-#include "battle/actions/TargetingFixture.h"
+#include "battle/agents/AgentFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/world/GameEntityState.h"
 

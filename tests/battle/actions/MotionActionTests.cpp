@@ -12,7 +12,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/CreationFixture.h"
+#include "battle/level/LevelFixture.h"
 
 namespace GameLogic::test {
 namespace {

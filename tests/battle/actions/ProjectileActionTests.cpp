@@ -8,7 +8,7 @@
 #include "battle/actions/ActionContextData.h"
 #include "battle/actions/ProjectileActions.h"
 #include "battle/world/CollisionBehavior.h"
-#include "battle/actions/CreationFixture.h"
+#include "battle/level/LevelFixture.h"
 
 namespace GameLogic::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "battle/actions/TargetingFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/actions/SelectorMembers.h"
 
 namespace GameLogic::test {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/effects/AbilityEffectItems.h"
 #include "battle/effects/EffectHandle.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "support/TempFolder.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/GameWorldEventManager.h"

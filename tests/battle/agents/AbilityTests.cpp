@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/actions/AbilitySelector.h"
 #include "battle/agents/AbilityAgentFilter.h"
 #include "battle/world/LocalBattleLog.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "framework/math/FloatUtil.h"
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/EntityMovementControl.h"

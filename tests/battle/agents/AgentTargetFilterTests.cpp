@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "battle/actions/TargetingFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameEntityState.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/agents/CombatFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/DamamgeAddition.h"
 #include "battle/agents/ElementAttributeConfigAsset.h"
@@ -40,7 +40,7 @@ TEST_F(AttackTest, ADodgeSendsBothAttackEventsAndRunsNothing) {
   Counted<AttackEvent> made(attacker);
   Counted<BeAttackEvent> got(target);
   int ran = 0;
-  const RunableActionList any = Actions([&](InvokeContext&) { ++ran; });
+  const RunableActionList any = Calls([&](InvokeContext&) { ++ran; });
   DamageProcessor::Attack(Input(attacker), AttackArg{&any, &any, &any, nullptr}, target, context);
   EXPECT_EQ(made.count, 1);
   EXPECT_EQ(got.count, 1);
@@ -87,8 +87,8 @@ TEST_F(AttackTest, HandlersThatJoinDuringAnAttackGetItsLaterRecords) {
 
 TEST_F(AttackTest, HitCritAndKillActionsRunOnTheTarget) {
   std::vector<std::string> ran;
-  const RunableActionList hit = Actions([&](InvokeContext& c) { ran.push_back(c.currentTarget() == target ? "hit" : "?"); });
-  const RunableActionList kill = Actions([&](InvokeContext&) { ran.push_back("kill"); });
+  const RunableActionList hit = Calls([&](InvokeContext& c) { ran.push_back(c.currentTarget() == target ? "hit" : "?"); });
+  const RunableActionList kill = Calls([&](InvokeContext&) { ran.push_back("kill"); });
   target->damageBahavior()->hp = 50;
   target->damageBahavior()->AddFatalDamageImmuneCount();
   DamageProcessor::Attack(Input(attacker), AttackArg{&hit, nullptr, &kill, nullptr}, target, context);
@@ -114,7 +114,7 @@ TEST_F(AttackTest, TheAttackEndsAfterImmuneAndDodgedAttacksToo) {
     row.prepare();
     int after = 0;
     AttackBehavior* attack = attacker->attackBehavior();
-    attack->AddNextAttackAdditionalAction(Actions([&](InvokeContext&) { ++after; }), context);
+    attack->AddNextAttackAdditionalAction(Calls([&](InvokeContext&) { ++after; }), context);
     attack->AddNextAttackAdditionalProperty({});
     DamageProcessor::Attack(Input(attacker), AttackArg{}, target, context);
     EXPECT_EQ(after, 1);
@@ -126,7 +126,7 @@ TEST_F(AttackTest, TheAttackEndsAfterImmuneAndDodgedAttacksToo) {
 TEST_F(AttackTest, ANextAttackActionThatAttacksAgainRunsOnce) {
   AttackBehavior* attack = attacker->attackBehavior();
   int after = 0;
-  attack->AddNextAttackAdditionalAction(Actions([&](InvokeContext& c) {
+  attack->AddNextAttackAdditionalAction(Calls([&](InvokeContext& c) {
                                           ++after;
                                           DamageProcessor::Attack(Input(attacker), AttackArg{}, target, c);
                                         }),
@@ -146,7 +146,7 @@ TEST_F(AttackTest, NextAttackRequestsDuringAnAttackAreRefused) {
   // A listener of the damage, inside the attack.
   target->agentEventBroadcaster().AddEventCallback<AfterGetDamageEvent>(
       fw::Delegate<void(const AfterGetDamageEvent&)>::Keyed({attack, 0}, [&](const AfterGetDamageEvent&) {
-        attack->AddNextAttackAdditionalAction(Actions([](InvokeContext&) {}), context);
+        attack->AddNextAttackAdditionalAction(Calls([](InvokeContext&) {}), context);
         attack->AddNextAttackAdditionalProperty(Arg(PropertyCalcType::Absolute, T::Attack, 50.0f));
       }));
   DamageProcessor::Attack(Input(attacker), AttackArg{}, target, context);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CaptureAndShotBehavior.h"
 #include "battle/world/CharactorRepresent.h"

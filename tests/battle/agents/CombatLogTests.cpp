@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/CombatFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/world/CharactorRepresent.h"
 #include "battle/level/LevelStatistics.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <limits>
 
-#include "battle/agents/CombatFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/actions/FloatGetters.h"
 #include "battle/agents/DamageRecords.h"
@@ -357,10 +357,10 @@ TEST_F(DamagePipelineTest, TheNumberSourcesReadTheContextsLastDamageAndHeal) {
 TEST_F(DamagePipelineTest, TheCommonDamageActionsRunAtTheOtherSideOfEachDamage) {
   std::vector<std::string> ran;
   auto common = std::make_shared<AgentCommonConfig>();
-  common->getDamageAction = Actions([&](InvokeContext& c) {
+  common->getDamageAction = Calls([&](InvokeContext& c) {
     ran.push_back("got from " + std::to_string(c.currentTarget() ? c.currentTarget()->entityId() : 0));
   });
-  common->makeDamageAction = Actions([&](InvokeContext& c) {
+  common->makeDamageAction = Calls([&](InvokeContext& c) {
     ran.push_back("made on " + std::to_string(c.currentTarget() ? c.currentTarget()->entityId() : 0));
   });
   auto* configs = platform::engine::GameObject::Create("configs")->AddComponent<ConfigManager>();

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/level/PVELevel.h"
 #include "battle/world/CharactorRepresent.h"
 #include "support/BattleRun.h"

@@ -4,8 +4,7 @@
 #include <functional>
 
 #include "battle/actions/ActionFixture.h"
-#include "battle/actions/TargetingFixture.h"
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "framework/data/AssetReader.h"
@@ -37,7 +36,7 @@ class EjectionWaveTest : public TargetingFixture {
   }
   // Adds a second set to the wave's list.
   void Then(std::function<void(InvokeContext&)> run) {
-    config.actions.actions.push_back(Calls(std::move(run)).actions.front());
+    config.actions.AddAction(Set(Do(std::move(run))));
   }
   // A wave entity that starts from the host in the host's context.
   EjectionWaveBehavior* Begin() {

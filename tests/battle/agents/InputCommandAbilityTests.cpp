@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/level/InputCmdProcessor.h"

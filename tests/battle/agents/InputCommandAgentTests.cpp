@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/level/InputCmdProcessor.h"
 #include "battle/level/WorldManagers.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/MovementFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/CurveLinearMotion.h"
 #include "battle/agents/MoveToPostisionByAgent.h"
@@ -103,21 +103,21 @@ bool Logged(const platform::engine::LogCapture& capture, const std::string& text
 
 struct KindCase {
   const char* behaviour;
-  std::function<void(MovementFixture&)> run;
+  std::function<void(AgentFixture&)> run;
 };
 void PrintTo(const KindCase& row, std::ostream* out) { *out << row.behaviour; }
 
 const KindCase kKindCases[] = {
     {"the knock-up of d = 3 covers about 3 in one second and ends by its distance",
-     [](MovementFixture&) { ExpectLinear(Arg({1, 0}, 3.15f, -0.3f, 1.0f, 0.0f, 3.0f), 30, {3.0f, 0.0f}, 3.0f); }},
+     [](AgentFixture&) { ExpectLinear(Arg({1, 0}, 3.15f, -0.3f, 1.0f, 0.0f, 3.0f), 30, {3.0f, 0.0f}, 3.0f); }},
     {"a linear push with maxSpeed 2 and initSpeed 5 moves 2 per second",
-     [](MovementFixture&) { ExpectLinear(Arg({1, 0}, 5.0f, 0.0f, 1.0f, 2.0f, 0.0f), 31, {2.07f, 0.0f}, 2.07f); }},
+     [](AgentFixture&) { ExpectLinear(Arg({1, 0}, 5.0f, 0.0f, 1.0f, 2.0f, 0.0f), 31, {2.07f, 0.0f}, 2.07f); }},
     {"a linear push along (2, 0) at speed 1 moves 2 per second while m_distance counts 1",
-     [](MovementFixture&) { ExpectLinear(Arg({2, 0}, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f), 31, {2.07f, 0.0f}, 1.03f); }},
+     [](AgentFixture&) { ExpectLinear(Arg({2, 0}, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f), 31, {2.07f, 0.0f}, 1.03f); }},
     {"a linear push decelerating below zero speed ends",
-     [](MovementFixture&) { ExpectLinear(Arg({0, 1}, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f), 16, {0.0f, 0.267f}, 0.267f); }},
+     [](AgentFixture&) { ExpectLinear(Arg({0, 1}, 1.0f, -2.0f, 0.0f, 0.0f, 0.0f), 16, {0.0f, 0.267f}, 0.267f); }},
     {"a linear push without a direction, or never configured, finishes at once",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        ExpectLinear(Arg({0.005f, 0}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f), 0, {}, 0.0f);
        struct Other : IBehaviorConfig {};
        LinearMotion motion;
@@ -125,7 +125,7 @@ const KindCase kKindCases[] = {
        EXPECT_TRUE(motion.CheckIsFinish());
      }},
     {"a curved push of a constant curve scaled to 3 in 0.5 s covers 3 in 15 ticks of 0.03333 s",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        const SpeedCurve curve = ConstantCurve(1.0f);
        EXPECT_NEAR(curve.integral, 1.0f, 0.001f);
        CurveLinearMotionArg arg;
@@ -142,7 +142,7 @@ const KindCase kKindCases[] = {
        EXPECT_TRUE(motion.CheckIsFinish());
      }},
     {"a curve config of distance 0 logs its error and changes nothing",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        platform::engine::LogCapture capture;
        const CurveMotionConfig config(ConstantCurve(1.0f), 0.0f, 0.5f);
        EXPECT_TRUE(Logged(capture, "RefreshConfig repelDistance <= 0 || repelDuration <= 0"));
@@ -150,7 +150,7 @@ const KindCase kKindCases[] = {
        EXPECT_EQ(config.timeScale, 0.0f);
      }},
     {"a curve config of a curve without area logs its error and keeps only timeScale",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        platform::engine::LogCapture capture;
        const CurveMotionConfig config(ConstantCurve(0.0f), 3.0f, 0.5f);
        EXPECT_TRUE(Logged(capture, "RefreshConfig integral <= 0"));
@@ -158,12 +158,12 @@ const KindCase kKindCases[] = {
        EXPECT_EQ(config.speedScale, 0.0f);
      }},
     {"a curved push without keys finishes at once",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        CurveLinearMotion motion;
        EXPECT_TRUE(motion.CheckIsFinish());
      }},
     {"a walk to a point by an agent of speed 0 does not move and ends only within its stop distance",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        MoveToPostisionByAgent walk;
        walk.hostEntity = t.Walker(0.0f);
        walk.destination = {5.0f, 0.0f};
@@ -174,7 +174,7 @@ const KindCase kKindCases[] = {
        EXPECT_TRUE(walk.CheckIsFinish());
      }},
     {"a walk to a point at speed 3 arrives exactly; a host that is no agent never moves",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        MoveToPostisionByAgent walk;
        walk.hostEntity = t.Walker(3.0f);
        walk.destination = {1.05f, 0.0f};
@@ -185,19 +185,19 @@ const KindCase kKindCases[] = {
        EXPECT_EQ(walk.GetVelocity(kDt), Vector2{});
      }},
     {"a path of 3 points back and forth visits 0, 1, 2, 1, 0, 1, 2",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        auto path = Path(t.world->entityManager()->CreateEntity("walker"), MoveType::TurnBack);
        EXPECT_EQ(VisitedPoints(*path, 7), (std::vector<std::int32_t>{0, 1, 2, 1, 0, 1, 2}));
      }},
     {"a path walked once finishes after its last point",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        auto path = Path(t.world->entityManager()->CreateEntity("walker"), MoveType::Once);
        EXPECT_EQ(VisitedPoints(*path, 10), (std::vector<std::int32_t>{0, 1, 2}));
        EXPECT_TRUE(path->CheckIsFinish());
        EXPECT_EQ(path->hostEntity->position(), (Vector2{3.0f, 0.0f}));
      }},
     {"a looped path never finishes by itself; maxCount ends it after more points than the count",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        auto path = Path(t.world->entityManager()->CreateEntity("walker"), MoveType::Loop);
        EXPECT_EQ(VisitedPoints(*path, 7), (std::vector<std::int32_t>{0, 1, 2, 0, 1, 2, 0}));
        EXPECT_FALSE(path->CheckIsFinish());
@@ -205,7 +205,7 @@ const KindCase kKindCases[] = {
        EXPECT_TRUE(path->CheckIsFinish());
      }},
     {"a path walks at its speed between points and counts the way walked",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        auto path = Path(t.world->entityManager()->CreateEntity("walker"), MoveType::Once);
        path->config.speed = 3.0f;
        EXPECT_EQ(path->GetVelocity(kDt), (Vector2{0.1f, 0.0f}));
@@ -214,13 +214,13 @@ const KindCase kKindCases[] = {
        EXPECT_TRUE(path->CheckIsFinish());
      }},
     {"a path motion without a path finishes at once",
-     [](MovementFixture&) {
+     [](AgentFixture&) {
        PathMotionBehavior path;
        EXPECT_TRUE(path.CheckIsFinish());
        EXPECT_EQ(path.GetVelocity(kDt), Vector2{});
      }},
     {"a homing motion with stopDistance 2 stops below an outline distance of 4, with 0.5 below 0.25",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* host = t.Walker(0.0f);
        AgentEntity* target = t.Walker(0.0f, 2);
        TrackMotion track;
@@ -246,7 +246,7 @@ const KindCase kKindCases[] = {
        EXPECT_FALSE(track.CheckIsFinish());
      }},
     {"a homing motion speeds up on the clock after the step and arrives exactly",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* host = t.Walker(0.0f);
        AgentEntity* target = t.Walker(0.0f, 2, {2.0f, 0.0f});
        TrackMotion track;
@@ -261,7 +261,7 @@ const KindCase kKindCases[] = {
        EXPECT_EQ(track.GetVelocity(kDt), (Vector2{0.01f, 0.0f}));
      }},
     {"a homing motion whose target id is 0 finds nothing and asks to be dropped",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        TrackMotion track;
        track.hostEntity = t.Walker(0.0f);
        int disabled = 0;
@@ -275,7 +275,7 @@ const KindCase kKindCases[] = {
      }},
 };
 
-class MotionKindTest : public MovementFixture, public ::testing::WithParamInterface<KindCase> {};
+class MotionKindTest : public AgentFixture, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(MotionKindTest, Holds) { GetParam().run(*this); }
 
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(MotionKinds, MotionKindTest, ::testing::ValuesIn(kKindC
 
 // A target that dies is dropped in the same update, unfinished, whether the
 // homing motion is a mechanics motion or the forced one.
-class DeadTrackTargetTest : public MovementFixture, public ::testing::WithParamInterface<MotionPriority> {};
+class DeadTrackTargetTest : public AgentFixture, public ::testing::WithParamInterface<MotionPriority> {};
 
 TEST_P(DeadTrackTargetTest, IsDroppedInTheSameUpdateWithoutItsFinishList) {
   AgentEntity* host = Walker(3.0f);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/MovementFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/FacingToTargetBehavior.h"
 #include "battle/agents/TrackMotion.h"
@@ -17,7 +17,7 @@ namespace {
 using platform::engine::Vector2;
 using Strings = std::vector<std::string>;
 
-class MovementControlTest : public MovementFixture {};
+class MovementControlTest : public AgentFixture {};
 
 TEST_F(MovementControlTest, MovementControlIsMadeOnceAndCached) {
   AgentEntity* agent = Walker(1.0f);
@@ -31,7 +31,7 @@ TEST_F(MovementControlTest, MovementControlIsMadeOnceAndCached) {
 
 struct ControlCase {
   const char* behaviour;
-  std::function<void(MovementFixture&)> run;
+  std::function<void(AgentFixture&)> run;
 };
 void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.behaviour; }
 
@@ -39,7 +39,7 @@ void PrintTo(const ControlCase& row, std::ostream* out) { *out << row.behaviour;
 const ControlCase kControlCases[] = {
     {"a walker at speed 3 and 30 Hz steps 0.09999 a tick through the crowd movement and stops at its "
      "destination; stop 0 becomes 0.005",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        t.UseCrowdMovement();
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
@@ -61,7 +61,7 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(agent->position(), (Vector2{10.0f, 0.0f}));
      }},
     {"a destination within the stop distance ends the walk at the next tick, once",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
        int ended = 0;
@@ -74,7 +74,7 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->isFreeMoving);
      }},
     {"tracking an entity already within the stop distance ends at the next tick with one event",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        AgentEntity* target = t.Walker(3.0f, 1, {1.0f, 0.0f});
        EntityMovementControl* c = agent->movementControl();
@@ -89,7 +89,7 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->isFreeMoving);
      }},
     {"a forced motion destroys two running mechanics motions unfinished and ends both walks",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        AgentEntity* target = t.Walker(3.0f, 1, {5.0f, 0.0f});
        EntityMovementControl* c = agent->movementControl();
@@ -112,7 +112,7 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->movingToDestination());
      }},
     {"while a forced motion runs the timeline's displacement does not move the agent",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
        c->SetAdditionMotionVelocity({1.0f, 0.0f});
        t.Tick();
@@ -122,7 +122,7 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(c->mechanicsVelocity, (Vector2{0.0f, 0.1f}));
      }},
     {"a control left with nothing to drive reports standing at the next tick, whatever moved it before",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
        c->SetAdditionMotionVelocity({1.0f, 0.0f});
@@ -143,7 +143,7 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->isMechanicsMoving) << "a displacement below the epsilon counts as none";
      }},
     {"the timeline's displacement adds to the mechanics motions",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
        c->SetAdditionMotionVelocity({1.0f, 0.0f});
        c->AddMotionData<LinearMotion>(t.Push({0, 1}, 3), MotionPriority::Mechanics);
@@ -152,7 +152,7 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(c->mechanicsVelocity, (Vector2{1.1f, 0.1f}));
      }},
     {"a forced motion on a displacement-immune agent is refused; a mechanics motion is accepted",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        agent->agentState()->AddFlagState(AgentFlagState::DisplacementImmune);
        EntityMovementControl* c = agent->movementControl();
@@ -161,7 +161,7 @@ const ControlCase kControlCases[] = {
        EXPECT_NE(c->AddMotionData<LinearMotion>(t.Push({1, 0}, 1), MotionPriority::Mechanics), nullptr);
      }},
     {"with updates stopped the forced motion still moves; a mechanics motion only with noStopUpdate",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        // Only another entity is updated: this one's updates are stopped.
        t.world->entityManager()->AddSpecialUpdateLayer(1);
@@ -183,7 +183,7 @@ const ControlCase kControlCases[] = {
        EXPECT_FALSE(c->isFreeMoving) << "a stopped agent does not walk";
      }},
     {"Destroy drops a motion at the next tick without its finish list; Finish runs it",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
        MotionBehavior* a = c->AddMotionData<LinearMotion>(t.Push({1, 0}, 1), MotionPriority::Mechanics);
        MotionBehavior* b = c->AddMotionData<LinearMotion>(t.Push({1, 0}, 1), MotionPriority::Mechanics);
@@ -197,7 +197,7 @@ const ControlCase kControlCases[] = {
        EXPECT_TRUE(c->motionBehaviors().empty());
      }},
     {"with selfMove false the control never moves its host; with it set it applies the displacement",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        EntityMovementControl* c = agent->movementControl();
        c->AddMotionData<LinearMotion>(t.Push({1, 0}, 3), MotionPriority::Mechanics);
@@ -208,7 +208,7 @@ const ControlCase kControlCases[] = {
        EXPECT_EQ(agent->position(), (Vector2{0.1f, 0.0f}));
      }},
     {"a name that is no motion kind gives none",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        EntityMovementControl* c = t.Walker(3.0f)->movementControl();
        EXPECT_EQ(c->AddMotionData("GameLogic.NoSuchMotion", nullptr, MotionPriority::Mechanics), nullptr);
        EXPECT_EQ(c->AddMotionData("LinearMotion", nullptr, MotionPriority::Mechanics), nullptr);
@@ -219,7 +219,7 @@ const ControlCase kControlCases[] = {
      }},
     {"a control that stood for some ticks drives at the next tick after any kind of work and resets results "
      "set by hand",
-     [](MovementFixture& t) {
+     [](AgentFixture& t) {
        AgentEntity* agent = t.Walker(3.0f);
        AgentEntity* target = t.Walker(3.0f, 1, {5.0f, 0.0f});
        EntityMovementControl* c = agent->movementControl();
@@ -251,7 +251,7 @@ const ControlCase kControlCases[] = {
      }},
 };
 
-class ControlRuleTest : public MovementFixture, public ::testing::WithParamInterface<ControlCase> {};
+class ControlRuleTest : public AgentFixture, public ::testing::WithParamInterface<ControlCase> {};
 
 TEST_P(ControlRuleTest, Holds) { GetParam().run(*this); }
 
@@ -263,7 +263,7 @@ TEST_F(MovementControlTest, FinishListStartsTheNextForcedMotionInTheSameTick) {
   c->selfMove = true;
   MotionBehavior* up = c->AddMotionData<LinearMotion>(Push({0, 3}, 1, 0.09f), MotionPriority::Forced);
   MotionBehavior* fall = nullptr;
-  up->SetFinishiAction(ListOf([&](InvokeContext&) {
+  up->SetFinishiAction(Calls([&](InvokeContext&) {
                          fall = c->AddMotionData<LinearMotion>(Push({0, -3}, 1, 0.09f), MotionPriority::Forced);
                        }),
                        InvokeContext());
@@ -287,7 +287,7 @@ TEST_F(MovementControlTest, NestedUpdateAndStopDuringADropLeaveTheOuterWalkWhole
   Watch(d, "d");
   // While the drop walk is on b, a's finish list runs the control's update,
   // stops all motion and starts a forced one.
-  a->SetFinishiAction(ListOf([&](InvokeContext&) {
+  a->SetFinishiAction(Calls([&](InvokeContext&) {
                         seen.push_back("a list");
                         c->OnUpdate();
                         c->StopAllMotion();
@@ -326,7 +326,7 @@ TEST_F(MovementControlTest, FinishListThatDisposesItsHostEndsTheUpdate) {
   MotionBehavior* pushed = c->AddMotionData<LinearMotion>(Push({1, 0}, 1), MotionPriority::Mechanics);
   pushed->Finish();
   // The mechanics drop disposes the host; the forced one then must not run.
-  pushed->SetFinishiAction(ListOf([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
+  pushed->SetFinishiAction(Calls([&](InvokeContext&) { agent->DisposeEntity(); }), InvokeContext());
   Watch(forced, "forced");
   Tick();
   EXPECT_TRUE(agent->isDestried());

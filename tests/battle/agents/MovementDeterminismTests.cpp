@@ -11,7 +11,7 @@
 
 #include "support/BattleRun.h"
 #include "support/TempFolder.h"
-#include "battle/agents/MovementFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/PathMotionBehavior.h"
 #include "battle/world/LocalBattleLog.h"
 
@@ -46,7 +46,7 @@ struct Played {
   std::string log;
 };
 
-class MovementDeterminism : public MovementFixture {
+class MovementDeterminism : public AgentFixture {
  protected:
   static constexpr int kTicks = 300;
 
@@ -97,6 +97,7 @@ class MovementDeterminism : public MovementFixture {
     const std::filesystem::path file = log->filePath();
     platform::engine::Object::Destroy(log->gameObject());
     platform::engine::Object::Destroy(configs->gameObject());
+    configs = nullptr;
     engine.RunFrame(0.0f);
     LocalBattleLog::SetPersistentDataPath({});
     run.log = app::test::ReadText(file);

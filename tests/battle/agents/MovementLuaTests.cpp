@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "battle/agents/MovementFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
@@ -14,7 +14,7 @@ namespace {
 
 using platform::engine::Vector2;
 
-class MovementLuaTest : public MovementFixture {
+class MovementLuaTest : public AgentFixture {
  protected:
   MovementLuaTest() : env(platform::lua::LuaEnv::Create()) {
     fw::RegisterScriptInterface(*env);

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "battle/actions/ActionFixture.h"
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EjectionWaveBehavior.h"
 #include "battle/world/CharactorRepresent.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/actions/RegionUtil.h"
 #include "battle/agents/AgentTargetFilter.h"
 #include "battle/agents/EntityMovementControl.h"

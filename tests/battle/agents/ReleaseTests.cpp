@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/effects/AbilityEffectItems.h"
 #include "battle/level/GameLevel.h"
 #include "battle/agents/AgentEntity.h"
@@ -39,7 +39,7 @@ class ReleaseTest : public AbilityFixture {
   static GameDataValue At(AgentEntity* target) { return GameDataValue(static_cast<platform::engine::Object*>(target)); }
   // Notes "<what>" when the list runs.
   RunableActionList Note(const std::string& what) {
-    return ListOf([this, what](InvokeContext&) { seen.push_back(what); });
+    return Calls([this, what](InvokeContext&) { seen.push_back(what); });
   }
 
   AgentEntity* agent = nullptr;
@@ -297,7 +297,7 @@ TEST_F(ReleaseTest, ReleasesAreStoppedOneSecondAfterGameOver) {
 TEST_F(ReleaseTest, ASignalThatRemovesTheReleasingAbilityEndsItOnce) {
   auto config = AutoTarget(Type::Little);
   ReleasableAbility* ability = nullptr;
-  config->timelineActions.push_back(Timeline(1.0, {{0.1, ListOf([&](InvokeContext&) {
+  config->timelineActions.push_back(Timeline(1.0, {{0.1, Calls([&](InvokeContext&) {
                                                       agent->abilityManager()->RemoveReleasableAbility(ability);
                                                     })}}));
   config->stopAbilityAction = Note("stop action");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentStateBehavior.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/TimelineFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "support/BattleRun.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/world/LocalBattleLog.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/effects/CounterAccumulationTrigger.h"
 #include "battle/effects/ReleseAbilityTrigger.h"
@@ -21,7 +21,7 @@ class AbilityTriggerTest : public TriggerFixture {
     auto trigger = std::make_shared<T>();
     trigger->onlySelf = onlySelf;
     trigger->targetAgentFilter = Filter(CampRalation::None);
-    trigger->action = Actions("ran");
+    trigger->action = Runs("ran");
     return trigger;
   }
   template <class E>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/EffectFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/effects/AgentEffectItems.h"

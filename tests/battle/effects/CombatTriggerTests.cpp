@@ -5,7 +5,7 @@
 #include <limits>
 #include <functional>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageBahavior.h"
 
@@ -34,7 +34,7 @@ class CombatTriggerTest : public TriggerFixture {
     }
     return id;
   }
-  std::vector<std::string> Runs() const {
+  std::vector<std::string> RunsSeen() const {
     std::vector<std::string> runs;
     for (const std::string& line : Seen()) {
       const std::size_t from = line.find("target=") + 7;
@@ -49,7 +49,7 @@ class CombatTriggerTest : public TriggerFixture {
     ASSERT_TRUE(handle);
     row.send();
     Events().Update();
-    EXPECT_EQ(Runs(), row.runs);
+    EXPECT_EQ(RunsSeen(), row.runs);
     EXPECT_EQ(NameOf(Id(handle->context.currentTarget())), row.targetAfter);
     if (row.after) row.after(*handle);
     handle->Remove();
@@ -73,7 +73,7 @@ class CombatTriggerTest : public TriggerFixture {
   }
   // Notes the damage record the actions see, with the current target.
   static RunableActionList SeeDamage() {
-    return Run([](InvokeContext& context) {
+    return Calls([](InvokeContext& context) {
       MakeDamageContext record;
       context.GetData(record);
       char line[96];
@@ -100,21 +100,21 @@ TEST_F(CombatTriggerTest, DeathKillCreationAndGameOverTriggers) {
   const Row rows[] = {
       {"a kill runs with the killed agent",
        [] {
-         auto kill = With<KillAgentTrigger>(Actions("ran"));
+         auto kill = With<KillAgentTrigger>(Runs("ran"));
          kill->targetFilter = Filter(CampRalation::Hostile, true);
          return kill;
        },
        [this] { b1->Die(a1); }, {"ran target=b1"}, "0", nullptr},
       {"a kill filter with a camp relation that leaves out the dead never passes",
        [] {
-         auto kill = With<KillAgentTrigger>(Actions("ran"));
+         auto kill = With<KillAgentTrigger>(Runs("ran"));
          kill->targetFilter = Filter(CampRalation::Hostile);
          return kill;
        },
        [this] { b2->Die(a1); }, {}, "0", nullptr},
       {"a creation that passes the filter runs with the new agent at the end of the tick",
        [] {
-         auto created = With<CreateAgentTrigger>(Actions("ran"));
+         auto created = With<CreateAgentTrigger>(Runs("ran"));
          created->agentFilter = Filter(CampRalation::Self);
          return created;
        },
@@ -127,14 +127,14 @@ TEST_F(CombatTriggerTest, DeathKillCreationAndGameOverTriggers) {
       {"game over runs its list with the target unchanged",
        [] {
          auto over = std::make_shared<GameOverEventTrigger>();
-         over->actoin = Actions("ran");
+         over->actoin = Runs("ran");
          return over;
        },
        [this] { Events().DispatchWorldEvent(GameWorldEvent::GameOver, GameOverEvent{}); }, {"ran target=0"},
        "0", nullptr},
       // Last: the host stays dead.
       {"the host's death runs with its killer",
-       [] { return With<AgentDieTrigger>(Actions("ran")); },
+       [] { return With<AgentDieTrigger>(Runs("ran")); },
        [this] { a1->Die(b1); }, {"ran target=b1"}, "0", nullptr},
   };
   for (const Row& row : rows) Check(row);
@@ -143,14 +143,14 @@ TEST_F(CombatTriggerTest, DeathKillCreationAndGameOverTriggers) {
 TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
   const Row rows[] = {
       {"an attack trigger without a limit runs on every attack and records every damage",
-       [] { return With<AfterAttackTrigger>(Actions("ran")); },
+       [] { return With<AfterAttackTrigger>(Runs("ran")); },
        [this] {
          for (int i = 0; i < 3; ++i) Attack(a1, b1, 10);
        },
        {"ran target=b1", "ran target=b1", "ran target=b1"}, "0", [](EffectHandle& h) { ExpectDamage(h, 10, 30); }},
       {"an attack trigger with a limit of 2 ends itself after its second run",
        [] {
-         auto attack = With<AfterAttackTrigger>(Actions("ran"));
+         auto attack = With<AfterAttackTrigger>(Runs("ran"));
          attack->countLimit = 2;
          return attack;
        },
@@ -164,7 +164,7 @@ TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
        {"damage 11 total 0 target=b1"}, "b1", nullptr},
       {"two damages half a second apart under an interval of 1 run once, the first at once",
        [] {
-         auto before = With<BeforeGetDamageTrigger>(Actions("ran"));
+         auto before = With<BeforeGetDamageTrigger>(Runs("ran"));
          before->triggerInterval.value = 1.0f;
          return before;
        },
@@ -176,7 +176,7 @@ TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
        {"ran target=b1"}, "b1", nullptr},
       {"a failing condition neither records nor restarts the interval clock",
        [] {
-         auto after = With<AfterGetDamageTrigger>(Actions("ran"));
+         auto after = With<AfterGetDamageTrigger>(Runs("ran"));
          after->actionCondition = std::make_shared<SwitchCondition>();
          return after;
        },
@@ -190,11 +190,11 @@ TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
          EXPECT_FALSE(h.context.GetData(record));
        }},
       {"a made damage sets its target before the condition and runs with it",
-       [] { return With<AfterMakeDamageTrigger>(Actions("ran")); },
+       [] { return With<AfterMakeDamageTrigger>(Runs("ran")); },
        [this] { Events().DispatchAgentEvent(a1, AgentEvent::AfterMakeDamage, AfterMakeDamageEvent{b2, Result(9, a1)}); },
        {"ran target=b2"}, "b2", [](EffectHandle& h) { ExpectDamage(h, 9, 9); }},
       {"an attack that was not dodged runs no dodge trigger and records nothing",
-       [] { return With<DodgeEventTrigger>(Actions("ran")); },
+       [] { return With<DodgeEventTrigger>(Runs("ran")); },
        [this] {
          BeAttackEvent attacked{b1, {}};
          attacked.attackResult.damageResult = Result(4, b1);
@@ -204,11 +204,11 @@ TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
        },
        {"ran target=b1"}, "b1", [](EffectHandle& h) { ExpectDamage(h, 4, 4); }},
       {"a fatal damage records its float value and runs with the source",
-       [] { return With<GetFatalDamageEventTrigger>(Actions("ran")); },
+       [] { return With<GetFatalDamageEventTrigger>(Runs("ran")); },
        [this] { Events().DispatchAgentEvent(a1, GetFatalDamageEvent{Damage(12.5f, b2)}); },
        {"ran target=b2"}, "b2", [](EffectHandle& h) { ExpectDamage(h, 12.5f, 12.5f); }},
       {"the before-be-attack trigger fires when the host starts an attack",
-       [] { return With<BeforeBeAttackTrigger>(Actions("ran")); },
+       [] { return With<BeforeBeAttackTrigger>(Runs("ran")); },
        [this] {
          Events().DispatchAgentEvent(b1, AgentEvent::BeforeAttack, BeforeAttackEvent{a1, {}});
          Events().DispatchAgentEvent(a1, AgentEvent::BeforeAttack, BeforeAttackEvent{b1, {}});
@@ -216,7 +216,7 @@ TEST_F(CombatTriggerTest, AttackDamageDodgeAndHealTriggers) {
        {"ran target=b1"}, "b1", nullptr},
       {"a before-attack trigger tests the target and leaves the current target alone",
        [] {
-         auto before = With<BeforeAttackTrigger>(Actions("ran"));
+         auto before = With<BeforeAttackTrigger>(Runs("ran"));
          before->targetAgentFilter = Filter(CampRalation::Hostile);
          return before;
        },
@@ -251,7 +251,7 @@ TEST_F(CombatTriggerTest, CumulativeDamageRunsOncePerThresholdPaid) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.sentence);
     Seen().clear();
-    auto trigger = With<CumulativedDamageTrigger>(Actions("ran"));
+    auto trigger = With<CumulativedDamageTrigger>(Runs("ran"));
     trigger->value.value = row.value;
     trigger->countLimit = row.countLimit;
     trigger->saveCurrentValueToVariable = "taken";
@@ -274,7 +274,7 @@ TEST_F(CombatTriggerTest, CumulativeDamageRunsOncePerThresholdPaid) {
 
 TEST_F(CombatTriggerTest, TreatmentTotalsAddUpAlongTheContextChain) {
   a1->agentContext().SetData(TreatmentContext{0, 0, 5});
-  auto handle = On(a1, {With<TreatmentTrigger>(Actions("ran"))});
+  auto handle = On(a1, {With<TreatmentTrigger>(Runs("ran"))});
   Events().DispatchAgentEvent(a1, AgentEvent::Treatment, MakeTreatmentEvent{12, 10, a1, a2});
   Events().DispatchAgentEvent(a1, AgentEvent::Treatment, MakeTreatmentEvent{30, 20, a1, a2});
   TreatmentContext record;
@@ -282,12 +282,12 @@ TEST_F(CombatTriggerTest, TreatmentTotalsAddUpAlongTheContextChain) {
   EXPECT_EQ(record.value, 30);
   EXPECT_EQ(record.realValue, 20);
   EXPECT_EQ(record.totalValue, 35);
-  EXPECT_EQ(Runs(), (std::vector<std::string>{"ran target=a2", "ran target=a2"}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{"ran target=a2", "ran target=a2"}));
 
   Seen().clear();
-  auto healed = On(a2, {With<GetTreatmentTrigger>(Actions("ran"))});
+  auto healed = On(a2, {With<GetTreatmentTrigger>(Runs("ran"))});
   Events().DispatchAgentEvent(a2, AgentEvent::GetTreatment, GetTreatmentEvent{8, 8, a1, a2});
-  EXPECT_EQ(Runs(), (std::vector<std::string>{"ran target=a1"}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{"ran target=a1"}));
 }
 
 class DodgeCounterTest : public CombatTriggerTest {
@@ -296,7 +296,7 @@ class DodgeCounterTest : public CombatTriggerTest {
     auto counter = std::make_shared<DodgeCounterTrigger>();
     counter->counterName = std::move(name);
     counter->count = 2;
-    counter->action = Actions("punish");
+    counter->action = Runs("punish");
     return counter;
   }
   void DodgedAttack(AgentEntity* target) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/effects/CounterAccumulationTrigger.h"
 
 namespace GameLogic::test {
@@ -104,7 +104,7 @@ TEST_F(CounterTriggerTest, LayerEffectsReadTheLayerCountAndOthersTheDefault) {
   getter->defultValue = 7;
   auto counter = Counter(1, 0, false, false, 0);
   auto reading = Effect({Item("common")});
-  reading->startAction = Run([getter](InvokeContext& context) {
+  reading->startAction = Calls([getter](InvokeContext& context) {
     Seen().push_back("read " + std::to_string(static_cast<int>(getter->GetFloat(context))));
   });
   counter->commonEffect.config = fw::AssetRef<EntityEffectConfig>(reading);
@@ -187,7 +187,7 @@ TEST_F(AttackCounterTest, ANewTargetStartsTheCountAgain) {
 TEST_F(AttackCounterTest, MadeDamageCountsWithItsTargetAsTheLayersTarget) {
   auto counter = std::make_shared<MakeDamageCounterTrigger>();
   auto seen = Effect({Item("layer1")});
-  seen->startAction = Run([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
+  seen->startAction = Calls([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
   counter->selfEffects.push_back(EntityEffect{});
   counter->selfEffects.back().config = fw::AssetRef<EntityEffectConfig>(seen);
   auto handle = On(a1, {counter});
@@ -214,7 +214,7 @@ TEST_F(AttackCounterTest, MadeDamageCountReadsTheTargetOnlyWhenItsNumberMayDepen
     counter->addCounterCount.value = 2.0f;
     if (getter) counter->addCounterCount.expressions.push_back({ExpressionType::Add, std::make_shared<TargetNoting>()});
     auto seen = Effect({Item("layer1")});
-    seen->startAction = Run([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
+    seen->startAction = Calls([](InvokeContext& context) { Seen().push_back("target " + Id(context.currentTarget())); });
     counter->selfEffects.push_back(EntityEffect{});
     counter->selfEffects.back().config = fw::AssetRef<EntityEffectConfig>(seen);
     auto handle = On(a1, {counter});

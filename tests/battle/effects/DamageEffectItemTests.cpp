@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/EffectFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/ArmorBehavior.h"
 #include "battle/agents/AttackBehavior.h"
 #include "battle/agents/DamageBahavior.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/EffectFixture.h"
+#include "battle/actions/ActionFixture.h"
 
 namespace GameLogic::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/effects/HpTimedCampTriggers.h"
 #include "battle/world/GameTime.h"
 #include "framework/data/AssetReader.h"
@@ -135,7 +135,7 @@ TEST_F(HpTimedCampTriggerTest, HpTriggerEndedByItsOwnEffectsStartLeavesNoEffectB
   AgentEntity* host = Host();
   std::shared_ptr<EffectHandle> outer;
   auto kept = Effect({Item("kept")});
-  kept->startAction = Run([&outer](InvokeContext&) { outer->Remove(); });
+  kept->startAction = Calls([&outer](InvokeContext&) { outer->Remove(); });
   auto trigger = std::make_shared<HpValueTtigger>();
   trigger->compareType = Compare::Less;
   trigger->threshold = Number(0.5f);
@@ -171,7 +171,7 @@ TEST_F(HpTimedCampTriggerTest, TimedTriggerRunsOnItsHostsTimer) {
     trigger->delay = row.delay;
     trigger->countLimit = Number(row.countLimit);
     const float start = GameTime::currentWorldTime();
-    trigger->action = Run([&runs, start](InvokeContext&) { runs.push_back(GameTime::currentWorldTime() - start); });
+    trigger->action = Calls([&runs, start](InvokeContext&) { runs.push_back(GameTime::currentWorldTime() - start); });
     auto handle = On(a1, {trigger});
     RunSeconds(9);
     ASSERT_EQ(runs.size(), row.runsAt.size());
@@ -189,7 +189,7 @@ TEST_F(HpTimedCampTriggerTest, TimedTriggerStopsWhenDisabled) {
   int runs = 0;
   auto trigger = std::make_shared<CircleTimeTrigger>();
   trigger->circleTime = Number(0.4f);
-  trigger->action = Run([&runs](InvokeContext&) { ++runs; });
+  trigger->action = Calls([&runs](InvokeContext&) { ++runs; });
   auto handle = On(a1, {trigger});
   RunSeconds(1);
   EXPECT_EQ(runs, 3);
@@ -219,7 +219,7 @@ TEST_F(HpTimedCampTriggerTest, KillTriggerRunsEveryNthKillOfTheCampUpToItsLimit)
     auto trigger = std::make_shared<CmapKillTrigger>();
     trigger->killCount = row.killCount;
     trigger->countLimit = row.countLimit;
-    trigger->action = Actions("ran");
+    trigger->action = Runs("ran");
     auto handle = On(a1, {trigger});
     std::vector<std::size_t> runs;
     for (std::size_t at = 0; at < row.killers.size(); at += 3) {
@@ -244,7 +244,7 @@ TEST_F(HpTimedCampTriggerTest, KillTriggerTargetFilterSeesTheKilledAsDead) {
     auto trigger = std::make_shared<CmapKillTrigger>();
     trigger->targetFilter = Filter(CampRalation::Hostile, includeDead);
     trigger->killerFilter = Filter(CampRalation::Self);
-    trigger->action = Actions("ran");
+    trigger->action = Runs("ran");
     auto handle = On(a1, {trigger});
     AgentEntity* victim = Make(2, {30.0f, 0.0f});
     Join();
@@ -277,7 +277,7 @@ TEST_F(HpTimedCampTriggerTest, GoldTriggerRunsOncePerGainAndKeepsTheRemainder) {
     auto trigger = std::make_shared<CmapGetGoldTrigger>();
     trigger->threshold = Number(row.threshold);
     trigger->countLimit = Number(row.countLimit);
-    trigger->action = Actions("ran");
+    trigger->action = Runs("ran");
     auto handle = On(a1, {trigger});
     auto& ins = InsOf<CmapGetGoldTrigger::EffectIns>(handle);
     std::vector<std::size_t> runs;
@@ -296,7 +296,7 @@ TEST_F(HpTimedCampTriggerTest, GoldTriggerRunsOncePerGainAndKeepsTheRemainder) {
 TEST_F(HpTimedCampTriggerTest, CampDamageTriggerRunsOnceOnTheAgentWhoseDamageCrossedTheTotal) {
   auto trigger = std::make_shared<CumulativeCampDamageTrigger>();
   trigger->damage = 1000;
-  trigger->action = Actions("ran");
+  trigger->action = Runs("ran");
   auto handle = On(a1, {trigger});
   Hurt(a1, 400);
   Hurt(b1, 900);
@@ -312,7 +312,7 @@ TEST_F(HpTimedCampTriggerTest, CampDamageTriggerRunsOnceOnTheAgentWhoseDamageCro
 TEST_F(HpTimedCampTriggerTest, CampDamageTotalHoldsAtTheIntegerLimit) {
   auto trigger = std::make_shared<CumulativeCampDamageTrigger>();
   trigger->damage = std::numeric_limits<std::int32_t>::max();
-  trigger->action = Actions("ran");
+  trigger->action = Runs("ran");
   auto handle = On(a1, {trigger});
   Hurt(a1, std::numeric_limits<std::int32_t>::max() - 1);
   Hurt(a2, 10);

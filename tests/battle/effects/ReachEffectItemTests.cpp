@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/effects/MotionEffectItems.h"
@@ -67,7 +67,7 @@ TEST_F(ReachEffectItemTest, HaloWithoutLimitReachesLaterAgentsAndTakesEverything
 // shared list and adds an agent while the halo walks.
 TEST_F(ReachEffectItemTest, HaloWalksACopyOfTheAgentList) {
   auto config = Effect({Item("given")});
-  config->startAction = Run([this](InvokeContext&) {
+  config->startAction = Calls([this](InvokeContext&) {
     if (agents->GetAllAgentsList().size() < 8) Make(2, {30.0f, 0.0f});
     (void)agents->GetAllAgentsList();
   });
@@ -115,7 +115,7 @@ TEST_F(RegionEffectTest, AgentsInsideHoldTheEffectWhileInsideAndLoseItAllWhenDis
 TEST_F(RegionEffectTest, RemovedInItsOwnEnterCallbackDuringTheStep) {
   std::weak_ptr<EffectHandle> own;
   auto config = Effect({Item("given")});
-  config->startAction = Run([&](InvokeContext&) {
+  config->startAction = Calls([&](InvokeContext&) {
     if (auto handle = own.lock()) handle->Remove();
   });
   EntityEffect effect;
@@ -140,7 +140,7 @@ class ExpendRangeTest : public ReachEffectItemTest {
     ring->endRadius = end;
     ring->duration = duration;
     ring->targetFilter = Filter(CampRalation::Hostile);
-    ring->actions = Actions("touch");
+    ring->actions = Runs("touch");
     return ring;
   }
   // The targets touched since the last call, as ids.
@@ -224,7 +224,7 @@ class EjectionWaveEffectTest : public ReachEffectItemTest {
     wave->moveSpeed.value = 40.0f;
     wave->stopDisrance = 0.5f;
     wave->agentSelector.filter = Filter(CampRalation::Hostile);
-    wave->actions = Actions("hit");
+    wave->actions = Runs("hit");
     wave->finishToDstroy = finishToDestroy;
     return wave;
   }
@@ -296,8 +296,8 @@ class RaiseUpTest : public ReachEffectItemTest {
     auto lift = std::make_shared<RaiseUpEffect>();
     lift->target.type = EntityContextType::Host;
     lift->hight = height;
-    lift->raiseFinishAction = Actions("raised");
-    lift->downFinishAction = Actions("landed");
+    lift->raiseFinishAction = Runs("raised");
+    lift->downFinishAction = Runs("landed");
     return lift;
   }
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 #include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/EntityManager.h"
@@ -32,7 +32,7 @@ class RegionTriggerTest : public TriggerFixture {
   void In(AgentEntity* agent, float x = 1.0f, float y = 0.0f) { agent->SetPosition({x, y}); }
   void Out(AgentEntity* agent) { agent->SetPosition({kOut + static_cast<float>(agent->entityId()), 0.0f}); }
   // The recorded runs since the last call, as "<action> <target id>".
-  static std::vector<std::string> Runs() {
+  static std::vector<std::string> RunsSeen() {
     std::vector<std::string> runs;
     for (const std::string& line : Seen()) {
       const std::size_t name = line.find(" target=");
@@ -56,8 +56,8 @@ class RegionTriggerTest : public TriggerFixture {
     auto trigger = std::make_shared<AgentCollisionTrigger>();
     trigger->shape = Circle(2.0f);
     if (relation != CampRalation::None) trigger->agentFilter = Filter(relation);
-    trigger->enterAction = Actions("enter");
-    trigger->exitAction = Actions("exit");
+    trigger->enterAction = Runs("enter");
+    trigger->exitAction = Runs("exit");
     return trigger;
   }
   // A non-agent entity with a solid body of the bullet layer.
@@ -109,7 +109,7 @@ TEST_F(RegionTriggerTest, CollisionEntriesFollowTheLimitAndTheOnceRule) {
     trigger->onlyOnece = c.onlyOnece;
     auto handle = On(a1, {trigger});
     const AgentEntity* moved[] = {b1, b2};
-    Runs();
+    RunsSeen();
     std::vector<std::string> runs;
     for (const Move& m : c.moves) {
       AgentEntity* agent = m.agent == 0 ? b1 : b2;
@@ -119,7 +119,7 @@ TEST_F(RegionTriggerTest, CollisionEntriesFollowTheLimitAndTheOnceRule) {
         Out(agent);
       }
       Tick();
-      for (const std::string& run : Runs()) {
+      for (const std::string& run : RunsSeen()) {
         const std::string id = run.substr(run.find(' ') + 1);
         runs.push_back(run.substr(0, run.find(' ')) + (id == Id(moved[0]) ? " 0" : " 1"));
       }
@@ -129,7 +129,7 @@ TEST_F(RegionTriggerTest, CollisionEntriesFollowTheLimitAndTheOnceRule) {
     Out(b1);
     Out(b2);
     Tick();
-    Runs();
+    RunsSeen();
   }
 }
 
@@ -140,19 +140,19 @@ TEST_F(RegionTriggerTest, AnEmptyEntityFilterLetsProjectilesAndFriendsInButAnAge
   GameEntity* shot = Projectile({1.0f, 0.5f});
   In(a2, 1.0f, -0.5f);
   Tick();
-  std::vector<std::string> runs = Runs();
+  std::vector<std::string> runs = RunsSeen();
   std::sort(runs.begin(), runs.end());
   std::vector<std::string> both{Ran("enter", a2), Ran("enter", shot)};
   std::sort(both.begin(), both.end());
   EXPECT_EQ(runs, both);
   openHandle->Remove();
-  Runs();
+  RunsSeen();
 
   auto agentsOnly = Collision(CampRalation::None);
   agentsOnly->agentFilter = Filter(CampRalation::None);
   auto agentsHandle = On(a1, {agentsOnly});
   Tick();
-  EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("enter", a2)}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("enter", a2)}));
 }
 
 TEST_F(RegionTriggerTest, DisablingRunsTheExitsInIdOrderAndLeavesTheInRegionEffects) {
@@ -166,11 +166,11 @@ TEST_F(RegionTriggerTest, DisablingRunsTheExitsInIdOrderAndLeavesTheInRegionEffe
     Tick();
     In(b1, 1.0f, -0.5f);
     Tick();
-    EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("enter", b2), Ran("enter", b1)}));
+    EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("enter", b2), Ran("enter", b1)}));
     EXPECT_TRUE(Holds(b1) && Holds(b2));
     ASSERT_EQ(InsOf<AgentCollisionTrigger::EffectIns>(handle).handles()->size(), 2u);
     handle->Remove();
-    EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("exit", b1), Ran("exit", b2)}));
+    EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("exit", b1), Ran("exit", b2)}));
     EXPECT_EQ(Holds(b1), !removeWithParent);
     EXPECT_EQ(Holds(b2), !removeWithParent);
     b1->buffEffectManager()->DisableAllEffects();
@@ -178,7 +178,7 @@ TEST_F(RegionTriggerTest, DisablingRunsTheExitsInIdOrderAndLeavesTheInRegionEffe
     Out(b1);
     Out(b2);
     Tick();
-    EXPECT_TRUE(Runs().empty());
+    EXPECT_TRUE(RunsSeen().empty());
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(RegionTriggerTest, AnExitTakesTheInRegionEffectBack) {
   Out(b1);
   Tick();
   EXPECT_FALSE(Holds(b1));
-  EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("enter", b1), Ran("exit", b1)}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("enter", b1), Ran("exit", b1)}));
   EXPECT_EQ(InsOf<AgentCollisionTrigger::EffectIns>(handle).handles()->size(), 0u);
 }
 
@@ -210,7 +210,7 @@ TEST_F(RegionTriggerTest, DisabledInItsOwnEnterActionDuringTheStep) {
   In(b2, 1.0f, -0.5f);
   Tick();
   EXPECT_TRUE(own.expired());
-  const std::vector<std::string> runs = Runs();
+  const std::vector<std::string> runs = RunsSeen();
   ASSERT_EQ(runs.size(), 2u);
   EXPECT_EQ(runs[0].substr(0, 6), "enter ");
   EXPECT_EQ(runs[1], "exit " + runs[0].substr(6));
@@ -219,7 +219,7 @@ TEST_F(RegionTriggerTest, DisabledInItsOwnEnterActionDuringTheStep) {
   Out(b2);
   Tick();
   Tick();
-  EXPECT_TRUE(Runs().empty());
+  EXPECT_TRUE(RunsSeen().empty());
 }
 
 TEST_F(RegionTriggerTest, HasAgentInRegionSwitchesOnAtTheNumberAndKeepsItOnTheAgentThatCompletedIt) {
@@ -289,8 +289,8 @@ class ExtendTriggerTest : public RegionTriggerTest {
     trigger->duration.value = duration;
     trigger->destroyAfterExtended = destroyAfterExtended;
     trigger->agentFilter = Filter(CampRalation::Hostile);
-    trigger->enterAction = Actions("enter");
-    trigger->exitAction = Actions("exit");
+    trigger->enterAction = Runs("enter");
+    trigger->exitAction = Runs("exit");
     trigger->inRegionEffect = Given();
     return trigger;
   }
@@ -300,7 +300,7 @@ TEST_F(ExtendTriggerTest, WidensByTheDifferenceOverTheDurationThenStaysAsACircle
   In(b1, 2.0f, 0.0f);    // reached once the radius passes 1.5
   In(b2, 0.0f, -3.2f);   // reached once it passes 2.7
   Tick();
-  Runs();
+  RunsSeen();
   const float start = GameTime::currentWorldTime();
   auto handle = On(a1, {Extend(1.0f, 3.0f, 2.0f)});
   auto& ins = InsOf<ExtendAgentCollisionTrigger::EffectIns>(handle);
@@ -320,7 +320,7 @@ TEST_F(ExtendTriggerTest, WidensByTheDifferenceOverTheDurationThenStaysAsACircle
   EXPECT_NEAR(widened, 2.0f, 0.15f);
   EXPECT_FALSE(ins.pulsing());
   EXPECT_TRUE(ins.hasRegion());
-  EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("enter", b1), Ran("enter", b2)}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("enter", b1), Ran("enter", b2)}));
 
   // From now on the static circle of 3: contacts enter and leave.
   AgentEntity* late = Make(2, {0.0f, 3.3f});
@@ -330,12 +330,12 @@ TEST_F(ExtendTriggerTest, WidensByTheDifferenceOverTheDurationThenStaysAsACircle
   Out(late);
   Tick();
   EXPECT_FALSE(Holds(late));
-  EXPECT_EQ(Runs(), (std::vector<std::string>{Ran("enter", late), Ran("exit", late)}));
+  EXPECT_EQ(RunsSeen(), (std::vector<std::string>{Ran("enter", late), Ran("exit", late)}));
   // The pulses' entries are not in the region: leaving runs nothing, the effect stays.
   Out(b1);
   Tick();
   EXPECT_TRUE(Holds(b1));
-  EXPECT_TRUE(Runs().empty());
+  EXPECT_TRUE(RunsSeen().empty());
   RunTo(start, 4.0f);
   EXPECT_EQ(ins.radius(), 3.0f);
 }
@@ -382,7 +382,7 @@ TEST_F(ExtendTriggerTest, EqualRadiiSkipTheWidening) {
     b1->buffEffectManager()->DisableAllEffects();
     Out(b1);
     Tick();
-    Runs();
+    RunsSeen();
   }
 }
 
@@ -436,8 +436,8 @@ class CountTriggerTest : public RegionTriggerTest {
     trigger->agentFilter = Filter(CampRalation::Hostile, includeDead);
     trigger->compareType = compare;
     trigger->count = count;
-    trigger->activeAction = Actions("active");
-    trigger->disactiveAction = Actions("disactive");
+    trigger->activeAction = Runs("active");
+    trigger->disactiveAction = Runs("disactive");
     trigger->effect = Given();
     return trigger;
   }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/effects/RandomAttackPick.h"
+#include "battle/actions/ActionFixture.h"
 #include "support/BattleRun.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/effects/TriggerFixture.h"
+#include "battle/actions/ActionFixture.h"
 
 namespace GameLogic::test {
 namespace {
@@ -19,7 +19,7 @@ class TriggerFrameworkTest : public TriggerFixture {
 };
 
 TEST_F(TriggerFrameworkTest, DisablingTheEffectEndsTheSubscription) {
-  auto handle = On(a1, {KillTrigger(Actions("kill"))});
+  auto handle = On(a1, {KillTrigger(Runs("kill"))});
   Kill(a1, b1);
   handle->Remove();
   Kill(a1, b2);
@@ -27,7 +27,7 @@ TEST_F(TriggerFrameworkTest, DisablingTheEffectEndsTheSubscription) {
 }
 
 TEST_F(TriggerFrameworkTest, TwoActivationsOfOneEffectHoldTwoInstancesThatBothFire) {
-  auto config = Effect({KillTrigger(Actions("kill"))});
+  auto config = Effect({KillTrigger(Runs("kill"))});
   auto first = a1->buffEffectManager()->ActiveEffect(config, a1->agentContext());
   auto second = a1->buffEffectManager()->ActiveEffect(config, a1->agentContext());
   ASSERT_TRUE(first && second);
@@ -41,15 +41,15 @@ TEST_F(TriggerFrameworkTest, TwoActivationsOfOneEffectHoldTwoInstancesThatBothFi
 // on both when the earlier handler removes it.
 TEST_F(TriggerFrameworkTest, TriggerRemovedByAnEarlierHandlerOfTheSameDeliveryDoesNothing) {
   std::shared_ptr<EffectHandle> second;
-  auto first = On(a1, {KillTrigger(Run([&](InvokeContext&) { second->Remove(); }))});
-  second = On(a1, {KillTrigger(Actions("second"))});
+  auto first = On(a1, {KillTrigger(Calls([&](InvokeContext&) { second->Remove(); }))});
+  second = On(a1, {KillTrigger(Runs("second"))});
   Kill(a1, b1);
   EXPECT_TRUE(Seen().empty());
 
   auto over = std::make_shared<GameOverEventTrigger>();
-  over->actoin = Run([&](InvokeContext&) { second->Remove(); });
+  over->actoin = Calls([&](InvokeContext&) { second->Remove(); });
   auto late = std::make_shared<GameOverEventTrigger>();
-  late->actoin = Actions("late");
+  late->actoin = Runs("late");
   first = On(a1, {over});
   second = On(a1, {late});
   GameOver();
@@ -62,7 +62,7 @@ TEST_F(TriggerFrameworkTest, ActionRemovingItsOwnEffectWithQueuedDeliveriesLeave
   auto created = std::make_shared<CreateAgentTrigger>();
   created->agentFilter = Filter(CampRalation::None);
   std::weak_ptr<EffectHandle> weak;
-  created->action = Run([&](InvokeContext& context) {
+  created->action = Calls([&](InvokeContext& context) {
     Seen().push_back("created");
     if (auto effect = context.currentEffect()) effect->Remove();
   });

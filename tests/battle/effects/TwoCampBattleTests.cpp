@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "battle/level/LevelFixture.h"
-#include "battle/effects/RandomAttackPick.h"
+#include "battle/actions/ActionFixture.h"
 #include "support/BattleRun.h"
 #include "support/TempFolder.h"
 #include "battle/actions/AgentActions.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/actions/CreationFixture.h"
+#include "battle/level/LevelFixture.h"
 #include "battle/agents/AttackProperty.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/TrackMotion.h"

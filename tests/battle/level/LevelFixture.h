@@ -1,27 +1,27 @@
-// A level made through its level kind's real entry point over a headless world,
-// with helpers that make agents of a camp and run whole ticks.
+// A level made through its level kind's real entry point over a headless
+// world, with the agent maker of the agent tests; and a started endless level
+// for the creation configs and the creating, throwing and moving actions.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "battle/agents/AgentEntity.h"
-#include "battle/agents/AgentManager.h"
-#include "battle/agents/AgentStateBehavior.h"
-#include "battle/world/GameTime.h"
+#include "battle/actions/ActionFixture.h"
+#include "battle/actions/CreateEntitySceneAbility.h"
+#include "battle/agents/AgentFixture.h"
+#include "battle/level/CreateEntityConfigs.h"
+#include "battle/level/GameLevel.h"
 #include "battle/level/PVELevel.h"
 #include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
 
-class LevelFixture : public WorldFixture {
+class LevelFixture : public WorldFixture, public AgentMaker {
  protected:
-  LevelFixture() {
-    character->bodyRadius = 0.5f;
-    // The handlers write to rec; the scene's start goes elsewhere.
-    scene->rec = &sceneRec;
-  }
+  // The handlers write to rec; the scene's start goes elsewhere.
+  LevelFixture() { scene->rec = &sceneRec; }
 
   static CreateWorldArg Arg(std::int32_t seed = 7) {
     CreateWorldArg arg;
@@ -42,21 +42,10 @@ class LevelFixture : public WorldFixture {
     return made;
   }
   AgentEntity* Make(std::int32_t camp, bool summoned = false) {
-    auto config = std::make_shared<AgentConfig>();
-    config->characterConfig = character;
-    config->SetProperty(AgentPropertyType::MaxHp, 100.0f);
-    CreateAgentArg arg;
-    arg.camp = camp;
-    AgentEntity* agent = world->agentManager()->CreateAgent(arg, config);
+    AgentEntity* agent = AgentMaker::Make(camp);
     if (agent && summoned) agent->agentState()->isSummoned = true;
     return agent;
   }
-  void Tick() { world->OnFrame(world->gameTime().tickInterval * 1.01f); }
-  void Ticks(int count) {
-    for (int i = 0; i < count; ++i) Tick();
-  }
-  // Game seconds and one tick more: 30 ticks of 0.03333 s fall just short of a second.
-  void RunSeconds(float seconds) { Ticks(static_cast<int>(seconds * 30.0f) + 1); }
 
   // A handler that records "<name>" or "<name>(<value>)".
   template <class... A>
@@ -68,12 +57,39 @@ class LevelFixture : public WorldFixture {
     });
   }
 
-  GameWorld* world = nullptr;
   Recorder sceneRec;
-  std::shared_ptr<CharacterConfig> character = std::make_shared<CharacterConfig>();
 
  private:
   std::uint64_t m_keys = 0;
+};
+
+template <class... C>
+EntityObjectConfig Recipe(std::shared_ptr<C>... configs) {
+  EntityObjectConfig recipe;
+  (recipe.configs.emplace_back(std::move(configs)), ...);
+  return recipe;
+}
+
+class CreationFixture : public LevelFixture {
+ protected:
+  CreationFixture() {
+    RegisterTestActions();
+    Seen().clear();
+    // Endless, so that no win check ends and pauses the battle under a test.
+    PVELevelConfig config;
+    config.endless = true;
+    level = MakePve(config);
+    world->StartWorld();
+  }
+
+  GameEntity* Create(const EntityObjectConfig& recipe, float2 at, InvokeContext& context, float duration = 0.0f) {
+    return level->createEntity->CreateEntityInScene(at, fw::rotation2::Identity, recipe, duration, context);
+  }
+  AgentEntity* MakeAt(std::int32_t camp, float2 at) { return AgentMaker::Make(camp, at); }
+  // Whether the entity of that id is still found (not yet disposed).
+  bool Alive(std::uint32_t id) const { return world->entityManager()->GetEntity(id) != nullptr; }
+
+  PVELevel* level = nullptr;
 };
 
 }  // namespace GameLogic::test

@@ -37,7 +37,7 @@ struct PveCase {
   Recorder events;
 };
 
-PVELevelConfig Config(bool killAll, bool playerDeadWin, bool overtimeWin = false, float limit = 0.0f,
+PVELevelConfig PveConfig(bool killAll, bool playerDeadWin, bool overtimeWin = false, float limit = 0.0f,
                       bool endless = false) {
   PVELevelConfig c;
   c.killAllToWin = killAll;
@@ -51,16 +51,16 @@ PVELevelConfig Config(bool killAll, bool playerDeadWin, bool overtimeWin = false
 TEST_F(PveTest, BattleEndsByTheConfigsRules) {
   const PveCase cases[] = {
       {"no player agent at the first late update ends at once, without team-dead events",
-       Config(true, true), {{1}}, {}, 0.1f, true, true, {}},
+       PveConfig(true, true), {{1}}, {}, 0.1f, true, true, {}},
       {"both sides gone in one tick: player rule first",
-       Config(true, false), {{0}, {1}}, {0, 1}, 0.1f, true, false, {"playerDead(0)", "enemyDead(0)"}},
-      {"an enemy summon keeps the enemy side alive", Config(true, false), {{0}, {1}, {1, true}}, {1}, 0.5f, false, false, {}},
+       PveConfig(true, false), {{0}, {1}}, {0, 1}, 0.1f, true, false, {"playerDead(0)", "enemyDead(0)"}},
+      {"an enemy summon keeps the enemy side alive", PveConfig(true, false), {{0}, {1}, {1, true}}, {1}, 0.5f, false, false, {}},
       {"a player summon does not keep the player side alive",
-       Config(true, true), {{0}, {0, true}, {1}}, {0}, 0.5f, true, true, {"playerDead(0)"}},
-      {"enemies gone with killAllToWin is a win", Config(true, false), {{0}, {1}, {1}}, {1, 2}, 0.5f, true, true,
+       PveConfig(true, true), {{0}, {0, true}, {1}}, {0}, 0.5f, true, true, {"playerDead(0)"}},
+      {"enemies gone with killAllToWin is a win", PveConfig(true, false), {{0}, {1}, {1}}, {1, 2}, 0.5f, true, true,
        {"enemyDead(0)"}},
-      {"overtime gives overtimeToWin", Config(true, false, true, 1.0f), {{0}, {1}}, {}, 1.5f, true, true, {}},
-      {"endless never ends", Config(true, true, true, 1.0f, true), {{0}, {1}}, {0, 1}, 1.5f, false, false,
+      {"overtime gives overtimeToWin", PveConfig(true, false, true, 1.0f), {{0}, {1}}, {}, 1.5f, true, true, {}},
+      {"endless never ends", PveConfig(true, true, true, 1.0f, true), {{0}, {1}}, {0, 1}, 1.5f, false, false,
        {"playerDead(0)", "enemyDead(0)"}},
   };
   for (const PveCase& c : cases) {
@@ -81,7 +81,7 @@ TEST_F(PveTest, BattleEndsByTheConfigsRules) {
 }
 
 TEST_F(PveTest, TeamDeadEventsComeBeforeTheUpdateEventInOneTick) {
-  PVELevel* level = MakePve(Config(true, true));
+  PVELevel* level = MakePve(PveConfig(true, true));
   AgentEntity* player = Make(0);
   AgentEntity* enemy = Make(1);
   world->StartWorld();
@@ -97,7 +97,7 @@ TEST_F(PveTest, TeamDeadEventsComeBeforeTheUpdateEventInOneTick) {
 }
 
 TEST_F(PveTest, FailingHandlerIsLoggedAndTheTickGoesOn) {
-  PVELevel* level = MakePve(Config(true, false));
+  PVELevel* level = MakePve(PveConfig(true, false));
   Make(0);
   AgentEntity* enemy = Make(1);
   world->StartWorld();
@@ -194,7 +194,7 @@ void ScriptChanges(platform::lua::LuaEnv& env, AgentEntity* summoned, AgentEntit
 }
 
 TEST_F(PveTest, KeptCountsEqualAWalkAfterEveryKindOfChange) {
-  PVELevel* level = MakePve(Config(false, false, false, 0.0f, true));
+  PVELevel* level = MakePve(PveConfig(false, false, false, 0.0f, true));
   CountScene s{nullptr, [this](std::int32_t camp) { return Make(camp); }, {}};
   for (const Member& m : std::vector<Member>{{0}, {0}, {0}, {1}, {1}, {1}, {0, true}}) {
     s.made.push_back(Make(m.camp, m.summoned));

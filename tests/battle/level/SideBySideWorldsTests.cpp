@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/level/PVELevel.h"
 #include "battle/world/LocalBattleLog.h"
 #include "support/TempFolder.h"

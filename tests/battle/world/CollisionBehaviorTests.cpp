@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle/world/EntityFixture.h"
+#include "battle/world/WorldFixture.h"
 #include "physics/Body.h"
 #include "physics/CircleShape.h"
 #include "physics/Fixture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/EntityFixture.h"
+#include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/EntityFixture.h"
+#include "battle/world/WorldFixture.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/GameWorldEventManager.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "battle/world/EntityFixture.h"
+#include "battle/world/WorldFixture.h"
 #include "battle/context/InvokeContext.h"
 #include "battle/context/EntityFilter.h"
 #include "battle/world/GameEntityState.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/world/EntityFixture.h"
+#include "battle/world/WorldFixture.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/level/GlobalGameConfig.h"
 #include "framework/math/FloatUtil.h"
