@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "support/BattleRun.h"
-#include "support/TempFolder.h"
 #include "battle/agents/AgentFixture.h"
 #include "battle/agents/PathMotionBehavior.h"
-#include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic::test {
 namespace {
@@ -50,12 +48,13 @@ class MovementDeterminism : public AgentFixture {
  protected:
   static constexpr int kTicks = 300;
 
+  // One run in a world of its own: the run before it and the fixture's world
+  // are gone first.
   Played Play(const std::string& logName) {
-    LocalBattleLog::SetPersistentDataPath(folder.path());
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(logName);
     Played run;
-    {
+    run.log = BattleRun(logName, nullptr, [&](BattleStage&) {
+      world = StartedWorld();
+      agents = world->agentManager();
       UseCrowdMovement();
       AgentEntity* walker = Walker(3.0f, 3, {-20.0f, -20.0f});
       walker->movementControl()->MoveToDestination({-12.0f, -17.0f}, 0.1f);
@@ -92,21 +91,8 @@ class MovementDeterminism : public AgentFixture {
       }
       for (AgentEntity* agent : crowd) run.crowdEnd.push_back(agent->position());
       run.pathCount = path->m_count;
-    }
-    GameWorld::DestroyCurrentWorld();
-    const std::filesystem::path file = log->filePath();
-    platform::engine::Object::Destroy(log->gameObject());
-    platform::engine::Object::Destroy(configs->gameObject());
-    configs = nullptr;
-    engine.RunFrame(0.0f);
-    LocalBattleLog::SetPersistentDataPath({});
-    run.log = app::test::ReadText(file);
+    }).log;
     return run;
-  }
-  // A fresh world for the second run, as the fixture made the first.
-  void Restart() {
-    world = StartedWorld();
-    agents = world->agentManager();
   }
 
   static std::uint64_t DigestOf(const std::vector<Vector2>& positions) {
@@ -115,12 +101,10 @@ class MovementDeterminism : public AgentFixture {
     return digest.value;
   }
 
-  app::test::TempFolder folder;
 };
 
 TEST_F(MovementDeterminism, TheSameBattleMovesTheSameBitForBit) {
   const Played first = Play("first");
-  Restart();
   const Played second = Play("second");
 
   EXPECT_EQ(first.walk, second.walk);

@@ -7,7 +7,6 @@
 #include "battle/level/LevelFixture.h"
 #include "battle/actions/ActionFixture.h"
 #include "support/BattleRun.h"
-#include "support/TempFolder.h"
 #include "battle/actions/AgentActions.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/agents/AttackProperty.h"
@@ -41,14 +40,6 @@ struct NoteAction : IRunableAction {
 // actions draw from the world's generator.
 class TwoCampBattleTest : public LevelFixture {
  protected:
-  TwoCampBattleTest() { LocalBattleLog::SetPersistentDataPath(folder.path()); }
-  ~TwoCampBattleTest() override { LocalBattleLog::SetPersistentDataPath({}); }
-
-  static ActionSetConfig Set(std::shared_ptr<IRunableAction> action) {
-    ActionSetConfig set;
-    set.actionList.push_back(std::move(action));
-    return set;
-  }
   // A note, then one of two attack changes of the current target, chosen by a draw.
   static RunableActionList NoteAndPick(const std::string& name) {
     auto note = std::make_shared<NoteAction>();
@@ -142,8 +133,10 @@ class TwoCampBattleTest : public LevelFixture {
   }
 
   std::string Fight(const std::string& name) {
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(name);
+    return BattleRun(name, nullptr, [&](BattleStage& stage) { Play(stage.log()); }).log;
+  }
+  void Play(LocalBattleLog& battleLog) {
+    LocalBattleLog* log = &battleLog;
     PVELevelConfig endless;
     endless.endless = true;
     PVELevel* level = MakePve(endless, 13);
@@ -159,7 +152,10 @@ class TwoCampBattleTest : public LevelFixture {
     world->entityManager()->LateUpdate();
     CampEffect* redCamp = level->GetCampEffect(1);
     CampEffect* blueCamp = level->GetCampEffect(2);
-    if (redCamp == nullptr || blueCamp == nullptr) return {};
+    if (redCamp == nullptr || blueCamp == nullptr) {
+      ADD_FAILURE() << "the level has no camp effects";
+      return;
+    }
     redCamp->AddStartGameCampEffect(SoulLink(), 0.0f);
     blueCamp->AddStartGameCampEffect(LastStand(), 0.0f);
     redCamp->AddSelfCampEffect(CampOneAgents());
@@ -202,16 +198,8 @@ class TwoCampBattleTest : public LevelFixture {
                          agent->fightProperty().GetProperty(AgentPropertyType::Attack));
     }
     receiverHp = red.back()->damageBahavior()->GetHp();
-    GameWorld::DestroyCurrentWorld();
-    world = nullptr;
-    log->WriteLog();
-    std::string text = app::test::ReadText(log->filePath());
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    return text;
   }
 
-  app::test::TempFolder folder;
   std::int32_t receiverHp = 0;
 };
 

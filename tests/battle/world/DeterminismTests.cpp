@@ -2,11 +2,10 @@
 // every draw and the battle log, byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
-#include "support/TempFolder.h"
-#include "battle/world/LocalBattleLog.h"
+#include "support/BattleRun.h"
 #include "battle/world/WorldFixture.h"
 
 namespace GameLogic::test {
@@ -30,33 +29,24 @@ struct DrawEachTick : ISelfUpdate {
 class Determinism : public WorldFixture {
  protected:
   Battle Play(float frame, const std::string& logName) {
-    LocalBattleLog::SetPersistentDataPath(folder.path());
-    auto* log = platform::engine::GameObject::Create("log")->AddComponent<LocalBattleLog>();
-    log->CraeteLogFile(logName);
     Battle run;
-    CreateWorldArg arg;
-    arg.randomSeed = 20260309;
-    GameWorld* world = StartedWorld(arg);
+    // Outlives the world, which the run tears down after the scenario.
     DrawEachTick drawer;
-    drawer.world = world;
-    drawer.out = &run.draws;
-    world->AddUserUpdater(&drawer);
-    world->timer().AddDelayAction(0.1f, 0.1f, [&] { run.timerDraws.push_back(world->GetRandom(0, 1000)); });
-    while (world->worldTick < kTicks) engine.RunFrame(frame);
-    run.worldTick = world->worldTick;
-    run.gameTick = world->gameTime().tick;
-    run.gameTime = world->gameTime().currentTime;
-    GameWorld::DestroyCurrentWorld();
-    const std::filesystem::path path = log->filePath();
-    platform::engine::Object::Destroy(log->gameObject());
-    engine.RunFrame(0.0f);
-    std::ifstream in(path, std::ios::binary);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    run.log = BattleRun(logName, nullptr, [&](BattleStage& stage) {
+      GameWorld* world = StartedWorld(stage.Arg(20260309));
+      drawer.world = world;
+      drawer.out = &run.draws;
+      world->AddUserUpdater(&drawer);
+      world->timer().AddDelayAction(0.1f, 0.1f, [&] { run.timerDraws.push_back(world->GetRandom(0, 1000)); });
+      while (world->worldTick < kTicks) engine.RunFrame(frame);
+      run.worldTick = world->worldTick;
+      run.gameTick = world->gameTime().tick;
+      run.gameTime = world->gameTime().currentTime;
+    }).log;
     return run;
   }
 
   static constexpr std::uint32_t kTicks = 5400;
-  app::test::TempFolder folder;
 };
 
 TEST_F(Determinism, FrameRateDoesNotChangeTheBattle) {
@@ -72,7 +62,6 @@ TEST_F(Determinism, FrameRateDoesNotChangeTheBattle) {
   EXPECT_EQ(fine.timerDraws, coarse.timerDraws);
   EXPECT_GT(fine.log.size(), 100000u);
   EXPECT_TRUE(fine.log == coarse.log);
-  LocalBattleLog::SetPersistentDataPath({});
 }
 
 }  // namespace
