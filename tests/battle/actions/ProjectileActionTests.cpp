@@ -24,14 +24,6 @@ struct LandingProbe : IRunableAction {
   }
 };
 
-struct FixedRegionSelector : IRegionSelector {
-  Region region;
-  bool GetRegion(const InvokeContext&, Region& out) override {
-    out = region;
-    return true;
-  }
-};
-
 class ProjectileActionTest : public CreationFixture {
  protected:
   RunableActionList Probe() {
@@ -124,7 +116,7 @@ TEST_F(ProjectileActionTest, AreaRunsUpToItsLimitEachInItsOwnContextAndCountsAll
   const std::uint32_t caught = Create(Recipe(catchable), {0.5f, 0.5f}, context)->entityId();
   Tick();
   auto area = std::make_shared<MakeAoeAction>();
-  auto selector = std::make_shared<FixedRegionSelector>();
+  auto selector = std::make_shared<FixedRegion>();
   selector->region = Region{{0.0f, 0.0f}, fw::rotation2::Identity, Shape{Shape::ShapeType::Circle, {3.0f, 0.0f}, 0.0f}};
   area->region.selector = selector;
   area->countLimit = 2.0f;
