@@ -51,6 +51,8 @@ void BM_SpawnAndHandBack(benchmark::State& state) {
   GameObject* prefab = GameObject::CreateTemplate("Bullet");
   auto* pool = GameObject::Create("Pool")->AddComponent<res::SpawnPool>();
   pool->Init(prefab, 8, 4);
+  // Warm: the copy has been handed back under the pool once.
+  for (int i = 0; i < 4; ++i) pool->UnSpawn(pool->Spawn());
   const long long before = bench::t_allocations;
   for (auto _ : state) {
     GameObject* bullet = pool->Spawn();
