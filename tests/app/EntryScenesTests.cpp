@@ -134,11 +134,11 @@ TEST_F(EntryTest, PreviewGameSetsItsCachesAndMainModuleWithoutACrashReportStep) 
   auto* caches = engine.FindObjectOfType<res::GameObjectCacheManager>();
   ASSERT_NE(caches, nullptr);
   EXPECT_EQ(caches->gameObject()->name(), "ObjectPool");
-  ASSERT_NE(caches->GetCapacity("Player"), nullptr);
-  EXPECT_EQ(caches->GetCapacity("Player")->keyCapacity, 12);
-  EXPECT_EQ(caches->GetCapacity("Player")->valueCapacity, 3);
-  ASSERT_NE(caches->GetCapacity("Enemy"), nullptr);
-  EXPECT_EQ(caches->GetCapacity("Enemy")->valueCapacity, 5);
+  ASSERT_NE(caches->GetCache("Player"), nullptr);
+  EXPECT_EQ(caches->GetCache("Player")->keyCapacity, 12);
+  EXPECT_EQ(caches->GetCache("Player")->valueCapacity, 3);
+  ASSERT_NE(caches->GetCache("Enemy"), nullptr);
+  EXPECT_EQ(caches->GetCache("Enemy")->valueCapacity, 5);
 
   // The preview script loads its stage, which replaces the entry's scene.
   ASSERT_GT(RunBoot(), 0);

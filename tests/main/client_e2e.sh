@@ -20,6 +20,12 @@ for option in --scene --content --data --realtime --frames --frame-time; do expe
 
 "$client" --content "$content" --data "$data/client" >"$data/client.txt" 2>&1
 expect "$data/client.txt" "[lua] GameMain.Start"
+expect "$data/client.txt" "[lua] resources text "
+expect "$data/client.txt" " bytes 10"
+expect "$data/client.txt" "[lua] resources exist true false"
+expect "$data/client.txt" "[lua] resources found empty false"
+expect "$data/client.txt" "[lua] resources found true"
+expect "$data/client.txt" "[lua] resources instantiated SampleMarker children 1"
 expect "$data/client.txt" "InitIsOver....done"
 expect "$data/client.txt" "[lua] ran 60 frames"
 expect "$data/client.txt" "client: the scripts quit after"

@@ -80,7 +80,7 @@ void FinishBoot() {
 
 template <class T>
 void Register(const char* name) {
-  platform::engine::SceneFile::RegisterComponent(name, [](platform::engine::GameObject& o) { o.AddComponent<T>(); });
+  platform::engine::SceneFile::RegisterComponent<T>(name);
 }
 
 }  // namespace
@@ -94,6 +94,12 @@ void RegisterSceneComponents() {
     Register<SceneObject>("SceneObject");
     Register<StaticSceneObject>("StaticSceneObject");
     Register<GameProxyBase>("GameProxyBase");
+    // Copies of templates carry what the scene-object marker says of them.
+    platform::engine::SceneFile::RegisterCopyHook<SceneObject>([](const SceneObject& from, SceneObject& to) {
+      to.id = from.id;
+      to.layer = from.layer;
+      to.size = from.size;
+    });
     return true;
   }();
   (void)registered;

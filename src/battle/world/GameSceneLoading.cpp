@@ -39,15 +39,16 @@ fw::Routine LoadingSequence(std::shared_ptr<SceneConfigAsset> config, GameScene:
   GameWorld::DestroyCurrentWorld();
   GameScene::lastLoadingScene = config;
   const std::string address = GameScene::GetSceneAssetPath(config->sceneAsset);
-  std::shared_ptr<res::SceneLoad> load = res::ResourceLoader::LoadScene(address);
-  co_yield std::shared_ptr<fw::AsyncOperation>(load);
+  auto load = res::ResourceLoader::LoadScene(address);
+  co_yield res::WaitFor(load);
 
-  if (load->status != res::LoadStatus::Succeeded) {
+  if (load.Status() != platform::content::AsyncOperationStatus::Succeeded) {
     GameScene::isLoading = false;
-    GameDebug::ErrorLog("CraeteScene failed to load the scene {0}: {1}", address, load->error);
+    GameDebug::ErrorLog("CraeteScene failed to load the scene {0}: {1}", address, load.OperationException());
     co_return;
   }
-  if (std::shared_ptr<fw::AsyncOperation> activation = load->asset->ActivateAsync()) co_yield std::move(activation);
+  // The load activated the scene already: this answers done at once.
+  if (auto activation = load.Result().ActivateAsync()) co_yield res::WaitFor(std::move(activation));
 
   // A scene that carries a GameScene registered it while it activated.
   if (!GameScene::activedScene) platform::engine::GameObject::Create("GameScene")->AddComponent<GameScene>();

@@ -41,18 +41,27 @@ class OperationBase {
   const std::string& Error() const { return error_; }
 
   // Runs the work once, then the completion callbacks. A released operation
-  // is not run at all.
+  // is not run at all, nor one whose gate is still closed.
   void Complete() {
-    if (IsDone() || released_) return;
+    if (IsDone() || released_ || !Ready()) return;
     Run();
     Notify();
   }
+
+  // Whether the operation may complete now; an operation that waits on
+  // something outside (an engine's scene load) stays pending until it does.
+  bool Ready() { return !gate_ || gate_(); }
+  void SetGate(std::function<bool()> gate) { gate_ = std::move(gate); }
+  // Runs once, when the operation is released: what a shared load counts.
+  void SetReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
 
   void Release() {
     if (released_) return;
     released_ = true;
     --counter_->live;
     Drop();
+    gate_ = nullptr;
+    if (auto hook = std::move(releaseHook_)) hook();
   }
 
  protected:
@@ -71,6 +80,8 @@ class OperationBase {
   AsyncOperationStatus status_ = AsyncOperationStatus::None;
   std::string error_;
   bool released_ = false;
+  std::function<bool()> gate_;
+  std::function<void()> releaseHook_;
 };
 
 // The work returns the result, or raises std::runtime_error with the failure's message.
@@ -138,6 +149,9 @@ class AsyncOperationHandle {
   AsyncOperationHandle() = default;
   explicit AsyncOperationHandle(std::shared_ptr<detail::Operation<T>> op) : op_(std::move(op)) {}
 
+  // Two handles are equal when they share one operation.
+  bool operator==(const AsyncOperationHandle& other) const { return op_ == other.op_; }
+
   // Whether the handle refers to an operation that is not released.
   bool IsValid() const { return op_ && !op_->IsReleased(); }
   bool IsDone() const { return Op().IsDone(); }
@@ -147,7 +161,8 @@ class AsyncOperationHandle {
   // Raises HandleError unless the operation succeeded.
   const T& Result() const { return Op().Result(); }
 
-  // Completes the operation now when it has not completed yet (its callbacks run).
+  // Completes the operation now when it has not completed yet (its callbacks
+  // run); one that waits on the engine (a scene load) may stay pending.
   AsyncOperationStatus WaitForCompletion() {
     Op().Complete();
     return Op().Status();

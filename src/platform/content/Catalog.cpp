@@ -20,11 +20,7 @@ namespace {
 
 // The work of an operation runs later and possibly after the catalog is gone, so
 // it captures everything it needs by value.
-struct Source {
-  std::string address;
-  std::filesystem::path file;
-  std::optional<std::string> failure;
-};
+using Source = Catalog::Source;
 
 std::string EntryContext(const std::filesystem::path& file, size_t index) {
   return file.string() + ": assets[" + std::to_string(index) + "]";
@@ -317,7 +313,47 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
   std::vector<std::string> labels_;
 };
 
+// One shared asset: the handles that hold it and what they hold.
+struct SharedAsset {
+  std::string key;
+  int handles = 0;
+  bool loaded = false;
+  std::shared_ptr<void> asset;
+  engine::ObjectRef<engine::GameObject> object;
+
+  void Free() {
+    loaded = false;
+    asset.reset();
+    if (engine::GameObject* gone = object.Get()) engine::Object::Destroy(gone);
+    object = {};
+  }
+};
+
+struct SharedAssets {
+  // Found by key only; never walked in an order that shows.
+  std::unordered_map<std::string, std::shared_ptr<SharedAsset>> byKey;
+};
+
 }  // namespace detail
+
+namespace {
+
+detail::SharedAsset& Shared(const std::shared_ptr<void>& entry) { return *static_cast<detail::SharedAsset*>(entry.get()); }
+
+// A key that can name an entry: what an address may be, so that no query
+// reaches outside the folder or reads a name the file system would take
+// another way.
+bool CanNameAnEntry(std::string_view key) {
+  if (key.empty() || key.front() == '/') return false;
+  if (key.find('\0') != std::string_view::npos || key.find('\\') != std::string_view::npos) return false;
+  return StaysInside(key);
+}
+
+}  // namespace
+
+Catalog::Catalog() : shared_(std::make_shared<detail::SharedAssets>()) {}
+
+Catalog::~Catalog() = default;
 
 Catalog& Catalog::Instance() {
   static Catalog catalog;
@@ -361,14 +397,17 @@ void Catalog::Open(const std::filesystem::path& root) {
   root_ = root;
   entries_ = std::move(entries);
   index_ = std::move(index);
+  ResourceLocator locator{file.string(), {}};
+  std::unordered_set<std::string_view> labels;
+  for (const Entry& entry : entries_) locator.Keys.push_back(entry.address);
+  for (const Entry& entry : entries_) {
+    for (const std::string& label : entry.labels) {
+      if (labels.insert(label).second) locator.Keys.push_back(label);
+    }
+  }
+  locators_ = {std::move(locator)};
 }
 
-template <class T>
-AsyncOperationHandle<T> Catalog::Start(std::function<T()> work) {
-  auto op = std::make_shared<detail::Operation<T>>(counter_, std::move(work));
-  pending_.push_back(op);
-  return AsyncOperationHandle<T>(std::move(op));
-}
 
 void Catalog::Tick() {
   // Operations started by a completion callback wait for the next frame.
@@ -378,6 +417,11 @@ void Catalog::Tick() {
   // its error is raised once every due operation has completed.
   std::exception_ptr firstError;
   for (auto& op : due) {
+    // One that waits on the engine stays for a later frame.
+    if (!op->IsDone() && !op->IsReleased() && !op->Ready()) {
+      pending_.push_back(op);
+      continue;
+    }
     try {
       op->Complete();
     } catch (...) {
@@ -398,10 +442,13 @@ const Catalog::Entry* Catalog::Find(std::string_view address) const {
   return it == index_.end() ? nullptr : &entries_[it->second];
 }
 
-AsyncOperationHandle<std::vector<ResourceLocation>> Catalog::LoadResourceLocationsAsync(std::string_view label) {
+AsyncOperationHandle<std::vector<ResourceLocation>> Catalog::LoadResourceLocationsAsync(std::string_view key) {
+  if (!CanNameAnEntry(key)) throw InvalidKeyError("\"" + std::string(key) + "\" cannot name a catalog entry");
   std::vector<ResourceLocation> found;
   for (const auto& entry : entries_) {
-    if (HasLabel(entry.labels, label)) found.push_back({entry.address, root_ / entry.address, entry.labels});
+    if (entry.address == key || HasLabel(entry.labels, key)) {
+      found.push_back({entry.address, root_ / entry.address, entry.labels});
+    }
   }
   return Start<std::vector<ResourceLocation>>([found = std::move(found)] { return found; });
 }
@@ -429,7 +476,7 @@ AsyncOperationHandle<std::vector<TextAsset>> Catalog::LoadAssetsAsync(std::strin
       });
 }
 
-AsyncOperationHandle<TextAsset> Catalog::LoadAssetAsync(std::string_view address) {
+Catalog::Source Catalog::SourceOf(std::string_view address) const {
   const Entry* entry = Find(address);
   Source source{std::string(address), entry ? root_ / entry->address : std::filesystem::path(), std::nullopt};
   if (auto it = failures_.find(address); it != failures_.end()) {
@@ -437,7 +484,168 @@ AsyncOperationHandle<TextAsset> Catalog::LoadAssetAsync(std::string_view address
   } else if (entry == nullptr) {
     source.failure = "no asset at address \"" + std::string(address) + "\"";
   }
-  return Start<TextAsset>([source = std::move(source)] { return Read(source); });
+  return source;
+}
+
+std::string Catalog::ReadText(const Source& source) { return Read(source).text; }
+
+AsyncOperationHandle<TextAsset> Catalog::LoadAssetAsync(std::string_view address) {
+  return Start<TextAsset>([source = SourceOf(address)] { return Read(source); });
+}
+
+template <>
+AsyncOperationHandle<AssetPtr<TextAsset>> Catalog::LoadAssetAsync<TextAsset>(std::string_view address) {
+  return LoadShared<TextAsset>(address, [](const Source& source) { return std::make_shared<TextAsset>(Read(source)); });
+}
+
+template <>
+AsyncOperationHandle<AssetPtr<engine::GameObject>> Catalog::LoadAssetAsync<engine::GameObject>(
+    std::string_view address) {
+  return LoadShared<engine::GameObject>(address, [](const Source& source) {
+    const engine::SceneFile file = engine::SceneFile::Parse(source.address, Read(source).text);
+    engine::GameObject* made = file.BuildTemplate();
+    if (!made) throw std::runtime_error("\"" + source.address + "\" made no template (no engine, or no object)");
+    return made;
+  });
+}
+
+std::shared_ptr<void> Catalog::Acquire(const std::string& key) {
+  std::shared_ptr<detail::SharedAsset>& slot = shared_->byKey[key];
+  if (!slot) {
+    slot = std::make_shared<detail::SharedAsset>();
+    slot->key = key;
+  }
+  ++slot->handles;
+  return slot;
+}
+
+bool Catalog::HasAsset(const std::shared_ptr<void>& entry) {
+  const detail::SharedAsset& shared = Shared(entry);
+  // A template destroyed by others is made again.
+  return shared.loaded && (shared.asset || shared.object.Get() != nullptr);
+}
+
+std::shared_ptr<void> Catalog::AssetOf(const std::shared_ptr<void>& entry) { return Shared(entry).asset; }
+
+engine::GameObject* Catalog::ObjectOf(const std::shared_ptr<void>& entry) { return Shared(entry).object.Get(); }
+
+void Catalog::Keep(const std::shared_ptr<void>& entry, std::shared_ptr<void> asset, engine::GameObject* object) {
+  detail::SharedAsset& shared = Shared(entry);
+  shared.Free();
+  shared.asset = std::move(asset);
+  shared.object = object;
+  shared.loaded = true;
+}
+
+std::function<void()> Catalog::ReleaseOf(std::shared_ptr<void> entry) {
+  // The catalog may be gone when the last handle goes: the entry is dropped
+  // from it only while it lives.
+  return [entry = std::move(entry), weak = std::weak_ptr<detail::SharedAssets>(shared_)] {
+    detail::SharedAsset& shared = Shared(entry);
+    if (--shared.handles > 0) return;
+    shared.Free();
+    if (auto assets = weak.lock()) {
+      auto it = assets->byKey.find(shared.key);
+      if (it != assets->byKey.end() && it->second.get() == &shared) assets->byKey.erase(it);
+    }
+  };
+}
+
+size_t Catalog::SharedAssetCount() const {
+  size_t count = 0;
+  for (const auto& [key, entry] : shared_->byKey) count += entry->loaded ? 1 : 0;
+  return count;
+}
+
+AsyncOperationHandle<engine::GameObject*> Catalog::InstantiateAsync(const AssetReference& reference,
+                                                                    engine::Vector3 position,
+                                                                    engine::Quaternion rotation,
+                                                                    engine::GameObject* parent) {
+  return InstantiateAsync(reference.RuntimeKey(), position, rotation, parent);
+}
+
+AsyncOperationHandle<engine::GameObject*> Catalog::InstantiateAsync(std::string_view address,
+                                                                    engine::Vector3 position,
+                                                                    engine::Quaternion rotation,
+                                                                    engine::GameObject* parent) {
+  // Started first, so it has completed by the time the copy is made.
+  auto templateLoad = LoadAssetAsync<engine::GameObject>(address);
+  engine::ObjectRef<engine::GameObject> parentRef(parent);
+  const bool hadParent = parent != nullptr;
+  auto handle = Start<engine::GameObject*>([templateLoad, position, rotation, parentRef, hadParent]() mutable {
+    templateLoad.WaitForCompletion();
+    if (templateLoad.Status() != AsyncOperationStatus::Succeeded) {
+      throw std::runtime_error(templateLoad.OperationException());
+    }
+    engine::GameObject* under = parentRef.Get();
+    if (hadParent && !under) throw std::runtime_error("the parent of the copy was destroyed");
+    engine::GameObject* copy = engine::Object::Instantiate(templateLoad.Result(), position, rotation, under);
+    if (!copy) throw std::runtime_error("the template could not be copied");
+    return copy;
+  });
+  pending_.back()->SetReleaseHook([templateLoad]() mutable { templateLoad.Release(); });
+  return handle;
+}
+
+SceneInstance::SceneInstance(std::shared_ptr<const engine::SceneFile> file, engine::LoadSceneMode mode)
+    : state_(std::make_shared<State>(State{std::move(file), mode, nullptr})) {}
+
+const std::string& SceneInstance::name() const {
+  static const std::string none;
+  return state_ && state_->file ? state_->file->name() : none;
+}
+
+std::shared_ptr<const engine::Engine::SceneLoadOperation> SceneInstance::ActivateAsync() const {
+  if (!state_ || !state_->file) return nullptr;
+  if (state_->activation) return state_->activation;
+  engine::Engine* engine = engine::Engine::Current();
+  if (!engine) return nullptr;
+  engine->RegisterScene(state_->file->name(), [file = state_->file](engine::Scene&) { file->Build(); });
+  state_->activation = engine->LoadSceneAsync(state_->file->name(), state_->mode);
+  return state_->activation;
+}
+
+AsyncOperationHandle<SceneInstance> Catalog::LoadSceneAsync(std::string_view address, engine::LoadSceneMode mode,
+                                                            bool activateOnLoad, int priority) {
+  lastScenePriority_ = priority;
+  struct Loading {
+    Source source;
+    bool read = false;
+    std::string error;
+    SceneInstance scene;
+  };
+  auto loading = std::make_shared<Loading>();
+  loading->source = SourceOf(address);
+  auto handle = Start<SceneInstance>([loading] {
+    if (!loading->error.empty()) throw std::runtime_error(loading->error);
+    return loading->scene;
+  });
+  // The file is read at the first frame; with activation, the handle then
+  // waits for the engine to have made the scene.
+  pending_.back()->SetGate([loading, mode, activateOnLoad] {
+    if (!loading->read) {
+      loading->read = true;
+      try {
+        auto file = std::make_shared<const engine::SceneFile>(
+            engine::SceneFile::Parse(loading->source.address, Read(loading->source).text));
+        loading->scene = SceneInstance(std::move(file), mode);
+        if (activateOnLoad && !loading->scene.ActivateAsync()) loading->error = "no engine to activate the scene in";
+      } catch (const std::exception& e) {
+        loading->error = e.what();
+      }
+    }
+    if (!loading->error.empty() || !activateOnLoad) return true;
+    const auto activation = loading->scene.ActivateAsync();
+    return activation && activation->isDone;
+  });
+  return handle;
+}
+
+std::vector<ResourceLocator> Catalog::ResourceLocators() const { return locators_; }
+
+AsyncOperationHandle<bool> Catalog::CleanBundleCache(std::vector<std::string> locatorIds) {
+  cleanRequests_.push_back(std::move(locatorIds));
+  return Start<bool>([] { return true; });
 }
 
 void Catalog::InjectFailure(std::string address, std::string message) {

@@ -9,11 +9,20 @@
 // "labels": ["config"]}, ...]}. An asset's file is the address read as a path
 // below the content folder; labels are optional. Listing order is the order of
 // every label query and label load.
+//
+// Typed loads are shared: every load of one address as one type gets its own
+// handle onto the same asset, which stays loaded while any of those handles
+// is unreleased; the last Release frees it (a template's object is
+// destroyed). Object templates are read from template files ("{name}.prefab"
+// in the scene-file shape) into the current engine.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +31,11 @@
 #include <vector>
 
 #include "platform/content/AsyncOperationHandle.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneFile.h"
 
 namespace platform::content {
 
@@ -29,6 +43,62 @@ namespace platform::content {
 class CatalogError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// A key that cannot name any entry (empty, absolute, with a ".." segment, a
+// NUL or a backslash), raised at the call that was given it.
+class InvalidKeyError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// What a component holds to name a template or asset in the catalog.
+class AssetReference {
+ public:
+  AssetReference() = default;
+  explicit AssetReference(std::string key) : key_(std::move(key)) {}
+  const std::string& RuntimeKey() const { return key_; }
+  bool RuntimeKeyIsValid() const { return !key_.empty(); }
+
+ private:
+  std::string key_;
+};
+
+// One catalog as the loaded catalogs are listed: its id and every key (each
+// address, then each label) it answers to, in listing order.
+struct ResourceLocator {
+  std::string LocatorId;
+  std::vector<std::string> Keys;
+};
+
+// What a typed load hands out: the template itself (the engine owns it) or a
+// shared asset.
+template <class T>
+using AssetPtr = std::conditional_t<std::is_same_v<T, engine::GameObject>, engine::GameObject*, std::shared_ptr<T>>;
+
+// Reads an asset of type T from its file's bytes; null or an exception: the
+// load fails.
+template <class T>
+using Decoder = std::function<std::shared_ptr<T>(const std::string& address, const std::string& bytes)>;
+
+// A scene file loaded by LoadSceneAsync. ActivateAsync makes it the engine's
+// scene a frame later; when the load activated it already, or a first
+// activation was asked for, it answers that same load.
+class SceneInstance {
+ public:
+  SceneInstance() = default;
+  SceneInstance(std::shared_ptr<const engine::SceneFile> file, engine::LoadSceneMode mode);
+  const std::string& name() const;
+  // Null without an engine or without a file.
+  std::shared_ptr<const engine::Engine::SceneLoadOperation> ActivateAsync() const;
+
+ private:
+  struct State {
+    std::shared_ptr<const engine::SceneFile> file;
+    engine::LoadSceneMode mode = engine::LoadSceneMode::Single;
+    std::shared_ptr<const engine::Engine::SceneLoadOperation> activation;
+  };
+  std::shared_ptr<State> state_;
 };
 
 struct ResourceLocation {
@@ -45,16 +115,27 @@ struct TextAsset {
 
 namespace detail {
 class CatalogReader;
+struct SharedAssets;
 }  // namespace detail
 
 class Catalog {
  public:
   static constexpr std::string_view kCatalogFileName = "catalog.json";
 
+  // Where one load reads from, taken when it starts: the work runs later,
+  // possibly after the catalog is gone.
+  struct Source {
+    std::string address;
+    std::filesystem::path file;
+    std::optional<std::string> failure;
+  };
+
+
   // The process-wide catalog; empty (every load fails) until Open is called.
   static Catalog& Instance();
 
-  Catalog() = default;
+  Catalog();
+  ~Catalog();
   Catalog(const Catalog&) = delete;
   Catalog& operator=(const Catalog&) = delete;
 
@@ -68,14 +149,49 @@ class Catalog {
   // started. An exception from a completion callback is raised after all of them.
   void Tick();
 
-  // The locations of every asset with the label, in listing order.
-  AsyncOperationHandle<std::vector<ResourceLocation>> LoadResourceLocationsAsync(std::string_view label);
+  // The locations of the asset at the key, or of every asset with the key as
+  // a label, in listing order. Raises InvalidKeyError for a key that cannot
+  // name an entry.
+  AsyncOperationHandle<std::vector<ResourceLocation>> LoadResourceLocationsAsync(std::string_view key);
   // Every text asset with the label, in listing order; `perAsset` (when set) sees
   // each as it loads. Fails with the first asset's failure; fails when none matches.
   AsyncOperationHandle<std::vector<TextAsset>> LoadAssetsAsync(std::string_view label,
                                                                std::function<void(const TextAsset&)> perAsset = {});
-  // One text asset by address.
+  // One text asset by address, a copy of its own (not shared).
   AsyncOperationHandle<TextAsset> LoadAssetAsync(std::string_view address);
+
+  // Shared typed loads (see the header). T is TextAsset or engine::GameObject
+  // (a template); any other type needs the decoder form.
+  template <class T>
+  AsyncOperationHandle<AssetPtr<T>> LoadAssetAsync(std::string_view address);
+  template <class T>
+  AsyncOperationHandle<AssetPtr<T>> LoadAssetAsync(std::string_view address, Decoder<T> decode);
+  // Shared assets currently held by unreleased handles.
+  size_t SharedAssetCount() const;
+
+  // Loads the template and makes one copy of it at the pose under the parent.
+  // Releasing the handle releases the template load; the copy lives on.
+  AsyncOperationHandle<engine::GameObject*> InstantiateAsync(
+      std::string_view address, engine::Vector3 position = {},
+      engine::Quaternion rotation = engine::Quaternion::identity(), engine::GameObject* parent = nullptr);
+  AsyncOperationHandle<engine::GameObject*> InstantiateAsync(
+      const AssetReference& reference, engine::Vector3 position = {},
+      engine::Quaternion rotation = engine::Quaternion::identity(), engine::GameObject* parent = nullptr);
+
+  // Reads a scene file; with `activateOnLoad` the handle is done once the
+  // engine has made the scene active, else once the file is read.
+  // `priority` is recorded only: loads here never compete.
+  AsyncOperationHandle<SceneInstance> LoadSceneAsync(std::string_view address,
+                                                     engine::LoadSceneMode mode = engine::LoadSceneMode::Single,
+                                                     bool activateOnLoad = true, int priority = 100);
+  int lastScenePriority() const { return lastScenePriority_; }
+
+  // The loaded catalogs in order (one per opened folder).
+  std::vector<ResourceLocator> ResourceLocators() const;
+  // No bundles are cached by a folder catalog: the request is recorded and
+  // completes at the next Tick with true.
+  AsyncOperationHandle<bool> CleanBundleCache(std::vector<std::string> locatorIds);
+  const std::vector<std::vector<std::string>>& cleanBundleCacheRequests() const { return cleanRequests_; }
 
   // Loads of the address fail with `message` until cleared.
   void InjectFailure(std::string address, std::string message);
@@ -95,6 +211,17 @@ class Catalog {
 
   template <class T>
   AsyncOperationHandle<T> Start(std::function<T()> work);
+  template <class T>
+  AsyncOperationHandle<AssetPtr<T>> LoadShared(std::string_view address, std::function<AssetPtr<T>(const Source&)> make);
+  Source SourceOf(std::string_view address) const;
+  static std::string ReadText(const Source& source);
+  // The shared entry of a key, created at first use; its count is raised.
+  std::shared_ptr<void> Acquire(const std::string& key);
+  static bool HasAsset(const std::shared_ptr<void>& entry);
+  static std::shared_ptr<void> AssetOf(const std::shared_ptr<void>& entry);
+  static engine::GameObject* ObjectOf(const std::shared_ptr<void>& entry);
+  static void Keep(const std::shared_ptr<void>& entry, std::shared_ptr<void> asset, engine::GameObject* object);
+  std::function<void()> ReleaseOf(std::shared_ptr<void> entry);
   TextAsset ReadAsset(const Entry& entry) const;
   const Entry* Find(std::string_view address) const;
 
@@ -105,6 +232,57 @@ class Catalog {
   std::map<std::string, std::string, std::less<>> failures_;
   std::vector<std::shared_ptr<detail::OperationBase>> pending_;
   std::shared_ptr<detail::LiveCounter> counter_ = std::make_shared<detail::LiveCounter>();
+  std::shared_ptr<detail::SharedAssets> shared_;
+  std::vector<ResourceLocator> locators_;
+  std::vector<std::vector<std::string>> cleanRequests_;
+  int lastScenePriority_ = 0;
 };
+
+template <class T>
+AsyncOperationHandle<T> Catalog::Start(std::function<T()> work) {
+  auto op = std::make_shared<detail::Operation<T>>(counter_, std::move(work));
+  pending_.push_back(op);
+  return AsyncOperationHandle<T>(std::move(op));
+}
+
+template <class T>
+AsyncOperationHandle<AssetPtr<T>> Catalog::LoadShared(std::string_view address,
+                                                      std::function<AssetPtr<T>(const Source&)> make) {
+  std::shared_ptr<void> entry = Acquire(std::string(address) + '\n' + typeid(T).name());
+  Source source = SourceOf(address);
+  auto handle = Start<AssetPtr<T>>([entry, source = std::move(source), make = std::move(make)]() -> AssetPtr<T> {
+    // A second load of a loaded asset hands out the same one.
+    if (HasAsset(entry)) {
+      if constexpr (std::is_same_v<T, engine::GameObject>) {
+        return ObjectOf(entry);
+      } else {
+        return std::static_pointer_cast<T>(AssetOf(entry));
+      }
+    }
+    AssetPtr<T> made = make(source);
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+      Keep(entry, nullptr, made);
+    } else {
+      Keep(entry, made, nullptr);
+    }
+    return made;
+  });
+  pending_.back()->SetReleaseHook(ReleaseOf(std::move(entry)));
+  return handle;
+}
+
+template <class T>
+AsyncOperationHandle<AssetPtr<T>> Catalog::LoadAssetAsync(std::string_view address, Decoder<T> decode) {
+  return LoadShared<T>(address, [decode = std::move(decode)](const Source& source) -> AssetPtr<T> {
+    std::shared_ptr<T> asset = decode ? decode(source.address, ReadText(source)) : nullptr;
+    if (!asset) throw std::runtime_error("\"" + source.address + "\" does not read as the asset asked for");
+    return asset;
+  });
+}
+
+template <>
+AsyncOperationHandle<AssetPtr<TextAsset>> Catalog::LoadAssetAsync<TextAsset>(std::string_view address);
+template <>
+AsyncOperationHandle<AssetPtr<engine::GameObject>> Catalog::LoadAssetAsync<engine::GameObject>(std::string_view address);
 
 }  // namespace platform::content

@@ -8,8 +8,15 @@ Application::Paths& P() {
   return paths;
 }
 
+RuntimePlatform g_platform = RuntimePlatform::Android;
+NetworkReachability g_reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+
 }  // namespace
 
+RuntimePlatform Application::platform() { return g_platform; }
+void Application::SetPlatform(RuntimePlatform platform) { g_platform = platform; }
+NetworkReachability Application::internetReachability() { return g_reachability; }
+void Application::SetInternetReachability(NetworkReachability reachability) { g_reachability = reachability; }
 void Application::SetPaths(Paths paths) { P() = std::move(paths); }
 const std::string& Application::dataPath() { return P().dataPath; }
 const std::string& Application::persistentDataPath() { return P().persistentDataPath; }

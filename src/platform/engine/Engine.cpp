@@ -180,6 +180,28 @@ GameObject* Engine::CreateGameObject(std::string name) {
   return raw;
 }
 
+GameObject* Engine::CreateTemplate(std::string name) {
+  GameObject* object = CreateGameObject(std::move(name));
+  object->scene_ = nullptr;
+  object->template_ = true;
+  return object;
+}
+
+bool Engine::MoveGameObjectToScene(GameObject* object, Scene* scene) {
+  const char* refusal = nullptr;
+  if (!object || object->IsDestroyed()) refusal = "the object is missing or destroyed";
+  else if (!scene || std::none_of(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; }))
+    refusal = "the scene is not loaded";
+  else if (object->parent_) refusal = "only a root object can move";
+  else if (object->template_) refusal = "a template belongs to no scene";
+  if (refusal) {
+    Debug::LogError(std::string("MoveGameObjectToScene: ") + refusal);
+    return false;
+  }
+  object->scene_ = scene;
+  return true;
+}
+
 void Engine::AttachComponent(GameObject& owner, std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->gameObject_ = &owner;

@@ -101,6 +101,15 @@ class Engine {
   void RemoveFrameHook(int id);
 
   GameObject* CreateGameObject(std::string name);
+  // A root object of no scene (see GameObject::CreateTemplate).
+  GameObject* CreateTemplate(std::string name);
+  // Moves a scene's root object (with its children) into `scene`. Children,
+  // templates, destroyed objects and the kept-objects scene are refused with
+  // an error entry (false).
+  bool MoveGameObjectToScene(GameObject* object, Scene* scene);
+  // Object::Instantiate; `position` and `rotation` are both set or both null.
+  GameObject* Instantiate(const GameObject& original, const Vector3* position, const Quaternion* rotation,
+                          GameObject* parent);
   // Marks the object (a scene object with its children and components, or one
   // component) destroyed; it is freed at the end of the frame (of the next one when
   // asked for between frames, unless a scene load comes first). Null is ignored.

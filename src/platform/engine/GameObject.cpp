@@ -16,6 +16,17 @@ GameObject* GameObject::Create(std::string name) {
   return engine ? engine->CreateGameObject(std::move(name)) : nullptr;
 }
 
+GameObject* GameObject::CreateTemplate(std::string name) {
+  Engine* engine = Engine::Current();
+  return engine ? engine->CreateTemplate(std::move(name)) : nullptr;
+}
+
+bool GameObject::isTemplate() const {
+  const GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->template_;
+}
+
 GameObject* GameObject::CreatePrimitive(PrimitiveType type) {
   GameObject* object = Create(type == PrimitiveType::Sphere ? "Sphere" : "GameObject");
   if (object) object->primitiveType_ = type;
@@ -28,9 +39,11 @@ GameObject* GameObject::Find(std::string_view name) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
+  const GameObject* o = this;
+  for (; o->parent_; o = o->parent_)
     if (!o->activeSelf_) return false;
-  return true;
+  // A template is never live: that is what keeps lifecycle calls and Find off it.
+  return o->activeSelf_ && !o->template_;
 }
 
 void GameObject::SetActive(bool value) {

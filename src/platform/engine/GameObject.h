@@ -67,6 +67,11 @@ class GameObject final : public Object {
  public:
   // A new active root object in the current engine's active scene.
   static GameObject* Create(std::string name);
+  // A new template: an object of no scene, as content loads make them. It and
+  // its children get no lifecycle calls, are inactive in the hierarchy and are
+  // unseen by Find; copies made of it with Object::Instantiate are scene objects.
+  static GameObject* CreateTemplate(std::string name);
+  bool isTemplate() const;
   // A new root object of the built-in shape, named after it ("Sphere").
   static GameObject* CreatePrimitive(PrimitiveType type);
   PrimitiveType primitiveType() const { return primitiveType_; }
@@ -128,6 +133,7 @@ class GameObject final : public Object {
   std::string tag_;
   PrimitiveType primitiveType_ = PrimitiveType::None;
   bool activeSelf_ = true;
+  bool template_ = false;  // set on template roots only
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Scene* scene_ = nullptr;  // set on roots only

@@ -23,6 +23,9 @@ constexpr HideFlags operator|(HideFlags a, HideFlags b) {
 }
 
 class Engine;
+class GameObject;
+struct Vector3;
+struct Quaternion;
 
 class Object {
  public:
@@ -47,6 +50,18 @@ class Object {
   // Shorthands for the current engine's Destroy and KeepOnLoad.
   static void Destroy(Object* obj);
   static void KeepOnLoad(Object* obj);
+
+  // A deep copy of `original` (a template or a scene object) as a new scene
+  // object: names, tags, active flags, local poses and child order, each
+  // component made anew by its registered type and handed the original's
+  // state by the type's copy hook (see SceneFile). With a pose, the copy's
+  // root takes it; with a parent, the copy is its last child, else a root of
+  // the active scene. Awake and OnEnable run once the whole copy is made.
+  // Null, with an error entry, for a null or destroyed original or without
+  // an engine.
+  static GameObject* Instantiate(const GameObject* original);
+  static GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                                 GameObject* parent = nullptr);
 
  protected:
   // The engine's own two kinds of object, which it tells apart by this rather

@@ -1,6 +1,8 @@
 #include "platform/engine/SceneFile.h"
 
 #include <filesystem>
+#include <typeindex>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,20 @@ std::map<std::string, SceneFile::AddComponent, std::less<>>& Registry() {
   return registry;
 }
 
+// Looked up by type only, never walked: its order reaches nothing.
+std::unordered_map<std::type_index, ComponentType>& Types() {
+  static std::unordered_map<std::type_index, ComponentType> types{
+      {typeid(Camera),
+       {"Camera", [](GameObject& object) -> Component* { return object.AddComponent<Camera>(); },
+        [](const Component& from, Component& to) {
+          const auto& source = static_cast<const Camera&>(from);
+          auto& target = static_cast<Camera&>(to);
+          target.orthographic = source.orthographic;
+          target.orthographicSize = source.orthographicSize;
+        }}}};
+  return types;
+}
+
 [[noreturn]] void Refuse(std::string_view file, const std::string& where, std::string_view why) {
   throw SceneFileError(std::string(file) + ": " + where + ": " + std::string(why));
 }
@@ -27,11 +43,11 @@ std::string ReadString(std::string_view file, const nlohmann::json& entry, const
   return entry[key].get<std::string>();
 }
 
-Vector3 ReadPosition(std::string_view file, const nlohmann::json& entry, const std::string& where) {
-  if (!entry.contains("position")) return {};
-  const nlohmann::json& p = entry["position"];
+Vector3 ReadVector(std::string_view file, const nlohmann::json& entry, const char* key, const std::string& where) {
+  if (!entry.contains(key)) return {};
+  const nlohmann::json& p = entry[key];
   if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number()) {
-    Refuse(file, where + ".position", "not an array of three numbers");
+    Refuse(file, where + "." + key, "not an array of three numbers");
   }
   return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
 }
@@ -51,13 +67,76 @@ std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::j
   return out;
 }
 
+SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& entry, const std::string& where, int depth) {
+  if (depth > SceneFile::kMaxDepth) {
+    Refuse(file, where, "nested deeper than " + std::to_string(SceneFile::kMaxDepth) + " levels");
+  }
+  if (!entry.is_object()) Refuse(file, where, "not an object");
+  SceneFile::ObjectEntry object;
+  object.name = ReadString(file, entry, "name", where);
+  object.tag = ReadString(file, entry, "tag", where);
+  if (entry.contains("active")) {
+    if (!entry["active"].is_boolean()) Refuse(file, where + ".active", "not a boolean");
+    object.active = entry["active"].get<bool>();
+  }
+  object.position = ReadVector(file, entry, "position", where);
+  if (entry.contains("rotation")) object.rotation = Quaternion::Euler(ReadVector(file, entry, "rotation", where));
+  object.components = ReadComponents(file, entry, where);
+  if (entry.contains("children")) {
+    const nlohmann::json& children = entry["children"];
+    if (!children.is_array()) Refuse(file, where + ".children", "not an array");
+    for (size_t i = 0; i < children.size(); ++i) {
+      object.children.push_back(
+          ReadEntry(file, children[i], where + ".children[" + std::to_string(i) + "]", depth + 1));
+    }
+  }
+  return object;
+}
+
+void Fill(GameObject& object, const SceneFile::ObjectEntry& entry) {
+  object.SetTag(entry.tag);
+  object.transform().localPosition = entry.position;
+  object.transform().localRotation = entry.rotation;
+  // Before the components: an inactive object's components wait for their Awake.
+  object.SetActive(entry.active);
+  for (const std::string& type : entry.components) {
+    auto found = Registry().find(type);
+    if (found != Registry().end()) found->second(object);
+  }
+  for (const SceneFile::ObjectEntry& childEntry : entry.children) {
+    GameObject* child = GameObject::Create(childEntry.name);
+    child->SetParent(&object);
+    Fill(*child, childEntry);
+  }
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
 }  // namespace
 
 void SceneFile::RegisterComponent(std::string typeName, AddComponent add) {
   Registry()[std::move(typeName)] = std::move(add);
 }
 
+void SceneFile::RegisterType(const std::type_info& type, std::string typeName,
+                             std::function<Component*(GameObject&)> add) {
+  ComponentType& entry = Types()[type];
+  entry.name = std::move(typeName);
+  entry.add = std::move(add);
+}
+
+void SceneFile::RegisterCopy(const std::type_info& type, std::function<void(const Component&, Component&)> copy) {
+  Types()[type].copy = std::move(copy);
+}
+
 bool SceneFile::IsRegistered(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
+
+const ComponentType* SceneFile::FindComponentType(const std::type_info& type) {
+  auto found = Types().find(type);
+  return found == Types().end() || !found->second.add ? nullptr : &found->second;
+}
 
 SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
   const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
@@ -68,16 +147,11 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
   SceneFile scene;
   scene.name_ = std::filesystem::path(std::string(file)).stem().string();
   const nlohmann::json& objects = root["objects"];
+  if (EndsWith(file, kTemplateExtension) && objects.size() != 1) {
+    Refuse(file, "objects", "a template file holds exactly one root object");
+  }
   for (size_t i = 0; i < objects.size(); ++i) {
-    const std::string where = "objects[" + std::to_string(i) + "]";
-    const nlohmann::json& entry = objects[i];
-    if (!entry.is_object()) Refuse(file, where, "not an object");
-    ObjectEntry object;
-    object.name = ReadString(file, entry, "name", where);
-    object.tag = ReadString(file, entry, "tag", where);
-    object.position = ReadPosition(file, entry, where);
-    object.components = ReadComponents(file, entry, where);
-    scene.objects_.push_back(std::move(object));
+    scene.objects_.push_back(ReadEntry(file, objects[i], "objects[" + std::to_string(i) + "]", 1));
   }
   return scene;
 }
@@ -85,13 +159,16 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
 void SceneFile::Build() const {
   for (const ObjectEntry& entry : objects_) {
     GameObject* object = GameObject::Create(entry.name);
-    object->SetTag(entry.tag);
-    object->transform().localPosition = entry.position;
-    for (const std::string& type : entry.components) {
-      auto found = Registry().find(type);
-      if (found != Registry().end()) found->second(*object);
-    }
+    if (!object) return;
+    Fill(*object, entry);
   }
+}
+
+GameObject* SceneFile::BuildTemplate() const {
+  if (objects_.empty()) return nullptr;
+  GameObject* object = GameObject::CreateTemplate(objects_.front().name);
+  if (object) Fill(*object, objects_.front());
+  return object;
 }
 
 }  // namespace platform::engine

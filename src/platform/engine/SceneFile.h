@@ -1,12 +1,17 @@
-// Engine scenes stored as content files ("{name}.scene", JSON): the root
-// objects of a scene with their names, tags, positions and the components they
-// carry, named by registered component types. Parse turns a file's text into a
-// SceneFile or raises SceneFileError naming the file and the entry; Build
-// makes the objects in the scene being loaded. Component types register once
-// per process, before any scene file is read. Main thread only.
+// Engine scenes and object templates stored as content files ("{name}.scene"
+// and "{name}.prefab", JSON): the root objects with their names, tags, active
+// flags, local positions and rotations (Euler degrees), children and the
+// components they carry, named by registered component types. Parse turns a
+// file's text into a SceneFile or raises SceneFileError naming the file and
+// the entry; Build makes the objects in the scene being loaded, BuildTemplate
+// makes a template file's one root as a template. The component registry
+// holds each type's name, its factory and an optional copy hook that
+// Object::Instantiate uses. Component types register once per process, before
+// any scene file is read or any object copied. Main thread only.
 //
-// {"objects": [{"name": "GameScene", "tag": "", "position": [0, 0, 0],
-//               "components": ["GameLogic.GameScene"]}]}
+// {"objects": [{"name": "GameScene", "tag": "", "active": true, "position": [0, 0, 0],
+//               "rotation": [0, 90, 0], "components": ["GameLogic.GameScene"],
+//               "children": [{"name": "Marker"}]}]}
 #pragma once
 
 #include <functional>
@@ -14,48 +19,92 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
 
 namespace platform::engine {
-
-class GameObject;
 
 class SceneFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
+// What the registry knows of one component type found by its C++ type.
+struct ComponentType {
+  std::string name;
+  std::function<Component*(GameObject&)> add;
+  // Hands the original's state to a fresh copy; empty: the copy keeps the
+  // state its constructor gave it.
+  std::function<void(const Component& from, Component& to)> copy;
+};
+
 class SceneFile {
  public:
   static constexpr std::string_view kExtension = ".scene";
+  static constexpr std::string_view kTemplateExtension = ".prefab";
+  // Deeper nesting is refused: a file that deep is a mistake or an attack,
+  // and the readers and copies walk it level by level.
+  static constexpr int kMaxDepth = 256;
 
   using AddComponent = std::function<void(GameObject&)>;
-  // The built-in "Camera" is registered from the start; a name registered
-  // again replaces the earlier factory.
+  // By name only: scene files can name the type, copies cannot make it. The
+  // built-in "Camera" is registered from the start; a name registered again
+  // replaces the earlier factory.
   static void RegisterComponent(std::string typeName, AddComponent add);
+  // By name and by type: copies re-create the type too.
+  template <class T>
+  static void RegisterComponent(std::string typeName);
+  // `copy(from, to)` runs on each copy of a T that Object::Instantiate makes.
+  template <class T>
+  static void RegisterCopyHook(std::function<void(const T& from, T& to)> copy);
   static bool IsRegistered(std::string_view typeName);
+  // Null for a type registered by name only, or not at all.
+  static const ComponentType* FindComponentType(const std::type_info& type);
 
   struct ObjectEntry {
     std::string name;
     std::string tag;
+    bool active = true;
     Vector3 position;
+    Quaternion rotation;
     std::vector<std::string> components;
+    std::vector<ObjectEntry> children;
   };
 
   // `file` names the file in errors; the scene takes its name without folder
-  // and extension.
+  // and extension. A ".prefab" file must hold exactly one root object.
   static SceneFile Parse(std::string_view file, std::string_view text);
 
   const std::string& name() const { return name_; }
   const std::vector<ObjectEntry>& objects() const { return objects_; }
   // Makes the objects, in file order, in the current engine's active scene.
   void Build() const;
+  // Makes the first root object, with everything under it, as a template.
+  // Null without an engine or without an object.
+  GameObject* BuildTemplate() const;
 
  private:
+  static void RegisterType(const std::type_info& type, std::string typeName, std::function<Component*(GameObject&)> add);
+  static void RegisterCopy(const std::type_info& type, std::function<void(const Component&, Component&)> copy);
+
   std::string name_;
   std::vector<ObjectEntry> objects_;
 };
+
+template <class T>
+void SceneFile::RegisterComponent(std::string typeName) {
+  RegisterComponent(typeName, [](GameObject& object) { object.AddComponent<T>(); });
+  RegisterType(typeid(T), std::move(typeName), [](GameObject& object) -> Component* { return object.AddComponent<T>(); });
+}
+
+template <class T>
+void SceneFile::RegisterCopyHook(std::function<void(const T& from, T& to)> copy) {
+  RegisterCopy(typeid(T), [copy = std::move(copy)](const Component& from, Component& to) {
+    copy(static_cast<const T&>(from), static_cast<T&>(to));
+  });
+}
 
 }  // namespace platform::engine

@@ -8,8 +8,30 @@ GameMain = {}
 local frames = 0
 local fixedSteps = 0
 
+-- The resource layer at work: preloaded texts and bytes, existence checks
+-- and a copy of a template.
+local function ShowResources()
+  local Loader = res.ResourceLoader
+  Loader.PreloadTextAssets({"Assets/Config/DefaultConfig.json", "Assets/Config/Sample.bytes"})
+  Util.Say("resources text " .. #Loader.LoadTextAsset("Config/DefaultConfig.json") .. " bytes "
+    .. #Loader.LoadByteAsset("Assets/Config/Sample.bytes"))
+  Util.Say("resources exist " .. tostring(Loader.IsAssetExist("Assets/Config/Sample.bytes")) .. " "
+    .. tostring(Loader.IsAssetExist("Assets/Config/Nope.bytes")))
+  Loader.IsResourcesExist("Assets/ResourcesAb/Prefabs/SampleMarker.prefab", function(found)
+    Util.Say("resources found " .. tostring(found))
+  end)
+  Loader.IsResourcesExist("", function(found)
+    Util.Say("resources found empty " .. tostring(found))
+  end)
+  Loader.Instantiate("Assets/ResourcesAb/Prefabs/SampleMarker.prefab", platform.engine.Vector3.New(1, 2, 0),
+    platform.engine.Quaternion.New(0, 0, 0, 1), function(copy)
+      Util.Say("resources instantiated " .. copy.name .. " children " .. copy.childCount)
+    end)
+end
+
 function GameMain.Start()
   Util.Say("GameMain.Start")
+  ShowResources()
   GameMainInitFinish = true
 end
 

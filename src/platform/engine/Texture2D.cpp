@@ -1,0 +1,58 @@
+#include "platform/engine/Texture2D.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/engine/Debug.h"
+
+namespace platform::engine {
+namespace {
+
+std::size_t LevelSize(TextureFormat format, std::size_t width, std::size_t height) {
+  if (format == TextureFormat::ASTC_5x5) return ((width + 4) / 5) * ((height + 4) / 5) * 16;
+  return width * height * 4;
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format, bool mipChain)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format), mipChain_(mipChain) {
+  SetName("Texture2D");
+}
+
+int Texture2D::mipmapCount() const {
+  if (!mipChain_) return 1;
+  int levels = 1;
+  for (int side = std::max(width_, height_); side > 1; side /= 2) ++levels;
+  return levels;
+}
+
+std::size_t Texture2D::RawDataSize() const {
+  std::size_t total = 0;
+  std::size_t w = static_cast<std::size_t>(width_);
+  std::size_t h = static_cast<std::size_t>(height_);
+  for (int level = 0; level < mipmapCount(); ++level) {
+    total += LevelSize(format_, w, h);
+    w = std::max<std::size_t>(w / 2, 1);
+    h = std::max<std::size_t>(h / 2, 1);
+  }
+  return total;
+}
+
+bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
+  const std::size_t needed = RawDataSize();
+  if (data.size() < needed) {
+    Debug::LogError("LoadRawTextureData: " + std::to_string(data.size()) + " bytes given, " + std::to_string(needed) +
+                    " needed for a " + std::to_string(width_) + "x" + std::to_string(height_) + " texture");
+    return false;
+  }
+  data_.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(needed));
+  return true;
+}
+
+void Texture2D::UnloadData() {
+  data_.clear();
+  data_.shrink_to_fit();
+}
+
+}  // namespace platform::engine

@@ -1,0 +1,34 @@
+// The scripts' view of the resource layer: `res.ResourceLoader`,
+// `platform.content.AssetReference`, and the least weak forms of the engine's
+// `platform.engine.GameObject`, `platform.engine.Texture2D` and
+// `platform.engine.Application` that the resource operations hand over.
+#pragma once
+
+#include <memory>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Texture2D.h"
+
+namespace platform::lua {
+class LuaEnv;
+}  // namespace platform::lua
+
+namespace res {
+
+// A script's handle to a scene object or template: using it once the object
+// is gone raises a Lua error.
+struct GameObjectHandle {
+  platform::engine::ObjectRef<platform::engine::GameObject> ref;
+  // Raises std::runtime_error once the object is gone.
+  platform::engine::GameObject& Get() const;
+};
+
+// A script's handle to a texture it does not own.
+struct Texture2DHandle {
+  std::weak_ptr<platform::engine::Texture2D> texture;
+  platform::engine::Texture2D& Get() const;
+};
+
+void RegisterResourcesLua(platform::lua::LuaEnv& env);
+
+}  // namespace res
