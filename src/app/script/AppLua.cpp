@@ -8,6 +8,7 @@
 #include "battle/level/LevelLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
+#include "resources/qorUtilLua.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);
   RegisterGameEnvironmentLua(env);
+  qor::RegisterqorUtilLua(env);
 }
 
 }  // namespace app

@@ -8,6 +8,9 @@ Application::Paths& P() {
   return paths;
 }
 
+RuntimePlatform g_platform = RuntimePlatform::Android;
+NetworkReachability g_reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+
 }  // namespace
 
 void Application::SetPaths(Paths paths) { P() = std::move(paths); }
@@ -15,5 +18,9 @@ const std::string& Application::dataPath() { return P().dataPath; }
 const std::string& Application::persistentDataPath() { return P().persistentDataPath; }
 const std::string& Application::streamingAssetsPath() { return P().streamingAssetsPath; }
 const std::string& Application::temporaryCachePath() { return P().temporaryCachePath; }
+RuntimePlatform Application::platform() { return g_platform; }
+void Application::SetPlatform(RuntimePlatform platform) { g_platform = platform; }
+NetworkReachability Application::internetReachability() { return g_reachability; }
+void Application::SetInternetReachability(NetworkReachability reachability) { g_reachability = reachability; }
 
 }  // namespace platform::engine
