@@ -118,7 +118,8 @@ std::string PathManager::GetLuaScriptPath(const std::string& fileName) {
 std::string PathManager::GetBundlePath(const std::string& fileName) {
   EnsureRegistered();
   std::string path = FindResPath(fileName);
-  if (!path.empty() || !fileName.ends_with(".ab")) return path;
+  // A name that climbs out of the roots gets no built-in place either.
+  if (!path.empty() || !fileName.ends_with(".ab") || HasParentSegment(fileName)) return path;
   return Application::streamingAssetsPath() + "/" + std::string(k_DataAndroid) + "/" + fileName;
 }
 

@@ -47,7 +47,8 @@ class PathManager {
   // an Error line on a miss.
   static std::string GetLuaScriptPath(const std::string& fileName);
   // The found path, or for a ".ab" name found nowhere its place among the
-  // built-in files (bundles are read where they lie in the package).
+  // built-in files (bundles are read where they lie in the package); "" for
+  // a name with a ".." segment.
   static std::string GetBundlePath(const std::string& fileName);
   // The roots joined with ";" in order.
   static std::string GetDataRootPaths();

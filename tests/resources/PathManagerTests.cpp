@@ -103,6 +103,7 @@ TEST_F(PathManagerTest, LookupsResolveNamesAsTheRowsSay) {
       {"found bundle", PathManager::GetBundlePath("ui.ab"), Copied() + "/ui.ab"},
       {"missing bundle: where it lies built in", PathManager::GetBundlePath("gone.ab"), builtIn + "gone.ab"},
       {"missing plain file", PathManager::GetBundlePath("gone.txt"), ""},
+      {"bundle climbing out", PathManager::GetBundlePath("../../gone.ab"), ""},
       {"dots inside a name", PathManager::GetFullPath("a..b.txt"), Copied() + "/a..b.txt"},
       {"rooted name as it is", PathManager::GetFullPath(outside), outside},
       {"rooted name missing", PathManager::GetFullPath(outside + ".gone"), ""},
