@@ -38,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kCopyBlock = 64 * 1024;
+constexpr size_t kKernelCopyBlock = 16 * 1024 * 1024;
 constexpr std::int64_t kAstcHeader = 16;
 constexpr std::int64_t kAstcTrailer = 4;
 constexpr std::int64_t kAstcBlockBytes = 16;
@@ -91,8 +92,24 @@ void CopyThroughTemporary(const std::string& source, const std::string& target) 
   Fd out{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
   if (out.fd < 0) throw detail::FileError("create", temporary);
   try {
-    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kCopyBlock);
+    // In the kernel where the file system allows it; through a buffer otherwise.
+    bool copied = false;
     for (;;) {
+      const ssize_t n = ::copy_file_range(in.fd, nullptr, out.fd, nullptr, kKernelCopyBlock, 0);
+      if (n == 0) {
+        copied = true;
+        break;
+      }
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+          throw detail::FileError("copy", source);
+        }
+        break;
+      }
+    }
+    auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(copied ? 0 : kCopyBlock);
+    while (!copied) {
       const ssize_t n = ::read(in.fd, buffer.get(), kCopyBlock);
       if (n == 0) break;
       if (n < 0) {

@@ -312,14 +312,17 @@ TEST(qorUtilChecksums, CalcCrcAsksTheLibraryOnlyForSizesInsideTheData) {
 
 TEST(qorUtilChecksums, TheFileFormMatchesTheBufferForm) {
   app::test::TempFolder temp;
-  Bytes data(3 * 256 * 1024 + 17);  // past one read block of the library
-  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
-  const auto file = (temp.path() / "d.bin").string();
-  ASSERT_TRUE(qorUtil::saveFile(file, &data, static_cast<std::int64_t>(data.size())));
-  const std::uint32_t crc = qorUtil::calcCRC(&data, static_cast<std::int64_t>(data.size()));
-  EXPECT_NE(crc, 0u);
-  EXPECT_EQ(qorUtil::calcCRCByFile(file), crc);
-  EXPECT_EQ(qor::Crc32::crcPurge(file), crc);
+  // Past one read block of the library, and past the size it reads ahead from.
+  for (size_t size : {size_t{3 * 256 * 1024 + 17}, size_t{9 * 1024 * 1024 + 17}}) {
+    Bytes data(size);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 31 + (i >> 9));
+    const auto file = (temp.path() / ("d" + std::to_string(size))).string();
+    ASSERT_TRUE(qorUtil::saveFile(file, &data, static_cast<std::int64_t>(data.size())));
+    const std::uint32_t crc = qorUtil::calcCRC(&data, static_cast<std::int64_t>(data.size()));
+    EXPECT_NE(crc, 0u);
+    EXPECT_EQ(qorUtil::calcCRCByFile(file), crc) << size;
+    EXPECT_EQ(qor::Crc32::crcPurge(file), crc) << size;
+  }
   EXPECT_EQ(qorUtil::calcCRCByFile((temp.path() / "gone").string()), 0u);
   EXPECT_EQ(qorUtil::calcCRCByFile(temp.path().string()), 0u);  // a folder cannot be read
 }
