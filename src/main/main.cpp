@@ -1,10 +1,13 @@
 // The game client: boots the chosen entry scene over a content folder and runs
 // frames until the scripts quit, the frame limit is reached or the boot fails.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/script/BattleServer.h"
 #include "app/boot/GameClient.h"
@@ -12,12 +15,15 @@
 #include "app/settings/PlayerSaveInAndroid.h"
 #include "app/boot/Preload.h"
 #include "app/boot/Preload4Server.h"
+#include "app/native/PluginTool.h"
+#include "app/settings/DefaultConfig.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
+#include "resources/AppServices.h"
 #include "resources/ContentDecoding.h"
 
 namespace {
@@ -113,6 +119,24 @@ void SetUpFolders(const Options& options) {
   res::InstallContentDecoding();
 }
 
+// The resources sit below the start-up: they reach its settings and device
+// calls only through what is installed here.
+void InstallAppServices() {
+  res::AppServices services;
+  services.GetLanString = [](std::string_view key, std::string_view defaultValue) {
+    return app::DefaultConfig::instance().GetLanString(key, defaultValue);
+  };
+  services.GetString = [](std::string_view defaultValue, std::string_view key) {
+    return app::DefaultConfig::instance().GetString(defaultValue, {key});
+  };
+  services.GetInt = [](std::int32_t defaultValue, std::string_view key) {
+    return app::DefaultConfig::instance().GetInt(defaultValue, {key});
+  };
+  services.reboot_app = [](int time) { app::PluginTool::reboot_app(time); };
+  services.GetNetworkType = [] { return app::PluginTool::GetNetworkType(); };
+  res::AppServices::Install(std::move(services));
+}
+
 void RegisterScenes(platform::engine::Engine& engine) {
   engine.RegisterScene("Preload", [](platform::engine::Scene&) {
     platform::engine::GameObject::Create("Preload")->AddComponent<app::Preload>();
@@ -184,6 +208,7 @@ int main(int argc, char** argv) {
   }
   try {
     SetUpFolders(options);
+    InstallAppServices();
     return Run(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "client: %s\n", e.what());

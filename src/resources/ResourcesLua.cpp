@@ -25,6 +25,7 @@ GameObject& GameObjectHandle::Get() const {
 }
 
 platform::engine::Texture2D& Texture2DHandle::Get() const {
+  if (owned) return *owned;
   auto held = texture.lock();
   if (!held) throw std::runtime_error("the Texture2D is unloaded");
   return *held;

@@ -23,9 +23,11 @@ struct GameObjectHandle {
   platform::engine::GameObject& Get() const;
 };
 
-// A script's handle to a texture it does not own.
+// A script's handle to a texture: weak to one the program owns, or the
+// owner of one made for the script (a texture file it read).
 struct Texture2DHandle {
   std::weak_ptr<platform::engine::Texture2D> texture;
+  std::shared_ptr<platform::engine::Texture2D> owned;
   platform::engine::Texture2D& Get() const;
 };
 

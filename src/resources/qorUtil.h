@@ -1,22 +1,97 @@
-// The older utility layer's compression: gzip streams into memory or files, zip
-// archives of one file or of a folder tree, extraction of archives to folders
-// (also on a background thread whose progress the scripts poll), and the
-// in-memory unpacking applied to every content file after unscrambling.
-// Main thread, except the background extraction, which runs on its own thread.
+// The older utility layer: file operations, background file copies with their
+// shared counters, checksums, a few device and text queries, ASTC texture
+// files; and compression: gzip streams into memory or files, zip archives of
+// one file or of a folder tree, extraction of archives to folders (also on a
+// background thread whose progress the scripts poll), and the in-memory
+// unpacking applied to every content file after unscrambling.
+// Main thread, except the background copies (thread-pool workers, their
+// counters under one lock) and the background extraction (a thread of its own).
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace platform::engine {
+class Texture2D;
+}
 
 namespace qor {
 
 class qorUtil {
  public:
   using Bytes = std::vector<std::uint8_t>;
+
+  // Files. Failures of the file system raise std::filesystem::filesystem_error
+  // carrying the OS's reason, unless an operation says otherwise.
+  // With `bFile` the directory part of `strNewDir` is meant; made with its
+  // missing parents.
+  static void creatMultiDir(const std::string& strNewDir, bool bFile);
+  static bool isFileExist(const std::string& strFilePath);
+  // 0 for a missing file.
+  static std::int64_t getFileSize(const std::string& strPath);
+  // Every file below the folder, its subfolders included, with "/" as the only
+  // separator, in the order the platform lists them; none for a missing folder.
+  static std::optional<std::vector<std::string>> getFiles(const std::string& folderPath);
+  // The file read through the native library "common"; none when it cannot be read.
+  static std::optional<Bytes> getFileData(const std::string& strFullPath);
+  static void deleteFile(const std::string& strSrcPath);
+  // Deletes the folder tree, files first, then subfolders, then the folder; a
+  // link is removed, never followed. A failure is logged at debug level and
+  // the other branches go on. True only when nothing is left at the path
+  // (a missing folder included); a file at the path is not touched (false).
+  static bool deletePath(const std::string& strPath);
+  // False when the source folder is missing.
+  static bool moveFolder(const std::string& srcFolderPath, const std::string& desFolderPath);
+  // False when the source is missing or the target exists; makes the target's folder.
+  static bool moveFile(const std::string& strSrcPath, const std::string& strDesPath);
+  // False when the source is missing; makes the target's folder and replaces an old target.
+  static bool copyFile(const std::string& strSrcPath, const std::string& strDesPath);
+  // The text's UTF-8 bytes, without a byte-order mark.
+  static bool saveFile(const std::string& strSaveFilePath, const std::string& strData);
+  // The first `dwDataSize` bytes into the file (made or emptied, its folder
+  // made). False, writing nothing, for an empty path, no data, or a size below
+  // 0 or past the data.
+  static bool saveFile(const std::string& strSaveFilePath, const Bytes* pData, std::int64_t dwDataSize);
+
+  // Background copies on the platform's thread pool. A copy writes a temporary
+  // file beside the target and renames it over the target, so a failure keeps
+  // the old target. A copy counts only in the batch it was queued in: after
+  // ResetCopyData, copies still running from before change no counter.
+  static void copyFileAsync(const std::string& strSrcFileFullPath, const std::string& strDesFileFullPath);
+  static int getCopyNum();
+  static int getCopyFinishedNum();
+  static bool hasCopyError();
+  // Clears the counters and the error flag, starts a new batch, and sets the
+  // pool's limits to 50 worker and 30 completion threads.
+  static void ResetCopyData();
+
+  // Checksums (the native library "crc32"). 0 for no data or a size below 0 or
+  // past the data; the library is not asked then.
+  static std::uint32_t calcCRC(const Bytes* pData, std::int64_t dwDataSize);
+  // 0 for a file that cannot be read.
+  static std::uint32_t calcCRCByFile(const std::string& strFileFullPath);
+
+  // Device and text queries, through the services the client installs.
+  static std::string GetLanLanguage(const std::string& key);
+  static void Restart(int time);
+  static std::string getNetworkType();
+  // Reachable through a local area network (mobile data answers false).
+  static bool isWifiConnected();
+
+  // An ASTC 5x5 texture file: 16 header bytes, the blocks, then width and
+  // height as little-endian signed 16-bit numbers. None for no data; none with
+  // an error entry for fewer than 20 bytes, a width or height of 0 or less, or
+  // fewer block bytes than the size needs. Clamped at its edges, no mip levels,
+  // applied.
+  static std::unique_ptr<platform::engine::Texture2D> AstcFileToTexture(const Bytes* bytes);
 
   // The most any one zip entry or gzip stream may inflate to. Archives and
   // streams come from outside, so a forged size or a small bomb must not be
@@ -96,6 +171,31 @@ class qorUtil {
  private:
   static std::atomic<int> s_UnzipFinished;
   static std::atomic<int> s_UnzipProgress;
+
+  struct FileChangeInfo;
+  static void copyFile(FileChangeInfo& info);
+  static void OnCopyFinished(std::uint64_t batch, bool succeeded);
+
+  static inline std::mutex s_lock;
+  static inline int s_CopyingNum = 0;
+  static inline int s_CopyFinishedNum = 0;
+  static inline bool s_HasCopyError = false;
+  // Raised by ResetCopyData; each copy carries the batch it was queued in.
+  static inline std::uint64_t s_CopyBatch = 0;
+};
+
+// The program side of the native library "crc32", whose entries are looked up
+// by name at each call (a library a test swaps in is the one asked). Raises
+// platform::native::LoadError when the library or an entry is missing.
+// Safe from any thread.
+class Crc32 {
+ public:
+  static constexpr std::string_view DLLNAME = "crc32";
+
+  // The buffer's first byte (null for none) with the offset and size.
+  static std::uint32_t crcCalculate(const std::uint8_t* pFileBuffer, std::uint32_t dwOffset, std::uint32_t dwSize);
+  static std::uint32_t crcCalculateByFile(const std::string& strFullFilePath);
+  static std::uint32_t crcPurge(const std::string& strFullFilePath);
 };
 
 }  // namespace qor

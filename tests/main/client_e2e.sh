@@ -27,7 +27,14 @@ expect "$data/client.txt" "[lua] resources found empty false"
 expect "$data/client.txt" "[lua] resources found true"
 expect "$data/client.txt" "[lua] resources instantiated SampleMarker children 1"
 expect "$data/client.txt" "InitIsOver....done"
+expect "$data/client.txt" "[lua] file sample: saved 1088 bytes, copying 4 times"
+expect "$data/client.txt" "[lua] file sample: copies finished 4, error false, calcCRCByFile equals calcCRC true"
 expect "$data/client.txt" "[lua] ran 60 frames"
+copies=$(find "$data/client/FileSample/copies" -name 'copy*.bin' -size 1088c | wc -l)
+if [ "$copies" -ne 4 ]; then
+  echo "the file sample left $copies copies of 1088 bytes below the persistent folder, not 4"
+  exit 1
+fi
 expect "$data/client.txt" "client: the scripts quit after"
 
 "$client" --scene Preload4Server --content "$content" --data "$data/server" >"$data/server.txt" 2>&1

@@ -6,6 +6,7 @@
 #include "app/native/NativeEntry.h"
 #include "app/native/NativeWrap.h"
 #include "platform/native/GameLibrary.h"
+#include "resources/SeekFileBytes.h"
 #include "resources/VT_qorCrypt.h"
 #include "resources/qorUtil.h"
 
@@ -17,7 +18,6 @@ using platform::native::AstcBytes;
 constexpr std::int64_t kBlock = 5;
 constexpr std::int64_t kBlockBytes = 16;
 
-detail::NativeEntry<void* (*)(void*, int, int)> g_seek(NativeWrap::PLUGIN_NAME, "SeekFileBytes");
 detail::NativeEntry<AstcBytes* (*)(void*, int, int)> g_compress(NativeWrap::PLUGIN_NAME, "CompressToAstc");
 detail::NativeEntry<int (*)(AstcBytes*)> g_freeAstc(NativeWrap::PLUGIN_NAME, "FreeAstcBytes");
 detail::NativeEntry<int (*)(int (*)(void*, int), int (*)(int), int (*)(int, void*, int))> g_setCallbacks(
@@ -27,14 +27,7 @@ detail::NativeEntry<int (*)(int (*)(void*, int), int (*)(int), int (*)(int, void
 
 std::optional<std::span<const std::uint8_t>> VTUtil::SeekFileBytes(std::span<const std::uint8_t> buffer, int size,
                                                                    int offset) {
-  if (size < 0 || static_cast<size_t>(size) > buffer.size() || offset < 0 || offset > size) return std::nullopt;
-  auto* base = const_cast<std::uint8_t*>(buffer.data());
-  auto* address = static_cast<const std::uint8_t*>(g_seek.Get()(base, size, offset));
-  // Compare as integers: the library's address need not point into the buffer at all.
-  auto at = reinterpret_cast<std::uintptr_t>(address);
-  auto begin = reinterpret_cast<std::uintptr_t>(base);
-  if (address == nullptr || at < begin || at > begin + static_cast<std::uintptr_t>(size)) return std::nullopt;
-  return buffer.subspan(at - begin, static_cast<size_t>(size) - (at - begin));
+  return res::SeekFileBytes(buffer, size, offset);
 }
 
 std::optional<VTUtil::Bytes> VTUtil::CompressToAstc(std::span<const std::uint8_t> imageData, int width, int height) {

@@ -9,6 +9,7 @@
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
 #include "resources/ResourcesLua.h"
+#include "resources/qorUtilLua.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   net::RegisterNetLua(env);
   RegisterGameEnvironmentLua(env);
   res::RegisterResourcesLua(env);
+  qor::RegisterqorUtilLua(env);
 }
 
 }  // namespace app

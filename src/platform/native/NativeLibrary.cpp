@@ -5,6 +5,7 @@
 #include "platform/native/BootstrapLibrary.h"
 #include "platform/native/CommonArithmetic.h"
 #include "platform/native/CommonLibrary.h"
+#include "platform/native/Crc32Library.h"
 #include "platform/native/GameLibrary.h"
 
 namespace platform::native {
@@ -48,6 +49,11 @@ std::map<std::string, EntryTable, std::less<>> BuiltIns() {
       {"SeekFileBytes", reinterpret_cast<void*>(&SeekFileBytes)},
       {"CompressToAstc", reinterpret_cast<void*>(&CompressToAstc)},
       {"FreeAstcBytes", reinterpret_cast<void*>(&FreeAstcBytes)},
+  };
+  libs["crc32"] = {
+      {"crcCalculate", reinterpret_cast<void*>(&crcCalculate)},
+      {"crcCalculateByFile", reinterpret_cast<void*>(&crcCalculateByFile)},
+      {"crcPurge", reinterpret_cast<void*>(&crcPurge)},
   };
   libs["bootstrap"] = {
       {"get_arch_abi", reinterpret_cast<void*>(&get_arch_abi)},

@@ -16,17 +16,18 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// Scripts on disk below <persistent data>/Lua: the main module defines the
+// Scripts on disk below <persistent data>/Android/Lua, the root of the files
+// copied at the first start on the default platform: the main module defines the
 // update flow, which reports readiness on its second frame.
 TEST(UpdateLuaManagerInitStepTest, WaitsForTheScriptsToReportReadinessFromDisk) {
   app::test::TempFolder temp;
-  std::filesystem::create_directories(temp.path() / "Lua/Framework");
-  std::ofstream(temp.path() / "Lua/Framework/Main.lua") << R"(
+  std::filesystem::create_directories(temp.path() / "Android/Lua/Framework");
+  std::ofstream(temp.path() / "Android/Lua/Framework/Main.lua") << R"(
     UpdateMain = { Start = function() UpdateMainInitFinish = false end }
     function Update() UpdateMainInitFinish = true end
   )";
   platform::engine::Application::SetPaths({"", temp.path().string(), "", ""});
-  res::PathManager::ResetSearchFolders();
+  res::PathManager::ResetResSearchPaths();
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
 
   app::UpdateLuaManagerInitStep step;
@@ -42,7 +43,7 @@ TEST(UpdateLuaManagerInitStepTest, WaitsForTheScriptsToReportReadinessFromDisk) 
   } catch (const std::exception& e) {
     EXPECT_THAT(e.what(), HasSubstr("not found luascript! filename=Framework/Gone.lua"));
   }
-  res::PathManager::ResetSearchFolders();
+  res::PathManager::ResetResSearchPaths();
 }
 
 }  // namespace

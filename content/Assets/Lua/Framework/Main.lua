@@ -1,6 +1,7 @@
 -- The sample game flow: starts, runs a number of frames, then asks the program
 -- to quit. Every frame entry point is here so that the host forwards them all.
 local Util = require("Framework.Util")
+local FileSample = require("Framework.FileSample")
 
 local kFramesToRun = 60
 
@@ -32,6 +33,7 @@ end
 function GameMain.Start()
   Util.Say("GameMain.Start")
   ShowResources()
+  FileSample.Start()
   GameMainInitFinish = true
 end
 
@@ -45,7 +47,9 @@ end
 
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
+  FileSample.Poll()
   if frames == kFramesToRun then
+    FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
     app.GameEnvironment.Quit()
   end

@@ -1,0 +1,37 @@
+#include "resources/AppServices.h"
+
+#include <utility>
+
+namespace res {
+namespace {
+
+AppServices Defaults() {
+  AppServices services;
+  services.GetLanString = [](std::string_view, std::string_view defaultValue) { return std::string(defaultValue); };
+  services.GetString = [](std::string_view defaultValue, std::string_view) { return std::string(defaultValue); };
+  services.GetInt = [](std::int32_t defaultValue, std::string_view) { return defaultValue; };
+  services.reboot_app = [](int) {};
+  services.GetNetworkType = [] { return std::string(); };
+  return services;
+}
+
+AppServices& Current() {
+  static AppServices services = Defaults();
+  return services;
+}
+
+}  // namespace
+
+void AppServices::Install(AppServices services) {
+  AppServices merged = Defaults();
+  if (services.GetLanString) merged.GetLanString = std::move(services.GetLanString);
+  if (services.GetString) merged.GetString = std::move(services.GetString);
+  if (services.GetInt) merged.GetInt = std::move(services.GetInt);
+  if (services.reboot_app) merged.reboot_app = std::move(services.reboot_app);
+  if (services.GetNetworkType) merged.GetNetworkType = std::move(services.GetNetworkType);
+  Current() = std::move(merged);
+}
+
+const AppServices& AppServices::Get() { return Current(); }
+
+}  // namespace res

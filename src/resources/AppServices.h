@@ -1,0 +1,32 @@
+// What the resources take from the start-up above them: the default settings'
+// texts and numbers, the device's restart and network type. The client
+// installs the real ones at start; until then (and in tests that set none)
+// each answers as if nothing were there: the caller's default, no restart,
+// an empty network type. Install and Get on the main thread; the services
+// themselves are called on the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace res {
+
+struct AppServices {
+  // The label `key` of the current language, else `defaultValue`.
+  std::function<std::string(std::string_view key, std::string_view defaultValue)> GetLanString;
+  // The default settings' text at the one-name key, else `defaultValue`.
+  std::function<std::string(std::string_view defaultValue, std::string_view key)> GetString;
+  // The default settings' integer at the one-name key, else `defaultValue`.
+  std::function<std::int32_t(std::int32_t defaultValue, std::string_view key)> GetInt;
+  // Relaunches the application `time` ms from now and ends the process.
+  std::function<void(int time)> reboot_app;
+  std::function<std::string()> GetNetworkType;
+
+  // Members left empty keep their defaults.
+  static void Install(AppServices services);
+  static const AppServices& Get();
+};
+
+}  // namespace res
