@@ -14,6 +14,8 @@
 #include <utility>
 #include <variant>
 
+#include "platform/engine/AsyncOperation.h"
+
 namespace fw {
 
 // Seconds of the engine's scaled game time.
@@ -36,12 +38,9 @@ struct WaitForFixedUpdate {};
 struct WaitForEndOfFrame {};
 
 // Work that completes outside the routine (a download, a bundle request); the
-// routine holds until it is done.
-class AsyncOperation {
- public:
-  virtual ~AsyncOperation() = default;
-  virtual bool isDone() const = 0;
-};
+// routine holds until it is done. The engine's own kind, so that the engine's
+// operations (web requests) can be yielded as they are.
+using AsyncOperation = platform::engine::AsyncOperation;
 
 class Routine;
 
