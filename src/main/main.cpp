@@ -18,6 +18,7 @@
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
+#include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
 
 namespace {
@@ -153,6 +154,7 @@ int Run(const Options& options) {
   auto& catalog = platform::content::Catalog::Instance();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     catalog.Tick();
+    platform::web::WebTransfers::Tick();
     runFrame();
     if (app::BootStatus::failed()) {
       std::fprintf(stderr, "client: the boot failed: %s\n", app::BootStatus::failure().c_str());

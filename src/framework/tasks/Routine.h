@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -73,6 +74,12 @@ class Routine {
     std::suspend_always yield_value(WaitForFixedUpdate v) { return Set(v); }
     std::suspend_always yield_value(WaitForEndOfFrame v) { return Set(v); }
     std::suspend_always yield_value(std::shared_ptr<AsyncOperation> v) { return Set(std::move(v)); }
+    // An operation of a derived kind (a web request's), as it stands.
+    template <class Op>
+      requires std::is_base_of_v<AsyncOperation, Op>
+    std::suspend_always yield_value(std::shared_ptr<Op> v) {
+      return Set(std::shared_ptr<AsyncOperation>(std::move(v)));
+    }
     std::suspend_always yield_value(Routine&& v) { return Set(std::make_unique<Routine>(std::move(v))); }
     // Passes on what another routine yielded.
     std::suspend_always yield_value(YieldInstruction v) { return Set(std::move(v)); }

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kAborted = "Request aborted";
 // Chunks the worker fills before queueing a new one.
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::size_t kSpareChunks = 4;
+// Enough to hold a paused request's unread bytes again without allocating.
+constexpr std::size_t kSpareChunks = WebTransfers::kPauseAbove / kChunkBytes + 8;
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -61,10 +62,15 @@ struct Transfer {
   std::string failure;  // a reason of ours for stopping, over curl's
 
   std::mutex mutex;
-  std::deque<Event> events;
+  std::vector<Event> events;
   std::size_t unread = 0;
   bool paused = false;
   std::vector<std::vector<std::uint8_t>> spare;
+
+  // Main thread only: the events being handed on, swapped with `events` so
+  // that both keep their room from one tick to the next.
+  std::vector<Event> taken;
+  bool pumping = false;
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -137,6 +143,8 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
       e.bytes = std::move(t.spare.back());
       t.spare.pop_back();
       e.bytes.clear();
+    } else {
+      e.bytes.reserve(std::max(kChunkBytes, length));
     }
     t.events.push_back(std::move(e));
   }
@@ -375,10 +383,11 @@ struct WebRequestAsyncOperation::State : WebRequest::State {};
 
 namespace {
 
-// The requests in flight, in the order they were sent. Main thread.
+// The requests in flight, in the order they were sent. Main thread. Never
+// destroyed: requests of static storage may end after it would have been.
 std::vector<std::shared_ptr<WebRequest::State>>& InFlightList() {
-  static std::vector<std::shared_ptr<WebRequest::State>> list;
-  return list;
+  static auto* list = new std::vector<std::shared_ptr<WebRequest::State>>();
+  return *list;
 }
 
 void Unlist(const std::shared_ptr<WebRequest::State>& s) {
@@ -456,8 +465,10 @@ void End(const std::shared_ptr<WebRequest::State>& s, WebRequestResult result, s
 // Hands one request what its transfer queued.
 void Pump(const std::shared_ptr<WebRequest::State>& s) {
   std::shared_ptr<Transfer> t = s->transfer;
-  if (!t) return;
-  std::deque<Event> events;
+  if (!t || t->pumping) return;  // a handler ticking from inside its own call
+  t->pumping = true;
+  std::vector<Event>& events = t->taken;
+  events.clear();
   bool resume = false;
   {
     std::lock_guard lock(t->mutex);
@@ -507,6 +518,8 @@ void Pump(const std::shared_ptr<WebRequest::State>& s) {
       if (t->spare.size() < kSpareChunks) t->spare.push_back(std::move(e.bytes));
     }
   }
+  events.clear();
+  t->pumping = false;
 }
 
 void RequireUnsent(const WebRequest::State& s, const char* what) {

@@ -58,7 +58,8 @@ class WebRequestAsyncOperation : public platform::engine::AsyncOperation {
   bool isDone() const override;
   // The request while it exists, else none.
   WebRequest* webRequest() const;
-  // Called once, from Tick or the request's own Abort, when the request ends.
+  // Called once when the request ends: from Tick, or from the request's own
+  // Abort, Dispose or destruction.
   std::function<void(WebRequestAsyncOperation&)> completed;
 
  private:
