@@ -328,6 +328,26 @@ TEST_F(WebRequestTest, PicturesDecodeIntoTextures) {
   }
 }
 
+TEST(ContentServer, ServesAFolderWithItsOriginAndMirrors) {
+  app::test::TempFolder folder;
+  app::test::WriteText(folder.path() / "site" / "a.json", R"({"self": "{origin}/a.json"})");
+  app::test::WriteText(folder.path() / "secret.txt", "outside");
+  HttpFileServer mirror2({.root = folder.path() / "site", .address = "127.0.0.2"});
+  HttpFileServer mirror3({.root = folder.path() / "site", .address = "127.0.0.3", .port = mirror2.port()});
+  for (HttpFileServer* server : {&mirror2, &mirror3}) {
+    auto json = WebRequest::Get(server->Url("/a.json"));
+    ASSERT_TRUE(Finish(*json));
+    EXPECT_EQ(Body(*json), "{\"self\": \"" + server->origin() + "/a.json\"}");
+    EXPECT_EQ(json->GetResponseHeader("Content-Length"), std::to_string(Body(*json).size()));
+    auto outside = WebRequest::Get(server->Url("/%2e%2e/secret.txt"));
+    ASSERT_TRUE(Finish(*outside));
+    EXPECT_EQ(outside->responseCode(), 404);
+  }
+  EXPECT_EQ(mirror3.origin(), "http://127.0.0.3:" + std::to_string(mirror2.port()));
+  EXPECT_EQ(mirror2.Requests().size(), 2u);
+  EXPECT_EQ(mirror3.Requests().size(), 2u);
+}
+
 TEST(WebRequestTls, VerifiesThePeer) {
   HttpFileServer trusted({.transport = HttpFileServer::Transport::Tls});
   auto ok = WebRequest::Get(trusted.Url("/bytes/5000"));
