@@ -88,6 +88,14 @@ TEST_F(WebRequestTest, AnyMethodWithABody) {
   EXPECT_EQ(server.Requests()[0].method, "DELETE");
   EXPECT_EQ(server.Requests()[0].body, "x");
   EXPECT_THROW(WebRequest("http://x/", "GET /"), std::invalid_argument);
+
+  // A large body waits for "100 Continue": the interim answer is not the answer.
+  std::string big(3 << 20, 'b');
+  auto post = WebRequest::Post(server.Url("/echo"), big);
+  ASSERT_TRUE(Finish(*post));
+  EXPECT_EQ(post->responseCode(), 200);
+  EXPECT_EQ(Body(*post).size(), big.size());
+  EXPECT_EQ(server.Requests().back().Header("Expect"), "100-continue");
 }
 
 TEST_F(WebRequestTest, SingleRangesAndTheirRefusal) {
