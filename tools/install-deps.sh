@@ -9,6 +9,7 @@ packages=(
   liblua5.4-dev libpugixml-dev libpcre2-dev libssl-dev libfmt-dev
   libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler
   libpng-dev libastcenc-dev libboost-dev
+  libcurl4-openssl-dev curl
 )
 
 missing=()

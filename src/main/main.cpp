@@ -24,6 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
 #include "resources/AppServices.h"
+#include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
 
 namespace {
@@ -177,6 +178,7 @@ int Run(const Options& options) {
   auto& catalog = platform::content::Catalog::Instance();
   for (long frame = 0; options.frames == 0 || frame < options.frames; ++frame) {
     catalog.Tick();
+    platform::web::WebTransfers::Tick();
     runFrame();
     if (app::BootStatus::failed()) {
       std::fprintf(stderr, "client: the boot failed: %s\n", app::BootStatus::failure().c_str());

@@ -16,19 +16,11 @@
 #include <vector>
 
 #include "net/GamePkg.h"
+#include "support/TestCertificates.h"
 
 namespace net::test {
 
-// A CA and a leaf certificate for "localhost" signed by it, in PEM.
-struct Certificates {
-  std::string caPem;
-  std::string certPem;
-  std::string keyPem;
-
-  static Certificates Make();
-  // Made once per process; its CA is the one SSL_CERT_FILE names.
-  static const Certificates& Trusted();
-};
+using Certificates = ::test::Certificates;
 
 class LoopbackServer {
  public:

@@ -11,8 +11,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "platform/engine/AsyncOperation.h"
 
 namespace fw {
 
@@ -36,12 +39,9 @@ struct WaitForFixedUpdate {};
 struct WaitForEndOfFrame {};
 
 // Work that completes outside the routine (a download, a bundle request); the
-// routine holds until it is done.
-class AsyncOperation {
- public:
-  virtual ~AsyncOperation() = default;
-  virtual bool isDone() const = 0;
-};
+// routine holds until it is done. The engine's own kind, so that the engine's
+// operations (web requests) can be yielded as they are.
+using AsyncOperation = platform::engine::AsyncOperation;
 
 class Routine;
 
@@ -74,6 +74,12 @@ class Routine {
     std::suspend_always yield_value(WaitForFixedUpdate v) { return Set(v); }
     std::suspend_always yield_value(WaitForEndOfFrame v) { return Set(v); }
     std::suspend_always yield_value(std::shared_ptr<AsyncOperation> v) { return Set(std::move(v)); }
+    // An operation of a derived kind (a web request's), as it stands.
+    template <class Op>
+      requires std::is_base_of_v<AsyncOperation, Op>
+    std::suspend_always yield_value(std::shared_ptr<Op> v) {
+      return Set(std::shared_ptr<AsyncOperation>(std::move(v)));
+    }
     std::suspend_always yield_value(Routine&& v) { return Set(std::make_unique<Routine>(std::move(v))); }
     // Passes on what another routine yielded.
     std::suspend_always yield_value(YieldInstruction v) { return Set(std::move(v)); }

@@ -3,6 +3,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -36,7 +37,10 @@ std::string Env(const char* name, const char* fallback) {
   return v != nullptr && *v != '\0' ? v : fallback;
 }
 
+std::atomic<std::int64_t> g_budget{-1};
+
 std::int64_t FreeBytes(const std::string& folder) {
+  if (std::int64_t left = g_budget.load(); left >= 0) return left;
   struct statvfs info {};
   if (folder.empty() || statvfs(folder.c_str(), &info) != 0) {
     throw JavaException("java.lang.IllegalArgumentException: cannot measure \"" + folder + "\"");
@@ -45,6 +49,20 @@ std::int64_t FreeBytes(const std::string& folder) {
 }
 
 }  // namespace
+
+void StorageBudget::Set(std::int64_t bytes) { g_budget.store(bytes < 0 ? 0 : bytes); }
+void StorageBudget::Clear() { g_budget.store(-1); }
+bool StorageBudget::active() { return g_budget.load() >= 0; }
+std::int64_t StorageBudget::remaining() { return g_budget.load(); }
+
+bool StorageBudget::Charge(std::int64_t bytes) {
+  std::int64_t left = g_budget.load();
+  while (true) {
+    if (left < 0) return true;
+    if (bytes > left) return false;
+    if (g_budget.compare_exchange_weak(left, left - bytes)) return true;
+  }
+}
 
 std::string PluginToolClass::getNetworkType(const void* context) {
   RequirePlugin("getNetworkType");

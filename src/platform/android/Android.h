@@ -46,6 +46,22 @@ class PluginToolClass {
   static void SetAvailable(bool available);
 };
 
+// A byte budget that stands for the device's free storage in tests: while
+// set, both free-space queries answer what is left of it, and the writers of
+// downloaded and copied files charge it. Unset (the default), free space is
+// measured and nothing is charged. Any thread.
+class StorageBudget {
+ public:
+  static void Set(std::int64_t bytes);
+  static void Clear();
+  static bool active();
+  // What is left; -1 while unset.
+  static std::int64_t remaining();
+  // Takes `bytes` off the budget when that many are left; false (nothing
+  // taken) when fewer are. Always true while unset.
+  static bool Charge(std::int64_t bytes);
+};
+
 struct Alarm {
   int type;
   std::int64_t triggerAtMillis;
