@@ -8,7 +8,12 @@ Application::Paths& P() {
   return paths;
 }
 
+ThreadPriority g_loadingPriority = ThreadPriority::Normal;
+
 }  // namespace
+
+ThreadPriority Application::backgroundLoadingPriority() { return g_loadingPriority; }
+void Application::SetBackgroundLoadingPriority(ThreadPriority priority) { g_loadingPriority = priority; }
 
 void Application::SetPaths(Paths paths) { P() = std::move(paths); }
 const std::string& Application::dataPath() { return P().dataPath; }

@@ -1,5 +1,6 @@
 #include "platform/engine/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -11,9 +12,14 @@ namespace platform::engine {
 
 namespace {
 
-std::map<std::string, SceneFile::AddComponent, std::less<>>& Registry() {
-  static std::map<std::string, SceneFile::AddComponent, std::less<>> registry{
-      {"Camera", [](GameObject& object) { object.AddComponent<Camera>(); }}};
+struct Registered {
+  SceneFile::AddComponent add;
+  SceneFile::SetFields setFields;
+};
+
+std::map<std::string, Registered, std::less<>>& Registry() {
+  static std::map<std::string, Registered, std::less<>> registry{
+      {"Camera", {[](GameObject& object) { object.AddComponent<Camera>(); }, nullptr}}};
   return registry;
 }
 
@@ -51,10 +57,30 @@ std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::j
   return out;
 }
 
+// The "fields" object: one entry per listed component type that reads fields.
+std::map<std::string, std::string, std::less<>> ReadFields(std::string_view file, const nlohmann::json& entry,
+                                                           const std::vector<std::string>& components,
+                                                           const std::string& where) {
+  std::map<std::string, std::string, std::less<>> out;
+  if (!entry.contains("fields")) return out;
+  const nlohmann::json& fields = entry["fields"];
+  if (!fields.is_object()) Refuse(file, where + ".fields", "not an object");
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    const std::string at = where + ".fields." + it.key();
+    if (std::find(components.begin(), components.end(), it.key()) == components.end()) {
+      Refuse(file, at, "the object has no component '" + it.key() + "'");
+    }
+    if (!Registry().find(it.key())->second.setFields) Refuse(file, at, "component '" + it.key() + "' takes no fields");
+    if (!it.value().is_object()) Refuse(file, at, "not an object");
+    out.emplace(it.key(), it.value().dump());
+  }
+  return out;
+}
+
 }  // namespace
 
-void SceneFile::RegisterComponent(std::string typeName, AddComponent add) {
-  Registry()[std::move(typeName)] = std::move(add);
+void SceneFile::RegisterComponent(std::string typeName, AddComponent add, SetFields setFields) {
+  Registry()[std::move(typeName)] = Registered{std::move(add), std::move(setFields)};
 }
 
 bool SceneFile::IsRegistered(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
@@ -66,6 +92,7 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
     Refuse(file, "$", "no array \"objects\"");
   }
   SceneFile scene;
+  scene.file_ = std::string(file);
   scene.name_ = std::filesystem::path(std::string(file)).stem().string();
   const nlohmann::json& objects = root["objects"];
   for (size_t i = 0; i < objects.size(); ++i) {
@@ -77,6 +104,7 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
     object.tag = ReadString(file, entry, "tag", where);
     object.position = ReadPosition(file, entry, where);
     object.components = ReadComponents(file, entry, where);
+    object.fields = ReadFields(file, entry, object.components, where);
     scene.objects_.push_back(std::move(object));
   }
   return scene;
@@ -89,7 +117,10 @@ void SceneFile::Build() const {
     object->transform().localPosition = entry.position;
     for (const std::string& type : entry.components) {
       auto found = Registry().find(type);
-      if (found != Registry().end()) found->second(*object);
+      if (found == Registry().end()) continue;
+      found->second.add(*object);
+      auto fields = entry.fields.find(type);
+      if (fields != entry.fields.end() && found->second.setFields) found->second.setFields(*object, file_, fields->second);
     }
   }
 }
