@@ -1,7 +1,8 @@
 // The level's rules that run once per battle or per skill: a level start that
 // activates 10 level effects on the world entity (goal 20 us), and an authored
 // summon, the creating action read from JSON making its agent (goal 10 us, and
-// once warm no allocation beyond what making the agent itself takes).
+// once warm no allocation beyond what making the agent itself takes), beside
+// the same agent made straight through the agent manager.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "AllocationCounter.h"
 #include "HeadlessLevel.h"
 #include "battle/actions/CreateEntityActions.h"
+#include "battle/agents/AgentStateBehavior.h"
 #include "battle/context/InvokeContext.h"
 #include "battle/effects/CombatTriggers.h"
 #include "battle/effects/EffectConfig.h"
@@ -85,11 +87,16 @@ void BM_AuthoredSummon(benchmark::State& state) {
   made.reserve(64);
   // What making the agent alone takes, with the same configuration.
   long long agentOwn = 0;
-  for (int round = 0; round < 2; ++round) {
+  for (int round = 0; round < 4; ++round) {
     const long long before = bench::t_allocations;
     for (int i = 0; i < 32; ++i) {
+      // Made as the summon makes it: where it stands, with the host as parent, summoned.
       CreateAgentArg arg;
+      arg.parent = host;
+      arg.position = {1.5f, 0.0f};
+      arg.rotation = host->rotation();
       made.emplace_back(stage.world->agentManager()->CreateAgent(arg, summon->agentConfig));
+      if (AgentStateBehavior* summoned = made.back().Get()->AsAgent()->agentState()) summoned->isSummoned = true;
     }
     agentOwn = bench::t_allocations - before;
     ClearSummons(stage, made);
@@ -110,10 +117,41 @@ void BM_AuthoredSummon(benchmark::State& state) {
     }
   }
   const double beyond = static_cast<double>(counted) / static_cast<double>(runs) - static_cast<double>(agentOwn) / 32.0;
+  state.counters["allocs/iter"] = static_cast<double>(counted) / static_cast<double>(runs);
+  state.counters["agent's own"] = static_cast<double>(agentOwn) / 32.0;
   state.counters["allocs beyond the agent"] = beyond;
   if (beyond > 0.5) state.SkipWithError("the summon allocated beyond its agent");
 }
 BENCHMARK(BM_AuthoredSummon);
+
+// The same agent made straight through the agent manager: what the summon's
+// time is made of beyond the action itself.
+void BM_SummonedAgentAlone(benchmark::State& state) {
+  RegisterBattleConfigClasses();
+  bench::HeadlessLevel stage;
+  stage.world->StartWorld();
+  AgentEntity* host = stage.Make(0, 100.0f, 0.0f);
+  auto action = fw::AssetReader::Read<IRunableAction>("summon.json", kSummon);
+  auto* summon = dynamic_cast<CreateAgentAction*>(action.get());
+  if (summon == nullptr) {
+    state.SkipWithError("the summon did not read");
+    return;
+  }
+  std::vector<platform::engine::ObjectRef<GameEntity>> made;
+  made.reserve(64);
+  for (auto _ : state) {
+    CreateAgentArg arg;
+    arg.parent = host;
+    arg.position = {1.5f, 0.0f};
+    made.emplace_back(stage.world->agentManager()->CreateAgent(arg, summon->agentConfig));
+    if (made.size() == 32) {
+      state.PauseTiming();
+      ClearSummons(stage, made);
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(BM_SummonedAgentAlone);
 
 }  // namespace
 
