@@ -3,7 +3,7 @@
 // ultimates.
 #include <gtest/gtest.h>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 
 namespace GameLogic::test {
 namespace {
