@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/Common.h"
+#include "framework/NotificationWrap.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "framework/events/CsToLuaEventManager.h"
 #include "framework/text/Log.h"
@@ -152,6 +153,13 @@ void BindCommon(platform::lua::LuaEnv& env) {
       .Function("DnsGetIp", [](std::string_view domain) { return Common::DnsGetIp(domain); });
 }
 
+void BindNotificationWrap(platform::lua::LuaEnv& env) {
+  env.Class<NotificationWrap>("fw.NotificationWrap")
+      .Function("GetInstance", [] { return NotificationWrap::GetInstance(); })
+      .Method("RequestAuthorization",
+              [](NotificationWrap& wrap, const platform::lua::LuaFunction&) { wrap.RequestAuthorization({}); });
+}
+
 // A script function as a dispatcher handler: one per function and interpreter.
 DispatcherEvents::Handler ScriptDispatcher(const void* scripts, const ScriptFunction& script) {
   DelegateKey key{scripts, reinterpret_cast<std::uintptr_t>(script.identity)};
@@ -221,6 +229,7 @@ void RegisterScriptInterface(platform::lua::LuaEnv& env) {
   detail::BindEngineMath(env);
   detail::BindOrientation(env);
   detail::BindCommon(env);
+  detail::BindNotificationWrap(env);
   detail::BindEventHub(env);
   detail::BindBus<EventBroadcaster>(env, "fw.EventBroadcaster");
   TimerForLua::Bind(env);

@@ -172,6 +172,7 @@ void ParabolicMotionWithHight::Update(float deltaTime) {
 
 void ParabolicFlight::Finish() {
   enabled = false;
+  m_carrier.DisableFlight();
   if (FallDownFinishEvent.HasSubscribers()) FallDownFinishEvent.Raise();
   if (autoDestroy) m_carrier.DestroyObject();
 }

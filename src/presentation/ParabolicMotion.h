@@ -52,6 +52,8 @@ class FlightCarrier {
   virtual void SetRotation(Quaternion worldRotation) = 0;
   // Destroys the whole scene object, and with it the flight, at the end of the frame.
   virtual void DestroyObject() = 0;
+  // The flight has finished: no further frame step is to run.
+  virtual void DisableFlight() {}
 };
 
 // What both flights keep: the authored start and target, the carrier, the

@@ -582,6 +582,12 @@ int qorUtil::unzipFileAsync(const std::string& strSrcZipFileFullPath, const std:
 
 int qorUtil::getUnzipFinished() { return s_UnzipFinished.load(); }
 
+std::string qorUtil::Hex(std::uint64_t value) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
 int qorUtil::getUnZipProgress() { return s_UnzipProgress.load(); }
 
 }  // namespace qor

@@ -17,7 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
+
+#include "platform/engine/Object.h"
 
 namespace platform::engine {
 class Texture2D;
@@ -168,7 +171,23 @@ class qorUtil {
   // Files written so far by the background extraction.
   static int getUnZipProgress();
 
+  // An identity text of the object for logs: "null" for none, otherwise its
+  // hash code as uppercase hexadecimal without leading zeros. An engine
+  // object's hash code is its instance id (as 32 bits); any other object's is
+  // its address.
+  template <class T>
+  static std::string GetObjMemoryAddr(const T* o) {
+    if (o == nullptr) return "null";
+    if constexpr (std::is_base_of_v<platform::engine::Object, T>) {
+      return Hex(static_cast<std::uint32_t>(o->GetInstanceID()));
+    } else {
+      return Hex(reinterpret_cast<std::uintptr_t>(o));
+    }
+  }
+
  private:
+  static std::string Hex(std::uint64_t value);
+
   static std::atomic<int> s_UnzipFinished;
   static std::atomic<int> s_UnzipProgress;
 

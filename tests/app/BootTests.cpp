@@ -17,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "framework/events/EventManager.h"
 #include "platform/content/Catalog.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -82,6 +83,19 @@ class BootTest : public ::testing::Test {
   fw::EventHandler<float, float> recorder_ = fw::EventHandler<float, float>::Keyed(
       fw::DelegateKey{this, 6}, [this](float w, float f) { progress_.push_back({w, f, platform::engine::Time::frameCount()}); });
 };
+
+TEST_F(BootTest, TheBootLoadsAtHighPriorityUntilItEnds) {
+  using platform::engine::Application;
+  using platform::engine::ThreadPriority;
+  Open(CLIENT_CONTENT_DIR);
+  Application::SetBackgroundLoadingPriority(ThreadPriority::Low);
+  ASSERT_TRUE(engine_->LoadScene("Preload"));
+  engine_->RunFrame(1.0f / 30.0f);
+  EXPECT_EQ(Application::backgroundLoadingPriority(), ThreadPriority::High);
+  ASSERT_GT(RunBoot(), 0);
+  ASSERT_TRUE(app::BootStatus::finished());
+  EXPECT_EQ(Application::backgroundLoadingPriority(), ThreadPriority::Normal);
+}
 
 TEST_F(BootTest, DefaultWeightsGiveTheDocumentedProgressAndTheBootEndsWithTenAndOne) {
   Open(CLIENT_CONTENT_DIR);
@@ -178,7 +192,7 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
   ASSERT_TRUE(app::BootStatus::finished());
   EXPECT_EQ(app::LuaManager::Instance()->gameMainScript(), "BattleServer.Main");
   EXPECT_TRUE(progress_.empty());  // the host has no loading bar
-  // The authored battles at the end play some 4,000 ticks, their replays included.
+  // The authored battles at the end play some 5,500 ticks, their replays included.
   for (int frame = 0; frame < 20000 && !app::GameEnvironment::QuitRequested(); ++frame) {
     platform::content::Catalog::Instance().Tick();
     engine_->RunFrame(1.0f / 30.0f);
@@ -190,12 +204,13 @@ TEST_F(BootTest, BattleHostRequiresTheServerMainAndRunsItsBattlesToTheEnd) {
       battleLines.push_back(e.message);
     }
   }
-  ASSERT_EQ(battleLines.size(), 6u);
+  ASSERT_EQ(battleLines.size(), 7u);
   EXPECT_THAT(battleLines[0], HasSubstr("BattleStart= seed=7"));
   EXPECT_THAT(battleLines[1], HasSubstr("BattleOver= True seed=7 ticks=90"));
   EXPECT_THAT(battleLines[3], HasSubstr("BattleOver= True seed=11 ticks=90"));
   EXPECT_THAT(battleLines[4], HasSubstr("BattleOver= True authored pve pve isWin=true"));
   EXPECT_THAT(battleLines[5], HasSubstr("BattleOver= True authored camps camps winner=3"));
+  EXPECT_THAT(battleLines[6], HasSubstr("BattleOver= True authored summon summon isWin=false"));
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ trap 'rm -rf "$data"' EXIT
 declare -A golden_digest=(
   [pve]=be82ffadbfa19aa50d968c95eb249a3135105f7c77400a06be91aac3c7b76b37
   [camps]=53ed96de544d08fa451542aaf41de6db72cdcaab4cc624bf85100c6cca40b5eb
+  [summon]=61d897ec5f1c51014493b5c24283d21f8d16f47a55027cc0f72814681468763f
 )
-declare -A golden_draws=([pve]=132 [camps]=137)
-battles=(pve camps)
+declare -A golden_draws=([pve]=132 [camps]=137 [summon]=109)
+battles=(pve camps summon)
 
 fail() {
   echo "$1"
@@ -57,4 +58,7 @@ for battle in "${battles[@]}"; do
   [[ "$draws" == "${golden_draws[$battle]}" ]] ||
     fail "the $battle battle drew $draws times, not the pinned ${golden_draws[$battle]}"
 done
+# The summon level's own effect is on the world entity from the first tick.
+grep -qF "tick : 0  PushLogFormat.ActiveEffectItem 1 CreateAgentTrigger  GameWorld" "$(log_of first summon)" ||
+  fail "the summon battle log shows no level effect at tick 0"
 echo "battle log goldens: ${#battles[@]} battles and their replays match in 3 runs"

@@ -85,6 +85,8 @@ expect "$data/server.txt" "[lua] authored pve replay: same result true, same bat
 expect "$data/server.txt" "[lua] authored camps result: camps winner=3 gone 2 1 over at tick 580"
 expect "$data/server.txt" "BattleOver= True authored camps camps winner=3"
 expect "$data/server.txt" "[lua] authored camps replay: same result true, same battle log true"
+expect "$data/server.txt" "[lua] authored summon result: summon isWin=false players=0 enemies=2 summoned=2 over at tick 629"
+expect "$data/server.txt" "[lua] authored summon replay: same result true, same battle log true"
 expect "$data/server.txt" "client: the scripts quit after"
 
 "$client" --scene GameClient --content "$content" --data "$data/gameclient" >"$data/gameclient.txt" 2>&1
@@ -95,6 +97,9 @@ expect "$data/gameclient.txt" "client: the scripts quit after"
 "$client" --scene PreviewGame --content "$content" --data "$data/preview" >"$data/preview.txt" 2>&1
 expect "$data/preview.txt" "[lua] PreviewGame.Main started"
 expect "$data/preview.txt" "[lua] preview scene PreviewStage loaded, loading false"
+expect "$data/preview.txt" "[lua] preview npc PreviewHero camp 0 hp 400 learned Quake"
+expect "$data/preview.txt" "[lua] preview npc PreviewDummy camp 1 hp 150 learned nothing"
+expect "$data/preview.txt" "[lua] preview npc PreviewHero released its ultimate Quake by itself at tick"
 expect "$data/preview.txt" "InitIsOver....done"
 expect "$data/preview.txt" "client: the scripts quit after"
 

@@ -16,6 +16,7 @@
 #include "battle/world/ISceneCamera.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/events/EventManager.h"
+#include "platform/engine/Application.h"
 #include "framework/text/Log.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -70,6 +71,8 @@ void AddFinish(ProcedureManager& procedures, void (*initIsOver)()) {
 
 void FinishBoot() {
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Default);
+  // The loading is over whether or not the boot failed.
+  platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::Normal);
   if (BootStatus::failed()) {
     if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
     return;
@@ -89,7 +92,12 @@ void RegisterSceneComponents() {
   static const bool registered = [] {
     Register<ui::MainCamera>("MainCamera");
     Register<ui::CameraFixWidth>("CameraFixWidth");
-    Register<GameLogic::CreateNpcInSceneBehavior>("CreateNpcInSceneBehavior");
+    platform::engine::SceneFile::RegisterComponent(
+        "CreateNpcInSceneBehavior",
+        [](platform::engine::GameObject& o) { o.AddComponent<GameLogic::CreateNpcInSceneBehavior>(); },
+        [](platform::engine::GameObject& o, std::string_view file, std::string_view fields) {
+          if (auto* npc = o.GetComponent<GameLogic::CreateNpcInSceneBehavior>()) npc->SetFields(file, fields);
+        });
     Register<GameLogic::AgentController>("AgentController");
     Register<SceneObject>("SceneObject");
     Register<StaticSceneObject>("StaticSceneObject");
@@ -128,6 +136,7 @@ void GameClient::WaitForCache() {
 
 void GameClient::InitGame() {
   PreloadForGame::InitGame();
+  platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
 
   ProcedureManager& procedures = ProcedureManager::Instance();
@@ -152,6 +161,7 @@ void PreviewGame::InitGame() {
   auto* caches = platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);
+  platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();

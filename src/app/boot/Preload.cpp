@@ -14,6 +14,7 @@
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/events/EventManager.h"
 #include "framework/text/Log.h"
+#include "platform/engine/Application.h"
 #include "app/boot/CrasheyeInitStep.h"
 #include "net/VIVereziviv.h"
 
@@ -34,6 +35,7 @@ void Preload::Start() {
 
 void Preload::BuildBoot() {
   NativeWrap::Open();
+  platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
@@ -74,6 +76,8 @@ void Preload::UpdateLoadProcSystem(int weight, float percent) {
 
 void Preload::InitIsOver() {
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Default);
+  // The loading is over whether or not the boot failed.
+  platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::Normal);
   if (BootStatus::failed()) {
     if (auto* log = fw::Log::Error()) log->Put("the boot failed: {0}", BootStatus::failure());
     return;

@@ -10,6 +10,7 @@
 #include "framework/tasks/RunnableManager.h"
 #include "framework/events/TimerManager.h"
 #include "net/MoaRewardedAd.h"
+#include "platform/engine/Engine.h"
 
 namespace app {
 namespace {
@@ -52,6 +53,17 @@ ProcedureStepStatus TimerManagerInitStep::Execute() {
   // The adapter listens before the text is posted, so that it receives it.
   net::MoaRewardedAd::InitLib();
   fw::QueueEventManager::instance().Dispatch(kRewardedAdEvent, {std::any(std::string(kRewardedAdLibInited))});
+  return ProcedureStepStatus::Complete;
+}
+
+ProcedureStepStatus SleepStep::Execute() {
+  if (platform::engine::Engine* engine = platform::engine::Engine::Current()) {
+    platform::engine::IClock& clock = engine->clock();
+    clock.SleepUntil(clock.Now() + kSeconds);
+  } else {
+    platform::engine::SystemClock clock;
+    clock.SleepUntil(clock.Now() + kSeconds);
+  }
   return ProcedureStepStatus::Complete;
 }
 

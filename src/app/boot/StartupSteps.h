@@ -1,8 +1,8 @@
 // The start-up steps that the entry scenes add to their boot procedures: the
 // logger set-up (the plain one, and the one of the secondary entry scenes that
 // also points the battle's log hooks at the logger) and the timer and frame
-// dispatch set-up. Each completes on its first call. Owned by their procedure;
-// main thread.
+// dispatch set-up, and the sleeping step of the library. Each completes on its
+// first call. Owned by their procedure; main thread.
 #pragma once
 
 #include "framework/data/TypeKey.h"
@@ -32,8 +32,19 @@ class TimerManagerInitStep : public ProcedureStep {
   ProcedureStepStatus Execute() override;
 };
 
+// A step of the library that no built-in boot adds: it blocks the thread that
+// runs its procedure (the main thread) on the engine's clock for kSeconds, then
+// completes. On the system clock that is a real wait; on a virtual clock the
+// clock jumps ahead instead. Without an engine it waits on the system clock.
+class SleepStep : public ProcedureStep {
+ public:
+  static constexpr double kSeconds = 15.0;
+  ProcedureStepStatus Execute() override;
+};
+
 }  // namespace app
 
 FW_TYPE_KEY(app::LogInitStep, "LogInitStep");
+FW_TYPE_KEY(app::SleepStep, "SleepStep");
 FW_TYPE_KEY(app::GameLogInitStep, "PreloadForGame.LogInitStep");
 FW_TYPE_KEY(app::TimerManagerInitStep, "TimerManagerInitStep");

@@ -81,7 +81,9 @@ bool AgentCountActionCondition::Check(const InvokeContext& context) {
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (!filter || manager == nullptr) return false;
   std::int32_t n = 0;
-  for (AgentEntity* agent : manager->GetAllAgentsList()) n += filter->FilterAgent(agent, context) ? 1 : 0;
+  const std::vector<AgentEntity*>& agents = manager->GetAllAgentsList();
+  const AgentManager::TempAgentsWalk walk;
+  for (AgentEntity* agent : agents) n += filter->FilterAgent(agent, context) ? 1 : 0;
   return ValueComparator::ComparatorMatch(n, count, compareType);
 }
 

@@ -1,10 +1,15 @@
 #include "battle/actions/CreateEntityActions.h"
 
 #include "battle/actions/CreateEntitySceneAbility.h"
+#include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/AttackProperty.h"
+#include "battle/agents/PassiveAbility.h"
+#include "battle/agents/ReleasableAbility.h"
+#include "battle/effects/Buff.h"
+#include "battle/effects/EffectConfig.h"
 #include "config/GameLogicClass.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/world/GameDebug.h"
@@ -78,8 +83,12 @@ void Inherit(AgentConfig& config, const AgentEntity& host, float propertyRate, f
 }  // namespace
 
 void CreateAgentAction::Run(InvokeContext& context) {
+  if (!agentConfig) {
+    GameDebug::ErrorLog("CreateAgentAction agentConfig is nil");
+    return;
+  }
   AgentManager* agents = AgentsOf(context);
-  if (agents == nullptr || !agentConfig) return;
+  if (agents == nullptr) return;
   CreateAgentArg arg = PlacedArg(position, direction, context);
   arg.parent = context.hostEntity();
   AgentEntity* agent = agents->CreateAgent(arg, agentConfig);

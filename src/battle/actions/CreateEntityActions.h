@@ -23,8 +23,9 @@
 
 namespace GameLogic {
 
-// A summon in the host's camp with the host as its parent. The agent config is
-// filled by code or the scripts; it has no authored form.
+// A summon in the host's camp with the host as its parent, made from the
+// authored agent config (shared by every agent the action makes). Without a
+// config the action logs an error and makes nothing.
 class CreateAgentAction : public IRunableAction {
  public:
   PositionSelector position;
@@ -36,6 +37,8 @@ class CreateAgentAction : public IRunableAction {
   static void JsonFields(Self& self, V& v) {
     v("position", self.position);
     v("direction", self.direction);
+    auto config = fw::SharedRecordField(self.agentConfig);
+    v("agentConfig", config);
   }
 };
 

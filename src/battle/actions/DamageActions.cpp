@@ -263,8 +263,12 @@ void TreatmentAverageCmdAction::Run(InvokeContext& context) {
   AgentManager* manager = world ? world->agentManager() : nullptr;
   if (manager == nullptr || !filter) return;
   ScratchRefs accepted;
-  for (AgentEntity* agent : manager->GetAllAgentsList()) {
-    if (filter->FilterAgent(agent, context)) accepted.list().emplace_back(agent);
+  {
+    const std::vector<AgentEntity*>& agents = manager->GetAllAgentsList();
+    const AgentManager::TempAgentsWalk walk;
+    for (AgentEntity* agent : agents) {
+      if (filter->FilterAgent(agent, context)) accepted.list().emplace_back(agent);
+    }
   }
   if (accepted.list().empty()) return;
   const float share =

@@ -220,10 +220,14 @@ bool MaxOverlapRegionSelector::GetRegion(const InvokeContext& context, Region& r
   std::vector<Vector2> positions;
   AgentEntity* host = context.hostAgent();
   const bool limited = maxDistance > 0.0f && host;
-  for (AgentEntity* agent : manager->GetAllAgentsList()) {
-    if (!agentFilter->FilterAgent(agent, context)) continue;
-    if (limited && AgentUtil::DistanceSq(agent->position(), host->position()) > maxDistance * maxDistance) continue;
-    positions.push_back(agent->position());
+  {
+    const std::vector<AgentEntity*>& agents = manager->GetAllAgentsList();
+    const AgentManager::TempAgentsWalk walk;
+    for (AgentEntity* agent : agents) {
+      if (!agentFilter->FilterAgent(agent, context)) continue;
+      if (limited && AgentUtil::DistanceSq(agent->position(), host->position()) > maxDistance * maxDistance) continue;
+      positions.push_back(agent->position());
+    }
   }
   if (positions.empty()) return false;
   const float r = radius.GetFloat(context);

@@ -4,6 +4,7 @@
 
 #include "battle/actions/ActionContextData.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/effects/EffectHandle.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
@@ -38,8 +39,10 @@ GameEntity* EntitySelector::GetEntityWithContextType(EntityContextType type, con
     }
     case EntityContextType::CurrentDerivative:
       return context.currentDerivative();
-    // The host of an effect handle: effects are not built yet, so none.
-    case EntityContextType::BuffHost:
+    case EntityContextType::BuffHost: {
+      const EffectHandle* effect = context.currentEffect().get();
+      return effect ? effect->hostEntity() : nullptr;
+    }
     case EntityContextType::None:
       break;
   }

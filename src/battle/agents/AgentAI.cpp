@@ -10,6 +10,8 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/agents/ReleasableAbility.h"
+#include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameScene.h"
@@ -28,6 +30,22 @@ constexpr float kDecisionInterval = 0.1f;
 bool PlaysBehavior(const AgentEntity& agent) {
   const TimeLineBehavior* timeline = agent.timeLineBehavior();
   return timeline != nullptr && timeline->currentBehavior() != nullptr;
+}
+
+// Releases the first ultimate ability the agent may release now at the target
+// its search finds; false when none can go.
+bool ReleaseReadyUltimate(AgentEntity& agent, ReleaseAbilityBehavior& release) {
+  const AbilityManager* abilities = agent.abilityManager();
+  const AbilityManager::AbilityList* ultimates =
+      abilities ? abilities->GetReleasableAbilityWithType(ReleasableAbilityType::Ultimate) : nullptr;
+  if (ultimates == nullptr) return false;
+  // A copy: the search below may refill the manager's shared lists.
+  const AbilityManager::AbilityList candidates = *ultimates;
+  for (ReleasableAbility* ability : candidates) {
+    if (!release.IsEnableRelese(ability)) continue;
+    if (AgentEntity* target = release.FindTarget(ability)) return release.TryReleaseAbility(ability, target);
+  }
+  return false;
 }
 
 }  // namespace
@@ -139,6 +157,7 @@ bool CommonBattleAI::DoAIBehavior() {
   ReleaseAbilityBehavior* own = agent->releaseAbilityBehavior();
   if (PlaysBehavior(*agent) || (own && own->IsReleasingAbility()) || HandleConfusion()) return true;
   if (stopReleaseAbility) return false;
+  if (autoReleaseUltimateAbility && own && ReleaseReadyUltimate(*agent, *own)) return true;
   AgentAIBehavior* behavior = releaseAbilityAIBehavior();
   if (behavior == nullptr) return false;
   // The agent's own behaviour need not test again what was just tested here.

@@ -61,7 +61,8 @@ class AgentAI : public AgentBehavior, public ISelfUpdate, public platform::lua::
 
 class CommonBattleAI : public AgentAI {
  public:
-  // Set by the scripts and the view; the decision does not read it.
+  // When set, the decision releases a ready ultimate ability by itself before
+  // handing over to the release behaviour (which never picks an ultimate).
   bool autoReleaseUltimateAbility = false;
   // When set, the decision releases nothing.
   bool stopReleaseAbility = false;

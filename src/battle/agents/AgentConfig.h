@@ -19,6 +19,7 @@
 #include "battle/agents/FightPropertyBehavior.h"
 #include "config/GameConfigAsset.h"
 #include "framework/data/AssetReader.h"
+#include "framework/data/FieldAdapters.h"
 #include "framework/math/rotation2.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
@@ -186,6 +187,9 @@ struct AgentBehaviorConfig {
 };
 
 // What one agent is made from. Shared with whoever filled it, not copied.
+// Authored where a summon names it: the maps as "keys" and "values" lists, the
+// character as an asset. The classes of AgentBehaviorConfig must be complete
+// where the JSON form is instantiated.
 class AgentConfig : public platform::lua::ScriptObject {
  public:
   // 0 or less means 1.
@@ -206,6 +210,23 @@ class AgentConfig : public platform::lua::ScriptObject {
   // Adds to the stored value (a missing one counts as 0).
   void AddProperty(AgentPropertyType type, float value) { properties[type] += value; }
   void SetProperty(AgentPropertyType type, float value) { properties[type] = value; }
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("bodySizeScale", self.bodySizeScale);
+    v("viewDistance", self.viewDistance);
+    auto character = fw::SharedAssetField(self.characterConfig);
+    v("characterConfig", character);
+    v("elementAttribute", self.elementAttribute);
+    auto propertyMap = fw::MapField(self.properties);
+    v("properties", propertyMap);
+    v("behaviors", self.behaviors);
+    v("npcType", self.npcType);
+    v("gender", self.gender);
+    auto resources = fw::MapField(self.representRes);
+    v("representRes", resources);
+    v("heroAssetID", self.heroAssetID);
+  }
 };
 
 // Where and for whom an agent is made.

@@ -73,10 +73,12 @@ void AgentManager::ReportRefillInWalk() {
 
 template <class Keep>
 const std::vector<AgentEntity*>& AgentManager::Refill(Keep keep) const {
-#ifndef NDEBUG
+  // One test per refill, so every build reports what would corrupt a walk.
   if (s_walks > 0) ReportRefillInWalk();
-#endif
   s_tempAgents.clear();
+  // The filter a keep may run is authored: a query it nests would refill the
+  // list being filled.
+  const TempAgentsWalk filling;
   VisitLiveAgents([&keep](AgentEntity& agent) {
     if (keep(agent)) s_tempAgents.push_back(&agent);
     return true;

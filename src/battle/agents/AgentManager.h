@@ -4,8 +4,9 @@
 // references; agents belong to the entity manager.
 // The list queries share one result list across all managers and return it
 // cleared and refilled: a result is valid until the next list query of any
-// manager. A caller that walks it while calling out copies it first; a debug
-// build reports a refill while a TempAgentsWalk is open. Main thread only.
+// manager. A caller that walks it while calling out copies it first or opens
+// a TempAgentsWalk for the walk, under which a refill is reported as an error.
+// Main thread only.
 #pragma once
 
 #include <bit>
@@ -38,8 +39,8 @@ class AgentManager : public GameManager, public platform::lua::ScriptObject {
   std::function<bool(AgentConfig& config, std::int32_t npcId)> FillAgentConfigWithNpcIdDelegate;
   EntityManager* entityManager;
 
-  // Marks a walk over the shared list, so that a debug build can report a
-  // refill under it.
+  // Marks a walk over the shared list that calls out, so that a refill under
+  // it is reported.
   class TempAgentsWalk {
    public:
     TempAgentsWalk() { ++s_walks; }

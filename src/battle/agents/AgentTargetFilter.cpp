@@ -5,6 +5,7 @@
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/context/InvokeContext.h"
+#include "battle/effects/EffectHandle.h"
 #include "battle/world/GameEntityState.h"
 #include "config/GameLogicClass.h"
 
@@ -73,8 +74,11 @@ bool SummondIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext&)
 bool IncludeIAgentFilter::FilterAgent(AgentEntity* target, const InvokeContext& context) {
   if (excludeHostAgent && target == context.hostAgent()) return false;
   if (excludeCurrentTarget && target == context.currentTarget()) return false;
-  // `excludeBuffHost` asks for the host of the current effect, which effect
-  // handles do not tell yet: no target is that host.
+  if (excludeBuffHost) {
+    // Without a current effect there is no buff host to leave out.
+    const EffectHandle* effect = context.currentEffect().get();
+    if (effect && static_cast<GameEntity*>(target) == effect->hostEntity()) return false;
+  }
   return true;
 }
 

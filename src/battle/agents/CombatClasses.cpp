@@ -1,6 +1,7 @@
 #include "battle/agents/CombatClasses.h"
 
 #include "battle/agents/ElementAttributeConfigAsset.h"
+#include "battle/agents/PassiveAbility.h"
 #include "config/GameLogicClass.h"
 
 namespace GameLogic {

@@ -14,8 +14,9 @@ namespace GameLogic {
 struct ElementAttributeConfig {
   ElementAttribute element = ElementAttribute::None;
   ElementAttribute restraintElement = ElementAttribute::None;
-  // The element's passive ability asset.
-  fw::AssetRef<GameConfigAsset> effect;
+  // The element's passive ability. PassiveAbilityConfigAsset must be complete
+  // where the JSON form is instantiated.
+  fw::AssetRef<PassiveAbilityConfigAsset> effect;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {

@@ -2,6 +2,7 @@
 
 #include "battle/effects/AgentEffectItems.h"
 #include "battle/effects/Buff.h"
+#include "battle/effects/BuffEffectConfig.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
@@ -61,6 +62,8 @@ void RegisterEffectClasses() {
   RegisterGameLogicClass<BuffConfigMap, GameConfigAsset>("BuffConfigMap");
   RegisterGameLogicClass<BuffCountFloatGetter, IFloatGetter>("BuffCountFloatGetter");
   RegisterGameLogicClass<CampEffectConfig, GameConfigAsset>("CampEffectConfig");
+  RegisterGameLogicClass<BuffEffectConfig, GameConfigAsset>("BuffEffectConfig");
+  RegisterGameLogicClass<ReboundDamageMassBuffEffect, BuffEffectConfig>("ReboundDamageMassBuffEffect");
   RegisterItems();
 }
 

@@ -16,6 +16,7 @@
 #include "battle/level/GlobalGameConfig.h"
 #include "battle/level/InputCommands.h"
 #include "battle/level/NpcConfigAsset.h"
+#include "battle/level/TestCreationConfig.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/SceneConfigAsset.h"
 #include "config/GameConfigAsset.h"
@@ -28,6 +29,7 @@ void RegisterBattleConfigClasses() {
   static const bool registered = [] {
     fw::ClassRegistry::Register<GameConfigAsset>("GameLogic.GameConfigAsset");
     fw::ClassRegistry::Register<GlobalGameConfig>("GameLogic.GlobalGameConfig");
+    fw::ClassRegistry::Register<TestCreationConfig>("GameLogic.TestCreationConfig");
     fw::ClassRegistry::Register<view::RepresentConfig>("GameLogic.RepresentConfig");
     fw::ClassRegistry::Register<view::AgentRepresentConfig, GameConfigAsset>("GameLogic.AgentRepresentConfig");
     fw::ClassRegistry::Register<CharacterConfig, GameConfigAsset>("GameLogic.CharacterConfig");

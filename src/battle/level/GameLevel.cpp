@@ -15,6 +15,7 @@
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/effects/CampEffect.h"
+#include "battle/effects/EffectConfig.h"
 #include "battle/context/InvokeContext.h"
 #include "battle/world/AgentCountRevision.h"
 #include "battle/level/CreateAgentLevelBehavior.h"
@@ -107,6 +108,11 @@ GameLevel::~GameLevel() {
 bool GameLevel::WorldAlive() const { return gameWorld != nullptr && !gameWorld->isDisposed(); }
 
 void GameLevel::Start() {
+  if (m_levelConfigAsset) {
+    // A copy: an effect's start actions may reach the asset's list.
+    const std::vector<fw::AssetRef<EffectConfigAsset>> effects = m_levelConfigAsset->levelEffects;
+    for (const auto& entry : effects) gameWorld->ActiveEffect(entry.get());
+  }
   if (createAgentBehavior) createAgentBehavior->Start();
 }
 

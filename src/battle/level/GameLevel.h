@@ -33,6 +33,7 @@ class AgentManager;
 class CampEffect;
 class CreateAgentLevelBehavior;
 class CreateEntitySceneAbility;
+class EffectConfigAsset;
 class EntityGroupMovmentSceneAbility;
 class GameEntity;
 class GameScene;
@@ -52,16 +53,19 @@ struct GameLevelConfig : public platform::lua::ScriptObject {
   float timeLimitation = 0.0f;
 };
 
-// The authored level asset. The effects of the whole battle start through the
-// world's effect activation, which comes with the effects. Copies share the
-// spawning data.
+// The authored level asset: the effects that hold for the whole battle, which
+// the level starts on the world entity when it starts, and the spawning data.
+// Copies share both. EffectConfigAsset must be complete where the JSON form is
+// instantiated.
 class LevelConfigAsset : public GameConfigAsset, public platform::lua::ScriptObject {
  public:
+  std::vector<fw::AssetRef<EffectConfigAsset>> levelEffects;
   // Absent for a level without spawning.
   fw::AssetRef<CreateAgentLevelConfig> createAgentConfig;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
+    v("levelEffects", self.levelEffects);
     v("createAgentConfig", self.createAgentConfig);
   }
 };

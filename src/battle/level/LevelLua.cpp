@@ -243,6 +243,7 @@ void RegisterLevelLua(platform::lua::LuaEnv& env) {
   BindCampEffect(env);
   BindSpawningConfig(env);
   BindSpawner(env);
+  RegisterCreateNpcInSceneBehaviorLua(env);
 }
 
 }  // namespace GameLogic

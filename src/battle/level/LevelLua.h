@@ -11,5 +11,7 @@
 namespace GameLogic {
 
 void RegisterLevelLua(platform::lua::LuaEnv& env);
+// The scene's NPC maker; called by RegisterLevelLua.
+void RegisterCreateNpcInSceneBehaviorLua(platform::lua::LuaEnv& env);
 
 }  // namespace GameLogic

@@ -10,6 +10,7 @@ Application::Paths& P() {
 
 RuntimePlatform g_platform = RuntimePlatform::Android;
 NetworkReachability g_reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+ThreadPriority g_loadingPriority = ThreadPriority::Normal;
 
 }  // namespace
 
@@ -17,6 +18,8 @@ RuntimePlatform Application::platform() { return g_platform; }
 void Application::SetPlatform(RuntimePlatform platform) { g_platform = platform; }
 NetworkReachability Application::internetReachability() { return g_reachability; }
 void Application::SetInternetReachability(NetworkReachability reachability) { g_reachability = reachability; }
+ThreadPriority Application::backgroundLoadingPriority() { return g_loadingPriority; }
+void Application::SetBackgroundLoadingPriority(ThreadPriority priority) { g_loadingPriority = priority; }
 void Application::SetPaths(Paths paths) { P() = std::move(paths); }
 const std::string& Application::dataPath() { return P().dataPath; }
 const std::string& Application::persistentDataPath() { return P().persistentDataPath; }

@@ -2,7 +2,10 @@
 // read-only data (the content), persistent data (settings, caches, logs),
 // streaming assets (built-in files) and the temporary cache. Set once at
 // start-up, before anything reads them; main thread. The platform the client
-// runs as (Android unless a test says otherwise) and the network's reach.
+// runs as (Android unless a test says otherwise), the network's reach, and
+// the priority of background asset loading, which the boots raise while they
+// load; this engine loads in the frame, so the priority is kept and read back
+// only.
 #pragma once
 
 #include <string>
@@ -26,8 +29,14 @@ enum class NetworkReachability : int {
   ReachableViaLocalAreaNetwork = 2,
 };
 
+enum class ThreadPriority : int { Low = 0, BelowNormal = 1, Normal = 2, High = 4 };
+
 class Application {
  public:
+  // Normal until set.
+  static ThreadPriority backgroundLoadingPriority();
+  static void SetBackgroundLoadingPriority(ThreadPriority priority);
+
   struct Paths {
     std::string dataPath;
     std::string persistentDataPath;

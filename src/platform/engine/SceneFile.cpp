@@ -1,5 +1,6 @@
 #include "platform/engine/SceneFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <typeindex>
 #include <unordered_map>
@@ -13,9 +14,14 @@ namespace platform::engine {
 
 namespace {
 
-std::map<std::string, SceneFile::AddComponent, std::less<>>& Registry() {
-  static std::map<std::string, SceneFile::AddComponent, std::less<>> registry{
-      {"Camera", [](GameObject& object) { object.AddComponent<Camera>(); }}};
+struct Registered {
+  SceneFile::AddComponent add;
+  SceneFile::SetFields setFields;
+};
+
+std::map<std::string, Registered, std::less<>>& Registry() {
+  static std::map<std::string, Registered, std::less<>> registry{
+      {"Camera", {[](GameObject& object) { object.AddComponent<Camera>(); }, nullptr}}};
   return registry;
 }
 
@@ -67,6 +73,26 @@ std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::j
   return out;
 }
 
+// The "fields" object: one entry per listed component type that reads fields.
+std::map<std::string, std::string, std::less<>> ReadFields(std::string_view file, const nlohmann::json& entry,
+                                                           const std::vector<std::string>& components,
+                                                           const std::string& where) {
+  std::map<std::string, std::string, std::less<>> out;
+  if (!entry.contains("fields")) return out;
+  const nlohmann::json& fields = entry["fields"];
+  if (!fields.is_object()) Refuse(file, where + ".fields", "not an object");
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    const std::string at = where + ".fields." + it.key();
+    if (std::find(components.begin(), components.end(), it.key()) == components.end()) {
+      Refuse(file, at, "the object has no component '" + it.key() + "'");
+    }
+    if (!Registry().find(it.key())->second.setFields) Refuse(file, at, "component '" + it.key() + "' takes no fields");
+    if (!it.value().is_object()) Refuse(file, at, "not an object");
+    out.emplace(it.key(), it.value().dump());
+  }
+  return out;
+}
+
 SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& entry, const std::string& where, int depth) {
   if (depth > SceneFile::kMaxDepth) {
     Refuse(file, where, "nested deeper than " + std::to_string(SceneFile::kMaxDepth) + " levels");
@@ -82,6 +108,7 @@ SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& en
   object.position = ReadVector(file, entry, "position", where);
   if (entry.contains("rotation")) object.rotation = Quaternion::Euler(ReadVector(file, entry, "rotation", where));
   object.components = ReadComponents(file, entry, where);
+  object.fields = ReadFields(file, entry, object.components, where);
   if (entry.contains("children")) {
     const nlohmann::json& children = entry["children"];
     if (!children.is_array()) Refuse(file, where + ".children", "not an array");
@@ -93,7 +120,7 @@ SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& en
   return object;
 }
 
-void Fill(GameObject& object, const SceneFile::ObjectEntry& entry) {
+void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_view file) {
   object.SetTag(entry.tag);
   object.transform().localPosition = entry.position;
   object.transform().localRotation = entry.rotation;
@@ -101,12 +128,15 @@ void Fill(GameObject& object, const SceneFile::ObjectEntry& entry) {
   object.SetActive(entry.active);
   for (const std::string& type : entry.components) {
     auto found = Registry().find(type);
-    if (found != Registry().end()) found->second(object);
+    if (found == Registry().end()) continue;
+    found->second.add(object);
+    auto fields = entry.fields.find(type);
+    if (fields != entry.fields.end() && found->second.setFields) found->second.setFields(object, file, fields->second);
   }
   for (const SceneFile::ObjectEntry& childEntry : entry.children) {
     GameObject* child = GameObject::Create(childEntry.name);
     child->SetParent(&object);
-    Fill(*child, childEntry);
+    Fill(*child, childEntry, file);
   }
 }
 
@@ -116,8 +146,8 @@ bool EndsWith(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-void SceneFile::RegisterComponent(std::string typeName, AddComponent add) {
-  Registry()[std::move(typeName)] = std::move(add);
+void SceneFile::RegisterComponent(std::string typeName, AddComponent add, SetFields setFields) {
+  Registry()[std::move(typeName)] = Registered{std::move(add), std::move(setFields)};
 }
 
 void SceneFile::RegisterType(const std::type_info& type, std::string typeName,
@@ -145,6 +175,7 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
     Refuse(file, "$", "no array \"objects\"");
   }
   SceneFile scene;
+  scene.file_ = std::string(file);
   scene.name_ = std::filesystem::path(std::string(file)).stem().string();
   const nlohmann::json& objects = root["objects"];
   if (EndsWith(file, kTemplateExtension) && objects.size() != 1) {
@@ -160,14 +191,14 @@ void SceneFile::Build() const {
   for (const ObjectEntry& entry : objects_) {
     GameObject* object = GameObject::Create(entry.name);
     if (!object) return;
-    Fill(*object, entry);
+    Fill(*object, entry, file_);
   }
 }
 
 GameObject* SceneFile::BuildTemplate() const {
   if (objects_.empty()) return nullptr;
   GameObject* object = GameObject::CreateTemplate(objects_.front().name);
-  if (object) Fill(*object, objects_.front());
+  if (object) Fill(*object, objects_.front(), file_);
   return object;
 }
 

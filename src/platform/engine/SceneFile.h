@@ -1,17 +1,19 @@
 // Engine scenes and object templates stored as content files ("{name}.scene"
 // and "{name}.prefab", JSON): the root objects with their names, tags, active
 // flags, local positions and rotations (Euler degrees), children and the
-// components they carry, named by registered component types. Parse turns a
-// file's text into a SceneFile or raises SceneFileError naming the file and
-// the entry; Build makes the objects in the scene being loaded, BuildTemplate
-// makes a template file's one root as a template. The component registry
-// holds each type's name, its factory and an optional copy hook that
-// Object::Instantiate uses. Component types register once per process, before
-// any scene file is read or any object copied. Main thread only.
+// components they carry, named by registered component types, and the fields
+// set in the file of the components whose type registered a reader for them.
+// Parse turns a file's text into a SceneFile or raises SceneFileError naming
+// the file and the entry; Build makes the objects in the scene being loaded,
+// BuildTemplate makes a template file's one root as a template. The component
+// registry holds each type's name, its factory, an optional field reader and
+// an optional copy hook that Object::Instantiate uses. Component types
+// register once per process, before any scene file is read or any object
+// copied. Main thread only.
 //
 // {"objects": [{"name": "GameScene", "tag": "", "active": true, "position": [0, 0, 0],
 //               "rotation": [0, 90, 0], "components": ["GameLogic.GameScene"],
-//               "children": [{"name": "Marker"}]}]}
+//               "fields": {"GameLogic.GameScene": {...}}, "children": [{"name": "Marker"}]}]}
 #pragma once
 
 #include <functional>
@@ -50,10 +52,14 @@ class SceneFile {
   static constexpr int kMaxDepth = 256;
 
   using AddComponent = std::function<void(GameObject&)>;
+  // Sets the fields of the component just added from their JSON text; `file`
+  // names the scene file for the messages of a reader that refuses them.
+  using SetFields = std::function<void(GameObject&, std::string_view file, std::string_view fields)>;
   // By name only: scene files can name the type, copies cannot make it. The
   // built-in "Camera" is registered from the start; a name registered again
-  // replaces the earlier factory.
-  static void RegisterComponent(std::string typeName, AddComponent add);
+  // replaces the earlier factory. A type without a field reader takes no
+  // fields in a scene file.
+  static void RegisterComponent(std::string typeName, AddComponent add, SetFields setFields = nullptr);
   // By name and by type: copies re-create the type too.
   template <class T>
   static void RegisterComponent(std::string typeName);
@@ -72,6 +78,8 @@ class SceneFile {
     Quaternion rotation;
     std::vector<std::string> components;
     std::vector<ObjectEntry> children;
+    // Per component type of the entry, its fields as JSON text.
+    std::map<std::string, std::string, std::less<>> fields;
   };
 
   // `file` names the file in errors; the scene takes its name without folder
@@ -90,6 +98,8 @@ class SceneFile {
   static void RegisterType(const std::type_info& type, std::string typeName, std::function<Component*(GameObject&)> add);
   static void RegisterCopy(const std::type_info& type, std::function<void(const Component&, Component&)> copy);
 
+
+  std::string file_;
   std::string name_;
   std::vector<ObjectEntry> objects_;
 };

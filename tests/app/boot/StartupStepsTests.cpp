@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,8 @@
 #include "battle/world/GameDebug.h"
 #include "framework/text/Log.h"
 #include "platform/content/Catalog.h"
+#include "platform/engine/Clock.h"
+#include "platform/engine/Engine.h"
 
 namespace {
 
@@ -32,6 +35,17 @@ TEST(GameLogInitStepTest, PointsTheBattleHooksAtTheLogger) {
   GameDebug::debugLogger = nullptr;
   GameDebug::warningLogger = nullptr;
   GameDebug::errorLogger = nullptr;
+}
+
+// The sleeping step waits its 15 s on the engine's clock, which a virtual
+// clock passes at once, and then completes.
+TEST(SleepStepTest, CompletesAfterItsWaitOnTheEnginesClock) {
+  platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
+  const double before = engine.clock().Now();
+  app::SleepStep step;
+  EXPECT_EQ(step.Execute(), app::ProcedureStepStatus::Complete);
+  EXPECT_DOUBLE_EQ(engine.clock().Now() - before, app::SleepStep::kSeconds);
+  EXPECT_DOUBLE_EQ(app::SleepStep::kSeconds, 15.0);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ local kAssets = {
   warDrum = "Assets/Config/Battle/Camp/WarDrumCamp.json",
   pveLevel = "Assets/Config/Battle/Level/AuthoredPveLevel.json",
   campsLevel = "Assets/Config/Battle/Level/AuthoredCampsLevel.json",
+  summonWolf = "Assets/Config/Battle/Ability/SummonWolf.json",
+  summonLevel = "Assets/Config/Battle/Level/SummonLevel.json",
 }
 -- The load order of the assets above; tables are read by index only.
-local kAssetOrder = { "strike", "arrow", "rally", "blast", "valor", "lastStand", "warDrum", "pveLevel", "campsLevel" }
+local kAssetOrder = { "strike", "arrow", "rally", "blast", "valor", "lastStand", "warDrum", "pveLevel", "campsLevel",
+  "summonWolf", "summonLevel" }
 -- Updates to wait for the assets before giving up.
 local kLoadUpdates = 300
 -- Game over leaves a second for the releases under way; after two the battle
@@ -170,6 +173,48 @@ local function StartCamps(battle, arg)
   return level, { FighterConfig(GameLogic.WeaponType.Sword, 200, 22), FighterConfig(GameLogic.WeaponType.Arrow, 140, 24) }
 end
 
+-- The summon battle: a summoner and an archer of camp 0 against the three
+-- raiders the level asset sends. The level's own effect blesses every agent
+-- that joins the battle from its first tick on, the summoner's skill calls
+-- wolves whose agent configuration is authored in the skill, and the level
+-- ends it when one side is gone or after 40 s.
+local function StartSummon(battle, arg)
+  local config = GameLogic.PVELevelConfig.New()
+  config.killAllToWin = true
+  config.timeLimitation = 40
+  local level = GameLogic.PVELevel.CreateLevel(arg, config, loaded.summonLevel)
+  if not level then return nil end
+  level.gameOverEvent:Add(function(win) battle.overTick = Tick() end)
+  local summoner = GameLogic.CreateAgentArg.New()
+  summoner.camp = 0
+  summoner.position = platform.engine.Vector2.New(-4, 0)
+  local agent = GameLogic.GameWorld.agentManager:CreateAgent(summoner, FighterConfig(GameLogic.WeaponType.Sword, 300, 24))
+  agent.abilityManager:LearnReleasableAbility(loaded.strike)
+  agent.abilityManager:LearnReleasableAbility(loaded.summonWolf)
+  local archer = GameLogic.CreateAgentArg.New()
+  archer.camp = 0
+  archer.position = platform.engine.Vector2.New(-5.5, 1)
+  Learn(GameLogic.GameWorld.agentManager:CreateAgent(archer, FighterConfig(GameLogic.WeaponType.Arrow, 160, 22)))
+  -- Every summoned agent seen while the battle runs, by entity id.
+  local seen = {}
+  local summoned = 0
+  battle.watch = function()
+    local agents = GameLogic.GameWorld.agentManager:GetAllAgentsList()
+    for i = 1, #agents do
+      local id = agents[i].entityId
+      if agents[i].agentState.isSummoned and not seen[id] then
+        seen[id] = true
+        summoned = summoned + 1
+      end
+    end
+  end
+  battle.result = function()
+    return string.format("summon isWin=%s players=%d enemies=%d summoned=%d over at tick %d", tostring(level.isWin),
+      level.playerCount, level.enemyCount, summoned, battle.overTick)
+  end
+  return level, { FighterConfig(GameLogic.WeaponType.Sword, 260, 20), FighterConfig(GameLogic.WeaponType.Arrow, 170, 22) }
+end
+
 -- Each battle: its seed, its level and its commands, issued once in the
 -- first frame at or after their (even) tick. Frames of 0.1 s run two ticks, so
 -- even ticks are seen whatever the frame time.
@@ -190,6 +235,12 @@ local kBattles = {
       { tick = 70, issue = function() Ultimate(FirstAlive(1)) end },
       { tick = 100, issue = function() AimedUltimate(FirstAlive(3), FirstAlive(2)) end },
       { tick = 130, issue = function() Finish(FirstAlive(2)) end },
+    },
+  },
+  {
+    name = "summon", seed = 41, start = StartSummon,
+    commands = {
+      { tick = 50, issue = function() Gold(0, 30) end },
     },
   },
 }
@@ -331,13 +382,16 @@ local function Waiting()
 end
 
 local function Run(battle)
+  if battle.watch then battle.watch() end
   local tick = Tick()
   local command = battle.plan.commands[battle.nextCommand]
   if not battle.replaying and command and tick >= command.tick then
     command.issue()
     battle.nextCommand = battle.nextCommand + 1
   end
-  if battle.overTick and tick >= battle.overTick + kTicksAfterGameOver then
+  -- The end waits for an even tick, which frames of every length see.
+  local endTick = battle.overTick and battle.overTick + kTicksAfterGameOver
+  if endTick and tick >= endTick + endTick % 2 then
     local over = EndBattle()
     if over.replaying then
       running = over

@@ -1,12 +1,59 @@
 -- The preview flow: loads the preview stage (its engine scene, camera and
--- battle scene), reports what it found, runs a few frames and quits.
+-- battle scene), reports what it found, starts a battle in it, lets the
+-- stage's NPC makers put their NPCs in, reports what each learned and when
+-- the hero's AI releases its ultimate by itself, and quits.
 local Util = require("Framework.Util")
 
-local kFramesAfterLoad = 10
+-- Frames after the load: the battle runs until the last.
+local kFramesAfterLoad = 90
 
 GameMain = {}
 local loaded = false
 local framesAfter = 0
+local npcs = {}
+local released = false
+
+local function AbilityNames(agent)
+  local names = {}
+  local abilities = agent.abilityManager:GetAllReleasableAbility()
+  for i = 1, #abilities do names[#names + 1] = abilities[i].config.abilityName end
+  return #names > 0 and table.concat(names, ", ") or "nothing"
+end
+
+-- A battle in the stage and one NPC from each maker in it.
+local function StartBattle()
+  local arg = GameLogic.CreateWorldArg.New()
+  arg.randomSeed = 5
+  arg.noRepresent = true
+  local config = GameLogic.PVELevelConfig.New()
+  config.timeLimitation = 30
+  if not GameLogic.PVELevel.CreateLevel(arg, config, GameLogic.LevelConfigAsset.New()) then
+    Util.Say("preview: no battle")
+    return
+  end
+  GameLogic.GameWorld.StartWorld()
+  local makers = GameLogic.CreateNpcInSceneBehavior.FindObjectsOfType()
+  for i = 1, #makers do
+    local agent = makers[i]:CreateNpc()
+    if agent then
+      npcs[#npcs + 1] = { name = makers[i].name, agent = agent }
+      Util.Say(string.format("preview npc %s camp %d hp %d learned %s", makers[i].name, makers[i].camp,
+        agent.damageBahavior.hp, AbilityNames(agent)))
+    end
+  end
+end
+
+local function WatchUltimates()
+  if released then return end
+  for i = 1, #npcs do
+    local current = npcs[i].agent.releaseAbilityBehavior.currentReleasableAbility
+    if current and current.config.abilityType == GameLogic.ReleasableAbilityType.Ultimate then
+      released = true
+      Util.Say(string.format("preview npc %s released its ultimate %s by itself at tick %d", npcs[i].name,
+        current.config.abilityName, GameLogic.GameWorld.worldTick))
+    end
+  end
+end
 
 function GameMain.Start()
   Util.Say("PreviewGame.Main started")
@@ -15,6 +62,7 @@ function GameMain.Start()
     loaded = true
     local config = Scene.lastLoadingScene
     Util.Say("preview scene " .. config.sceneAsset .. " loaded, loading " .. tostring(Scene.isLoading))
+    StartBattle()
   end)
   GameMainInitFinish = true
 end
@@ -27,8 +75,11 @@ end
 
 function Update(deltaTime, unscaledDeltaTime)
   if not loaded then return end
+  WatchUltimates()
   framesAfter = framesAfter + 1
   if framesAfter == kFramesAfterLoad then
+    if not released then Util.Say("preview: no NPC released its ultimate") end
+    GameLogic.GameWorld.DestroyCurrentWorld()
     app.GameEnvironment.Quit()
   end
 end
