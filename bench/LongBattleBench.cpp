@@ -1,5 +1,6 @@
 // The long battle: 100 agents in two camps fight for 3 minutes of game time
-// (5,400 ticks) in the sample field, with the sample content's abilities (and
+// (5,400 ticks) in the sample field (or, for the growth runs, more agents in a
+// field made wider by a factor, both benchmark arguments), with the sample content's abilities (and
 // the buff, triggers and counter they carry) and camp effects, a player
 // command every 10 s. Goal: the whole battle in 60 ms on one core, and no heap
 // allocation per tick once warm (the first 30 s). Reported: the battle's time,
@@ -55,6 +56,9 @@ constexpr int kTicks = 5400;
 constexpr int kWarmTicks = 900;
 constexpr int kAgentsPerCamp = 50;
 constexpr int kCommandEvery = 300;
+// What the default battle (50 agents a camp in the sample field) leaves; any
+// other means a change reached the simulation.
+constexpr std::uint64_t kDefaultFingerprint = 0x366f1e01dde71873ull;
 
 // A content file's `data`, read as the battle host reads it; a file that does
 // not read stops the benchmark.
@@ -74,7 +78,8 @@ using AbilityRef = fw::AssetRef<ReleasableAbilityConfigAsset>;
 // What every battle shares: the engine, the global config, the scene with the
 // field's configuration and the authored configs.
 struct Stage {
-  Stage() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+  explicit Stage(int agentsPerCamp = kAgentsPerCamp, int widthFactor = 1)
+      : engine(std::make_unique<platform::engine::VirtualClock>()), agentsPerCamp(agentsPerCamp) {
     RegisterBattleConfigClasses();
     auto* configs = platform::engine::GameObject::Create("ConfigManager")->AddComponent<ConfigManager>();
     configs->globalGameConfig = std::make_shared<GlobalGameConfig>(
@@ -82,6 +87,7 @@ struct Stage {
     scene = platform::engine::GameObject::Create("Scene")->AddComponent<GameScene>();
     scene->sceneConfig = std::make_shared<SceneConfigAsset>(
         ReadContent<SceneConfigAsset>("Assets/ResourcesAb/BattleScenes/AuthoredField/.asset"));
+    scene->sceneConfig->size.x *= static_cast<float>(widthFactor);
     for (const char* name : {"CampStrike", "CampRally", "CampBlast", "CampArrow"}) {
       abilities.push_back(ReadContent<AbilityRef>(std::string("Assets/Config/Battle/Ability/") + name + ".json"));
     }
@@ -111,6 +117,7 @@ struct Stage {
   }
 
   platform::engine::Engine engine;
+  int agentsPerCamp;
   GameScene* scene = nullptr;
   std::vector<AbilityRef> abilities;
   std::vector<fw::AssetRef<CampEffectConfig>> camps;
@@ -132,7 +139,7 @@ GameWorld* StartBattle(const Stage& stage) {
   const auto sword = stage.Fighter(WeaponType::Sword);
   const auto archer = stage.Fighter(WeaponType::Arrow);
   for (int camp = 0; camp < 2; ++camp) {
-    for (int i = 0; i < kAgentsPerCamp; ++i) {
+    for (int i = 0; i < stage.agentsPerCamp; ++i) {
       CreateAgentArg where;
       where.camp = camp;
       const float depth = 3.0f + static_cast<float>(i / 10);
@@ -163,7 +170,7 @@ void IssueCommand(GameWorld& world, int tick) {
 }
 
 void BM_LongBattle100Agents(benchmark::State& state) {
-  Stage stage;
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   double tickSeconds = 0.0, warmSeconds = 0.0, slowestTick = 0.0;
   long long warmAllocations = 0, battles = 0, warmTicks = 0;
   for (auto _ : state) {
@@ -204,12 +211,21 @@ void BM_LongBattle100Agents(benchmark::State& state) {
   if (battles == 0) return;
   const double ticks = static_cast<double>(battles) * kTicks;
   state.counters["tick_mean_us"] = tickSeconds / ticks * 1e6;
+  state.counters["ns/agent_tick"] = tickSeconds / ticks / (2.0 * stage.agentsPerCamp) * 1e9;
   state.counters["tick_max_us"] = slowestTick * 1e6;
   state.counters["warm_tick_mean_us"] = warmTicks > 0 ? warmSeconds / static_cast<double>(warmTicks) * 1e6 : 0.0;
   state.counters["allocs/warm_tick"] =
       warmTicks > 0 ? static_cast<double>(warmAllocations) / static_cast<double>(warmTicks) : 0.0;
 }
-BENCHMARK(BM_LongBattle100Agents)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: agents a camp, field width factor; the first is the default
+// battle, the next its growth at the default's density (the field widens with
+// the camps' ranks, which deepen by one every ten agents), the last a crowd
+// twice as dense.
+void LongBattleSizes(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"per_camp", "width"});
+  b->Args({kAgentsPerCamp, 1})->Args({25, 1})->Args({100, 2})->Args({200, 4})->Args({200, 2});
+}
+BENCHMARK(BM_LongBattle100Agents)->Apply(LongBattleSizes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The steps of one tick, in the world's order (the battle log has none here).
 enum Step { kInput, kTimers, kEntities, kLevel, kPhysics, kLateUpdate, kEvents, kLevelLate, kSteps };
@@ -281,8 +297,15 @@ std::uint64_t PlayBattle(const Stage& stage, double (*seconds)[kSteps]) {
 // A copy of the world's tick order can drift from it: the taken-apart battle
 // must end as the whole-tick one does, or its step times are not reported.
 void BM_LongBattleTickSteps(benchmark::State& state) {
-  Stage stage;
+  Stage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const std::uint64_t expected = PlayBattle(stage, nullptr);
+  if (stage.agentsPerCamp == kAgentsPerCamp && state.range(1) == 1 && expected != kDefaultFingerprint) {
+    char error[96];
+    std::snprintf(error, sizeof error, "the default battle ends with fingerprint %016llx",
+                  static_cast<unsigned long long>(expected));
+    state.SkipWithError(error);
+    return;
+  }
   double seconds[kSteps] = {};
   long long battles = 0;
   for (auto _ : state) {
@@ -294,12 +317,21 @@ void BM_LongBattleTickSteps(benchmark::State& state) {
   }
   const double ticks = static_cast<double>(battles) * kTicks;
   for (int step = 0; step < kSteps; ++step) state.counters[kStepNames[step]] = seconds[step] / ticks * 1e6;
+  // The same per agent and tick, for the growth runs side by side.
+  const double agentTicks = ticks * 2.0 * stage.agentsPerCamp;
+  double total = 0.0;
+  for (int step = 0; step < kSteps; ++step) total += seconds[step];
+  state.counters["ns/agent_tick"] = total / agentTicks * 1e9;
+  state.counters["entities_ns/at"] = seconds[kEntities] / agentTicks * 1e9;
+  state.counters["physics_ns/at"] = seconds[kPhysics] / agentTicks * 1e9;
+  state.counters["level_ns/at"] = seconds[kLevel] / agentTicks * 1e9;
+  state.counters["late_ns/at"] = seconds[kLateUpdate] / agentTicks * 1e9;
   // Exact, so that two builds can be checked to play the same battle.
   char label[64];
   std::snprintf(label, sizeof label, "fingerprint %016llx", static_cast<unsigned long long>(expected));
   state.SetLabel(label);
 }
-BENCHMARK(BM_LongBattleTickSteps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LongBattleTickSteps)->Apply(LongBattleSizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -213,8 +213,12 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
 
 void Timer::TopChanged() {
   m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
-  // A set-aside task makes every update's test ask further, whatever the clock.
-  m_quietBelow = m_deferred.empty() ? QuietBelow(m_topKey) : -std::numeric_limits<float>::infinity();
+  // A set-aside task makes every update's test ask further, whatever the
+  // clock, and so does an update in progress until it ends: every task
+  // leaving the top would look for a new bound, and without one the test
+  // asks the top itself, which answers the same.
+  m_quietBelow = m_deferred.empty() && m_updatesRunning == 0 ? QuietBelow(m_topKey)
+                                                              : -std::numeric_limits<float>::infinity();
 }
 
 float Timer::QuietBelow(double key) {
@@ -233,6 +237,14 @@ float Timer::QuietBelow(double key) {
 }
 
 void Timer::RunDue() {
+  // The quiet bound is found again once the outermost update ends, however it ends.
+  struct Running {
+    Timer& timer;
+    explicit Running(Timer& t) : timer(t) { ++timer.m_updatesRunning; }
+    ~Running() {
+      if (--timer.m_updatesRunning == 0) timer.TopChanged();
+    }
+  } running(*this);
   // Tasks an enclosing update set aside may run again in this one.
   RestoreDeferred();
   const float now = m_gameTime->currentTime;
@@ -292,9 +304,9 @@ std::uint32_t Timer::FirstRunnable() {
       continue;
     }
     top = &front;
-    // The next task to run is one of the top's two children: its record is
+    // The next task to run is one of the top's children: its record is
     // fetched while this one runs.
-    for (std::size_t child = 1; child <= 2 && child < m_heap.size(); ++child) {
+    for (std::size_t child = 1; child <= kHeapArity && child < m_heap.size(); ++child) {
       __builtin_prefetch(&RecordAt(m_heap[child].slot()));
     }
     break;
@@ -366,15 +378,18 @@ void Timer::Renumber() {
 }
 
 void Timer::HeapPush(const Entry& entry) {
+  // Only an entry that climbs to the top changes what TopChanged keeps: the
+  // climb's last step is this same test.
+  const bool mayTop = m_heap.empty() || Earlier(entry, m_heap.front());
   m_heap.push_back(entry);
   HeapClimb(m_heap.size() - 1, entry);
-  TopChanged();
+  if (mayTop) TopChanged();
 }
 
 // Puts the entry at the hole or above it, moving later parents down.
 void Timer::HeapClimb(std::size_t hole, const Entry& entry) {
   while (hole > 0) {
-    const std::size_t parent = (hole - 1) / 2;
+    const std::size_t parent = (hole - 1) / kHeapArity;
     if (!Earlier(entry, m_heap[parent])) break;
     m_heap[hole] = m_heap[parent];
     hole = parent;
@@ -382,7 +397,7 @@ void Timer::HeapClimb(std::size_t hole, const Entry& entry) {
   m_heap[hole] = entry;
 }
 
-// The hole left at the top goes down the earlier child all the way, and the
+// The hole left at the top goes down the earliest child all the way, and the
 // last entry climbs back from there: fewer comparisons than stopping early, as
 // the last entry nearly always belongs near the bottom.
 void Timer::HeapPopTop() {
@@ -393,16 +408,27 @@ void Timer::HeapPopTop() {
     TopChanged();
     return;
   }
+  Entry* const heap = m_heap.data();
   std::size_t hole = 0;
-  for (std::size_t child = 1; child < n; child = 2 * hole + 1) {
-    // Bound by memory in a large schedule: both children's children are
+  for (std::size_t first = 1; first < n; first = kHeapArity * hole + 1) {
+    // Bound by memory in a large schedule: the children's children are
     // fetched before this level is decided.
-    if (2 * child + 3 < n) {
-      __builtin_prefetch(&m_heap[2 * child + 1]);
-      __builtin_prefetch(&m_heap[2 * child + 3]);
+    const std::size_t grandchildren = kHeapArity * first + 1;
+    if (grandchildren + kHeapArity * kHeapArity <= n) {
+      for (std::size_t k = 0; k < kHeapArity; ++k) __builtin_prefetch(&heap[grandchildren + k * kHeapArity]);
     }
-    if (child + 1 < n) child += static_cast<std::size_t>(Earlier(m_heap[child + 1], m_heap[child]));
-    m_heap[hole] = m_heap[child];
+    std::size_t child = first;
+    if (first + kHeapArity <= n) {
+      // A full family, compared in pairs and then the pairs' earlier ones.
+      const std::size_t a = first + static_cast<std::size_t>(Earlier(heap[first + 1], heap[first]));
+      const std::size_t b = first + 2 + static_cast<std::size_t>(Earlier(heap[first + 3], heap[first + 2]));
+      child = Earlier(heap[b], heap[a]) ? b : a;
+    } else {
+      for (std::size_t other = first + 1; other < n; ++other) {
+        if (Earlier(heap[other], heap[child])) child = other;
+      }
+    }
+    heap[hole] = heap[child];
     hole = child;
   }
   HeapClimb(hole, last);

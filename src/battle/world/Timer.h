@@ -4,7 +4,7 @@
 // deterministic. Tasks run in order of due time rounded to 5 decimals, equal
 // times in insertion order (each insertion, re-timing included, goes after every
 // task of the same rounded time). Task records live in a pool of fixed chunks
-// that the timer and its handles share; the schedule is a binary heap of
+// that the timer and its handles share; the schedule is a four-way heap of
 // (rounded due time, insertion number, record) entries over it, and an entry
 // whose record was re-timed or unscheduled since is dropped when it reaches the
 // top. A record is reused only once its task has left the schedule and no
@@ -14,6 +14,7 @@
 // its own Update() calls.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -125,6 +126,11 @@ class Timer {
     std::uint64_t sequence() const { return order >> 32; }
   };
   static constexpr std::uint32_t kNone = ~0u;
+  // Children per heap node: four entries of 16 bytes share one or two cache
+  // lines, and a large schedule's walks have half the levels of a binary
+  // heap's, each a likely miss. No two entries are equal in schedule order,
+  // so the tasks leave the top in the same order whatever the heap's shape.
+  static constexpr std::size_t kHeapArity = 4;
   // Schedule order: the earliest rounded due time first, then the earliest
   // insertion. Branch-free, as the heap's walks meet it at random.
   static bool Earlier(const Entry& a, const Entry& b) {
@@ -203,6 +209,8 @@ class Timer {
   timer_detail::Record* m_firstRecords = nullptr;
   std::vector<Entry> m_heap;
   std::uint64_t m_nextSequence = 0;
+  // Updates of this timer in progress (one runs inside another's callback).
+  std::uint32_t m_updatesRunning = 0;
 };
 
 }  // namespace GameLogic

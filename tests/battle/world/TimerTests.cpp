@@ -367,6 +367,40 @@ TEST_F(TimerTest, HasDueAgreesWithTheRoundedComparisonOnSeededTimes) {
   }
 }
 
+// The quick answer of HasDue is found again once an update ends, for the top
+// that update left: after updates whose callbacks add, re-time and cancel
+// tasks, it agrees with the rounded comparison just below, at and above the
+// earliest due time left.
+TEST_F(TimerTest, HasDueAfterUpdatesAgreesWithTheEarliestTaskLeft) {
+  SeededDraw next(54);
+  std::vector<Timer::TaskHandle> handles;
+  Timer::TaskHandle driver = timer.AddDelayAction(0.0f, 0.05f, [&] {
+    for (std::uint32_t i = next(4); i > 0; --i) {
+      handles.push_back(timer.AddDelayAction(static_cast<float>(next(300)) * 0.001f, 0.0f, [] {}));
+    }
+    if (!handles.empty() && next(3) == 0) handles[next(static_cast<std::uint32_t>(handles.size()))].Cancel();
+    if (!handles.empty() && next(3) == 0) {
+      handles[next(static_cast<std::uint32_t>(handles.size()))].ResetTime(static_cast<float>(next(200)) * 0.001f);
+    }
+  });
+  const auto key = [](float t) { return fw::FloatUtil::RoundToDouble(t, Timer::Time_Precision); };
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int tick = 0; tick < 120; ++tick) {
+    Tick();
+    double earliest = key(driver.GetActionTime());
+    for (const Timer::TaskHandle& h : handles) {
+      if (h.IsValid()) earliest = std::min(earliest, key(h.GetActionTime()));
+    }
+    const float now = clock->currentTime;
+    const float at = static_cast<float>(earliest);
+    for (float probe : {at, std::nextafter(at, -inf), std::nextafter(at, inf), at - 1e-5f, at + 1e-5f, now}) {
+      clock->currentTime = probe;
+      ASSERT_EQ(timer.HasDue(), !(earliest > key(probe))) << "tick " << tick << " probe " << probe;
+    }
+    clock->currentTime = now;
+  }
+}
+
 // A task that ran and is due again is set aside until the update ends; an
 // update nested in a later callback of the same one must still see it due,
 // even with nothing in the schedule due by the clock.
