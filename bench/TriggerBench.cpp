@@ -1,8 +1,9 @@
 // Hot paths of triggers and reach items: 2,000 damage events per tick through
 // 10 triggers on the damaged agent whose filters reject them (goal: at most
 // 100 ns per event and handler, no allocation), a counted event that adds no
-// layer (goal: at most 50 ns), and a halo activated over 100 agents (goal: at
-// most 50 us; its removal is not timed).
+// layer (goal: at most 50 ns), a halo activated over 100 agents (goal: at
+// most 50 us; its removal is not timed), and an effect of 100,000 triggers on
+// one host's bus torn down (goal: at most 50 ms, so linear in the triggers).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -92,6 +93,24 @@ void BM_DamageEventsThroughRejectingTriggers(benchmark::State& state) {
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DamageEventsThroughRejectingTriggers)->Unit(benchmark::kMicrosecond);
+
+void BM_TearDown100000Triggers(benchmark::State& state) {
+  constexpr int kTriggers = 100000;
+  Battle battle;
+  AgentEntity* host = battle.Make(1);
+  battle.world->entityManager()->LateUpdate();
+  auto config = std::make_shared<EntityEffectConfig>();
+  for (int i = 0; i < kTriggers; ++i) config->AddEntityEffectItem(std::make_shared<AfterGetDamageTrigger>());
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto handle = host->buffEffectManager()->ActiveEffect(config, host->agentContext());
+    state.ResumeTiming();
+    handle->Remove();
+    benchmark::DoNotOptimize(handle.get());
+  }
+  state.counters["triggers"] = kTriggers;
+}
+BENCHMARK(BM_TearDown100000Triggers)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CountedEventAddingNoLayer(benchmark::State& state) {
   Battle battle;

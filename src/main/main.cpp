@@ -186,8 +186,13 @@ int Run(const Options& options) {
     }
     if (app::GameEnvironment::QuitRequested()) {
       engine.Quit();
-      std::printf("client: the scripts quit after %ld frames\n", frame + 1);
-      return 0;
+      const int code = app::GameEnvironment::QuitCode();
+      if (code != 0) {
+        std::printf("client: the scripts quit after %ld frames with exit code %d\n", frame + 1, code);
+      } else {
+        std::printf("client: the scripts quit after %ld frames\n", frame + 1);
+      }
+      return code;
     }
   }
   if (!app::BootStatus::finished()) {

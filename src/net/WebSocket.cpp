@@ -14,6 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
@@ -111,7 +112,7 @@ struct WebSocket::Shared {
   // True when reading has to stop until the owner drains the queue.
   bool PushMessage(std::vector<std::uint8_t> bytes) {
     std::lock_guard guard(lock);
-    pendingBytes += bytes.size();
+    pendingBytes += bytes.size() + WebSocket::kMessageOverhead;
     queue.push_back(Event::Received(std::move(bytes)));
     if (pendingBytes > maxPendingBytes) readingPaused = true;
     return readingPaused;
@@ -127,9 +128,11 @@ class WebSocket::Transport {
   virtual ~Transport() = default;
 
   void Post(std::function<void()> work) { asio::post(ioc_, std::move(work)); }
+  // Raises std::system_error when no thread can be made.
   void StartThread() {
-    if (!thread_.joinable()) thread_ = std::thread([this] { ioc_.run(); });
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
+  bool HasThread() const { return thread_.joinable(); }
   // Derived destructors call this first, so that no handler runs while their
   // members go.
   void Stop() {
@@ -143,6 +146,11 @@ class WebSocket::Transport {
   virtual void DoResumeReading() = 0;
 
  protected:
+  // A handler failed with an exception (a helper thread the library could
+  // not make, memory): the connection fails, and the thread goes on serving
+  // the socket until it is destroyed.
+  virtual void OnRunFailure(const std::string& what) = 0;
+
   void Complete(std::shared_ptr<WebSocketCompletion>& done, bool ok, std::string error = {}) {
     if (!done) return;
     shared_->Push(Event::Completed(std::move(done), ok, std::move(error)));
@@ -157,6 +165,21 @@ class WebSocket::Transport {
   WebSocketOptions options_;
 
  private:
+  // An exception leaving run() would end the process; the io_context may be
+  // run again after one.
+  void Run() {
+    for (;;) {
+      try {
+        ioc_.run();
+        return;
+      } catch (const std::exception& e) {
+        OnRunFailure(e.what());
+      } catch (...) {
+        OnRunFailure("unknown failure");
+      }
+    }
+  }
+
   std::thread thread_;
 };
 
@@ -173,7 +196,7 @@ class Session final : public WebSocket::Transport {
  public:
   Session(std::shared_ptr<WebSocket::Shared> shared, WebSocketUrl url, WebSocket::Headers headers,
           WebSocketOptions options)
-      : Transport(std::move(shared), std::move(url), std::move(headers), options), resolver_(ioc_) {
+      : Transport(std::move(shared), std::move(url), std::move(headers), options), resolver_(ioc_), closeTimer_(ioc_) {
     if constexpr (kTls) {
       tls_.emplace(asio::ssl::context::tls_client);
       tls_->set_default_verify_paths();
@@ -221,11 +244,15 @@ class Session final : public WebSocket::Transport {
       if (phase_ == Phase::Idle) Finish(WebSocket::kAbnormal);
       return;
     }
+    StartCloseDeadline();
     writes_.push_back(Write{{}, nullptr, true});
     PumpWrites();
   }
 
   void DoResumeReading() override { StartRead(); }
+
+ protected:
+  void OnRunFailure(const std::string& what) override { Fail("network: " + what, WebSocket::kAbnormal); }
 
  private:
   enum class Phase { Idle, Connecting, Open, Closed };
@@ -279,6 +306,7 @@ class Session final : public WebSocket::Transport {
   void OnRead(error_code ec) {
     reading_ = false;
     if (ec == websocket::error::closed) return Finish(PeerCode());
+    if (ec == beast::error::timeout) closeTimedOut_ = true;
     if (ec) return Fail(ec.message(), closeAsked_ ? closeCode_ : WebSocket::kAbnormal);
     // The cap is checked here rather than by the stream, so that the peer gets
     // the close frame 1009 and the owner exactly that code, whatever the peer
@@ -292,11 +320,29 @@ class Session final : public WebSocket::Transport {
     if (!shared_->PushMessage(std::move(bytes))) StartRead();
   }
 
+  // The stream's own close time-out covers the closing handshake once the
+  // close frame is written; the timer also covers a close waiting behind a
+  // write the peer does not read. No other step gets a time-out.
+  void StartCloseDeadline() {
+    auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::client);
+    timeout.handshake_timeout = options_.closeTimeout;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
+    ws_->set_option(timeout);
+    closeTimer_.expires_after(options_.closeTimeout);
+    closeTimer_.async_wait([this](error_code ec) {
+      if (ec) return;
+      closeTimedOut_ = true;
+      Finish(WebSocket::kAbnormal);
+    });
+  }
+
   void CloseTooBig() {
     shared_->Push(Event::Failed("message too big: more than " + std::to_string(options_.maxMessageBytes) + " bytes"));
     closeAsked_ = true;
     closeCode_ = WebSocket::kTooBig;
     tooBig_ = true;
+    StartCloseDeadline();
     writes_.push_back(Write{{}, nullptr, true});
     PumpWrites();
   }
@@ -306,9 +352,11 @@ class Session final : public WebSocket::Transport {
     writing_ = true;
     Write& next = writes_.front();
     if (next.close) {
-      ws_->async_close(websocket::close_reason(closeCode_), [this](error_code) {
+      ws_->async_close(websocket::close_reason(closeCode_), [this](error_code ec) {
         writing_ = false;
         writes_.pop_front();
+        // A peer that never answered closed nothing: the end is abnormal.
+        if (ec == beast::error::timeout) closeTimedOut_ = true;
         Finish(PeerCode());
       });
       return;
@@ -341,11 +389,16 @@ class Session final : public WebSocket::Transport {
 
   // Reports the end once, then settles every operation still waiting.
   void Finish(std::uint16_t code) {
-    if (tooBig_) code = WebSocket::kTooBig;
+    if (closeTimedOut_) {
+      code = WebSocket::kAbnormal;
+    } else if (tooBig_) {
+      code = WebSocket::kTooBig;
+    }
     if (phase_ != Phase::Closed) {
       phase_ = Phase::Closed;
       shared_->Push(Event::Closed(code));
       error_code ignored;
+      closeTimer_.cancel();
       resolver_.cancel();
       beast::get_lowest_layer(*ws_).socket().close(ignored);
     }
@@ -359,6 +412,7 @@ class Session final : public WebSocket::Transport {
 
   std::optional<asio::ssl::context> tls_;
   tcp::resolver resolver_;
+  asio::steady_timer closeTimer_;
   std::optional<Ws> ws_;
   beast::flat_buffer readBuffer_;
   std::deque<Write> writes_;
@@ -369,6 +423,7 @@ class Session final : public WebSocket::Transport {
   bool writing_ = false;
   bool closeAsked_ = false;
   bool tooBig_ = false;
+  bool closeTimedOut_ = false;
   std::uint16_t closeCode_ = 1000;
 };
 
@@ -383,6 +438,7 @@ WebSocket::WebSocket(std::string_view url, Headers headers, WebSocketOptions opt
     if (auto* log = fw::Log::Warn()) log->Put("ws:// to {0} is not encrypted", url_.host);
   }
   shared_->maxPendingBytes = options.maxPendingBytes;
+  maxDispatchCount_ = std::max<size_t>(options.maxDispatchCount, 1);
   if (url_.secure) {
     transport_ = std::make_unique<Session<TlsStream>>(shared_, url_, std::move(headers), options);
   } else {
@@ -397,7 +453,16 @@ WebSocket::Completion WebSocket::Connect() {
   connectAsked_ = true;
   state_ = WebSocketState::Connecting;
   auto done = std::make_shared<WebSocketCompletion>();
-  transport_->StartThread();
+  try {
+    transport_->StartThread();
+  } catch (const std::exception& e) {
+    // Reported like any failing connect, through the queue.
+    const std::string text = std::string("network thread: ") + e.what();
+    shared_->Push(Event::Failed(text));
+    shared_->Push(Event::Closed(kAbnormal));
+    shared_->Push(Event::Completed(done, false, text));
+    return done;
+  }
   transport_->Post([t = transport_.get(), done] { t->DoConnect(done); });
   return done;
 }
@@ -418,6 +483,8 @@ WebSocket::Completion WebSocket::Close(std::uint16_t code) {
     return Completed(true, {});
   }
   state_ = WebSocketState::Closing;
+  // A connect without a network thread has failed already: its end is queued.
+  if (!transport_->HasThread()) return Completed(true, {});
   auto done = std::make_shared<WebSocketCompletion>();
   transport_->Post([t = transport_.get(), code, done] { t->DoClose(code, done); });
   return done;
@@ -427,7 +494,7 @@ void WebSocket::DispatchMessageQueue() {
   size_t budget = 0;
   {
     std::lock_guard guard(shared_->lock);
-    budget = shared_->queue.size();
+    budget = std::min(shared_->queue.size(), maxDispatchCount_);
   }
   for (; budget > 0; --budget) {
     Event event;
@@ -438,7 +505,7 @@ void WebSocket::DispatchMessageQueue() {
       event = std::move(shared_->queue.front());
       shared_->queue.pop_front();
       if (event.kind == Event::Message) {
-        shared_->pendingBytes -= event.bytes.size();
+        shared_->pendingBytes -= event.bytes.size() + kMessageOverhead;
         if (shared_->readingPaused && shared_->pendingBytes <= shared_->maxPendingBytes) {
           shared_->readingPaused = false;
           resume = true;

@@ -7,10 +7,13 @@
 // the completions never run on the network thread. wss:// verifies the
 // server's chain against OpenSSL's default trust paths (SSL_CERT_FILE and
 // SSL_CERT_DIR apply) and its host name, with SNI; ws:// is refused off this
-// machine unless plain transport is allowed. Destroying the socket stops its
-// thread and drops the connection; nothing is reported after that.
+// machine unless plain transport is allowed. A close the peer never answers
+// ends after a deadline; no other step of a connection has one. Destroying the
+// socket stops its thread and drops the connection; nothing is reported after
+// that.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,8 +42,16 @@ struct WebSocketOptions {
   // A larger message fails the connection with close code 1009.
   size_t maxMessageBytes = 4u << 20;
   // Past this many received bytes waiting for dispatch, reading stops until
-  // DispatchMessageQueue has handed enough of them on.
+  // DispatchMessageQueue has handed enough of them on. Each message counts
+  // kMessageOverhead bytes besides its payload, so that a flood of empty
+  // messages is bounded too.
   size_t maxPendingBytes = 16u << 20;
+  // What one DispatchMessageQueue call hands on at most; the rest waits, in
+  // order, for the next call.
+  size_t maxDispatchCount = 1024;
+  // How long a close waits for the peer's answer before the connection is
+  // dropped: the library's suggested client value for a closing handshake.
+  std::chrono::milliseconds closeTimeout = std::chrono::seconds(30);
 };
 
 class WebSocket {
@@ -53,6 +64,9 @@ class WebSocket {
   static constexpr std::uint16_t kAbnormal = 1006;
   static constexpr std::uint16_t kTooBig = 1009;
   static constexpr std::uint16_t kTlsHandshakeFailure = 1015;
+  // What a received message costs besides its payload while it waits: about
+  // its queue entry and its allocation.
+  static constexpr size_t kMessageOverhead = 128;
 
   // Raises std::invalid_argument for a URL it cannot take, plain transport to
   // another machine that is not allowed, or a header that is not a token name
@@ -74,20 +88,23 @@ class WebSocket {
   WebSocketState State() const { return state_; }
 
   // Starts connecting; a failure reaches OnError and then OnClose (1015 for
-  // TLS, 1006 otherwise). A second call completes with a failure at once.
+  // TLS, 1006 otherwise), a network thread that cannot be made included. A
+  // second call completes with a failure at once.
   Completion Connect();
   // Queues one binary message. Fails when the socket is not open.
   Completion Send(std::vector<std::uint8_t> message);
-  // Closes the connection with `code`, or abandons a connection attempt.
+  // Closes the connection with `code`, or abandons a connection attempt. A
+  // peer that does not answer within closeTimeout is dropped: OnClose 1006.
   Completion Close(std::uint16_t code = 1000);
 
   // Hands on what the network thread has queued, in arrival order: at most
-  // what was queued when the call began, so a busy peer cannot hold the frame.
+  // what was queued when the call began and at most maxDispatchCount, so a
+  // busy peer cannot hold the frame.
   // Handlers may call back into the socket (a nested dispatch goes on in order).
   void DispatchMessageQueue();
 
   // What waits for dispatch: notifications and completions, and the bytes of
-  // received messages among them.
+  // received messages among them (kMessageOverhead each included).
   size_t PendingCount() const;
   size_t PendingBytes() const;
 
@@ -97,6 +114,7 @@ class WebSocket {
  private:
   WebSocketUrl url_;
   WebSocketState state_ = WebSocketState::Connecting;
+  size_t maxDispatchCount_ = 0;
   bool connectAsked_ = false;
   std::shared_ptr<Shared> shared_;
   std::unique_ptr<Transport> transport_;

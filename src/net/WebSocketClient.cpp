@@ -160,17 +160,19 @@ void WebSocketClient::Queue(std::uint32_t cmd, std::uint32_t msgFlag, std::uint3
   pkg->Ret = 0;
   pkg->Data.emplace(data.begin(), data.end());
   pkg->DataLen = dataLen;
-  if (_sendingQueue.size() >= kMaxQueuedPackets) {
+  if (_sendingQueue.size() >= kMaxQueuedPackets || data.size() > kMaxQueuedBytes - _queuedBytes) {
     _refused.push_back(std::move(pkg));
     return;
   }
+  _queuedBytes += data.size();
   _sendingQueue.push_back(std::move(pkg));
 }
 
 void WebSocketClient::ReportRefused() {
   if (_refused.empty()) return;
   std::vector<PkgPtr> refused = std::exchange(_refused, {});
-  const std::string why = "the send queue is full (" + std::to_string(kMaxQueuedPackets) + " packets)";
+  const std::string why = "the send queue is full (" + std::to_string(kMaxQueuedPackets) + " packets or " +
+                          std::to_string(kMaxQueuedBytes) + " bytes)";
   for (PkgPtr& pkg : refused) {
     SentFail(*pkg, why);
     Recycle(std::move(pkg));
@@ -222,6 +224,7 @@ fw::Routine WebSocketClient::SendLoop(std::shared_ptr<WebSocketClient> self) {
     }
     PkgPtr pkg = std::move(self->_sendingQueue.front());
     self->_sendingQueue.pop_front();
+    self->_queuedBytes -= pkg->Data ? pkg->Data->size() : 0;
     std::vector<std::uint8_t> bytes;
     // A packet that cannot be encoded fails alone; the loop goes on.
     if (std::string failure = self->Encode(*pkg, bytes); !failure.empty()) {

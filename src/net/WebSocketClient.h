@@ -4,8 +4,8 @@
 // and the send loop are routines on a runner the client does not own; each
 // holds the client by shared ownership, so a client lives while one of them
 // runs, and goes with the runner at the latest. A send queue past
-// kMaxQueuedPackets refuses packets, reported as failed sends on the next
-// Update. Main thread only; subscribers are called from Update and from the
+// kMaxQueuedPackets or kMaxQueuedBytes of payload refuses packets, reported as
+// failed sends on the next Update. Main thread only; subscribers are called from Update and from the
 // routines, never from the network thread.
 #pragma once
 
@@ -28,6 +28,8 @@ namespace net {
 class WebSocketClient : public ISocketInterface, public std::enable_shared_from_this<WebSocketClient> {
  public:
   static constexpr size_t kMaxQueuedPackets = 4096;
+  // Payload bytes; as much as a connection may have waiting for dispatch.
+  static constexpr size_t kMaxQueuedBytes = 16u << 20;
   // The send loop's wait while the socket is not open or nothing is queued.
   static constexpr float kSendPollSeconds = 0.1f;
 
@@ -60,6 +62,7 @@ class WebSocketClient : public ISocketInterface, public std::enable_shared_from_
 
   // For tests and diagnostics.
   size_t QueuedCount() const { return _sendingQueue.size(); }
+  size_t QueuedBytes() const { return _queuedBytes; }
   const WebSocket* Socket() const { return _ws.get(); }
 
  private:
@@ -90,6 +93,7 @@ class WebSocketClient : public ISocketInterface, public std::enable_shared_from_
   std::weak_ptr<fw::RoutineRunner> runner_;
   std::unique_ptr<WebSocket> _ws;
   std::deque<PkgPtr> _sendingQueue;
+  size_t _queuedBytes = 0;  // the payloads of _sendingQueue
   std::vector<PkgPtr> _refused;  // past the bound, reported by the next Update
   bool _inUse = false;
   std::uint32_t _seqId = 0;

@@ -53,6 +53,7 @@ struct LoopbackServer::State {
   int connections = 0;
   std::int32_t answerRet = 0;
   bool holdHandshake = false;
+  bool deaf = false;
   std::uint32_t seqId = 0;  // io thread
   std::vector<std::shared_ptr<ServerSession>> sessions;  // io thread
 
@@ -150,7 +151,13 @@ class Session final : public ServerSession {
     ws_.read_message_max(64u << 20);
     ws_.binary(true);
     ws_.async_accept(request_, [this](error_code ec) {
-      if (!ec) Read();
+      if (ec) return;
+      bool deaf = false;
+      {
+        std::lock_guard guard(server_.lock);
+        deaf = server_.deaf;
+      }
+      if (!deaf) Read();
     });
   }
   void Read() {
@@ -284,7 +291,25 @@ void LoopbackServer::ReleaseHandshakes() {
   });
 }
 
+void LoopbackServer::SetDeaf(bool deaf) {
+  std::lock_guard guard(state_->lock);
+  state_->deaf = deaf;
+}
+
 void LoopbackServer::Push(const GamePkg& pkg) { SendRaw(Encode(pkg)); }
+
+void LoopbackServer::Flood(size_t count, size_t size) {
+  state_->OnNewest([count, size](ServerSession& s) {
+    for (size_t i = 0; i < count; ++i) {
+      std::vector<std::uint8_t> bytes(size, 0);
+      if (size >= 2) {
+        bytes[0] = static_cast<std::uint8_t>(i);
+        bytes[1] = static_cast<std::uint8_t>(i >> 8);
+      }
+      s.Send(std::move(bytes));
+    }
+  });
+}
 
 void LoopbackServer::SendRaw(std::vector<std::uint8_t> bytes) {
   state_->OnNewest([bytes = std::move(bytes)](ServerSession& s) { s.Send(bytes); });

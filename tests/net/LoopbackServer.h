@@ -1,8 +1,9 @@
 // A game server on 127.0.0.1 for the tests and benchmarks: Beast over TLS (or
 // plain), on a port the system picks. It answers each call with a packet of
 // the same ids and payload and a chosen Ret, records what it received and the
-// handshake headers, and on demand pushes packets, sends raw bytes, closes
-// with a code, drops the TCP connection or holds the handshake. Its
+// handshake headers, and on demand pushes packets, sends raw bytes, floods
+// messages, closes with a code, drops the TCP connection, holds the handshake
+// or reads nothing (so never answers a close). Its
 // certificates come from a throwaway CA made when the process first needs
 // one; nothing secret is stored in the tree. The server runs on a thread of
 // its own; every call here is safe from the test's thread.
@@ -40,10 +41,15 @@ class LoopbackServer {
   // New connections wait before the WebSocket handshake until released.
   void SetHoldHandshake(bool hold);
   void ReleaseHandshakes();
+  // New connections read nothing once open: a close frame is never answered.
+  void SetDeaf(bool deaf);
 
   // To the newest connection.
   void Push(const GamePkg& pkg);
   void SendRaw(std::vector<std::uint8_t> bytes);
+  // `count` messages of `size` bytes back to back; from 2 bytes on, each
+  // starts with its index modulo 65536, low byte first.
+  void Flood(size_t count, size_t size);
   void CloseWith(std::uint16_t code);
   void DropTcp();
 

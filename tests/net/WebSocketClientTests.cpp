@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/FailingThreads.h"
 #include "net/NetTestSupport.h"
 #include "net/WebSocketClient.h"
 
@@ -306,6 +307,45 @@ TEST_F(ClientTest, TheSendQueueRefusesPastItsBoundOnTheNextUpdate) {
   EXPECT_EQ(journal, (Journal{"connecting", "failed 4097/4097"}));
   EXPECT_TRUE(Logged(log, "ws send error: the send queue is full"));
   EXPECT_EQ(client->QueuedCount(), WebSocketClient::kMaxQueuedPackets);
+}
+
+TEST_F(ClientTest, TheSendQueueRefusesPastItsByteBoundOnTheNextUpdate) {
+  server.SetHoldHandshake(true);
+  client->Connect(To(server.Url()));
+  const Bytes megabyte(1u << 20, 7);
+  const size_t fit = WebSocketClient::kMaxQueuedBytes / megabyte.size();
+  for (size_t i = 0; i < fit; ++i) Call(1, megabyte);
+  Call(2, megabyte);
+  Call(3, Bytes{1});  // a small one past the bound too
+  EXPECT_EQ(journal, Journal{"connecting"});
+  client->Update();
+  const std::string first = std::to_string(fit + 1);
+  const std::string second = std::to_string(fit + 2);
+  EXPECT_EQ(journal, (Journal{"connecting", "failed " + first + "/" + first, "failed " + second + "/" + second}));
+  EXPECT_TRUE(Logged(log, "ws send error: the send queue is full"));
+  EXPECT_EQ(client->QueuedCount(), fit);
+  EXPECT_EQ(client->QueuedBytes(), WebSocketClient::kMaxQueuedBytes);
+}
+
+TEST_F(ClientTest, AThreadThatCannotBeMadeFailsTheConnectLikeAnyOther) {
+  // 0: the socket's network thread; 1: the helper thread the name look-up
+  // makes on the network thread.
+  for (const int allowed : {0, 1}) {
+    SCOPED_TRACE(allowed);
+    client = NewClient();
+    journal.clear();
+    {
+      FailingThreads failing(allowed);
+      client->Connect(To(server.Url()));
+      ASSERT_TRUE(RunUntil([this] { return journal.size() == 3; }));
+      EXPECT_GE(failing.Refused(), 1);
+    }
+    EXPECT_EQ(journal, (Journal{"connecting", "error", "closed Abnormal"}));
+    EXPECT_TRUE(Logged(log, allowed == 0 ? "ws error: network thread: " : "ws error: network: "));
+  }
+  client = NewClient();
+  journal.clear();
+  ASSERT_TRUE(Connect(server.Url())) << "threads again, connections again";
 }
 
 TEST_F(ClientTest, UndecodableMessagesAndFailingSubscribersDropOnlyThatMessage) {

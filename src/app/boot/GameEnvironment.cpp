@@ -1,5 +1,7 @@
 #include "app/boot/GameEnvironment.h"
 
+#include <stdexcept>
+
 #include "platform/engine/Engine.h"
 
 namespace app {
@@ -20,7 +22,12 @@ void GameEnvironment::OnDestroy() {
 }
 
 void RegisterGameEnvironmentLua(platform::lua::LuaEnv& env) {
-  env.Class<GameEnvironment>("app.GameEnvironment").Function("Quit", [] { GameEnvironment::RequestQuit(); });
+  env.Class<GameEnvironment>("app.GameEnvironment")
+      .Function("Quit", [] { GameEnvironment::RequestQuit(); })
+      .Function("Quit", [](int exitCode) {
+        if (exitCode < 0 || exitCode > 255) throw std::invalid_argument("Quit: an exit code is 0 to 255");
+        GameEnvironment::RequestQuit(exitCode);
+      });
 }
 
 }  // namespace app

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "config/GameLogicClass.h"
+#include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
+#include "battle/world/Timer.h"
 #include "framework/math/FloatUtil.h"
 
 namespace GameLogic {
@@ -34,13 +38,72 @@ GameWorld& WorldOf(const InvokeContext& context, const char* action) {
   return *world;
 }
 
-// What the repeat tasks of one run share: their own copy of the list, so an
-// asset unloaded meanwhile is never reached, and one copy of the context, which
-// holds its entities by reference.
+// The runs of one ContinuousRunAction run still to come, with their own copy
+// of the list, so an asset unloaded meanwhile is never reached, and one copy of
+// the context, which holds its entities by reference. One timer task at a time
+// stands for them, at the next due time, so a count far past what the duration
+// holds costs no more tasks than a small one. Each task makes every run due at
+// its time and schedules the next time before it runs any, in the order that
+// the task of its first run had: the order one task per run, all scheduled at
+// once, would give.
 struct RepeatRun {
+  RepeatRun(const RunableActionList& list_, const InvokeContext& context_) : list(list_), context(context_) {}
+
   RunableActionList list;
   InvokeContext context;
+  Timer* timer = nullptr;
+  float start = 0.0f;
+  // Average: run i is due at start + i * step.
+  float step = 0.0f;
+  std::int32_t count = 0;
+  std::int32_t next = 0;
+  // Random: the runs of each drawn due time, by its timer key.
+  std::map<double, std::pair<float, std::int64_t>> drawn;
+  bool average = true;
 };
+
+// A due time as the timer makes it from a delay after `start`.
+float DueAfter(float start, float delay) { return fw::FloatUtil::Round(start + delay, Timer::Time_Precision); }
+double DueKey(float due) { return fw::FloatUtil::RoundToDouble(due, Timer::Time_Precision); }
+
+float AverageDue(const RepeatRun& run, std::int32_t i) { return DueAfter(run.start, static_cast<float>(i) * run.step); }
+
+void RunRepeats(const std::shared_ptr<RepeatRun>& run);
+
+bool HasRepeats(const RepeatRun& run) { return run.average ? run.next < run.count : !run.drawn.empty(); }
+
+float NextDue(const RepeatRun& run) { return run.average ? AverageDue(run, run.next) : run.drawn.begin()->second.first; }
+
+void ScheduleRepeats(const std::shared_ptr<RepeatRun>& run, bool first) {
+  if (!HasRepeats(*run)) return;
+  auto task = [run] { RunRepeats(run); };
+  if (first) {
+    // As the first of one task per run would have been.
+    Timer::TaskHandle handle = run->timer->AddDelayAction(0.0f, 0.0f, task);
+    run->timer->ResetTime(handle, NextDue(*run));
+  } else {
+    run->timer->AddFollowingAction(NextDue(*run), task);
+  }
+}
+
+void RunRepeats(const std::shared_ptr<RepeatRun>& run) {
+  std::int64_t runs = 0;
+  if (run->average) {
+    const double key = DueKey(AverageDue(*run, run->next));
+    while (run->next < run->count && DueKey(AverageDue(*run, run->next)) == key) {
+      ++run->next;
+      ++runs;
+    }
+  } else {
+    runs = run->drawn.begin()->second.second;
+    run->drawn.erase(run->drawn.begin());
+  }
+  ScheduleRepeats(run, false);
+  // The runs of one due time are one top-level run: a count past what the
+  // duration holds meets the nested-run budget here.
+  ActionRunScope scope;
+  for (std::int64_t i = 0; i < runs; ++i) run->list.RunActions(run->context);
+}
 
 // Appended exclusions leave the selector on every way out, a failing pick
 // included; they are found by identity, so the authored entries stay whatever
@@ -110,20 +173,32 @@ void ContinuousRunAction::Run(InvokeContext& context) {
   action.RunActions(context);
   if (!(d > 0.0f)) return;
   GameWorld& world = WorldOf(context, "ContinuousRunAction");
+  if (distribution != Distribution::Average && distribution != Distribution::Random) return;
+  // More runs than the timer has due times in the duration share them.
+  const double dueTimes = static_cast<double>(d) * 1e5 + 1.0;
+  if (static_cast<double>(n) > dueTimes) {
+    GameDebug::ErrorLog("ContinuousRunAction in {0}: a count of {1} is more than the {2} due times of {3} s",
+                          context.displayName, n, static_cast<std::int64_t>(dueTimes), d);
+  }
   // A plain copy, not a child: the tasks read and write the same blackboard and
   // typed data as the run that scheduled them.
-  auto shared = std::make_shared<RepeatRun>(RepeatRun{action, context});
-  const auto task = [shared] { shared->list.RunActions(shared->context); };
-  switch (distribution) {
-    case Distribution::Average: {
-      const float step = fw::FloatUtil::Divide(d, static_cast<float>(n));
-      for (std::int32_t i = 0; i < n; ++i) world.timer().AddDelayAction(static_cast<float>(i) * step, 0.0f, task);
-      break;
+  auto run = std::make_shared<RepeatRun>(action, context);
+  run->timer = &world.timer();
+  run->start = world.timer().gameTime().currentTime;
+  run->count = n;
+  if (distribution == Distribution::Average) {
+    run->step = fw::FloatUtil::Divide(d, static_cast<float>(n));
+  } else {
+    // Every draw now, in order, as one task per run drew them; equal times
+    // keep only their number, as their runs are alike.
+    run->average = false;
+    for (std::int32_t i = 0; i < n; ++i) {
+      const float due = DueAfter(run->start, world.GetRandom(0.0f, d));
+      auto [at, added] = run->drawn.try_emplace(DueKey(due), due, 0);
+      at->second.second += 1;
     }
-    case Distribution::Random:
-      for (std::int32_t i = 0; i < n; ++i) world.timer().AddDelayAction(world.GetRandom(0.0f, d), 0.0f, task);
-      break;
   }
+  ScheduleRepeats(run, true);
 }
 
 void RandomlyRunAction::Run(InvokeContext& context) {

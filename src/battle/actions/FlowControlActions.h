@@ -1,9 +1,10 @@
 // The actions that shape how other action lists run: a branch, a repeat over
 // time, a random pick, a once-per-context run, a sequence and a run per chosen
 // agent. Like every action they are read-only authored records; the only work
-// they leave behind is `ContinuousRunAction`'s timer tasks, which own copies of
-// the list and of the context (entities held weakly), so they may outlive the
-// record, the host and the targets. `MultipleTargetsAction` borrows its
+// they leave behind is `ContinuousRunAction`'s timer task (one per run of it,
+// whatever its count), which owns copies of the list and of the context
+// (entities held weakly), so it may outlive the record, the host and the
+// targets. `MultipleTargetsAction` borrows its
 // selector's exclusion list for the length of one run. Main thread only.
 #pragma once
 
@@ -39,7 +40,8 @@ struct BranchControlAction : IRunableAction {
 enum class Distribution : std::int16_t { Average = 0, Random = 1 };
 
 // Runs once now and, with a positive duration and a count of 2 or more, count
-// times more over the duration: n + 1 runs in all.
+// times more over the duration: n + 1 runs in all. A count past the timer's
+// due times in the duration is logged; its runs share them.
 struct ContinuousRunAction : IRunableAction {
   RunableActionList action;
   FloatValueSelector count;

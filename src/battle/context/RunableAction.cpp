@@ -1,6 +1,7 @@
 #include "battle/context/RunableAction.h"
 
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 #include "battle/world/GameDebug.h"
@@ -52,6 +53,19 @@ void Guarded(const InvokeContext& context, F&& run) {
   } catch (...) {
     GameDebug::ErrorLog("ActionSetConfig.RunActions Error in {0} {1}", context.displayName, "unknown failure");
   }
+}
+
+struct RunBudget {
+  std::uint32_t depth = 0;
+  std::uint64_t runs = 0;
+  bool spent = false;
+};
+thread_local RunBudget t_budget;
+
+// The registered name of an action's class, for the budget's error.
+const char* ActionName(const IRunableAction& action) {
+  const fw::ClassRegistry::ClassInfo* info = fw::ClassRegistry::Find(typeid(action));
+  return info ? info->fullName.c_str() : "an action";
 }
 
 void WarnMissing(const InvokeContext& context) {
@@ -109,20 +123,50 @@ void ActionSetConfig::Run(InvokeContext& context) const {
                                 });
 }
 
+ActionRunScope::ActionRunScope() {
+  if (t_budget.depth++ == 0) {
+    t_budget.runs = 0;
+    t_budget.spent = false;
+  }
+}
+
+ActionRunScope::~ActionRunScope() { --t_budget.depth; }
+
+bool ActionRunScope::Take(std::string_view where, const IRunableAction& action) {
+  if (t_budget.spent) return false;
+  if (++t_budget.runs <= kMaxNestedActionRuns) return true;
+  t_budget.spent = true;
+  GameDebug::ErrorLog("ActionSetConfig.RunActions stopped in {0}: {1} asks for more than {2} nested action runs", where,
+                      ActionName(action), static_cast<std::int64_t>(kMaxNestedActionRuns));
+  return false;
+}
+
 void ActionSetConfig::RunActions(InvokeContext& context) const {
+  ActionRunScope scope;
   if (actionCondition && !actionCondition->Check(context)) return;
   for (const RunableActionConfig& slot : actions) {
     if (!slot.reference && !slot.action && slot.index <= 0) {
       WarnMissing(context);
       continue;
     }
-    Guarded(context, [&] { slot.Run(context); });
+    bool stop = false;
+    Guarded(context, [&] {
+      IRunableAction* resolved = slot.GetAction(context);
+      if (resolved == nullptr) return;
+      if (!ActionRunScope::Take(context.displayName, *resolved)) {
+        stop = true;
+        return;
+      }
+      resolved->Run(context);
+    });
+    if (stop) return;
   }
   for (const fw::AssetRef<IRunableAction>& entry : actionList) {
     if (!entry) {
       WarnMissing(context);
       continue;
     }
+    if (!ActionRunScope::Take(context.displayName, *entry)) return;
     Guarded(context, [&] { entry->Run(context); });
   }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "battle/context/ActionInterfaces.h"
@@ -17,6 +18,27 @@
 namespace GameLogic {
 
 class RunableActionReference;
+
+// Shared actions make a graph, and a graph can ask for more runs than any host
+// can make (40 levels each running the one below twice ask for 2^40). One
+// top-level run with every run nested in it makes at most this many action
+// runs; past it, the rest of that run is skipped with one logged error. The
+// authored content plays far below it.
+inline constexpr std::uint64_t kMaxNestedActionRuns = 1'000'000;
+
+// Marks a top-level run of actions: the outermost scope alive starts a new
+// budget. A set run outside any scope makes its own. Battle thread only.
+class ActionRunScope {
+ public:
+  ActionRunScope();
+  ~ActionRunScope();
+  ActionRunScope(const ActionRunScope&) = delete;
+  ActionRunScope& operator=(const ActionRunScope&) = delete;
+
+  // Counts one run of `action` in the top-level run; false once the budget is
+  // spent (the first refusal is logged with `where`, the context's name).
+  static bool Take(std::string_view where, const IRunableAction& action);
+};
 
 // One action slot of a set.
 class RunableActionConfig {

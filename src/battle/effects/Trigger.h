@@ -128,9 +128,9 @@ class TriggerSubscription {
     using E = typename trigger_detail::Method<decltype(M)>::Last;
     const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
     Unsubscribe();
-    host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
-    SetRemoval([agent = AgentRef(&host), callback] {
-      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
+    const auto id = host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+    SetRemoval([agent = AgentRef(&host), id] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(id);
     });
   }
   // The host agent's typed bus, the host handed along: `M` is
@@ -144,34 +144,35 @@ class TriggerSubscription {
     const auto callback = fw::EventBroadcaster::EventCallback<E>::Keyed(
         {ins, trigger_detail::MethodKey<M>::Id()}, [ins, agent = &host](const E& e) { (ins->*M)(e, *agent); });
     Unsubscribe();
+    fw::EventBroadcaster::HandlerId id = 0;
     if constexpr (std::is_null_pointer_v<decltype(Quiet)>) {
-      host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
+      id = host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life());
     } else {
       const auto quiet = fw::EventBroadcaster::QuietTest<E>::Keyed(
           {ins, trigger_detail::MethodKey<Quiet>::Id()},
           [ins, agent = &host](const E& e) { return (ins->*Quiet)(e, *agent); });
-      host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life(), quiet);
+      id = host.agentEventBroadcaster().AddEventCallback<E>(callback, ins->life(), quiet);
     }
-    SetRemoval([agent = AgentRef(&host), callback] {
-      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(callback);
+    SetRemoval([agent = AgentRef(&host), id] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventCallback<E>(id);
     });
   }
   // The host agent's typed bus with the instance as listener.
   template <class E>
   void OnHostBus(AgentEntity& host, fw::EventBroadcaster::EventListener<E>* listener) {
     Unsubscribe();
-    host.agentEventBroadcaster().AddEventListener<E>(listener);
-    SetRemoval([agent = AgentRef(&host), listener] {
-      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventListener<E>(listener);
+    const auto id = host.agentEventBroadcaster().AddEventListener<E>(listener);
+    SetRemoval([agent = AgentRef(&host), id] {
+      if (AgentEntity* owner = agent.Get()) owner->agentEventBroadcaster().RemoveEventListener<E>(id);
     });
   }
   // The world's agent bus with the instance as listener (records of every agent).
   template <class E>
   void OnWorldAgentBus(GameWorld& world, fw::EventBroadcasterWithArg<AgentEntity>::EventListener<E>* listener) {
     Unsubscribe();
-    world.worldEventManager().agentEventBroadcaster.AddEventListener<E>(listener);
-    SetRemoval([ref = WorldRef(&world), listener] {
-      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventListener<E>(listener);
+    const auto id = world.worldEventManager().agentEventBroadcaster.AddEventListener<E>(listener);
+    SetRemoval([ref = WorldRef(&world), id] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventListener<E>(id);
     });
   }
   // The world's typed bus of world records: `M` is void (const E&).
@@ -180,9 +181,9 @@ class TriggerSubscription {
     using E = typename trigger_detail::Method<decltype(M)>::Last;
     const fw::EventBroadcaster::EventCallback<E> callback(ins, M);
     Unsubscribe();
-    world.worldEventManager().worldEventBroadcaster.AddEventCallback<E>(callback, ins->life());
-    SetRemoval([ref = WorldRef(&world), callback] {
-      if (GameWorld* owner = ref.Get()) owner->worldEventManager().worldEventBroadcaster.RemoveEventCallback<E>(callback);
+    const auto id = world.worldEventManager().worldEventBroadcaster.AddEventCallback<E>(callback, ins->life());
+    SetRemoval([ref = WorldRef(&world), id] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().worldEventBroadcaster.RemoveEventCallback<E>(id);
     });
   }
   // The world's agent bus: `M` is void (const E&, const AgentEntity&), the
@@ -192,9 +193,9 @@ class TriggerSubscription {
     using E = typename trigger_detail::Method<decltype(M)>::First;
     const fw::EventBroadcasterWithArg<AgentEntity>::EventCallback<E> callback(ins, M);
     Unsubscribe();
-    world.worldEventManager().agentEventBroadcaster.AddEventCallback<E>(callback, ins->life());
-    SetRemoval([ref = WorldRef(&world), callback] {
-      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventCallback<E>(callback);
+    const auto id = world.worldEventManager().agentEventBroadcaster.AddEventCallback<E>(callback, ins->life());
+    SetRemoval([ref = WorldRef(&world), id] {
+      if (GameWorld* owner = ref.Get()) owner->worldEventManager().agentEventBroadcaster.RemoveEventCallback<E>(id);
     });
   }
   // The host agent's own dispatcher: `M` is void (const E&).

@@ -211,6 +211,29 @@ Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Actio
   return TaskHandle(m_store, slot);
 }
 
+Timer::TaskHandle Timer::AddFollowingAction(float time, Action action) {
+  if (!action) return {};
+  const std::uint32_t running = m_runningSlot;
+  const std::uint32_t slot = m_store->Allocate();
+  if (m_firstRecords == nullptr) m_firstRecords = m_store->chunks.front().get();
+  Record& r = RecordAt(slot);
+  r.task = Task(0.0f, std::move(action));
+  r.task.actionTime = time;
+  r.dueKey = DueKey(time);
+  r.timeResets = 0;
+  r.ranInUpdate = 0;
+  r.scheduled = true;
+  ++m_scheduled;
+  if (running == kNone || !RecordAt(running).scheduled) {
+    Insert(slot);
+  } else {
+    // The running task's insertion number: renumbering keeps it current.
+    r.sequence = RecordAt(running).sequence;
+    HeapPush(Entry{r.dueKey, (r.sequence << 32) | slot});
+  }
+  return TaskHandle(m_store, slot);
+}
+
 void Timer::TopChanged() {
   m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
   // A set-aside task makes every update's test ask further, whatever the
@@ -260,7 +283,9 @@ void Timer::RunDue() {
     // Held while the callback runs, which may clear the timer, cancel the task
     // or re-time it.
     ++r.refs;
+    const std::uint32_t outerRunning = std::exchange(m_runningSlot, slot);
     r.task.Invoke();
+    m_runningSlot = outerRunning;
     if (r.scheduled) {
       if (r.task.toDestroy) {
         Unschedule(slot);

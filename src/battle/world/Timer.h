@@ -94,6 +94,12 @@ class Timer {
 
   // Schedules `action` at now + delayTime; a missing action gives an empty handle.
   TaskHandle AddDelayAction(float delayTime, float circleTime, Action action);
+  // Schedules `action` at `time` as given, one-shot, ordered among the tasks of
+  // its time as the task whose callback is running now is ordered: as if both
+  // had been scheduled together. For one task standing for a series of tasks
+  // scheduled at once, each scheduling the next. Outside a callback it goes
+  // after every task of its time, as any insertion.
+  TaskHandle AddFollowingAction(float time, Action action);
   // Runs, in schedule order, every task due at the clock's current time, including
   // tasks scheduled for now by a running task. A task runs at most once per
   // update: one whose next due time does not move past now (a repeat interval
@@ -211,6 +217,8 @@ class Timer {
   std::uint64_t m_nextSequence = 0;
   // Updates of this timer in progress (one runs inside another's callback).
   std::uint32_t m_updatesRunning = 0;
+  // The record whose callback an update is running, kNone between callbacks.
+  std::uint32_t m_runningSlot = kNone;
 };
 
 }  // namespace GameLogic

@@ -65,7 +65,9 @@ class SessionScope {
 
 bool IsIdValue(const nlohmann::json& id) { return id.is_string() || id.is_number_integer(); }
 
-std::string IdKey(const nlohmann::json& id) { return id.dump(); }
+// Only texts and integers are ids: their JSON text is flat, so keying one never
+// walks a nested value, however deep an authored "$id" is.
+std::string IdKey(const nlohmann::json& id) { return IsIdValue(id) ? id.dump() : std::string(); }
 
 [[noreturn]] void FailTooDeep(const JsonPath& path) {
   Fail(path, Format("the value is nested deeper than {0} levels", static_cast<std::int64_t>(kMaxAssetDepth)));
@@ -184,8 +186,10 @@ std::shared_ptr<JsonSerializable> Resolve(ReadSession& session, const nlohmann::
     return Shared(session, IdKey(*ref), path, expected);
   }
   if (const auto id = in.find("$id"); id != in.end()) {
+    // An id that is no id, or a second object under a used id, was reported by
+    // the scan; the object is not made.
+    if (!IsIdValue(*id)) return nullptr;
     const auto it = session.shared.find(IdKey(*id));
-    // A second object under a used id was reported by the scan; it is not made.
     if (it == session.shared.end() || it->second.node != &in) return nullptr;
     return Shared(session, it->first, path, expected);
   }

@@ -10,7 +10,10 @@
 // broadcast whose every handler has one answering true calls no one and opens
 // no cycle, which is exact, since that cycle would have nothing to apply.
 // The bus never owns a listener: a destroyed listener drops out by itself, and
-// a callback added with a guard drops out when its guard expires. Owned by its
+// a callback added with a guard drops out when its guard expires. Each add
+// hands back a HandlerId, by which the handler is removed in constant time
+// (amortized), the others keeping their order: a host tearing down many
+// subscriptions at once does not walk its list for each. Owned by its
 // agent or world event manager; it stays in the framework because the scripts'
 // event interface binds it. Main thread only.
 #pragma once
@@ -96,12 +99,29 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   template <class E>
   using QuietTest = Delegate<bool(const E&, Extra...)>;
 
+  // Names one registration; 0 names none.
+  using HandlerId = std::uint64_t;
+
   BroadcasterCore(const BroadcasterCore&) = delete;
   BroadcasterCore& operator=(const BroadcasterCore&) = delete;
 
   template <class E>
-  void AddEventListener(EventListener<E>* listener) {
-    if (listener) Change(_toAddListeners, TypeKey::Of<E>().Key(), ListenerEntry{listener, listener->Life()});
+  HandlerId AddEventListener(EventListener<E>* listener) {
+    if (!listener) return 0;
+    const HandlerId id = m_nextId++;
+    Change(_toAddListeners, TypeKey::Of<E>().Key(), ListenerEntry{listener, listener->Life(), id});
+    return id;
+  }
+  // Removes the registration `id` made by an add for E; nothing when it is
+  // gone already. During a broadcast it waits for the cycle's end, as every
+  // removal does.
+  template <class E>
+  void RemoveEventListener(HandlerId id) {
+    RemoveById(TypeKey::Of<E>().Key(), id, true);
+  }
+  template <class E>
+  void RemoveEventCallback(HandlerId id) {
+    RemoveById(TypeKey::Of<E>().Key(), id, false);
   }
   template <class E>
   void RemoveEventListener(EventListener<E>* listener) {
@@ -109,20 +129,21 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   }
 
   template <class E>
-  void AddEventCallback(const EventCallback<E>& callback) {
-    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Typed<E>(callback));
+  HandlerId AddEventCallback(const EventCallback<E>& callback) {
+    return AddCallback(TypeKey::Of<E>().Key(), Typed<E>(callback));
   }
   // The callback is skipped, and dropped, once `guard` has expired: for
   // callbacks bound to an object that may go before it unsubscribes.
   template <class E>
-  void AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard) {
-    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback), std::move(guard)));
+  HandlerId AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard) {
+    return AddCallback(TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback), std::move(guard)));
   }
   // Guarded, with its quiet test: the test is never called once `guard` has
   // expired, so it may read what the guard stands for.
   template <class E>
-  void AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard, const QuietTest<E>& quiet) {
-    Change(_toAddCallbacks, TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback, quiet), std::move(guard)));
+  HandlerId AddEventCallback(const EventCallback<E>& callback, std::weak_ptr<const void> guard,
+                             const QuietTest<E>& quiet) {
+    return AddCallback(TypeKey::Of<E>().Key(), Guarded(Typed<E>(callback, quiet), std::move(guard)));
   }
   template <class E>
   void RemoveEventCallback(const EventCallback<E>& callback) {
@@ -139,11 +160,11 @@ class BroadcasterCore : public platform::lua::ScriptObject {
              static_cast<const TypedCallback<E>*>(e.typed.get())->call == callback;
     });
   }
-  void AddEventCallback(TypeKey type, const EventCallback<>& callback) {
-    Change(_toAddCallbacks, type.Key(), Untyped(callback));
+  HandlerId AddEventCallback(TypeKey type, const EventCallback<>& callback) {
+    return AddCallback(type.Key(), Untyped(callback));
   }
-  void AddEventCallback(TypeKey type, const EventCallback<>& callback, std::weak_ptr<const void> guard) {
-    Change(_toAddCallbacks, type.Key(), Guarded(Untyped(callback), std::move(guard)));
+  HandlerId AddEventCallback(TypeKey type, const EventCallback<>& callback, std::weak_ptr<const void> guard) {
+    return AddCallback(type.Key(), Guarded(Untyped(callback), std::move(guard)));
   }
   void RemoveEventCallback(TypeKey type, const EventCallback<>& callback) {
     Change(_toRemoveCallbacks, type.Key(), Untyped(callback));
@@ -176,6 +197,8 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   struct ListenerEntry {
     void* listener;  // an EventListener<E>* for the key's E
     std::weak_ptr<const void> life;
+    HandlerId id = 0;
+    bool removed = false;  // removed by its id: skipped, and dropped in a while
   };
   // The block a typed callback entry points to.
   template <class E>
@@ -192,12 +215,14 @@ class BroadcasterCore : public platform::lua::ScriptObject {
     bool quiet;
     EventCallback<> untyped;
     std::weak_ptr<const void> guard;
+    HandlerId id = 0;
+    bool removed = false;  // removed by its id: skipped, and dropped in a while
 
     bool SameAs(const CallbackEntry& other) const {
       if (typed) return other.typed && typedEquals == other.typedEquals && typedEquals(typed.get(), other.typed.get());
       return !other.typed && untyped == other.untyped;
     }
-    bool Gone() const { return guarded && guard.expired(); }
+    bool Gone() const { return removed || (guarded && guard.expired()); }
   };
   template <class T>
   struct ToProcessListener {
@@ -219,6 +244,7 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   template <class E>
   static bool AllQuiet(const std::vector<CallbackEntry>& list, const E& eventInstance, Extra... arg) {
     for (const CallbackEntry& entry : list) {
+      if (entry.removed) continue;
       if (!entry.quiet) return false;
       // A dead entry is dropped only by a walk, and its test may read what is gone.
       if (entry.Gone()) return false;
@@ -234,6 +260,42 @@ class BroadcasterCore : public platform::lua::ScriptObject {
     entry.guard = std::move(guard);
     entry.guarded = true;
     return entry;
+  }
+
+  HandlerId AddCallback(std::int32_t hash, CallbackEntry entry) {
+    const HandlerId id = entry.id = m_nextId++;
+    Change(_toAddCallbacks, hash, std::move(entry));
+    return id;
+  }
+  void RemoveById(std::int32_t hash, HandlerId id, bool listener) {
+    if (id == 0) return;
+    if (m_isBroadcasting > 0) {
+      _toRemoveIds.push_back({hash, id, listener});
+      m_hasPending = true;
+      return;
+    }
+    ApplyRemoveById(hash, id, listener);
+  }
+  // Ids grow with each add and lists keep the order of their adds, so a list
+  // is sorted by id. The entry is marked; the list drops its marked entries
+  // once they are more than half of it.
+  template <class Entry>
+  static bool MarkRemoved(std::vector<Entry>& list, std::size_t& removed, HandlerId id) {
+    const auto it = std::lower_bound(list.begin(), list.end(), id, [](const Entry& e, HandlerId x) { return e.id < x; });
+    if (it == list.end() || it->id != id || it->removed) return false;
+    it->removed = true;
+    if (++removed * 2 > list.size()) {
+      std::erase_if(list, [](const Entry& e) { return e.removed; });
+      removed = 0;
+    }
+    return true;
+  }
+  void ApplyRemoveById(std::int32_t hash, HandlerId id, bool listener) {
+    KeyLists* const found = m_lists.Find(hash);
+    if (found == nullptr) return;
+    const bool done = listener ? MarkRemoved(found->listeners, found->removedListeners, id)
+                               : MarkRemoved(found->callbacks, found->removedCallbacks, id);
+    if (done && (listener ? found->listeners.empty() : found->callbacks.empty())) RecountKeys();
   }
 
   template <class T>
@@ -271,6 +333,14 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   struct KeyLists {
     std::vector<ListenerEntry> listeners;
     std::vector<CallbackEntry> callbacks;
+    // The entries of each list marked removed by id.
+    std::size_t removedListeners = 0;
+    std::size_t removedCallbacks = 0;
+  };
+  struct RemovalById {
+    std::int32_t hash;
+    HandlerId id;
+    bool listener;
   };
 
   // What every sender's test and a broadcast's look-up read come first, together.
@@ -288,6 +358,8 @@ class BroadcasterCore : public platform::lua::ScriptObject {
   std::vector<ToProcessListener<ListenerEntry>> _toRemoveListeners;
   std::vector<ToProcessListener<CallbackEntry>> _toAddCallbacks;
   std::vector<ToProcessListener<CallbackEntry>> _toRemoveCallbacks;
+  std::vector<RemovalById> _toRemoveIds;
+  HandlerId m_nextId = 1;
   std::string_view m_refusedFormat;
 };
 
@@ -310,6 +382,7 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
   try {
     if (listeners && lists) {
       for (const ListenerEntry& entry : lists->listeners) {
+        if (entry.removed) continue;
         if (entry.life.expired()) {
           m_sawGone = true;
           continue;
@@ -319,6 +392,7 @@ void BroadcasterCore<Extra...>::BroadcastToHandlers(const E& eventInstance, Extr
     }
     if (calls) {
       for (const CallbackEntry& entry : *calls) {
+        if (entry.removed) continue;
         if (entry.Gone()) {
           m_sawGone = true;
           continue;
@@ -352,7 +426,8 @@ void BroadcasterCore<Extra...>::Apply(std::vector<ToProcessListener<ListenerEntr
   auto& list = found->listeners;
   // The same object: a dead listener's entry at a reused address is not it.
   auto same = std::find_if(list.begin(), list.end(), [&](const ListenerEntry& e) {
-    return e.listener == entry.listener && !e.life.owner_before(entry.life) && !entry.life.owner_before(e.life);
+    return !e.removed && e.listener == entry.listener && !e.life.owner_before(entry.life) &&
+           !entry.life.owner_before(e.life);
   });
   if (same == list.end()) return;
   list.erase(same);
@@ -376,7 +451,7 @@ void BroadcasterCore<Extra...>::RemoveFirstCallback(std::int32_t hash, const Sam
   KeyLists* const found = m_lists.Find(hash);
   if (found == nullptr) return;
   auto& list = found->callbacks;
-  const auto it = std::find_if(list.begin(), list.end(), same);
+  const auto it = std::find_if(list.begin(), list.end(), [&same](const CallbackEntry& e) { return !e.removed && same(e); });
   if (it == list.end()) return;
   list.erase(it);
   if (list.empty()) RecountKeys();
@@ -408,6 +483,8 @@ void BroadcasterCore<Extra...>::Leave() {
     flush(_toRemoveListeners);
     flush(_toAddCallbacks);
     flush(_toRemoveCallbacks);
+    for (const RemovalById& removal : _toRemoveIds) ApplyRemoveById(removal.hash, removal.id, removal.listener);
+    _toRemoveIds.clear();
     m_hasPending = false;
   }
   if (m_sawGone) DropGone();
@@ -418,8 +495,10 @@ void BroadcasterCore<Extra...>::DropGone() {
   m_sawGone = false;
   for (std::size_t i = 0; i < m_lists.size(); ++i) {
     KeyLists& lists = m_lists.ValueAt(i);
-    std::erase_if(lists.listeners, [](const ListenerEntry& e) { return e.life.expired(); });
+    std::erase_if(lists.listeners, [](const ListenerEntry& e) { return e.removed || e.life.expired(); });
     std::erase_if(lists.callbacks, [](const CallbackEntry& e) { return e.Gone(); });
+    lists.removedListeners = 0;
+    lists.removedCallbacks = 0;
   }
   RecountKeys();
 }

@@ -8,6 +8,8 @@
 #include "battle/actions/ActionFixture.h"
 #include "battle/actions/FlowControlActions.h"
 #include "battle/world/GameEntityState.h"
+#include "framework/math/FloatUtil.h"
+#include "platform/engine/Debug.h"
 
 namespace GameLogic::test {
 namespace {
@@ -102,7 +104,8 @@ TEST_F(FlowControlTest, ContinuousRunRunsOnceNowAndCountTimesOverTheDuration) {
     InvokeContext context(host, "flow");
     action.Run(context);
     EXPECT_EQ(Seen().size(), row.now);
-    EXPECT_EQ(world->timer().Count(), row.due.size());
+    // One task stands for the runs to come.
+    EXPECT_EQ(world->timer().Count(), row.due.empty() ? 0u : 1u);
     for (float due : row.due) {
       if (due > 0.0f) {
         EXPECT_EQ(RunsAt(due - 0.00001f), 0u) << "before " << due;
@@ -156,6 +159,144 @@ TEST_F(FlowControlTest, RepeatTasksOutliveTheirHostTargetAndRecord) {
   RunSeconds(2);
   ASSERT_EQ(Seen().size(), 3u);
   EXPECT_EQ(Seen()[2], "tick target=0 state=0 host=0");
+}
+
+// Two repeats and a delayed set sharing due times run as they would with one
+// task per run, all scheduled at once: the first scheduled first.
+TEST_F(FlowControlTest, RepeatsKeepTheirPlaceAmongTasksOfTheSameTime) {
+  world->gameTime().currentTime = 0.0f;
+  auto repeat = [](const char* name, float count) {
+    auto action = std::make_shared<ContinuousRunAction>();
+    action->action = ListOf({Rec(name)});
+    action->count = Number(count);
+    action->duration = Number(1.0f);
+    return action;
+  };
+  ActionSetConfig delayed;
+  delayed.delayTime = 0.5f;
+  delayed.actionList = {Rec("D")};
+  RunableActionList list;
+  list.actions.resize(1);
+  list.actions[0].actionList = {repeat("A", 4.0f)};
+  list.actions.push_back(delayed);
+  ActionSetConfig last;
+  last.actionList = {repeat("B", 2.0f)};
+  list.actions.push_back(last);
+  InvokeContext context(host, "flow");
+  list.RunActions(context);
+  std::vector<std::string> order = SeenNames();
+  for (float t : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
+    Seen().clear();
+    RunsAt(t);
+    order.push_back("|");
+    for (const std::string& name : SeenNames()) order.push_back(name);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "|", "A", "B", "|", "A", "|", "A", "D", "B", "|", "A", "|"}));
+}
+
+TEST_F(FlowControlTest, RepeatsMakeTheSameRunsAtTheSameTicksWhateverTheCount) {
+  // Several runs share a tick once the step is below the tick.
+  const float tick = 1.0f / 30.0f;
+  for (const float count : {7.0f, 100.0f, 1000.0f}) {
+    SCOPED_TRACE(count);
+    Seen().clear();
+    world->timer().Clear();
+    world->gameTime().currentTime = 0.0f;
+    ContinuousRunAction action;
+    action.action = ListOf({Rec("tick")});
+    action.count = Number(count);
+    action.duration = Number(0.5f);
+    InvokeContext context(host, "flow");
+    action.Run(context);
+    const auto n = static_cast<std::int32_t>(count);
+    const float step = fw::FloatUtil::Divide(0.5f, count);
+    std::vector<double> dues;
+    for (std::int32_t i = 0; i < n; ++i)
+      dues.push_back(fw::FloatUtil::RoundToDouble(fw::FloatUtil::Round(static_cast<float>(i) * step, 5), 5));
+    std::size_t done = 0;
+    for (int k = 0; k <= 20; ++k) {
+      const float now = static_cast<float>(k) * tick;
+      const double key = fw::FloatUtil::RoundToDouble(now, 5);
+      std::size_t expected = 0;
+      while (done < dues.size() && dues[done] <= key) ++done, ++expected;
+      EXPECT_EQ(RunsAt(now), expected) << "tick " << k;
+      EXPECT_LE(world->timer().Count(), 1u);
+    }
+    EXPECT_EQ(done, dues.size());
+    EXPECT_EQ(Seen().size(), dues.size() + 1);
+  }
+}
+
+TEST_F(FlowControlTest, AHugeRepeatCountHoldsOneTaskAndIsLoggedOnce) {
+  StartLog();
+  world->gameTime().currentTime = 0.0f;
+  ContinuousRunAction average;
+  average.action = ListOf({Rec("tick")});
+  average.count = Number(2147483647.0f);
+  average.duration = Number(1.0f);
+  InvokeContext context(host, "flow");
+  average.Run(context);
+  EXPECT_EQ(Seen().size(), 1u);
+  EXPECT_EQ(world->timer().Count(), 1u);
+
+  // Random draws every delay now, as before, and keeps one count per due time.
+  ContinuousRunAction random = average;
+  random.count = Number(300000.0f);
+  random.duration = Number(0.5f);
+  random.distribution = Distribution::Random;
+  world->timer().Clear();
+  random.Run(context);
+  EXPECT_EQ(Draws(), 300000);
+  EXPECT_EQ(world->timer().Count(), 1u);
+  Seen().clear();
+  for (int k = 0; k <= 20; ++k) RunsAt(static_cast<float>(k) * 0.05f);
+  EXPECT_EQ(Seen().size(), 300000u);
+  EXPECT_EQ(world->timer().Count(), 0u);
+
+  int warned = 0;
+  for (const auto& e : capture->Entries())
+    if (e.message.find("ContinuousRunAction in flow: a count of") != std::string::npos) ++warned;
+  EXPECT_EQ(warned, 2) << "once per run of each";
+}
+
+// Counts its runs.
+struct CountRuns : IRunableAction {
+  std::int64_t runs = 0;
+  void Run(InvokeContext&) override { ++runs; }
+  template <class Self, class V>
+  static void JsonFields(Self&, V&) {}
+};
+
+// `levels` shared levels, each running the one below twice: 2^levels leaves.
+std::shared_ptr<IRunableAction> DoublingGraph(int levels, const std::shared_ptr<CountRuns>& leaf) {
+  std::shared_ptr<IRunableAction> below = leaf;
+  for (int level = 0; level < levels; ++level) {
+    auto twice = std::make_shared<SequentiallyRunAction>();
+    twice->actions.push_back(ListOf({below, below}));
+    below = twice;
+  }
+  return below;
+}
+
+TEST_F(FlowControlTest, AnExponentialGraphStopsAtTheRunBudgetWithOneError) {
+  platform::engine::LogCapture log;
+  InvokeContext context(host, "flow");
+  auto leaf = std::make_shared<CountRuns>();
+  ListOf({DoublingGraph(40, leaf)}).RunActions(context);
+  EXPECT_GT(leaf->runs, 0);
+  EXPECT_LT(leaf->runs, static_cast<std::int64_t>(kMaxNestedActionRuns));
+  int errors = 0;
+  for (const auto& e : log.Entries()) {
+    if (e.message.find("ActionSetConfig.RunActions stopped in flow: ") != std::string::npos &&
+        e.message.find(" asks for more than 1000000 nested action runs") != std::string::npos)
+      ++errors;
+  }
+  EXPECT_EQ(errors, 1);
+
+  // The next top-level run has a budget of its own, and a graph within it runs whole.
+  auto small = std::make_shared<CountRuns>();
+  ListOf({DoublingGraph(12, small)}).RunActions(context);
+  EXPECT_EQ(small->runs, 4096);
 }
 
 // Adds one to the context's "n".

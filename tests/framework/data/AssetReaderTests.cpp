@@ -221,6 +221,33 @@ TEST_F(AssetReaderTest, ObjectsNestedPastTheCapAreAFieldErrorNamingThePath) {
   }
 }
 
+TEST_F(AssetReaderTest, AnIdOfDeeplyNestedValuesIsAnErrorAndTheRestLoads) {
+  constexpr size_t kLevels = 100000;
+  const struct {
+    const char* what;
+    std::string id;
+  } cases[] = {
+      {"arrays", std::string(kLevels, '[') + std::string(kLevels, ']')},
+      {"objects", [] {
+         std::string id;
+         for (size_t i = 0; i < kLevels; ++i) id += R"({"k":)";
+         return id + "1" + std::string(kLevels, '}');
+       }()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"$type": "AssetReaderTest.Holder", "count": 9, "a": {"$type": "AssetReaderTest.Circle", "$id": )" +
+                             c.id + R"(}, "b": {"$type": "AssetReaderTest.Circle", "radius": 2}})";
+    auto holder = Read(text);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->count, 9);
+    EXPECT_FALSE(holder->a);
+    ASSERT_TRUE(holder->b);
+    EXPECT_EQ(static_cast<Circle&>(*holder->b).radius, 2.0f);
+    EXPECT_EQ(errors, std::vector<std::string>{"content/holder.json: $.a: \"$id\" must be a text or an integer"});
+  }
+}
+
 TEST_F(AssetReaderTest, WrittenAssetsReadBackWithTheSameSharing) {
   auto holder = std::make_shared<Holder>();
   auto circle = std::make_shared<Circle>();

@@ -81,6 +81,40 @@ TEST(EventBroadcaster, TwiceRegisteredRunsTwiceAndOneRemovalTakesTheEarlierOne) 
   EXPECT_EQ(trace, (Trace{"b:2", "a:2"}));
 }
 
+TEST(EventBroadcaster, RemovalsByIdTakeTheirOwnRegistrationAndKeepTheOthersInOrder) {
+  Trace trace;
+  std::vector<Recorder> recorders;
+  for (int i = 0; i < 100; ++i) recorders.push_back(Recorder{&trace, std::to_string(i)});
+  EventBroadcaster bus;
+  std::vector<EventBroadcaster::HandlerId> ids;
+  for (Recorder& r : recorders) ids.push_back(bus.AddEventCallback<AttackEvent>(r.Attack()));
+  Listener listener(&trace);
+  const auto listenerId = bus.AddEventListener<AttackEvent>(&listener);
+  // The even ones, newest first (the lists are compacted on the way), then
+  // ids that name nothing any more or never did.
+  for (int i = 98; i >= 0; i -= 2) bus.RemoveEventCallback<AttackEvent>(ids[static_cast<size_t>(i)]);
+  bus.RemoveEventCallback<AttackEvent>(ids[0]);
+  bus.RemoveEventCallback<AttackEvent>(0);
+  bus.RemoveEventCallback<HpChangeEvent>(ids[1]);
+  bus.Broadcast(AttackEvent{1});
+  Trace odd{"listener:1"};
+  for (int i = 1; i < 100; i += 2) odd.push_back(std::to_string(i) + ":1");
+  EXPECT_EQ(trace, odd);
+
+  // During a cycle a removal waits for its end; the last one clears the type.
+  trace.clear();
+  recorders[1].during = [&] {
+    bus.RemoveEventListener<AttackEvent>(listenerId);
+    for (int i = 1; i < 100; i += 2) bus.RemoveEventCallback<AttackEvent>(ids[static_cast<size_t>(i)]);
+  };
+  bus.Broadcast(AttackEvent{2});
+  EXPECT_EQ(trace.size(), 51u);
+  EXPECT_FALSE(bus.MayReach<AttackEvent>());
+  trace.clear();
+  bus.Broadcast(AttackEvent{3});
+  EXPECT_TRUE(trace.empty());
+}
+
 TEST(EventBroadcaster, ListenersRunBeforeCallbacksWhateverTheOrderOfRegistration) {
   Trace trace;
   Recorder a{&trace, "a"};

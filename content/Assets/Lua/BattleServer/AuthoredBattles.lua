@@ -5,7 +5,9 @@
 -- to 4 on fixed ticks; its result is printed and reported through the host's
 -- OnBattleOver. Then its record is replayed into a new world of the same seed,
 -- without issuing anything, and the script prints whether the replay gave the
--- same result and, byte for byte, the same battle log.
+-- same result and, byte for byte, the same battle log. A content failure (an
+-- asset that does not load or is of the wrong kind) ends the sample: it is
+-- said and the client quits with exit code 1.
 local Util = require("Framework.Util")
 
 local AuthoredBattles = {}
@@ -354,12 +356,22 @@ local function AllLoaded()
   return sceneConfig ~= nil
 end
 
+-- The battle under way goes with its log; nothing runs afterwards.
+local function Fail(message)
+  phase = nil
+  waited = 0
+  whenDone = nil
+  running = nil
+  pcall(GameLogic.GameWorld.DestroyCurrentWorld)
+  if GameLogic.LocalBattleLog.isOpen then pcall(GameLogic.LocalBattleLog.Close) end
+  Util.Fail("authored battles", message)
+end
+
 -- Loads the configs and plays both battles; `done` runs once they are over.
 function AuthoredBattles.Start(done)
   whenDone = done
   if not GameLogic.ConfigManager.armCategoryConfig or not GameLogic.GameScene.activedScene then
-    Util.Say("authored battles: no arm category table or no scene")
-    done()
+    Fail("no arm category table or no scene")
     return
   end
   LoadAll()
@@ -373,11 +385,7 @@ local function Waiting()
     Util.Say("authored battles in scene " .. sceneConfig.sceneAsset)
     NextBattle()
   elseif waited > kLoadUpdates then
-    waited = 0
-    Util.Say("authored battles: the configs did not load")
-    local done = whenDone
-    whenDone = nil
-    done()
+    Fail("the configs did not load")
   end
 end
 
@@ -401,7 +409,7 @@ local function Run(battle)
   end
 end
 
-function AuthoredBattles.Update()
+local function Step()
   if waited > 0 then
     Waiting()
   elseif phase == "running" then
@@ -424,6 +432,11 @@ function AuthoredBattles.Update()
       NextBattle()
     end
   end
+end
+
+function AuthoredBattles.Update()
+  local ok, failure = pcall(Step)
+  if not ok then Fail(failure) end
 end
 
 return AuthoredBattles

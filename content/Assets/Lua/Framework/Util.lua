@@ -18,4 +18,11 @@ function Util.LoadConfig(who, address, kind, use, fail)
   end)
 end
 
+-- A content failure ends a sample: it is said, and the client quits with exit
+-- code 1 rather than waiting for what will never come.
+function Util.Fail(who, text)
+  Util.Say(who .. " failed: " .. tostring(text))
+  app.GameEnvironment.Quit(1)
+end
+
 return Util

@@ -1,11 +1,15 @@
 -- The preview flow: loads the preview stage (its engine scene, camera and
 -- battle scene), reports what it found, starts a battle in it, lets the
 -- stage's NPC makers put their NPCs in, reports what each learned and when
--- the hero's AI releases its ultimate by itself, and quits.
+-- the hero's AI releases its ultimate by itself, and quits. A scene that does
+-- not load ends the preview with exit code 1: the load never calls back on
+-- failure, so the preview sees the load end without its call, or gives up
+-- after kLoadFrames.
 local Util = require("Framework.Util")
 
 -- Frames after the load: the battle runs until the last.
 local kFramesAfterLoad = 90
+local kLoadFrames = 600
 
 GameMain = {}
 local loaded = false
@@ -54,6 +58,9 @@ local function WatchUltimates()
     end
   end
 end
+local framesWaited = 0
+local sawLoading = false
+local failed = false
 
 function GameMain.Start()
   Util.Say("PreviewGame.Main started")
@@ -73,8 +80,21 @@ function GameMain.OnApplicationQuit()
   Util.Say("PreviewGame.Main quits")
 end
 
+local function WaitForTheScene()
+  framesWaited = framesWaited + 1
+  if GameLogic.GameScene.isLoading then
+    sawLoading = true
+  elseif not failed and (sawLoading or framesWaited > kLoadFrames) then
+    failed = true
+    Util.Fail("preview", "the scene PreviewStage did not load")
+  end
+end
+
 function Update(deltaTime, unscaledDeltaTime)
-  if not loaded then return end
+  if not loaded then
+    WaitForTheScene()
+    return
+  end
   WatchUltimates()
   framesAfter = framesAfter + 1
   if framesAfter == kFramesAfterLoad then
