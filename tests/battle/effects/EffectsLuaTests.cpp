@@ -84,7 +84,7 @@ TEST_F(EffectsLuaTest, AnEffectOfAScriptsAssetActsOnTheAgentAndIsUndoneByItsHand
   const float base = Attack();
   ASSERT_TRUE(Run(R"(
     local asset = GameLogic.EffectConfigAsset.New()
-    assert(not asset.effect:IsValid())
+    assert(asset.effect == nil)
     asset.effect = effect
     handle = agent:AddAgentEffect(asset.effect)
     assert(handle.isActived)
