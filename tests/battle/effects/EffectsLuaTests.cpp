@@ -10,6 +10,7 @@
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/level/GameWorldLua.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 
@@ -19,6 +20,8 @@ namespace {
 class EffectsLuaTest : public AgentFixture {
  protected:
   EffectsLuaTest() : env(platform::lua::LuaEnv::Create()) {
+    // Configs reach the scripts as records of their registered classes.
+    RegisterBattleConfigClasses();
     fw::RegisterScriptInterface(*env);
     RegisterGameWorldLua(*env);
     RegisterAgentsLua(*env);

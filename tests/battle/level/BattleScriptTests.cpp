@@ -16,6 +16,8 @@
 #include "battle/agents/ReleasableAbility.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/level/PVELevel.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameWorldEventManager.h"
 #include "battle/effects/EffectsLua.h"
 #include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
@@ -230,6 +232,57 @@ TEST_F(BattleScriptTest, AScriptTimerRunsItsTasksOnTheBattleClock) {
   EXPECT_EQ(env->GetGlobal<int>("runs").value(), 1);
   EXPECT_FALSE(Run("task:GetLeftTime()")) << "a handle of a task that ran out raises an error";
   ASSERT_TRUE(Run("local t = timer:AddDelayAction(5, 0, function() end) timer:Clear() assert(not t.IsValid)"));
+}
+
+TEST_F(BattleScriptTest, HandlersOnEveryWorldChannelAndBothAgentBusesReceiveTheirRecords) {
+  AgentEntity* killer = Make(2, {2.0f, 0.0f});
+  ASSERT_TRUE(env->SetGlobal("killer", killer).ok());
+  ASSERT_TRUE(Run(R"(
+    seen = {}
+    local function Saw(what) seen[#seen + 1] = what end
+    local Syn = GameLogic.EventDispatcheType.Syn
+    local m = GameLogic.GameWorld.worldEventManager
+    m.worldEvent:RegsiterLitsener(GameLogic.GameWorldEvent.GameOver, function(r) Saw("world dispatcher " .. r.tag) end, Syn)
+    m.worldEventBroadcaster:AddEventCallback("GameLogic.GameOverEvent", function(r) Saw("world bus " .. r.tag) end)
+    m.agentEvent:RegsiterLitsener(GameLogic.AgentEvent.Die, function(a, r)
+      Saw("world agent dispatcher " .. tostring(a == agent) .. " " .. tostring(r.killer == killer))
+    end, Syn)
+    m.agentEventBroadcaster:AddEventCallback("GameLogic.AgentDieEvent", function(r, a)
+      Saw("world agent bus " .. tostring(a == agent) .. " " .. tostring(r.killer == killer))
+    end)
+    agent.agentEvent:RegsiterLitsener(GameLogic.AgentEvent.Die, function(r)
+      -- The death's timeline, nil for an agent whose death plays none.
+      local timeline = r.behavior == nil or type(r.behavior.finished) == "boolean"
+      Saw("agent dispatcher " .. tostring(r.killer == killer) .. " " .. tostring(timeline))
+    end, Syn)
+    agent.agentEventBroadcaster:AddEventCallback("GameLogic.AgentDieEvent", function(r) Saw("agent bus " .. tostring(r.killer == killer)) end)
+    killer.agentEvent:RegsiterLitsener(GameLogic.AgentEvent.Kill, function(r) Saw("kill " .. tostring(r.taret == agent)) end, Syn))"));
+  world->worldEventManager().DispatchWorldEvent(GameWorldEvent::GameOver, GameOverEvent{"over"});
+  agent->Die(killer);
+  ASSERT_TRUE(Run(R"(
+    local expected = { "world dispatcher over", "world bus over", "agent dispatcher true true", "agent bus true",
+      "world agent dispatcher true true", "world agent bus true true", "kill true" }
+    assert(#seen == #expected, table.concat(seen, "; "))
+    for i = 1, #expected do assert(seen[i] == expected[i], i .. ": " .. seen[i]) end)"));
+}
+
+TEST_F(BattleScriptTest, HandlesToGoneDispatchersAndSceneObjectsRaiseErrors) {
+  ASSERT_NE(GameScene::activedScene, nullptr);
+  auto* mask = platform::engine::GameObject::Create("mask");
+  GameScene::activedScene->darkMask = mask;
+  ASSERT_TRUE(Run(R"(
+    dispatcher = GameLogic.GameWorld.worldEventManager.worldEvent
+    dispatcher:UpdateEvent()
+    own = GameLogic.AgentEventDispatcher.New()
+    mask = GameLogic.GameScene.activedScene.darkMask
+    assert(mask.name == "mask" and mask.IsValid))"));
+  platform::engine::Object::Destroy(mask);
+  GameWorld::DestroyCurrentWorld();
+  engine.RunFrame(0.0f);
+  ASSERT_TRUE(Run(R"(
+    assert(not pcall(function() dispatcher:UpdateEvent() end), "the world's dispatcher went with it")
+    own:UpdateEvent()
+    assert(not mask.IsValid and not pcall(function() return mask.name end), "the scene object is gone"))"));
 }
 
 // Each bound class with the members its script interface names: a member the
