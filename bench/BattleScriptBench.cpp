@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string_view>
 
 #include "AllocationCounter.h"
 #include "HeadlessBattle.h"
@@ -41,12 +42,28 @@ struct ScriptedBattle {
   GameLogic::GameEntity* entity = nullptr;
 };
 
-// The plain form: an entity pointer and a 2D vector in userdata of their own.
+// The plain form: an entity pointer and a 2D vector in userdata of their own,
+// the entity's type written by hand as the binding is: its methods in a table,
+// its properties ("position") behind an __index function, which an object
+// with properties needs.
 int PlainSetPosition(lua_State* L) {
   auto* entity = *static_cast<GameLogic::GameEntity**>(luaL_checkudata(L, 1, "PlainEntity"));
   const auto* position = static_cast<platform::engine::Vector2*>(luaL_checkudata(L, 2, "PlainVector2"));
   entity->SetPosition(*position);
   return 0;
+}
+
+// (self, key); upvalue: the methods.
+int PlainEntityIndex(lua_State* L) {
+  lua_pushvalue(L, 2);
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+  auto* entity = *static_cast<GameLogic::GameEntity**>(luaL_checkudata(L, 1, "PlainEntity"));
+  if (std::string_view(luaL_checkstring(L, 2)) == "position") {
+    lua_pushnumber(L, entity->position().x);
+    return 1;
+  }
+  lua_pushnil(L);
+  return 1;
 }
 
 void BM_SetPosition_Plain(benchmark::State& state) {
@@ -58,6 +75,7 @@ void BM_SetPosition_Plain(benchmark::State& state) {
   lua_newtable(L);
   lua_pushcfunction(L, PlainSetPosition);
   lua_setfield(L, -2, "SetPosition");
+  lua_pushcclosure(L, PlainEntityIndex, 1);
   lua_setfield(L, -2, "__index");
   lua_setmetatable(L, -2);
   lua_setglobal(L, "entity");
@@ -84,12 +102,17 @@ void BM_SetPosition_Binding(benchmark::State& state) {
     function Move(n) local e, p = entity, position; for i = 1, n do e:SetPosition(p) end end)")
       .Check();
   scripted.env->Call("Move", kCallsPerRun).Check();
-  const long long before = bench::t_allocations;
+  // Counted around the calls alone: the benchmark's own loop may allocate.
+  long long allocations = 0;
   for (auto _ : state) {
+    const long long before = bench::t_allocations;
     scripted.env->Call("Move", kCallsPerRun).Check();
+    allocations += bench::t_allocations - before;
   }
   state.SetItemsProcessed(state.iterations() * kCallsPerRun);
-  bench::ReportAllocations(state, before, true);
+  state.counters["allocs/call"] = benchmark::Counter(static_cast<double>(allocations) / kCallsPerRun,
+                                                     benchmark::Counter::kAvgIterations);
+  if (allocations != 0) state.SkipWithError("the method path allocated");
 }
 BENCHMARK(BM_SetPosition_Binding);
 

@@ -195,7 +195,8 @@ void BindEntity(platform::lua::LuaEnv& env) {
       .Method("Init", &GameEntity::Init)
       .Method("Destroy", &GameEntity::Destroy)
       .Method("DisposeEntity", &GameEntity::DisposeEntity)
-      .Method("SetPosition", &GameEntity::SetPosition)
+      // Without state, so that a call makes the callable where it runs.
+      .Method("SetPosition", [](GameEntity& e, float2 position) { e.SetPosition(position); })
       // Turns to face a direction.
       .Method("SetRotation", [](GameEntity& e, float2 direction) { e.SetRotation(direction); })
       .Method("SetLimitiedRotaion", &GameEntity::SetLimitiedRotaion)
