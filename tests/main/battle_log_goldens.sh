@@ -15,8 +15,9 @@ declare -A golden_digest=(
   [pve]=be82ffadbfa19aa50d968c95eb249a3135105f7c77400a06be91aac3c7b76b37
   [camps]=53ed96de544d08fa451542aaf41de6db72cdcaab4cc624bf85100c6cca40b5eb
   [summon]=61d897ec5f1c51014493b5c24283d21f8d16f47a55027cc0f72814681468763f
+  [scripted]=724e9844ce03185eaaf9aed63d4774b365590019704d8e5777d3a2a115506454
 )
-declare -A golden_draws=([pve]=132 [camps]=137 [summon]=109)
+declare -A golden_draws=([pve]=132 [camps]=137 [summon]=109 [scripted]=0)
 battles=(pve camps summon)
 
 fail() {
@@ -33,12 +34,24 @@ run() {  # run <run name> <frame time>
   fi
 }
 
-# The log file the run printed for the battle ("<name>" or "<name> replay").
+# The log file the run printed for the battle ("authored <name>",
+# "authored <name> replay" or "scripted").
 log_of() {  # log_of <run name> <battle>
   local path
-  path=$(grep -F "[lua] authored $2 battle log " "$data/$1.txt" | sed 's/^.* battle log //' | tail -n 1)
+  path=$(grep -F "[lua] $2 battle log " "$data/$1.txt" | sed 's/^.* battle log //' | tail -n 1)
   [[ -n "$path" && -f "$path" ]] || fail "run $1 printed no battle log for $2"
   echo "$path"
+}
+
+# The log's digest and draws against the pinned ones.
+check_pinned() {  # check_pinned <battle> <log>
+  local digest draws
+  digest=$(sha256sum "$2" | cut -d' ' -f1)
+  draws=$(grep -c "PushLogFormat GetRandom" "$2" || true)
+  [[ "$digest" == "${golden_digest[$1]}" ]] ||
+    fail "the $1 battle log's digest is $digest, not the pinned ${golden_digest[$1]}"
+  [[ "$draws" == "${golden_draws[$1]}" ]] ||
+    fail "the $1 battle drew $draws times, not the pinned ${golden_draws[$1]}"
 }
 
 run first 0.02
@@ -46,19 +59,21 @@ run second 0.02
 run coarse 0.1
 
 for battle in "${battles[@]}"; do
-  reference=$(log_of first "$battle")
+  reference=$(log_of first "authored $battle")
   for other in "first:$battle replay" "second:$battle" "second:$battle replay" "coarse:$battle" "coarse:$battle replay"; do
-    log=$(log_of "${other%%:*}" "${other#*:}")
+    log=$(log_of "${other%%:*}" "authored ${other#*:}")
     cmp -s "$reference" "$log" || fail "the $battle battle log of the first run and ${other#*:} of run ${other%%:*} differ"
   done
-  digest=$(sha256sum "$reference" | cut -d' ' -f1)
-  draws=$(grep -c "PushLogFormat GetRandom" "$reference" || true)
-  [[ "$digest" == "${golden_digest[$battle]}" ]] ||
-    fail "the $battle battle log's digest is $digest, not the pinned ${golden_digest[$battle]}"
-  [[ "$draws" == "${golden_draws[$battle]}" ]] ||
-    fail "the $battle battle drew $draws times, not the pinned ${golden_draws[$battle]}"
+  check_pinned "$battle" "$reference"
 done
 # The summon level's own effect is on the world entity from the first tick.
-grep -qF "tick : 0  PushLogFormat.ActiveEffectItem 1 CreateAgentTrigger  GameWorld" "$(log_of first summon)" ||
+grep -qF "tick : 0  PushLogFormat.ActiveEffectItem 1 CreateAgentTrigger  GameWorld" "$(log_of first "authored summon")" ||
   fail "the summon battle log shows no level effect at tick 0"
-echo "battle log goldens: ${#battles[@]} battles and their replays match in 3 runs"
+
+# The scripted battle, played after them: it has no replay.
+reference=$(log_of first scripted)
+for other in second coarse; do
+  cmp -s "$reference" "$(log_of "$other" scripted)" || fail "the scripted battle log of the first run and run $other differ"
+done
+check_pinned scripted "$reference"
+echo "battle log goldens: ${#battles[@]} battles and their replays, and the scripted battle, match in 3 runs"

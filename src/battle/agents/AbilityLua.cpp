@@ -13,6 +13,7 @@
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentAI.h"
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/EntityHandleLua.h"
 #include "battle/agents/ReleaseAbilityBehavior.h"
 #include "battle/world/GameDataValue.h"
 #include "battle/world/ScriptHandler.h"
@@ -32,7 +33,7 @@ struct AbilityAnswer {
 
 // The one argument of GetReleasableAbility: a config or a filter.
 struct ConfigOrFilter {
-  const ConfigRef* config = nullptr;
+  ConfigRef config;
   const ReleasableAbilityFilter* filter = nullptr;
 };
 
@@ -60,7 +61,7 @@ struct Stack<GameLogic::ConfigOrFilter> {
     try {
       value.filter = &Stack<GameLogic::ReleasableAbilityFilter>::Get(L, index);
     } catch (const ConversionError&) {
-      value.config = &Stack<GameLogic::ConfigRef>::Get(L, index);
+      value.config = Stack<GameLogic::ConfigRef>::Get(L, index);
     }
     return value;
   }
@@ -78,16 +79,6 @@ GameDataValue TargetValue(AgentEntity* target) {
   return target ? GameDataValue(static_cast<platform::engine::Object*>(target)) : GameDataValue();
 }
 
-// A field of the config, read and written through the script's reference.
-template <class Builder, class V>
-void ConfigField(Builder& builder, const char* name, V ReleasableAbilityConfigAsset::*field) {
-  builder.Property(
-      name, [field](const ConfigRef& c) { return c ? (*c).*field : V{}; },
-      [field](ConfigRef& c, V value) {
-        if (c) (*c).*field = std::move(value);
-      });
-}
-
 void BindConfigs(platform::lua::LuaEnv& env) {
   env.Enum<ReleasableAbilityType>("GameLogic.ReleasableAbilityType", {{"None", ReleasableAbilityType::None},
                                                                       {"Normal", ReleasableAbilityType::Normal},
@@ -99,57 +90,8 @@ void BindConfigs(platform::lua::LuaEnv& env) {
                {"NagtiveBuff", E::NagtiveBuff}, {"Motion", E::Motion}, {"Control", E::Control},
                {"Summon", E::Summon}, {"SingleTarget", E::SingleTarget}, {"MultyTarget", E::MultyTarget}});
   env.Class<FloatVariable>("GameLogic.FloatVariable").Constructor<>().Property("value", &FloatVariable::value);
-  auto config = env.Class<ConfigRef>("GameLogic.ReleasableAbilityConfigAsset");
-  config.Function("New", [] { return std::make_unique<ConfigRef>(std::make_shared<ReleasableAbilityConfigAsset>()); });
-  ConfigField(config, "abilityName", &ReleasableAbilityConfigAsset::abilityName);
-  ConfigField(config, "abilityId", &ReleasableAbilityConfigAsset::abilityId);
-  ConfigField(config, "effectType", &ReleasableAbilityConfigAsset::effectType);
-  ConfigField(config, "abilityType", &ReleasableAbilityConfigAsset::abilityType);
-  ConfigField(config, "initCoolDown", &ReleasableAbilityConfigAsset::initCoolDown);
-  ConfigField(config, "coolDown", &ReleasableAbilityConfigAsset::coolDown);
-  ConfigField(config, "manaCost", &ReleasableAbilityConfigAsset::manaCost);
-  ConfigField(config, "maxReleseDistance", &ReleasableAbilityConfigAsset::maxReleseDistance);
-  ConfigField(config, "maxReleseDegree", &ReleasableAbilityConfigAsset::maxReleseDegree);
-  ConfigField(config, "damageCoefficient", &ReleasableAbilityConfigAsset::damageCoefficient);
-  ConfigField(config, "variables", &ReleasableAbilityConfigAsset::variables);
-  ConfigField(config, "immuneControlStartTime", &ReleasableAbilityConfigAsset::immuneControlStartTime);
-  ConfigField(config, "showImmuneControlTime", &ReleasableAbilityConfigAsset::showImmuneControlTime);
-  // The automatic enemy search as its find type; nil when the config has none.
-  config.Property(
-      "abilityTarget",
-      [](const ConfigRef& c) -> std::optional<std::int32_t> {
-        if (!c || !c->abilityTarget) return std::nullopt;
-        return static_cast<std::int32_t>(c->abilityTarget->findType);
-      },
-      [](ConfigRef& c, std::optional<std::int32_t> findType) {
-        if (!c) return;
-        if (!findType) {
-          c->abilityTarget = {};
-          return;
-        }
-        auto target = std::make_shared<ReleasableAbilityTargetSelector>();
-        target->findType = static_cast<ReleasableAbilityTargetSelector::FindType>(*findType);
-        c->abilityTarget = target;
-      });
-  config.Property("isValid", [](const ConfigRef& c) { return static_cast<bool>(c); });
-
-  env.Class<PassiveConfigRef>("GameLogic.PassiveAbilityConfigAsset")
-      .Function("New", [] { return std::make_unique<PassiveConfigRef>(std::make_shared<PassiveAbilityConfigAsset>()); })
-      .Property(
-          "abilityId", [](const PassiveConfigRef& c) { return c ? c->abilityId : std::string(); },
-          [](PassiveConfigRef& c, std::string id) {
-            if (c) c->abilityId = std::move(id);
-          })
-      .Property(
-          "level", [](const PassiveConfigRef& c) { return c ? c->level : 0; },
-          [](PassiveConfigRef& c, std::int32_t level) {
-            if (c) c->level = level;
-          })
-      .Property(
-          "damageCoefficient", [](const PassiveConfigRef& c) { return c ? c->damageCoefficient : 0.0f; },
-          [](PassiveConfigRef& c, float value) {
-            if (c) c->damageCoefficient = value;
-          });
+  // The ability configs are records (fw::RegisterRecordForms): every field of
+  // their field table reads and writes by name.
 
   env.Class<ReleaseAbilityArg>("GameLogic.ReleaseAbilityArg")
       .Constructor<>()
@@ -163,18 +105,14 @@ void BindConfigs(platform::lua::LuaEnv& env) {
       .Property("abilityName", &ReleasableAbilityFilter::abilityName)
       .Property(
           "abilityAsset", [](const ReleasableAbilityFilter& f) { return f.abilityAsset; },
-          [](ReleasableAbilityFilter& f, const ConfigRef* asset) { f.abilityAsset = asset ? *asset : ConfigRef(); })
+          [](ReleasableAbilityFilter& f, ConfigRef asset) { f.abilityAsset = std::move(asset); })
       .Property("abilityType", &ReleasableAbilityFilter::abilityType)
       .Property("enabelRelease", &ReleasableAbilityFilter::enabelRelease)
       .Property("costMana", &ReleasableAbilityFilter::costMana)
       .Method("Check", [](const ReleasableAbilityFilter& f, const ReleasableAbility* a) { return a && f.Check(*a); });
 }
 
-// Targets reach the scripts as agents; other entities as nil.
-AgentEntity* TargetAgent(const platform::engine::ObjectRef<GameEntity>& target) {
-  GameEntity* entity = target.Get();
-  return entity ? entity->AsAgent() : nullptr;
-}
+EntityHandle TargetAgent(const platform::engine::ObjectRef<GameEntity>& target) { return EntityHandle{target.Get()}; }
 
 void BindEvents(platform::lua::LuaEnv& env) {
   env.Class<ReleasableAbilityEvent>("GameLogic.ReleasableAbilityEvent")
@@ -232,7 +170,7 @@ void BindManager(platform::lua::LuaEnv& env) {
       .Method("GetReleasableAbility",
               [](const AbilityManager& m, ConfigOrFilter which) {
                 if (which.filter != nullptr) return Indexed(&m.GetReleasableAbility(*which.filter));
-                return AbilityAnswer{which.config ? m.GetReleasableAbility(which.config->get()) : nullptr, nullptr};
+                return AbilityAnswer{which.config ? m.GetReleasableAbility(which.config.get()) : nullptr, nullptr};
               })
       .Method("GetReleasableAbilityWithName",
               [](const AbilityManager& m, const std::string& name) { return Indexed(m.GetReleasableAbilityWithName(name)); })

@@ -8,18 +8,26 @@
 
 #include "battle/agents/AbilityEvents.h"
 #include "battle/agents/AbilityLua.h"
+#include "battle/agents/AgentEventsLua.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
+#include "battle/agents/EntityHandleLua.h"
 #include "battle/agents/DamageBahavior.h"
+#include "battle/agents/DamageRecords.h"
+#include "battle/agents/AgentAnimationConfig.h"
+#include "presentation/config/AgentRepresentConfig.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/EntityMovementControlLua.h"
 #include "battle/effects/Buff.h"
 #include "battle/world/AgentEventBehavior.h"
 #include "battle/world/ConfigManager.h"
+#include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityLua.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
+#include "framework/data/RecordLua.h"
 
 namespace GameLogic {
 namespace {
@@ -28,8 +36,12 @@ struct ConfigOrNpc {
   std::int32_t npcId = 0;
   AgentConfig* config = nullptr;
 };
-// A record as a script handler gets it: a copy of the bound record types, nil
-// for the others.
+// The one argument of AgentEntity.OnEvent: a damage record either way.
+struct DamageRecordArg {
+  const AfterGetDamageEvent* got = nullptr;
+  const AfterMakeDamageEvent* made = nullptr;
+};
+// A record as a script handler gets it: a copy in its script form.
 struct ScriptRecord {
   const std::any* record = nullptr;
 };
@@ -52,23 +64,21 @@ struct Stack<GameLogic::ConfigOrNpc> {
 };
 
 template <>
-struct Stack<GameLogic::ScriptRecord> {
-  template <class R>
-  static bool PushIf(lua_State* L, const std::any& record) {
-    const R* typed = std::any_cast<R>(&record);
-    if (typed) Stack<R>::Push(L, *typed);
-    return typed != nullptr;
-  }
-  static void Push(lua_State* L, const GameLogic::ScriptRecord& value) {
-    const std::any& record = *value.record;
-    if (PushIf<GameLogic::HpChangeEvent>(L, record) || PushIf<GameLogic::ManaChangeEvent>(L, record) ||
-        PushIf<GameLogic::AgentDieEvent>(L, record) || PushIf<GameLogic::AddBuffEvent>(L, record) ||
-        PushIf<GameLogic::RemoveBuffEvent>(L, record) || PushIf<GameLogic::ReleasableAbilityEvent>(L, record) ||
-        PushIf<GameLogic::FinishReleseAbilityEvent>(L, record)) {
-      return;
+struct Stack<GameLogic::DamageRecordArg> {
+  static GameLogic::DamageRecordArg Get(lua_State* L, int index) {
+    GameLogic::DamageRecordArg value;
+    try {
+      value.got = &Stack<GameLogic::AfterGetDamageEvent>::Get(L, index);
+    } catch (const ConversionError&) {
+      value.made = &Stack<GameLogic::AfterMakeDamageEvent>::Get(L, index);
     }
-    lua_pushnil(L);
+    return value;
   }
+};
+
+template <>
+struct Stack<GameLogic::ScriptRecord> {
+  static void Push(lua_State* L, const GameLogic::ScriptRecord& value) { GameLogic::PushEventRecord(L, *value.record); }
 };
 
 }  // namespace platform::lua::detail
@@ -106,6 +116,15 @@ template <class Wrapper, class Fn>
 LuaFunction ScriptFunctionOf(const Fn& delegate) {
   const Wrapper* wrapper = delegate.template target<Wrapper>();
   return wrapper ? wrapper->function : LuaFunction();
+}
+
+template <class T>
+std::shared_ptr<T> SharedOf(const std::shared_ptr<T>& p) {
+  return p;
+}
+template <class T>
+std::shared_ptr<T> SharedOf(const fw::AssetRef<T>& p) {
+  return p.shared();
 }
 
 AgentManager* ActiveAgentManager() {
@@ -319,7 +338,12 @@ void BindRepelCurve(platform::lua::LuaEnv& env) {
 
 void BindAgent(platform::lua::LuaEnv& env) {
   BindRepelCurve(env);
+  // Any entity moves; the agents' own getters stand before the entity's.
+  env.Class<GameEntity>("GameLogic.GameEntity").Property("movementControl", [](GameEntity& e) {
+    return e.movementControl();
+  });
   env.Class<AgentEntity>("GameLogic.AgentEntity")
+      .Base<GameEntity>()
       .Property("entityId", [](const AgentEntity& a) { return a.entityId(); })
       .Property("position", [](const AgentEntity& a) { return a.position(); })
       .Property("agentConfig", [](const AgentEntity& a) { return a.agentConfig().get(); })
@@ -328,7 +352,6 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("entityState", [](const AgentEntity& a) { return a.entityState(); })
       .Property("damageBahavior", [](const AgentEntity& a) { return a.damageBahavior(); })
       .Property("agentEvent", [](const AgentEntity& a) { return a.agentEvent(); })
-      .Property("bodySizeScale", [](const AgentEntity& a) { return a.bodySizeScale; })
       .Property("infiniteViewDistance", &AgentEntity::infiniteViewDistance)
       .Property("degree", [](const AgentEntity& a) { return a.degree(); })
       .Property("armCategory", [](const AgentEntity& a) { return a.GetArmCategory(); })
@@ -357,7 +380,45 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Method("GetElementAttribute", &AgentEntity::GetElementAttribute)
       .Method("GetMaxHp", &AgentEntity::GetMaxHp)
       .Method("GetMaxMp", &AgentEntity::GetMaxMp)
-      .Method("SetBodySizeScale", &AgentEntity::SetBodySizeScale);
+      .Method("SetBodySizeScale", &AgentEntity::SetBodySizeScale)
+      // The scripts keep their config: the agent gets its own copy.
+      .Method("InitAgent",
+              [](AgentEntity& a, const CreateAgentArg& arg, const AgentConfig* config) {
+                a.InitAgent(arg, config ? std::make_shared<AgentConfig>(*config) : nullptr);
+              })
+      .Method("OnEvent", [](AgentEntity& a, DamageRecordArg record) {
+        if (record.got) a.OnEvent(*record.got);
+        if (record.made) a.OnEvent(*record.made);
+      })
+      // The records in use, shared with the agent (nil when it has none).
+      .Method("GetAnimationConfig",
+              [](const AgentEntity& a) -> fw::AssetRef<AgentAnimationConfig> {
+                if (a.currentAgentAnimationConfig) return a.currentAgentAnimationConfig;
+                const auto& config = a.agentConfig();
+                if (!config || !config->characterConfig) return {};
+                return SharedOf(config->characterConfig->animationConfig);
+              })
+      .Method("GetRepresentConfig",
+              [](const AgentEntity& a) -> fw::AssetRef<view::AgentRepresentConfig> {
+                if (a.currentRepresentConfig) return a.currentRepresentConfig;
+                const auto& config = a.agentConfig();
+                if (!config || !config->characterConfig) return {};
+                return SharedOf(config->characterConfig->agentRepresentConfig);
+              })
+      .Property(
+          "bodySizeScale", [](const AgentEntity& a) { return a.bodySizeScale; },
+          [](AgentEntity& a, float scale) { a.bodySizeScale = scale; })
+      .Property(
+          "parent", [](const AgentEntity& a) { return EntityHandle{a.parent.Get()}; },
+          [](AgentEntity& a, GameEntity* parent) { a.parent = parent; })
+      .Property(
+          "currentRepresentConfig",
+          [](const AgentEntity& a) { return fw::AssetRef<view::AgentRepresentConfig>(a.currentRepresentConfig); },
+          [](AgentEntity& a, const fw::AssetRef<view::AgentRepresentConfig>& c) { a.currentRepresentConfig = c.shared(); })
+      .Property(
+          "currentAgentAnimationConfig",
+          [](const AgentEntity& a) { return fw::AssetRef<AgentAnimationConfig>(a.currentAgentAnimationConfig); },
+          [](AgentEntity& a, const fw::AssetRef<AgentAnimationConfig>& c) { a.currentAgentAnimationConfig = c.shared(); });
 }
 
 void BindManager(platform::lua::LuaEnv& env) {
@@ -388,12 +449,19 @@ void BindManager(platform::lua::LuaEnv& env) {
       .Method("GetAgentsWithCamp", [](const AgentManager& m, std::int32_t camp) { return m.GetAgentsWithCamp(camp); })
       .Method("Start", &AgentManager::Start)
       .Method("DisposeManager", &AgentManager::DisposeManager);
-  env.Class<GameWorld>("GameLogic.GameWorld").StaticProperty("agentManager", [] { return ActiveAgentManager(); });
+  env.Class<GameWorld>("GameLogic.GameWorld")
+      .StaticProperty("agentManager", [] { return ActiveAgentManager(); })
+      // Any entity of the active world by id, an agent as an agent; nil for none.
+      .Function("GetEntity", [](std::uint32_t id) {
+        GameWorld* world = GameWorld::activedWorld();
+        return EntityHandle{world && world->entityManager() ? world->entityManager()->GetEntity(id) : nullptr};
+      });
 }
 
 }  // namespace
 
 void RegisterAgentsLua(platform::lua::LuaEnv& env) {
+  RegisterGameEntityLua(env);
   BindConfigs(env);
   BindEvents(env);
   BindParts(env);
@@ -402,6 +470,10 @@ void RegisterAgentsLua(platform::lua::LuaEnv& env) {
   RegisterMovementLua(env);
   RegisterCombatLua(env);
   RegisterAbilityLua(env);
+  RegisterAgentEventsLua(env);
+  // The authored records; the levels' registration runs it again for its own
+  // (a class bound by value later replaces the record's constructor).
+  fw::RegisterRecordForms(env);
 }
 
 }  // namespace GameLogic

@@ -42,11 +42,13 @@ void RegisterCombatLua(platform::lua::LuaEnv& env) {
       .Constructor<const AttackProperty&>()
       .Property("attackProperty", &AttackPropertyBehavior::attackProperty);
   // The entity keeps its own copy: a script's object may be collected while the entity lives.
-  env.Class<AgentEntity>("GameLogic.AgentEntity")
+  env.Class<GameEntity>("GameLogic.GameEntity")
       .Property(
-          "attackProperty", [](const AgentEntity& a) { return a.attackProperty.get(); },
-          [](AgentEntity& a, const AttackPropertyBehavior* snapshot) {
-            a.attackProperty = snapshot ? std::make_unique<AttackPropertyBehavior>(*snapshot) : nullptr;
+          "attackProperty", [](const GameEntity& e) { return e.attackProperty.get(); },
+          [](GameEntity& e, const AttackPropertyBehavior* snapshot) {
+            e.attackProperty = snapshot ? std::unique_ptr<AttackPropertyBehavior, AttackPropertyDelete>(
+                                              new AttackPropertyBehavior(*snapshot))
+                                        : nullptr;
           });
 }
 

@@ -4,25 +4,59 @@
 #include <string>
 
 #include "battle/agents/AgentEntity.h"
+#include "battle/agents/EntityHandleLua.h"
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/world/GameDebug.h"
+#include "framework/data/RecordLua.h"
+
+namespace GameLogic {
+namespace {
+
+// The configuration AddMotionData takes: a linear-motion argument or a
+// record of any motion configuration (GameLogic.PathMotionBehaviorConfig.New{...}).
+struct MotionConfigArg {
+  const IBehaviorConfig* config = nullptr;
+  std::shared_ptr<fw::JsonSerializable> record;  // keeps a record alive for the call
+};
+
+}  // namespace
+}  // namespace GameLogic
+
+namespace platform::lua::detail {
+
+template <>
+struct Stack<GameLogic::MotionConfigArg> {
+  static GameLogic::MotionConfigArg Get(lua_State* L, int index) {
+    GameLogic::MotionConfigArg arg;
+    if (lua_isnoneornil(L, index)) return arg;
+    if (const auto* record = fw::lua_fields::ToRecord(L, index)) {
+      arg.config = dynamic_cast<const GameLogic::IBehaviorConfig*>(record->get());
+      if (arg.config == nullptr) throw ConversionError(fw::lua_fields::Expected(L, index, "motion configuration"));
+      arg.record = *record;
+      return arg;
+    }
+    arg.config = &Stack<GameLogic::LinearMotionArg>::Get(L, index);
+    return arg;
+  }
+};
+
+}  // namespace platform::lua::detail
 
 namespace GameLogic {
 namespace {
 
 using platform::lua::LuaFunction;
 
-AgentEntity* AsAgent(GameEntity* entity) { return entity ? entity->AsAgent() : nullptr; }
+EntityHandle AsHandle(GameEntity* entity) { return EntityHandle{entity}; }
 
 // A handler that calls the script function, equal to every other made from the
-// same function so that Remove finds it again. Entities reach scripts as agents
-// (nil for other entities), the only entities the scripts know.
+// same function so that Remove finds it again.
 template <class... A>
 auto ScriptHandler(const LuaFunction& function) {
   const fw::DelegateKey key{function.identity(), reinterpret_cast<std::uintptr_t>(function.interpreter())};
   return fw::Delegate<void(A...)>::Keyed(key, [function](A... args) {
-    auto called = function.Call(AsAgent(args)...);
+    auto called = function.Call(AsHandle(args)...);
     if (!called.ok()) throw std::runtime_error(called.error().message);
   });
 }
@@ -49,6 +83,7 @@ void BindRecords(platform::lua::LuaEnv& env) {
                            {{"Mechanics", MotionPriority::Mechanics}, {"Forced", MotionPriority::Forced}});
   env.Class<LinearMotionArg>("GameLogic.LinearMotionArg")
       .Constructor<>()
+      .Constructor([](fw::RecordTable<LinearMotionArg> t) { return std::make_unique<LinearMotionArg>(std::move(t.value)); })
       .Property("direction", &LinearMotionArg::direction)
       .Property("initSpeed", &LinearMotionArg::initSpeed)
       .Property("acceleration", &LinearMotionArg::acceleration)
@@ -63,9 +98,9 @@ void BindRecords(platform::lua::LuaEnv& env) {
 void BindOperations(platform::lua::ClassBuilder<EntityMovementControl>& c) {
   c.Method("MoveToPosition", &EntityMovementControl::MoveToPosition)
       .Method("AddMotionData",
-              [](EntityMovementControl& m, const std::string& type, const LinearMotionArg* config,
-                 MotionPriority priority) { return m.AddMotionData(type, config, priority); })
-      .Method("TrackTarget", [](EntityMovementControl& m, AgentEntity* target,
+              [](EntityMovementControl& m, const std::string& type, const MotionConfigArg& config,
+                 MotionPriority priority) { return m.AddMotionData(type, config.config, priority); })
+      .Method("TrackTarget", [](EntityMovementControl& m, GameEntity* target,
                                 float stopDistance) { m.TrackTarget(target, stopDistance); })
       .Method("StopTrackTarget", &EntityMovementControl::StopTrackTarget)
       .Method("MoveToDestination", &EntityMovementControl::MoveToDestination)
@@ -96,7 +131,7 @@ void BindFields(platform::lua::ClassBuilder<EntityMovementControl>& c) {
           "isIdleSeparating", [](const EntityMovementControl& m) { return m.isIdleSeparating; },
           [](EntityMovementControl& m, bool separating) { m.SetIdleSeparating(separating); })
       .Property("selfMove", &EntityMovementControl::selfMove)
-      .Property("trackingTarget", [](const EntityMovementControl& m) { return AsAgent(m.trackingTarget()); })
+      .Property("trackingTarget", [](const EntityMovementControl& m) { return AsHandle(m.trackingTarget()); })
       .Property("movingToDestination", [](const EntityMovementControl& m) { return m.movingToDestination(); })
       .Property("freeMoveDestination", [](const EntityMovementControl& m) { return m.freeMoveDestination(); })
       .Property(

@@ -33,13 +33,14 @@ LevelAssetFace& LevelFace() {
 }
 
 void BindEffects(platform::lua::LuaEnv& env) {
+  // A record (fw::RegisterRecordForms); `effect:IsValid()` calls this with the record.
   env.Class<EffectConfigRef>("GameLogic.EntityEffectConfig")
-      .Method("IsValid", [](const EffectConfigRef& c) { return c && c->IsValid(); });
+      .Function("IsValid", [](const EffectConfigRef& c) { return c && c->IsValid(); });
   env.Class<EffectConfigAsset>("GameLogic.EffectConfigAsset")
       .Constructor<>()
       .Property(
           "effect", [](const EffectConfigAsset& a) { return a.effect; },
-          [](EffectConfigAsset& a, const EffectConfigRef* effect) { a.effect = effect ? *effect : EffectConfigRef(); });
+          [](EffectConfigAsset& a, EffectConfigRef effect) { a.effect = std::move(effect); });
   env.Class<HandleRef>("GameLogic.EffectHandle")
       .Property("isActived", [](const HandleRef& h) { return h && h->isActived; })
       .Method("Remove", [](const HandleRef& h) {
@@ -60,11 +61,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
   env.Enum<BuffEffectType>("GameLogic.BuffEffectType", {{"None", BuffEffectType::None},
                                                         {"Positive", BuffEffectType::Positive},
                                                         {"Nagtive", BuffEffectType::Nagtive}});
-  env.Class<BuffConfigRef>("GameLogic.BuffConfigAsset")
-      .Property("buffName", [](const BuffConfigRef& c) { return c ? c->buffName : std::string(); })
-      .Property("buffType", [](const BuffConfigRef& c) { return c ? c->buffType : std::int16_t{0}; })
-      .Property("buffEffectType", [](const BuffConfigRef& c) { return c ? c->buffEffectType : BuffEffectType::None; })
-      .Property("effect", [](const BuffConfigRef& c) { return c ? c->effect : EffectConfigRef(); });
+  // BuffConfigAsset is a record: its fields read and write by name.
   env.Class<BuffFilter>("GameLogic.BuffFilter")
       .Constructor<>()
       .Property("buffType", &BuffFilter::buffType)
@@ -97,8 +94,6 @@ void BindBuffs(platform::lua::LuaEnv& env) {
 // An authored buff, effect, camp effect, level, ability, scene or action set asset reaches the script's
 // function; any other kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
-  // Opaque to the scripts: they hand it on, to a camp's abilities.
-  env.Class<ActionAssetRef>("GameLogic.RunableActionAsset");
   env.Class<ConfigManager>("GameLogic.ConfigManager")
       .Function("LoadConfig", [](const std::string& address, LuaFunction callback) {
         ConfigManager::LoadConfig<fw::AssetRef<GameConfigAsset>>(
@@ -127,7 +122,7 @@ void BindLoad(platform::lua::LuaEnv& env) {
       });
 }
 
-CampEffect::EffectPtr EffectOf(const EffectConfigRef* config) { return config ? config->shared() : nullptr; }
+CampEffect::EffectPtr EffectOf(const EffectConfigRef& config) { return config.shared(); }
 
 // The camp's state is read-only to the scripts: they change it through its operations.
 void BindCampEffects(platform::lua::LuaEnv& env) {
@@ -137,32 +132,28 @@ void BindCampEffects(platform::lua::LuaEnv& env) {
                             {"EnemyCampEffect", CmapEffectType::EnemyCampEffect},
                             {"FirstRealeseUltimateAbilityEffect", CmapEffectType::FirstRealeseUltimateAbilityEffect},
                             {"FirstGetFatalHurtEffect", CmapEffectType::FirstGetFatalHurtEffect}});
-  env.Class<CampConfigRef>("GameLogic.CampEffectConfig")
-      .Property("cmapEffectType", [](const CampConfigRef& c) { return c ? c->cmapEffectType : CmapEffectType{}; })
-      .Property("effectDuration", [](const CampConfigRef& c) { return c ? c->effectDuration : 0.0f; })
-      .Property("effect", [](const CampConfigRef& c) { return c ? c->effect : EffectConfigRef(); });
   env.Class<CampEffect>("GameLogic.CampEffect")
       .Property("firstAgentGetFatalHurt", [](const CampEffect& c) { return c.firstAgentGetFatalHurt; })
       .Property("firstAgentRealeseUltimateAbility",
                 [](const CampEffect& c) { return c.firstAgentRealeseUltimateAbility; })
       .Method("AddCampEffect",
-              [](CampEffect& c, const CampConfigRef* config) {
-                if (config && *config) c.AddCampEffect(**config);
+              [](CampEffect& c, const CampConfigRef& config) {
+                if (config) c.AddCampEffect(*config);
               })
-      .Method("AddStartGameCampEffect", [](CampEffect& c, const EffectConfigRef* effect,
+      .Method("AddStartGameCampEffect", [](CampEffect& c, const EffectConfigRef& effect,
                                            float duration) { c.AddStartGameCampEffect(EffectOf(effect), duration); })
-      .Method("AddSelfCampEffect", [](CampEffect& c, const EffectConfigRef* e) { c.AddSelfCampEffect(EffectOf(e)); })
-      .Method("AddEnemyCampEffect", [](CampEffect& c, const EffectConfigRef* e) { c.AddEnemyCampEffect(EffectOf(e)); })
+      .Method("AddSelfCampEffect", [](CampEffect& c, const EffectConfigRef& e) { c.AddSelfCampEffect(EffectOf(e)); })
+      .Method("AddEnemyCampEffect", [](CampEffect& c, const EffectConfigRef& e) { c.AddEnemyCampEffect(EffectOf(e)); })
       .Method("AddFirstGetFatalHurtCampEffect",
-              [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstGetFatalHurtCampEffect(EffectOf(e)); })
+              [](CampEffect& c, const EffectConfigRef& e) { c.AddFirstGetFatalHurtCampEffect(EffectOf(e)); })
       .Method("AddFirstRealeseUltimateAbilityCampEffect",
-              [](CampEffect& c, const EffectConfigRef* e) { c.AddFirstRealeseUltimateAbilityCampEffect(EffectOf(e)); })
+              [](CampEffect& c, const EffectConfigRef& e) { c.AddFirstRealeseUltimateAbilityCampEffect(EffectOf(e)); })
       .Method("ReleseAbility", &CampEffect::ReleseAbility)
       // The asset's action set, shared with it; nil files an absent ability.
       .Method("AddAbility",
-              [](CampEffect& c, const ActionAssetRef* asset) {
+              [](CampEffect& c, const ActionAssetRef& asset) {
                 std::shared_ptr<const ActionSetConfig> set;
-                if (asset && *asset) set = std::shared_ptr<const ActionSetConfig>(asset->shared(), &(*asset)->action);
+                if (asset) set = std::shared_ptr<const ActionSetConfig>(asset.shared(), &asset->action);
                 return c.AddAbility(std::move(set));
               })
       // The changes are read by index, 1 to n; nil or an empty list files nothing.
@@ -179,10 +170,10 @@ void BindCampEffects(platform::lua::LuaEnv& env) {
         return agents;
       });
   env.Class<GameWorld>("GameLogic.GameWorld")
-      .Function("AddCampEffect", [](std::int32_t campId, const CampConfigRef* config) {
+      .Function("AddCampEffect", [](std::int32_t campId, const CampConfigRef& config) {
         GameWorld* world = GameWorld::activedWorld();
-        if (world == nullptr || config == nullptr || !*config) return;
-        world->AddCampEffect(campId, **config);
+        if (world == nullptr || !config) return;
+        world->AddCampEffect(campId, *config);
       });
 }
 

@@ -13,6 +13,7 @@
 #include "battle/level/LevelStatistics.h"
 #include "battle/level/PVELevel.h"
 #include "battle/world/ScriptHandler.h"
+#include "framework/data/RecordLua.h"
 
 namespace GameLogic {
 namespace {
@@ -174,12 +175,19 @@ void BindSpawningConfig(platform::lua::LuaEnv& env) {
       .Property("locations", &Config::locations)
       .Property("locationGroups", &Config::locationGroups)
       .Property("createAgentCountLimit", &Config::createAgentCountLimit)
-      .Property("createAgentRules",
-                [](const Config& c) {
-                  std::vector<CreateAgentTriggerRule*> rules;
-                  for (const auto& rule : c.createAgentRules) rules.push_back(rule.get());
-                  return rules;
-                })
+      // Read as the rules themselves; written as records or tables of their
+      // JSON form ({["$type"] = "GameLogic.GroupAgentDieTriggerRule", ...}).
+      .Property(
+          "createAgentRules",
+          [](const Config& c) {
+            std::vector<CreateAgentTriggerRule*> rules;
+            for (const auto& rule : c.createAgentRules) rules.push_back(rule.get());
+            return rules;
+          },
+          [](Config& c, std::vector<fw::AssetRef<CreateAgentTriggerRule>> rules) {
+            std::erase_if(rules, [](const auto& rule) { return !rule; });
+            c.createAgentRules = std::move(rules);
+          })
       .Property("initAgents", &Config::initAgents);
 }
 
@@ -244,6 +252,8 @@ void RegisterLevelLua(platform::lua::LuaEnv& env) {
   BindSpawningConfig(env);
   BindSpawner(env);
   RegisterCreateNpcInSceneBehaviorLua(env);
+  // Last: the classes bound by value above keep their own constructors.
+  fw::RegisterRecordForms(env);
 }
 
 }  // namespace GameLogic

@@ -116,6 +116,7 @@ void GameEntity::Destroy() {
 void GameEntity::DisposeEntity() {
   if (m_isDestried) return;
   m_isDestried = true;
+  m_scriptLife.reset();
   if (m_asAgent) AgentCountRevision::Advance();
   if (LocalBattleLog* log = BattleLogOf(m_world)) log->PushLogFormat("PushLogFormat Entity.DisposeEntity {0}", m_entityId);
   // Out of every list at once, so that no walk reaches the entity again.
@@ -138,6 +139,7 @@ void GameEntity::DisposeEntity() {
 }
 
 void GameEntity::OnDestroy() {
+  m_scriptLife.reset();
   if (EntityManager* manager = std::exchange(m_manager, nullptr)) manager->Unlink(*this);
   if (!m_timer) return;
   platform::engine::Engine* engine = platform::engine::Engine::Current();
@@ -146,6 +148,12 @@ void GameEntity::OnDestroy() {
   }
   m_isDestried = true;
   if (m_asAgent) AgentCountRevision::Advance();
+}
+
+std::shared_ptr<const void> ScriptLife(const GameEntity& entity) {
+  if (entity.m_isDestried) return std::make_shared<char>();
+  if (!entity.m_scriptLife) entity.m_scriptLife = std::make_shared<char>();
+  return entity.m_scriptLife;
 }
 
 void GameEntity::AddUserUpdater(ISelfUpdate* selfUpdate) {

@@ -307,6 +307,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   void DisposeEntity();
   // Subscribers run, in subscription order, when the entity is disposed.
   fw::MulticastDelegate<void(GameEntity*)> DestroyEvent;
+  // The token of script handles (bound in GameEntityLua.cpp): dropped at the
+  // disposal, or when the object of an entity never disposed is destroyed.
+  friend std::shared_ptr<const void> ScriptLife(const GameEntity& entity);
 
   // Extra per-tick updaters; the entity does not own them.
   void AddUserUpdater(ISelfUpdate* selfUpdate);
@@ -506,6 +509,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // The manager that lists the entity; told at once when the entity ends.
   EntityManager* m_manager = nullptr;
   GameWorld* m_world = nullptr;
+  mutable std::shared_ptr<const void> m_scriptLife;
 };
 
 }  // namespace GameLogic

@@ -112,3 +112,27 @@ class AssetReader {
 };
 
 }  // namespace fw
+
+namespace platform::lua::detail {
+
+// A polymorphic field's value crosses to the scripts as the record form's
+// shared reference (framework/data/RecordLua.h): nil reads as empty, a record
+// as its very object, a table with "$type" as a new object.
+template <class T>
+struct Stack<fw::AssetRef<T>> {
+  static fw::AssetRef<T> Get(lua_State* L, int index) {
+    const fw::ClassRegistry::ClassInfo* expected = nullptr;
+    if constexpr (!std::is_same_v<T, fw::JsonSerializable>) expected = fw::ClassRegistry::Of<T>();
+    try {
+      return fw::AssetRef<T>(std::dynamic_pointer_cast<T>(
+          fw::lua_fields::ReadObject(L, index, expected, expected ? expected->fullName : std::string("record"))));
+    } catch (const fw::JsonFieldError& e) {
+      throw ConversionError(e.what());
+    }
+  }
+  static void Push(lua_State* L, const fw::AssetRef<T>& value) {
+    fw::lua_fields::PushRecord(L, std::static_pointer_cast<fw::JsonSerializable>(value.shared()));
+  }
+};
+
+}  // namespace platform::lua::detail

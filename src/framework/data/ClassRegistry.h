@@ -195,6 +195,13 @@ void FromJson(const nlohmann::json& in, T& value, const JsonPath& path) {
 
 }  // namespace json_detail
 
+// The script form of a class's fields (framework/data/LuaFields.h).
+namespace lua_fields {
+struct LuaForm;
+template <class T>
+const LuaForm& FormOf();
+}  // namespace lua_fields
+
 class ClassRegistry {
  public:
   struct ClassInfo {
@@ -210,6 +217,8 @@ class ClassRegistry {
     std::function<std::unique_ptr<JsonSerializable>()> create;
     std::function<nlohmann::json(const JsonSerializable&)> write;
     std::function<void(const nlohmann::json&, JsonSerializable&, const JsonPath& path)> read;
+    // The same fields for the scripts; none for a class without fields.
+    const lua_fields::LuaForm* lua = nullptr;
 
     // This class, or one derived from it, is `other`.
     bool IsAssignableTo(const ClassInfo& other) const;
@@ -231,6 +240,7 @@ class ClassRegistry {
       info.read = [](const nlohmann::json& in, JsonSerializable& obj, const JsonPath& path) {
         json_detail::FromJson(in, static_cast<T&>(obj), path);
       };
+      info.lua = &lua_fields::FormOf<T>();
     }
     return Add(std::move(info));
   }
@@ -253,3 +263,5 @@ class ClassRegistry {
 };
 
 }  // namespace fw
+
+#include "framework/data/LuaFields.h"  // IWYU pragma: export

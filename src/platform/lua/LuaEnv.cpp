@@ -305,6 +305,15 @@ LuaResult<void> LuaEnv::DoString(std::string_view chunk, std::string_view chunkN
   return {};
 }
 
+void LuaEnv::Install(const std::function<void(lua_State*)>& install) {
+  detail::Entry entry(*core_);
+  if (!entry.ok()) return;
+  lua_State* L = entry.L();
+  const int top = lua_gettop(L);
+  install(L);
+  lua_settop(L, top);
+}
+
 void LuaEnv::Tick() {
   detail::Entry entry(*core_);
   if (entry.ok()) lua_gc(entry.L(), LUA_GCSTEP, 0);

@@ -68,6 +68,11 @@ class LuaEnv {
   template <class E>
   void Enum(std::string_view path, std::initializer_list<std::pair<std::string_view, E>> members);
 
+  // For a binding written on the Lua C API (a kind of value with its own
+  // metatable): runs `install` on the state, unprotected, so it must raise no
+  // Lua error; nothing happens once the interpreter was disposed.
+  void Install(const std::function<void(lua_State*)>& install);
+
   // Once per frame: one step of the incremental collector, so that frames
   // that allocate little still give memory back.
   void Tick();

@@ -44,8 +44,8 @@ TEST_F(AbilityLuaTest, ScriptsLearnFindAndRemoveAbilitiesThroughTheManager) {
     config.coolDown = 3
     config.manaCost = 5
     assert(config.abilityTarget == nil)
-    config.abilityTarget = 1
-    assert(config.abilityTarget == 1)
+    config.abilityTarget = GameLogic.ReleasableAbilityTargetSelector.New{ findType = 1 }
+    assert(config.abilityTarget.findType == 1)
     local manager = agent.abilityManager
     local fire = manager:LearnReleasableAbility(config)
     local normal = manager:LearnReleasableAbility(GameLogic.ReleasableAbilityConfigAsset.New())
@@ -91,7 +91,7 @@ TEST_F(AbilityLuaTest, ScriptsDriveTheReleaseBehaviourAndTheAI) {
     local ability = agent.abilityManager:LearnReleasableAbility(config)
     assert(behavior:IsEnableRelese() and behavior:IsEnableRelese(ability))
     assert(behavior:FindTarget(ability) == nil)
-    config.abilityTarget = 0
+    config.abilityTarget = GameLogic.ReleasableAbilityTargetSelector.New{ findType = 0 }
     assert(behavior:FindTarget(ability) == enemy)
     local arg = GameLogic.ReleaseAbilityArg.New()
     arg.radis = 2

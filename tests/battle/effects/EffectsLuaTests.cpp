@@ -10,6 +10,7 @@
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/EffectManager.h"
 #include "battle/level/GameWorldLua.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
 
@@ -19,6 +20,8 @@ namespace {
 class EffectsLuaTest : public AgentFixture {
  protected:
   EffectsLuaTest() : env(platform::lua::LuaEnv::Create()) {
+    // Configs reach the scripts as records of their registered classes.
+    RegisterBattleConfigClasses();
     fw::RegisterScriptInterface(*env);
     RegisterGameWorldLua(*env);
     RegisterAgentsLua(*env);
@@ -84,7 +87,7 @@ TEST_F(EffectsLuaTest, AnEffectOfAScriptsAssetActsOnTheAgentAndIsUndoneByItsHand
   const float base = Attack();
   ASSERT_TRUE(Run(R"(
     local asset = GameLogic.EffectConfigAsset.New()
-    assert(not asset.effect:IsValid())
+    assert(asset.effect == nil)
     asset.effect = effect
     handle = agent:AddAgentEffect(asset.effect)
     assert(handle.isActived)

@@ -13,6 +13,7 @@ local TriggerDemo = require("BattleServer.TriggerDemo")
 local ReplayDemo = require("BattleServer.ReplayDemo")
 local DeathDuelDemo = require("BattleServer.DeathDuelDemo")
 local AuthoredBattles = require("BattleServer.AuthoredBattles")
+local ScriptBattle = require("BattleServer.ScriptBattle")
 
 local kTicksPerBattle = 90
 local battles = { 7, 11 }  -- the seed of each battle
@@ -117,7 +118,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo, AuthoredBattles }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo, AuthoredBattles, ScriptBattle }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()

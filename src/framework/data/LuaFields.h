@@ -1,0 +1,327 @@
+// The script form of a registered class, built on the same field table
+// (`JsonFields`) as its JSON form: a Lua table of the JSON's shape fills a
+// record (nested records by "$type", lists as arrays 1 to n), and single
+// fields are read and written by name with the reader's type checks. Tables
+// are read by key name in the field table's order, never in the table's own
+// traversal order, which differs from run to run. Failures raise
+// JsonFieldError naming the path from the class ("GameLogic.X.list[1].radius");
+// callers at the Lua boundary turn them into Lua errors. Main thread only.
+#pragma once
+
+#include <lua.hpp>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "framework/data/ClassRegistry.h"
+#include "platform/lua/detail/Stack.h"
+
+namespace fw {
+
+template <class T>
+class AssetRef;
+
+namespace lua_fields {
+
+// What the record form of one class does, made once per registered class.
+struct LuaForm {
+  // Fills `obj` from the table at `table`: a field the table leaves out keeps
+  // its value; a key that names no field is an error.
+  void (*read)(lua_State* L, int table, JsonSerializable& obj, const JsonPath& path);
+  // Pushes the field's value; false (nothing pushed) when there is no such field.
+  bool (*get)(lua_State* L, JsonSerializable& obj, std::string_view name);
+  // Replaces the field with the value at `value`; false when there is no such field.
+  bool (*set)(lua_State* L, JsonSerializable& obj, std::string_view name, int value, const JsonPath& path);
+  // The field names in the field table's order (literals: they outlive the call).
+  void (*names)(const JsonSerializable& obj, std::vector<std::string_view>& out);
+};
+
+// Defined in RecordLua.cpp.
+[[noreturn]] void Fail(const JsonPath& path, std::string_view what);
+// "number expected, got string".
+std::string Expected(lua_State* L, int index, std::string_view what);
+// The object a polymorphic field takes from the value at `index`: none for
+// nil, the very object for a record made by a script, a new object of its
+// "$type" for a table. It must be `expected` or derive from it (any class
+// when `expected` is null).
+std::shared_ptr<JsonSerializable> ReadObject(lua_State* L, int index, const ClassRegistry::ClassInfo* expected,
+                                             const JsonPath& path);
+// Pushes a record sharing `obj` (nil for none).
+void PushRecord(lua_State* L, std::shared_ptr<JsonSerializable> obj);
+// Values of types with their own JSON form cross as JSON; `hint`, the value's
+// JSON form as it stands, tells empty tables that stand for lists.
+nlohmann::json ToJson(lua_State* L, int index, const JsonPath& path, const nlohmann::json* hint = nullptr);
+void PushJson(lua_State* L, const nlohmann::json& value);
+// Raises the error for the first key (in sorted order) of the table that is
+// not among `names` ("$type" aside), naming `owner` (empty: a plain record).
+void CheckKeys(lua_State* L, int table, const std::vector<std::string_view>& names, std::string_view owner,
+               const JsonPath& path);
+
+// Records inside records (through polymorphic fields a table may hold itself).
+inline constexpr std::size_t kMaxLuaDepth = 256;
+
+template <class T>
+struct IsAssetRef : std::false_type {};
+template <class T>
+struct IsAssetRef<AssetRef<T>> : std::true_type {
+  using Element = T;
+};
+
+template <class V>
+void Read(lua_State* L, int index, V& value, const JsonPath& path);
+template <class V>
+void Push(lua_State* L, const V& value);
+
+struct NameLister {
+  std::vector<std::string_view>& out;
+  template <class V>
+  void operator()(std::string_view name, const V&) {
+    out.push_back(name);
+  }
+};
+
+struct TableReader {
+  lua_State* L;
+  int table;
+  const JsonPath& path;
+  int matched = 0;
+  template <class V>
+  void operator()(std::string_view name, V& value) {
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_rawget(L, table) == LUA_TNIL) {
+      lua_pop(L, 1);
+      return;
+    }
+    ++matched;
+    Read(L, lua_gettop(L), value, JsonPath(path, name));
+    lua_pop(L, 1);
+  }
+};
+
+template <class T>
+void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
+  table = lua_absindex(L, table);
+  TableReader reader{L, table, path};
+  T::JsonFields(record, reader);
+  // The names are only gathered when the table holds a key the walk did not read.
+  lua_pushnil(L);
+  int keys = 0;
+  while (lua_next(L, table) != 0) {
+    ++keys;
+    lua_pop(L, 1);
+  }
+  if (keys == reader.matched) return;
+  std::vector<std::string_view> names;
+  NameLister lister{names};
+  T::JsonFields(static_cast<const T&>(record), lister);
+  const ClassRegistry::ClassInfo* info = ClassRegistry::Of<T>();
+  CheckKeys(L, table, names, info ? std::string_view(info->fullName) : std::string_view(), path);
+}
+
+struct TableWriter {
+  lua_State* L;
+  template <class V>
+  void operator()(std::string_view name, const V& value) {
+    Push(L, value);
+    lua_setfield(L, -2, std::string(name).c_str());
+  }
+};
+
+template <class T>
+void ReadIntegral(lua_State* L, int index, T& value, const JsonPath& path) {
+  int isInteger = 0;
+  const lua_Integer read = lua_tointegerx(L, index, &isInteger);
+  if (!isInteger) {
+    Fail(path, lua_type(L, index) == LUA_TNUMBER ? std::string("number has no integer representation")
+                                                 : Expected(L, index, "integer"));
+  }
+  if (!std::in_range<T>(read)) Fail(path, "integer out of the field's range");
+  value = static_cast<T>(read);
+}
+
+// 2D and 3D vectors and headings: a bound vector or a table of components.
+template <class V>
+void ReadComponents(lua_State* L, int index, V& value, const JsonPath& path) {
+  if (lua_istable(L, index)) {
+    TableReader reader{L, lua_absindex(L, index), path};
+    if constexpr (std::is_same_v<V, rotation2>) {
+      reader("s", value.s);
+      reader("c", value.c);
+    } else {
+      reader("x", value.x);
+      reader("y", value.y);
+      if constexpr (std::is_same_v<V, platform::engine::Vector3>) reader("z", value.z);
+    }
+    return;
+  }
+  if constexpr (std::is_same_v<V, rotation2>) {
+    Fail(path, Expected(L, index, "table"));
+  } else {
+    try {
+      value = platform::lua::detail::Stack<V>::Get(L, index);
+    } catch (const std::exception& e) {
+      Fail(path, e.what());
+    }
+  }
+}
+
+template <class V>
+void Read(lua_State* L, int index, V& value, const JsonPath& path) {
+  if (path.depth() > kMaxLuaDepth) Fail(path, "the value is nested too deep");
+  if constexpr (IsAssetRef<V>::value) {
+    using U = typename IsAssetRef<V>::Element;
+    const ClassRegistry::ClassInfo* expected = nullptr;
+    if constexpr (!std::is_same_v<U, JsonSerializable>) {
+      expected = ClassRegistry::Of<U>();
+      if (expected == nullptr) Fail(path, "the field's class is not registered");
+    }
+    value = V(std::dynamic_pointer_cast<U>(ReadObject(L, index, expected, path)));
+  } else if constexpr (json_detail::OwnJsonForm<V>) {
+    const nlohmann::json hint = value.WriteJson();
+    value.ReadJson(ToJson(L, index, path, &hint), path);
+  } else if constexpr (json_detail::FieldRecord<V>) {
+    if (!lua_istable(L, index)) Fail(path, Expected(L, index, "table"));
+    ReadFields(L, index, value, path);
+  } else if constexpr (json_detail::IsVector<V>::value) {
+    if (!lua_istable(L, index)) Fail(path, Expected(L, index, "table"));
+    index = lua_absindex(L, index);
+    const lua_Unsigned length = lua_rawlen(L, index);
+    V items;
+    items.reserve(length);
+    for (lua_Unsigned i = 1; i <= length; ++i) {
+      lua_rawgeti(L, index, static_cast<lua_Integer>(i));
+      typename V::value_type item{};
+      Read(L, lua_gettop(L), item, JsonPath(path, static_cast<std::size_t>(i)));
+      items.push_back(std::move(item));
+      lua_pop(L, 1);
+    }
+    value = std::move(items);
+  } else if constexpr (std::is_same_v<V, bool>) {
+    if (!lua_isboolean(L, index)) Fail(path, Expected(L, index, "boolean"));
+    value = lua_toboolean(L, index) != 0;
+  } else if constexpr (std::is_enum_v<V>) {
+    std::underlying_type_t<V> code{};
+    ReadIntegral(L, index, code, path);
+    value = static_cast<V>(code);
+  } else if constexpr (std::is_integral_v<V>) {
+    ReadIntegral(L, index, value, path);
+  } else if constexpr (std::is_floating_point_v<V>) {
+    if (lua_type(L, index) != LUA_TNUMBER) Fail(path, Expected(L, index, "number"));
+    value = static_cast<V>(lua_tonumber(L, index));
+  } else if constexpr (std::is_same_v<V, platform::engine::Vector2> || std::is_same_v<V, platform::engine::Vector3> ||
+                       std::is_same_v<V, rotation2>) {
+    ReadComponents(L, index, value, path);
+  } else {
+    static_assert(std::is_same_v<V, std::string>, "no script form for this field type");
+    if (lua_type(L, index) != LUA_TSTRING) Fail(path, Expected(L, index, "string"));
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    value.assign(text, length);
+  }
+}
+
+// Records and lists reach the scripts as tables (copies), polymorphic fields
+// as the shared record itself.
+template <class V>
+void Push(lua_State* L, const V& value) {
+  if constexpr (IsAssetRef<V>::value) {
+    PushRecord(L, std::static_pointer_cast<JsonSerializable>(value.shared()));
+  } else if constexpr (json_detail::OwnJsonForm<V>) {
+    PushJson(L, value.WriteJson());
+  } else if constexpr (json_detail::FieldRecord<V>) {
+    lua_newtable(L);
+    TableWriter writer{L};
+    V::JsonFields(value, writer);
+  } else if constexpr (json_detail::IsVector<V>::value) {
+    lua_createtable(L, static_cast<int>(value.size()), 0);
+    lua_Integer key = 1;
+    for (const auto& item : value) {
+      Push(L, static_cast<const typename V::value_type&>(item));
+      lua_rawseti(L, -2, key++);
+    }
+  } else if constexpr (std::is_same_v<V, bool>) {
+    lua_pushboolean(L, value ? 1 : 0);
+  } else if constexpr (std::is_enum_v<V>) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value));
+  } else if constexpr (std::is_integral_v<V>) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value));
+  } else if constexpr (std::is_floating_point_v<V>) {
+    lua_pushnumber(L, static_cast<lua_Number>(value));
+  } else if constexpr (std::is_same_v<V, platform::engine::Vector2> || std::is_same_v<V, platform::engine::Vector3>) {
+    platform::lua::detail::Stack<V>::Push(L, value);
+  } else if constexpr (std::is_same_v<V, rotation2>) {
+    lua_createtable(L, 0, 2);
+    lua_pushnumber(L, value.s);
+    lua_setfield(L, -2, "s");
+    lua_pushnumber(L, value.c);
+    lua_setfield(L, -2, "c");
+  } else {
+    lua_pushlstring(L, value.data(), value.size());
+  }
+}
+
+struct FieldGetter {
+  lua_State* L;
+  std::string_view name;
+  bool found = false;
+  template <class V>
+  void operator()(std::string_view field, V& value) {
+    if (found || field != name) return;
+    Push(L, static_cast<const V&>(value));
+    found = true;
+  }
+};
+
+// A write replaces the field with a value made from the script's alone, so a
+// failed one leaves the field as it was (but for views of their owner's data).
+struct FieldSetter {
+  lua_State* L;
+  std::string_view name;
+  int index;
+  const JsonPath& path;
+  bool found = false;
+  template <class V>
+  void operator()(std::string_view field, V& value) {
+    if (found || field != name) return;
+    found = true;
+    if constexpr (std::is_default_constructible_v<V> && std::is_move_assignable_v<V>) {
+      V fresh{};
+      Read(L, index, fresh, JsonPath(path, field));
+      value = std::move(fresh);
+    } else {
+      // A view of its owner's data (timeline lists): it reads in place.
+      Read(L, index, value, JsonPath(path, field));
+    }
+  }
+};
+
+template <class T>
+const LuaForm& FormOf() {
+  static const LuaForm form{
+      [](lua_State* L, int table, JsonSerializable& obj, const JsonPath& path) {
+        ReadFields(L, table, static_cast<T&>(obj), path);
+      },
+      [](lua_State* L, JsonSerializable& obj, std::string_view name) {
+        FieldGetter getter{L, name};
+        T::JsonFields(static_cast<T&>(obj), getter);
+        return getter.found;
+      },
+      [](lua_State* L, JsonSerializable& obj, std::string_view name, int index, const JsonPath& path) {
+        FieldSetter setter{L, name, lua_absindex(L, index), path};
+        T::JsonFields(static_cast<T&>(obj), setter);
+        return setter.found;
+      },
+      [](const JsonSerializable& obj, std::vector<std::string_view>& out) {
+        NameLister lister{out};
+        T::JsonFields(static_cast<const T&>(obj), lister);
+      }};
+  return form;
+}
+
+}  // namespace lua_fields
+}  // namespace fw

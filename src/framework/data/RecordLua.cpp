@@ -1,0 +1,382 @@
+#include "framework/data/RecordLua.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/data/AssetReader.h"
+#include "framework/text/Format.h"
+
+namespace fw {
+namespace lua_fields {
+namespace {
+
+// The payload of a record userdata.
+struct RecordBox {
+  std::shared_ptr<JsonSerializable> object;
+  const ClassRegistry::ClassInfo* info;
+};
+
+// Registry key of the class tables by class.
+const char kClassTables = 0;
+
+RecordBox* ToBox(lua_State* L, int index) {
+  return static_cast<RecordBox*>(luaL_testudata(L, index, "fw.Record"));
+}
+
+// Everything a C function of ours does that may throw runs inside this; the
+// Lua error is raised only after every C++ frame was left.
+template <class F>
+int Guarded(lua_State* L, F body) {
+  std::string failure;
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    failure = "not enough memory";
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  luaL_where(L, 1);
+  lua_pushlstring(L, failure.data(), failure.size());
+  lua_concat(L, 2);
+  return lua_error(L);
+}
+
+// Pushes the class table of `info`, or nil while it has none.
+void PushClassTable(lua_State* L, const ClassRegistry::ClassInfo* info) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &kClassTables);
+  if (lua_isnil(L, -1)) return;
+  lua_rawgetp(L, -1, info);
+  lua_remove(L, -2);
+}
+
+// Lua-facing. (record, key): a field, "$type", or a function of the class
+// table of the record's class or of one of its bases.
+int RecordIndex(lua_State* L) {
+  RecordBox* box = static_cast<RecordBox*>(luaL_checkudata(L, 1, "fw.Record"));
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  const std::string_view name(key, length);
+  if (name == "$type") {
+    lua_pushstring(L, box->info->fullName.c_str());
+    return 1;
+  }
+  const int found = Guarded(L, [&] { return box->info->lua->get(L, *box->object, name) ? 1 : 0; });
+  if (found) return 1;
+  for (const ClassRegistry::ClassInfo* c = box->info; c != nullptr; c = c->baseClass) {
+    PushClassTable(L, c);
+    if (lua_istable(L, -1)) {
+      lua_pushvalue(L, 2);
+      if (lua_rawget(L, -2) == LUA_TFUNCTION) return 1;
+    }
+    lua_settop(L, 2);
+  }
+  return luaL_error(L, "%s has no field \"%s\"", box->info->fullName.c_str(), key);
+}
+
+// Lua-facing. (record, key, value).
+int RecordNewIndex(lua_State* L) {
+  RecordBox* box = static_cast<RecordBox*>(luaL_checkudata(L, 1, "fw.Record"));
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  return Guarded(L, [&] {
+    const JsonPath root(box->info->fullName);
+    if (!box->info->lua->set(L, *box->object, std::string_view(key, length), 3, root)) {
+      Fail(JsonPath(root, std::string_view(key, length)),
+           Format("{0} has no field \"{1}\"", box->info->fullName, std::string(key, length)));
+    }
+    return 0;
+  });
+}
+
+int RecordGc(lua_State* L) {
+  if (RecordBox* box = ToBox(L, 1)) box->~RecordBox();
+  return 0;
+}
+
+// Two records are equal when they hold the same object.
+int RecordEq(lua_State* L) {
+  RecordBox* a = ToBox(L, 1);
+  RecordBox* b = ToBox(L, 2);
+  lua_pushboolean(L, a != nullptr && b != nullptr && a->object == b->object);
+  return 1;
+}
+
+int RecordToString(lua_State* L) {
+  RecordBox* box = static_cast<RecordBox*>(luaL_checkudata(L, 1, "fw.Record"));
+  lua_pushfstring(L, "%s: %p", box->info->fullName.c_str(), static_cast<const void*>(box->object.get()));
+  return 1;
+}
+
+// Lua-facing. (class table, fields); upvalue: the class.
+int RecordNew(lua_State* L) {
+  const auto* info = static_cast<const ClassRegistry::ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  // `Class.New{...}` and `Class:New{...}` alike: the table is the last
+  // argument; `Class.New()` makes a record of defaults.
+  const int table = lua_gettop(L);
+  if (table > 0 && !lua_istable(L, table)) {
+    return luaL_error(L, "bad argument to '%s.New' (table of fields expected, got %s)", info->fullName.c_str(),
+                      luaL_typename(L, table));
+  }
+  return Guarded(L, [&] {
+    std::shared_ptr<JsonSerializable> object = info->create();
+    if (table > 0) info->lua->read(L, table, *object, JsonPath(info->fullName));
+    PushRecord(L, std::move(object));
+    return 1;
+  });
+}
+
+void PushKeyText(lua_State* L, int index, std::string& out) {
+  if (lua_type(L, index) == LUA_TSTRING) {
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    out.assign(text, length);
+  } else {
+    lua_pushvalue(L, index);
+    out = luaL_tolstring(L, -1, nullptr);
+    lua_pop(L, 2);
+  }
+}
+
+void ToJsonInto(lua_State* L, int index, nlohmann::json& out, const JsonPath& path, const nlohmann::json* hint);
+
+}  // namespace
+
+void Fail(const JsonPath& path, std::string_view what) {
+  throw JsonFieldError(Format("{0}: {1}", path.str(), what));
+}
+
+std::string Expected(lua_State* L, int index, std::string_view what) {
+  std::string got = luaL_typename(L, index);
+  if (const RecordBox* box = ToBox(L, index)) got = box->info->fullName;
+  return std::string(what) + " expected, got " + got;
+}
+
+std::shared_ptr<JsonSerializable> ReadObject(lua_State* L, int index, const ClassRegistry::ClassInfo* expected,
+                                             const JsonPath& path) {
+  if (lua_isnoneornil(L, index)) return nullptr;
+  if (const RecordBox* box = ToBox(L, index)) {
+    if (expected != nullptr && !box->info->IsAssignableTo(*expected)) {
+      Fail(path, Format("{0} is not a {1}", box->info->fullName, expected->fullName));
+    }
+    return box->object;
+  }
+  if (!lua_istable(L, index)) {
+    Fail(path, Expected(L, index, expected ? expected->fullName + " or table" : std::string("record or table")));
+  }
+  index = lua_absindex(L, index);
+  if (lua_getfield(L, index, "$type") != LUA_TSTRING) {
+    lua_pop(L, 1);
+    Fail(path, "the table names no \"$type\"");
+  }
+  const std::string name = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  const ClassRegistry::ClassInfo* info = ClassRegistry::Find(name);
+  if (info == nullptr) Fail(path, Format("unknown type \"{0}\"", name));
+  if (expected != nullptr && !info->IsAssignableTo(*expected)) {
+    Fail(path, Format("{0} is not a {1}", name, expected->fullName));
+  }
+  if (!info->create || info->lua == nullptr) Fail(path, Format("{0} cannot be made", name));
+  std::shared_ptr<JsonSerializable> object = info->create();
+  info->lua->read(L, index, *object, path);
+  return object;
+}
+
+void PushRecord(lua_State* L, std::shared_ptr<JsonSerializable> obj) {
+  if (!obj) {
+    lua_pushnil(L);
+    return;
+  }
+  const ClassRegistry::ClassInfo* info = ClassRegistry::Find(typeid(*obj));
+  if (info == nullptr || info->lua == nullptr) {
+    throw std::logic_error(Format("{0} is not a registered class with fields", std::string(typeid(*obj).name())));
+  }
+  void* memory = lua_newuserdatauv(L, sizeof(RecordBox), 0);
+  new (memory) RecordBox{std::move(obj), info};
+  if (luaL_newmetatable(L, "fw.Record")) {
+    lua_pushcfunction(L, RecordIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, RecordNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, RecordGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, RecordEq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, RecordToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+  }
+  lua_setmetatable(L, -2);
+}
+
+const std::shared_ptr<JsonSerializable>* ToRecord(lua_State* L, int index) {
+  const RecordBox* box = ToBox(L, index);
+  return box ? &box->object : nullptr;
+}
+
+namespace {
+
+// The JSON form a fresh object of the table's "$type" writes, which tells an
+// empty table's kind (list or object) where the caller's hint cannot.
+std::optional<nlohmann::json> TypeHint(lua_State* L, int index) {
+  if (lua_getfield(L, index, "$type") != LUA_TSTRING) {
+    lua_pop(L, 1);
+    return std::nullopt;
+  }
+  const ClassRegistry::ClassInfo* info = ClassRegistry::Find(lua_tostring(L, -1));
+  lua_pop(L, 1);
+  if (info == nullptr || !info->create || !info->write) return std::nullopt;
+  return info->write(*info->create());
+}
+
+const nlohmann::json* Member(const nlohmann::json* hint, const std::string& key) {
+  if (hint == nullptr || !hint->is_object()) return nullptr;
+  const auto found = hint->find(key);
+  return found == hint->end() ? nullptr : &*found;
+}
+
+// `hint` is the value's JSON form as it stands, where known: an empty table
+// is a list where the hint is one, and an object otherwise.
+void ToJsonInto(lua_State* L, int index, nlohmann::json& out, const JsonPath& path, const nlohmann::json* hint) {
+  if (path.depth() > kMaxLuaDepth) Fail(path, "the value is nested too deep");
+  switch (lua_type(L, index)) {
+    case LUA_TNIL: out = nullptr; return;
+    case LUA_TBOOLEAN: out = lua_toboolean(L, index) != 0; return;
+    case LUA_TNUMBER:
+      if (lua_isinteger(L, index)) {
+        out = static_cast<std::int64_t>(lua_tointeger(L, index));
+      } else {
+        out = static_cast<double>(lua_tonumber(L, index));
+      }
+      return;
+    case LUA_TSTRING: {
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, index, &length);
+      out = std::string(text, length);
+      return;
+    }
+    case LUA_TTABLE: break;
+    default: Fail(path, Expected(L, index, "value of a JSON form"));
+  }
+  index = lua_absindex(L, index);
+  const lua_Unsigned length = lua_rawlen(L, index);
+  bool empty = false;
+  if (length == 0) {
+    lua_pushnil(L);
+    if (lua_next(L, index) == 0) {
+      empty = true;
+    } else {
+      lua_pop(L, 2);
+    }
+  }
+  if (length > 0 || (empty && hint != nullptr && hint->is_array())) {
+    const nlohmann::json* element = hint && hint->is_array() && !hint->empty() ? &hint->front() : nullptr;
+    out = nlohmann::json::array();
+    for (lua_Unsigned i = 1; i <= length; ++i) {
+      lua_rawgeti(L, index, static_cast<lua_Integer>(i));
+      ToJsonInto(L, lua_gettop(L), out.emplace_back(), JsonPath(path, static_cast<std::size_t>(i)), element);
+      lua_pop(L, 1);
+    }
+    return;
+  }
+  const std::optional<nlohmann::json> typed = TypeHint(L, index);
+  if (typed) hint = &*typed;
+  // A JSON object keeps its keys sorted, so the table's traversal order is lost here.
+  out = nlohmann::json::object();
+  std::string key;
+  lua_pushnil(L);
+  while (lua_next(L, index) != 0) {
+    PushKeyText(L, -2, key);
+    ToJsonInto(L, lua_gettop(L), out[key], JsonPath(path, key), Member(hint, key));
+    lua_pop(L, 1);
+  }
+}
+
+}  // namespace
+
+nlohmann::json ToJson(lua_State* L, int index, const JsonPath& path, const nlohmann::json* hint) {
+  nlohmann::json out;
+  ToJsonInto(L, index, out, path, hint);
+  return out;
+}
+
+void PushJson(lua_State* L, const nlohmann::json& value) {
+  luaL_checkstack(L, 4, "JSON value");
+  if (value.is_null()) {
+    lua_pushnil(L);
+  } else if (value.is_boolean()) {
+    lua_pushboolean(L, value.get<bool>() ? 1 : 0);
+  } else if (value.is_number_integer()) {
+    lua_pushinteger(L, static_cast<lua_Integer>(value.get<std::int64_t>()));
+  } else if (value.is_number()) {
+    lua_pushnumber(L, value.get<double>());
+  } else if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    lua_pushlstring(L, text.data(), text.size());
+  } else if (value.is_array()) {
+    lua_createtable(L, static_cast<int>(value.size()), 0);
+    lua_Integer key = 1;
+    for (const auto& item : value) {
+      PushJson(L, item);
+      lua_rawseti(L, -2, key++);
+    }
+  } else {
+    lua_createtable(L, 0, static_cast<int>(value.size()));
+    for (const auto& [key, item] : value.items()) {
+      PushJson(L, item);
+      lua_setfield(L, -2, key.c_str());
+    }
+  }
+}
+
+void CheckKeys(lua_State* L, int table, const std::vector<std::string_view>& names, std::string_view owner,
+               const JsonPath& path) {
+  table = lua_absindex(L, table);
+  std::vector<std::string> unknown;
+  std::string key;
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    lua_pop(L, 1);
+    PushKeyText(L, -1, key);
+    const bool isString = lua_type(L, -1) == LUA_TSTRING;
+    if (isString && key == "$type") continue;
+    if (!isString || std::find(names.begin(), names.end(), key) == names.end()) {
+      unknown.push_back(key);
+    }
+  }
+  if (unknown.empty()) return;
+  std::sort(unknown.begin(), unknown.end());
+  const std::string what = owner.empty() ? std::string("the record") : std::string(owner);
+  Fail(JsonPath(path, unknown.front()), Format("{0} has no field \"{1}\"", what, unknown.front()));
+}
+
+}  // namespace lua_fields
+
+void RegisterRecordForms(platform::lua::LuaEnv& env) {
+  env.Install([](lua_State* L) {
+    lua_newtable(L);
+    const int tables = lua_gettop(L);
+    for (const ClassRegistry::ClassInfo* info : ClassRegistry::All()) {
+      if (info->fullName.find('.') == std::string::npos) continue;
+      platform::lua::detail::PushNamespaceTable(L, info->fullName);
+      lua_pushvalue(L, -1);
+      lua_rawsetp(L, tables, info);
+      lua_pushliteral(L, "New");
+      if (info->create && info->lua != nullptr && lua_rawget(L, -2) == LUA_TNIL) {
+        lua_pushliteral(L, "New");
+        lua_pushlightuserdata(L, const_cast<ClassRegistry::ClassInfo*>(info));
+        lua_pushcclosure(L, lua_fields::RecordNew, 1);
+        lua_rawset(L, -4);
+      }
+      lua_settop(L, tables);
+    }
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &lua_fields::kClassTables);
+  });
+}
+
+}  // namespace fw
