@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/agents/AbilityFixture.h"
+#include "battle/agents/AgentFixture.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/agents/DamageBahavior.h"
 #include "battle/agents/EntityMovementControl.h"
