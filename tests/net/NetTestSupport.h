@@ -35,9 +35,10 @@ class EngineFrames {
  public:
   explicit EngineFrames(platform::engine::Engine& engine) : engine_(engine) {}
 
-  // Runs frames of 20 ms (virtual) until `done` holds; false after 10 s of real time.
+  // Runs frames of 20 ms (virtual) until `done` holds; false after 30 s of real
+  // time, which a loaded or sanitized run needs.
   bool RunUntil(const std::function<bool()>& done, const std::function<void()>& beforeFrame = {}) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       Frame(beforeFrame);

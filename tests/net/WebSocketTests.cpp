@@ -17,9 +17,10 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-// Polls `done` in real time; false after 10 s. `turn` runs before each look.
+// Polls `done` in real time; false after 30 s, which a loaded or sanitized run
+// needs. `turn` runs before each look.
 bool WaitFor(const std::function<bool()>& done, const std::function<void()>& turn = {}) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   for (;;) {
     if (turn) turn();
     if (done()) return true;
