@@ -72,17 +72,33 @@ void ClearSummons(bench::HeadlessLevel& stage, std::vector<platform::engine::Obj
   stage.world->OnFrame(stage.world->gameTime().tickInterval * 1.01f);
 }
 
-void BM_AuthoredSummon(benchmark::State& state) {
-  RegisterBattleConfigClasses();
+// A started level with a host and the authored summon read, or null.
+struct SummonStage {
   bench::HeadlessLevel stage;
-  stage.world->StartWorld();
-  AgentEntity* host = stage.Make(0, 100.0f, 0.0f);
-  auto action = fw::AssetReader::Read<IRunableAction>("summon.json", kSummon);
-  auto* summon = dynamic_cast<CreateAgentAction*>(action.get());
-  if (summon == nullptr) {
+  AgentEntity* host = nullptr;
+  std::shared_ptr<IRunableAction> action;
+  CreateAgentAction* summon = nullptr;
+};
+std::unique_ptr<SummonStage> ReadSummon(benchmark::State& state) {
+  RegisterBattleConfigClasses();
+  auto made = std::make_unique<SummonStage>();
+  made->stage.world->StartWorld();
+  made->host = made->stage.Make(0, 100.0f, 0.0f);
+  made->action = fw::AssetReader::Read<IRunableAction>("summon.json", kSummon);
+  made->summon = dynamic_cast<CreateAgentAction*>(made->action.get());
+  if (made->summon == nullptr) {
     state.SkipWithError("the summon did not read");
-    return;
+    return nullptr;
   }
+  return made;
+}
+
+void BM_AuthoredSummon(benchmark::State& state) {
+  const auto read = ReadSummon(state);
+  if (!read) return;
+  bench::HeadlessLevel& stage = read->stage;
+  AgentEntity* host = read->host;
+  CreateAgentAction* summon = read->summon;
   std::vector<platform::engine::ObjectRef<GameEntity>> made;
   made.reserve(64);
   // What making the agent alone takes, with the same configuration.
@@ -127,16 +143,11 @@ BENCHMARK(BM_AuthoredSummon);
 // The same agent made straight through the agent manager: what the summon's
 // time is made of beyond the action itself.
 void BM_SummonedAgentAlone(benchmark::State& state) {
-  RegisterBattleConfigClasses();
-  bench::HeadlessLevel stage;
-  stage.world->StartWorld();
-  AgentEntity* host = stage.Make(0, 100.0f, 0.0f);
-  auto action = fw::AssetReader::Read<IRunableAction>("summon.json", kSummon);
-  auto* summon = dynamic_cast<CreateAgentAction*>(action.get());
-  if (summon == nullptr) {
-    state.SkipWithError("the summon did not read");
-    return;
-  }
+  const auto read = ReadSummon(state);
+  if (!read) return;
+  bench::HeadlessLevel& stage = read->stage;
+  AgentEntity* host = read->host;
+  CreateAgentAction* summon = read->summon;
   std::vector<platform::engine::ObjectRef<GameEntity>> made;
   made.reserve(64);
   for (auto _ : state) {

@@ -26,6 +26,7 @@
 #include "resources/qorUtil.h"
 #include "resources/qorUtilLua.h"
 #include "support/TempFolder.h"
+#include "support/ScriptFixture.h"
 
 namespace {
 
@@ -427,11 +428,7 @@ class qorUtilScripts : public ::testing::Test {
     qor::RegisterqorUtilLua(*env);
     ASSERT_TRUE(env->SetGlobal("root", temp.path().string()).ok());
   }
-  ::testing::AssertionResult Run(std::string_view chunk) {
-    auto result = env->DoString(chunk, "test");
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message;
-  }
+  ::testing::AssertionResult Run(std::string_view chunk) { return fw::test::RunChunk(*env, chunk); }
 
   app::test::TempFolder temp;
   std::unique_ptr<platform::lua::LuaEnv> env;

@@ -22,6 +22,14 @@ inline std::string ReadScript(std::string_view name) {
   return text.str();
 }
 
+// Runs a chunk in `env`; a failure carries the script's message and traceback.
+inline ::testing::AssertionResult RunChunk(platform::lua::LuaEnv& env, std::string_view chunk,
+                                           std::string_view name = "test") {
+  auto result = env.DoString(chunk, name);
+  if (result.ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << result.error().message << "\n" << result.error().traceback;
+}
+
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -32,9 +40,7 @@ class ScriptTest : public ::testing::Test {
 
   // Runs a chunk and fails the test with the script's message when it fails.
   ::testing::AssertionResult Run(std::string_view chunk, std::string_view name = "test") {
-    auto result = env->DoString(chunk, name);
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message << "\n" << result.error().traceback;
+    return RunChunk(*env, chunk, name);
   }
   ::testing::AssertionResult RunScript(std::string_view file) { return Run(ReadScript(file), file); }
 

@@ -9,6 +9,7 @@
 #include "framework/FrameworkLua.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/LuaEnv.h"
+#include "support/ScriptFixture.h"
 
 namespace GameLogic::test {
 namespace {
@@ -31,11 +32,7 @@ class AgentsLuaTest : public AgentFixture {
       end)"));
   }
 
-  ::testing::AssertionResult Run(std::string_view chunk) {
-    auto result = env->DoString(chunk, "test");
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message;
-  }
+  ::testing::AssertionResult Run(std::string_view chunk) { return fw::test::RunChunk(*env, chunk); }
 
   std::unique_ptr<platform::lua::LuaEnv> env;
 };

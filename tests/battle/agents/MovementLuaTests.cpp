@@ -8,6 +8,7 @@
 #include "battle/level/GameWorldLua.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
+#include "support/ScriptFixture.h"
 
 namespace GameLogic::test {
 namespace {
@@ -24,11 +25,7 @@ class MovementLuaTest : public AgentFixture {
     EXPECT_TRUE(env->SetGlobal("agent", agent).ok());
   }
 
-  ::testing::AssertionResult Run(std::string_view chunk) {
-    auto result = env->DoString(chunk, "test");
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message;
-  }
+  ::testing::AssertionResult Run(std::string_view chunk) { return fw::test::RunChunk(*env, chunk); }
 
   std::unique_ptr<platform::lua::LuaEnv> env;
   AgentEntity* agent = nullptr;

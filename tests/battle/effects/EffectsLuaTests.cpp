@@ -13,6 +13,7 @@
 #include "battle/level/GlobalGameConfig.h"
 #include "framework/FrameworkLua.h"
 #include "platform/lua/LuaEnv.h"
+#include "support/ScriptFixture.h"
 
 namespace GameLogic::test {
 namespace {
@@ -44,11 +45,7 @@ class EffectsLuaTest : public AgentFixture {
     EXPECT_TRUE(env->SetGlobal("agent", agent).ok());
   }
 
-  ::testing::AssertionResult Run(std::string_view chunk) {
-    auto result = env->DoString(chunk, "test");
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message;
-  }
+  ::testing::AssertionResult Run(std::string_view chunk) { return fw::test::RunChunk(*env, chunk); }
   float Attack() const { return agent->fightProperty().GetProperty(AgentPropertyType::Attack); }
 
   std::unique_ptr<platform::lua::LuaEnv> env;

@@ -26,6 +26,7 @@
 #include "framework/data/RecordLua.h"
 #include "platform/lua/LuaEnv.h"
 #include "support/BattleRun.h"
+#include "support/ScriptFixture.h"
 
 namespace GameLogic::test {
 namespace {
@@ -43,11 +44,7 @@ class BattleScriptTest : public AbilityFixture {
     Join();
     EXPECT_TRUE(env->SetGlobal("agent", agent).ok());
   }
-  ::testing::AssertionResult Run(std::string_view chunk) {
-    auto result = env->DoString(chunk, "test");
-    if (result.ok()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << result.error().message;
-  }
+  ::testing::AssertionResult Run(std::string_view chunk) { return fw::test::RunChunk(*env, chunk); }
   std::string Failure(std::string_view chunk) {
     auto result = env->DoString(chunk, "test");
     return result.ok() ? std::string("(no error)") : result.error().message;
