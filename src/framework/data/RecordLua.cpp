@@ -29,20 +29,23 @@ RecordBox* ToBox(lua_State* L, int index) {
 }
 
 // Everything a C function of ours does that may throw runs inside this; the
-// Lua error is raised only after every C++ frame was left.
+// Lua error is raised only after every C++ object of the frame is gone, since
+// raising it jumps over their destructors.
 template <class F>
 int Guarded(lua_State* L, F body) {
-  std::string failure;
-  try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    failure = "not enough memory";
-  } catch (const std::exception& e) {
-    failure = e.what();
+  {
+    std::string failure;
+    try {
+      return body();
+    } catch (const std::bad_alloc&) {
+      failure = "not enough memory";
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    luaL_where(L, 1);
+    lua_pushlstring(L, failure.data(), failure.size());
+    lua_concat(L, 2);
   }
-  luaL_where(L, 1);
-  lua_pushlstring(L, failure.data(), failure.size());
-  lua_concat(L, 2);
   return lua_error(L);
 }
 
