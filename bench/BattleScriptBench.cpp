@@ -18,13 +18,14 @@
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorldEventManager.h"
 #include "framework/FrameworkLua.h"
+#include "PlainLuaCalls.h"
 #include "platform/lua/LuaEnv.h"
 
 namespace {
 
 using platform::lua::LuaEnv;
 
-constexpr int kCallsPerRun = 1000;
+using bench::kCallsPerRun;
 
 struct ScriptedBattle {
   ScriptedBattle() : env(LuaEnv::Create()) {
@@ -84,12 +85,7 @@ void BM_SetPosition_Plain(benchmark::State& state) {
   lua_setmetatable(L, -2);
   lua_setglobal(L, "position");
   luaL_dostring(L, "function Move(n) local e, p = entity, position; for i = 1, n do e:SetPosition(p) end end");
-  for (auto _ : state) {
-    lua_getglobal(L, "Move");
-    lua_pushinteger(L, kCallsPerRun);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) state.SkipWithError("call failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+  bench::RunPlainCalls(state, L, "Move");
   lua_close(L);
 }
 BENCHMARK(BM_SetPosition_Plain);

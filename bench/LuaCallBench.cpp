@@ -2,6 +2,7 @@
 // same call made with the plain Lua C API in the same run.
 #include <benchmark/benchmark.h>
 
+#include "PlainLuaCalls.h"
 #include "platform/lua/LuaEnv.h"
 
 namespace {
@@ -62,19 +63,14 @@ void BM_ProgramToScript_Binding(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramToScript_Binding);
 
-constexpr int kCallsPerRun = 1000;
+using bench::kCallsPerRun;
 
 void BM_ScriptToProgram_Plain(benchmark::State& state) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   lua_register(L, "plainTwice", PlainTwice);
   luaL_dostring(L, "function CallPlain(n) local f = plainTwice; for i = 1, n do f(i) end end");
-  for (auto _ : state) {
-    lua_getglobal(L, "CallPlain");
-    lua_pushinteger(L, kCallsPerRun);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) state.SkipWithError("call failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+  bench::RunPlainCalls(state, L, "CallPlain");
   lua_close(L);
 }
 BENCHMARK(BM_ScriptToProgram_Plain);
@@ -98,12 +94,7 @@ void BM_ScriptToProgram_PlainMethod(benchmark::State& state) {
   lua_setmetatable(L, -2);
   lua_setglobal(L, "counter");
   luaL_dostring(L, "function CallMethod(n) local c = counter; for i = 1, n do c:Add(i) end end");
-  for (auto _ : state) {
-    lua_getglobal(L, "CallMethod");
-    lua_pushinteger(L, kCallsPerRun);
-    if (lua_pcall(L, 1, 0, 0) != LUA_OK) state.SkipWithError("call failed");
-  }
-  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+  bench::RunPlainCalls(state, L, "CallMethod");
   lua_close(L);
 }
 BENCHMARK(BM_ScriptToProgram_PlainMethod);
