@@ -12,55 +12,15 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "resources/PathManager.h"
-#include "support/TempFolder.h"
-#include "ZipFixture.h"
+#include "BundleFixture.h"
 
 namespace res {
 namespace {
 
-using platform::engine::Application;
 using platform::engine::AssetBundle;
 using platform::engine::LogCapture;
-using platform::engine::RuntimePlatform;
 
-// Bundles and "manifest.bin" in "<persistent>/Android", an engine to run
-// frames, and a manager emptied before and after.
-class BundleManagerTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Application::SetPlatform(RuntimePlatform::Android);
-    Application::SetPaths({(temp_.path() / "data").string(), (temp_.path() / "persistent").string(),
-                           (temp_.path() / "streaming").string(), (temp_.path() / "cache").string()});
-    PathManager::ResetResSearchPaths();
-    BundleManager::ResetForTests();
-    std::filesystem::create_directories(Root());
-  }
-  void TearDown() override {
-    BundleManager::ResetForTests();
-    Application::SetPaths({});
-    PathManager::ResetResSearchPaths();
-  }
-
-  std::filesystem::path Root() const { return temp_.path() / "persistent" / "Android"; }
-  void Bundle(const std::string& file) {
-    qor::test::MakeZip((Root() / file).string(), {{"assets/resourcesab/" + file + ".txt", "x"}});
-  }
-  void Manifest(const std::vector<std::tuple<std::string, std::string, std::vector<std::string>>>& rows) {
-    BundleManifest manifest;
-    for (const auto& [key, file, deps] : rows) manifest.Add(key, {file, deps});
-    ASSERT_TRUE(BundleManifest::WriteMainfest(Root() / "manifest.bin", manifest));
-    ASSERT_TRUE(BundleManager::Init("manifest.bin"));
-  }
-  // What a frame does for the bundles: the manager's update, then the
-  // engine's frame end, where file loads complete.
-  void Frame() {
-    BundleManager::UpdateBundles();
-    engine_.RunFrame(0.02f);
-  }
-
-  app::test::TempFolder temp_;
-  platform::engine::Engine engine_;
-};
+using BundleManagerTest = test::BundleFixture;
 
 TEST_F(BundleManagerTest, KeysShareOperationsAndDependenciesHoldOneReference) {
   Manifest({{"top", "top.ab", {"left", "right"}}, {"left", "left.ab", {}}, {"right", "right.ab", {}}});

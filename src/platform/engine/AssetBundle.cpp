@@ -76,6 +76,66 @@ void AssetBundleCreateRequest::Finish() {
   }
 }
 
+void AssetBundleRequest::AddCompleted(std::function<void(AssetBundleRequest&)> callback) {
+  if (!callback) return;
+  if (done_) {
+    callback(*this);
+    return;
+  }
+  completed_.push_back(std::move(callback));
+}
+
+void AssetBundleRequest::Finish() {
+  done_ = true;
+  auto callbacks = std::move(completed_);
+  completed_.clear();
+  for (auto& callback : callbacks) {
+    try {
+      callback(*this);
+    } catch (const std::exception& error) {
+      Debug::LogError(std::string("AssetBundleRequest completed: ") + error.what());
+    }
+  }
+}
+
+std::string AssetBundle::KindOf(std::string_view entry) {
+  const std::string_view file = FileName(entry);
+  const std::size_t dot = file.find_last_of('.');
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : file.substr(dot);
+  if (EqualsNoCase(extension, ".txt") || EqualsNoCase(extension, ".json") || EqualsNoCase(extension, ".bytes")) {
+    return "TextAsset";
+  }
+  return {};
+}
+
+std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name, std::string_view kind) {
+  auto request = std::make_shared<AssetBundleRequest>();
+  const int index = FindEntry(name);
+  if (index >= 0) {
+    const std::string& entry = entries_[static_cast<std::size_t>(index)];
+    const std::string entryKind = KindOf(entry);
+    if (!entryKind.empty() && (kind.empty() || kind == entryKind)) {
+      auto asset = std::make_shared<BundleAsset>(BundleAsset{entryKind, std::string(FileName(entry)), ReadEntry(index)});
+      request->asset_ = asset;
+      handedOut_.push_back(asset);
+    }
+  }
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) {
+    request->Finish();
+    return request;
+  }
+  std::weak_ptr<AssetBundleRequest> weak = request;
+  request->hookId_ = engine->AddFrameHook(FramePhase::EndOfFrame, [weak, engine] {
+    auto held = weak.lock();
+    if (!held) return;
+    engine->RemoveFrameHook(held->hookId_);
+    held->hookId_ = -1;
+    held->Finish();
+  });
+  return request;
+}
+
 std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const std::string& path) {
   auto request = std::make_shared<AssetBundleCreateRequest>();
   const std::string key = Canonical(path);
@@ -172,6 +232,13 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   auto hooks = std::move(onUnload_);
   onUnload_.clear();
   for (auto& hook : hooks) hook(unloadAllLoadedObjects);
+  if (unloadAllLoadedObjects) {
+    // What the bundle handed out reads empty from now on.
+    for (const auto& weak : handedOut_) {
+      if (auto asset = weak.lock()) *asset = BundleAsset{};
+    }
+  }
+  handedOut_.clear();
   loaded_ = false;
   unzClose(static_cast<unzFile>(zip_));
   zip_ = nullptr;

@@ -44,8 +44,42 @@ class AssetBundleCreateRequest final : public AsyncOperation {
   std::vector<std::function<void(AssetBundleCreateRequest&)>> completed_;
 };
 
+// One asset read from a bundle. The stand-in knows text assets (".txt",
+// ".json", ".bytes"): their bytes; other kinds answer none until a layer
+// above registers a reader for theirs.
+struct BundleAsset {
+  std::string kind;
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+class AssetBundleRequest final : public AsyncOperation {
+ public:
+  bool isDone() const override { return done_; }
+  float progress() const { return done_ ? 1.0f : 0.0f; }
+  // Null until done, for an unknown name or kind, and once the bundle that
+  // made it is unloaded with its objects.
+  std::shared_ptr<BundleAsset> asset() const { return done_ ? asset_ : nullptr; }
+  void AddCompleted(std::function<void(AssetBundleRequest&)> callback);
+
+ private:
+  friend class AssetBundle;
+  void Finish();
+  bool done_ = false;
+  int hookId_ = -1;
+  std::shared_ptr<BundleAsset> asset_;
+  std::vector<std::function<void(AssetBundleRequest&)>> completed_;
+};
+
 class AssetBundle {
  public:
+  // The kind of an entry by its extension: "TextAsset" for ".txt", ".json"
+  // and ".bytes", "" for the rest.
+  static std::string KindOf(std::string_view entry);
+  // The named asset of `kind` ("" for any), done at the end of the frame of
+  // the call (at once while no engine runs).
+  std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name, std::string_view kind);
+
   ~AssetBundle();
   AssetBundle(const AssetBundle&) = delete;
   AssetBundle& operator=(const AssetBundle&) = delete;
@@ -82,6 +116,7 @@ class AssetBundle {
   bool loaded_ = false;
   std::vector<std::string> entries_;
   std::vector<std::function<void(bool)>> onUnload_;
+  std::vector<std::weak_ptr<BundleAsset>> handedOut_;
 };
 
 }  // namespace platform::engine
