@@ -18,9 +18,10 @@ std::int64_t s_openedTotal = 0;
 
 // A file is open once at a time, as the engine refuses a second load of a
 // bundle that is still loaded.
+// Never destroyed: bundles still cached at exit close after the statics go.
 std::set<std::string>& OpenFiles() {
-  static std::set<std::string> files;
-  return files;
+  static auto* files = new std::set<std::string>();
+  return *files;
 }
 
 std::string Canonical(const std::string& path) {
