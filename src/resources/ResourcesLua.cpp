@@ -9,6 +9,7 @@
 #include "platform/content/Catalog.h"
 #include "platform/engine/Application.h"
 #include "platform/lua/LuaEnv.h"
+#include "resources/BundleManager.h"
 #include "resources/ResourceLoader.h"
 
 namespace res {
@@ -131,11 +132,22 @@ void BindResourceLoader(platform::lua::LuaEnv& env) {
       .Function("ClearAll", [] { ResourceLoader::ClearAll(); });
 }
 
+void BindBundleManager(platform::lua::LuaEnv& env) {
+  env.Class<BundleManager>("res.BundleManager")
+      .StaticProperty(
+          "k_MaxBundleLoadPerframe", [] { return BundleManager::k_MaxBundleLoadPerframe; },
+          [](std::int32_t value) { BundleManager::k_MaxBundleLoadPerframe = value; })
+      .StaticProperty(
+          "k_AssetBundleDelay", [] { return BundleManager::k_AssetBundleDelay; },
+          [](std::int32_t value) { BundleManager::k_AssetBundleDelay = value; });
+}
+
 }  // namespace
 
 void RegisterResourcesLua(platform::lua::LuaEnv& env) {
   BindEngine(env);
   BindResourceLoader(env);
+  BindBundleManager(env);
 }
 
 }  // namespace res

@@ -88,6 +88,9 @@ class qorUtil {
   static std::string getNetworkType();
   // Reachable through a local area network (mobile data answers false).
   static bool isWifiConnected();
+  // Reads "manifest.bin" again through the resource manager, which polls
+  // its bundles from then on.
+  static void ReloadManifestFile();
 
   // An ASTC 5x5 texture file: 16 header bytes, the blocks, then width and
   // height as little-endian signed 16-bit numbers. None for no data; none with

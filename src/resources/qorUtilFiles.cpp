@@ -22,6 +22,7 @@
 #include "resources/AppServices.h"
 #include "resources/FileBytes.h"
 #include "resources/LinuxPath.h"
+#include "resources/ResourceManager.h"
 #include "resources/SeekFileBytes.h"
 #include "resources/qorUtil.h"
 
@@ -332,6 +333,8 @@ std::uint32_t qorUtil::calcCRCByFile(const std::string& strFileFullPath) {
 std::string qorUtil::GetLanLanguage(const std::string& key) { return res::AppServices::Get().GetLanString(key, ""); }
 
 void qorUtil::Restart(int time) { res::AppServices::Get().reboot_app(time); }
+
+void qorUtil::ReloadManifestFile() { res::ResourceManager::Instance()->Initialize("manifest.bin", nullptr); }
 
 std::string qorUtil::getNetworkType() { return res::AppServices::Get().GetNetworkType(); }
 

@@ -54,6 +54,7 @@ void BindChecksumsAndDevice(platform::lua::ClassBuilder<qorUtil>& util) {
       .Function("Restart", [](int time) { qorUtil::Restart(time); })
       .Function("getNetworkType", [] { return qorUtil::getNetworkType(); })
       .Function("isWifiConnected", [] { return qorUtil::isWifiConnected(); })
+      .Function("ReloadManifestFile", [] { qorUtil::ReloadManifestFile(); })
       .Function("AstcFileToTexture", [](const OptBytes& bytes) -> std::optional<res::Texture2DHandle> {
         std::unique_ptr<platform::engine::Texture2D> texture = qorUtil::AstcFileToTexture(Or(bytes));
         if (!texture) return std::nullopt;

@@ -11,6 +11,8 @@
 #include "framework/events/TimerManager.h"
 #include "net/MoaRewardedAd.h"
 #include "platform/engine/Engine.h"
+#include "resources/BundleManager.h"
+#include "resources/ResourceManager.h"
 
 namespace app {
 namespace {
@@ -64,6 +66,30 @@ ProcedureStepStatus SleepStep::Execute() {
     platform::engine::SystemClock clock;
     clock.SleepUntil(clock.Now() + kSeconds);
   }
+  return ProcedureStepStatus::Complete;
+}
+
+ProcedureStepStatus FirstLoadResourceManagerInitStep::Execute() {
+  if (!started_) {
+    started_ = true;
+    const nlohmann::json* names = DefaultConfig::instance().GetValue({"FirstLoadResAb"});
+    if (names == nullptr || !names->is_array()) return ProcedureStepStatus::Complete;
+    for (const nlohmann::json& name : *names) {
+      if (!name.is_string()) continue;
+      if (auto request = res::BundleManager::GetAssetBundleCreateRequest(name.get<std::string>())) {
+        requests_.push_back(std::move(request));
+      }
+    }
+  }
+  for (std::size_t i = requests_.size(); i-- > 0;) {
+    if (requests_[i]->isDone()) requests_.erase(requests_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return requests_.empty() ? ProcedureStepStatus::Complete : ProcedureStepStatus::Continue;
+}
+
+ProcedureStepStatus ResourceManagerInitStep::Execute() {
+  InitLogger();
+  res::ResourceManager::Instance()->Initialize("manifest.bin", [](bool) {});
   return ProcedureStepStatus::Complete;
 }
 

@@ -5,8 +5,12 @@
 // first call. Owned by their procedure; main thread.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "framework/data/TypeKey.h"
 #include "app/boot/ProcedureStep.h"
+#include "platform/engine/AssetBundle.h"
 
 namespace app {
 
@@ -42,9 +46,33 @@ class SleepStep : public ProcedureStep {
   ProcedureStepStatus Execute() override;
 };
 
+// Library steps of the resources, added by no built-in boot.
+//
+// Starts the file loads of the bundles the default setting "FirstLoadResAb"
+// names (an array of bundle file names) through the bundle manager's request
+// cache, and continues until all of them are done. Without the setting, or
+// with one that is not an array, it completes at once.
+class FirstLoadResourceManagerInitStep : public ProcedureStep {
+ public:
+  ProcedureStepStatus Execute() override;
+
+ private:
+  bool started_ = false;
+  std::vector<std::shared_ptr<platform::engine::AssetBundleCreateRequest>> requests_;
+};
+
+// The logger set-up, then the resource manager reads "manifest.bin"; completes
+// at once.
+class ResourceManagerInitStep : public ProcedureStep {
+ public:
+  ProcedureStepStatus Execute() override;
+};
+
 }  // namespace app
 
 FW_TYPE_KEY(app::LogInitStep, "LogInitStep");
 FW_TYPE_KEY(app::SleepStep, "SleepStep");
 FW_TYPE_KEY(app::GameLogInitStep, "PreloadForGame.LogInitStep");
 FW_TYPE_KEY(app::TimerManagerInitStep, "TimerManagerInitStep");
+FW_TYPE_KEY(app::FirstLoadResourceManagerInitStep, "FirstLoadResourceManagerInitStep");
+FW_TYPE_KEY(app::ResourceManagerInitStep, "ResourceManagerInitStep");
