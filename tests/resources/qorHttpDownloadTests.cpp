@@ -137,7 +137,9 @@ TEST_F(HttpDownloadTest, AFileResumesFromItsLengthAndOnlyASoundAnswerReachesIt) 
     const Report report = File(server.Url(path), file);
     ASSERT_TRUE(report.done);
     EXPECT_EQ(report.succeeded, c.succeeds);
-    if (!c.succeeds) EXPECT_EQ(report.code, c.code);
+    if (!c.succeeds) {
+      EXPECT_EQ(report.code, c.code);
+    }
     ASSERT_FALSE(server.Requests().empty());
     EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=" + std::to_string(c.held) + "-");
     EXPECT_EQ(Bytes(file), c.whole ? HttpFileServer::Generated(kSize) : before);
