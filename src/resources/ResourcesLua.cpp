@@ -134,6 +134,7 @@ void BindResourceLoader(platform::lua::LuaEnv& env) {
 }  // namespace
 
 void RegisterResourcesLua(platform::lua::LuaEnv& env) {
+  RegisterFileDownloadManagerLua(env);
   BindEngine(env);
   BindResourceLoader(env);
 }
