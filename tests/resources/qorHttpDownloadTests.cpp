@@ -308,6 +308,33 @@ TEST_F(HttpDownloadTest, HeadThenRangeWritesPerFrame) {
   EXPECT_EQ(server.Requests().back().method, "HEAD");
 }
 
+TEST_F(HttpDownloadTest, ASlowServerCompletesInOrderAndASilentOneFailsThenResumes) {
+  constexpr std::uint64_t kSize = 400000;
+  const std::string path = "/bytes/" + std::to_string(kSize);
+  server.SetKnob(path, {.bytesPerSecond = 1000000});
+  const auto file = folder.path() / "slow.bin";
+  const Report slow = File(server.Url(path), file);
+  EXPECT_TRUE(slow.succeeded);
+  ASSERT_FALSE(slow.progress.empty());
+  for (std::size_t i = 1; i < slow.progress.size(); ++i) EXPECT_LE(slow.progress[i - 1].first, slow.progress[i].first);
+  EXPECT_EQ(Bytes(file), HttpFileServer::Generated(kSize));
+
+  // A server that says nothing: the lowered idle limit ends the request;
+  // once it answers again the file completes.
+  WebTransfers::SetLimits({std::chrono::milliseconds(2000), std::chrono::milliseconds(1000)});
+  const std::string quiet = "/bytes/" + std::to_string(kSize + 1);
+  server.SetKnob(quiet, {.holdSilent = true});
+  const auto resumed = folder.path() / "silent.bin";
+  const Report first = File(server.Url(quiet), resumed);
+  EXPECT_FALSE(first.succeeded);
+  EXPECT_EQ(first.code, 0);
+  server.ClearKnobs();
+  server.ReleaseHeld();
+  const Report second = File(server.Url(quiet), resumed);
+  EXPECT_TRUE(second.succeeded);
+  EXPECT_EQ(Bytes(resumed), HttpFileServer::Generated(kSize + 1));
+}
+
 TEST(DownloadHandlerFileRangeSpeed, TruncatesToTwoDecimalsAndReadsInfinityAsTheIntegerFloor) {
   EXPECT_FLOAT_EQ(DownloadHandlerFileRange::SpeedOf(1500.0f), 1.46f);
   EXPECT_FLOAT_EQ(DownloadHandlerFileRange::SpeedOf(0.0f), 0.0f);
