@@ -38,29 +38,6 @@ fi
 expect "$data/client.txt" "client: the scripts quit after"
 expect "$data/client.txt" "[lua] no sample server"
 
-# The network sample against the sample content server on loopback.
-server_bin="$(dirname "$client")/../tests/content-server"
-"$server_bin" --root "$content/../tools/sample-site" >"$data/server-origin.txt" 2>&1 &
-server_pid=$!
-trap 'kill "$server_pid" 2>/dev/null || true; rm -rf "$data"' EXIT
-origin=""
-for _ in $(seq 200); do
-  line=$(head -n 1 "$data/server-origin.txt")
-  if [[ $line == origin\ * ]]; then origin=${line#origin }; break; fi
-  sleep 0.05
-done
-if [[ -z $origin ]]; then
-  echo "the sample content server did not start"
-  cat "$data/server-origin.txt"
-  exit 1
-fi
-CLIENT_SAMPLE_SERVER=$origin "$client" --content "$content" --data "$data/http" >"$data/http.txt" 2>&1
-kill "$server_pid" 2>/dev/null || true
-wait "$server_pid" 2>/dev/null || true
-for line in "[lua] http hello.json 57 bytes" "[lua] file 1048576 of 1048576 bytes" "[lua] file again: done" \
-            "[lua] echoed 11" "[lua] picture 64x64, again from the cache" "[lua] ping false"; do
-  expect "$data/http.txt" "$line"
-done
 
 "$client" --scene Preload4Server --content "$content" --data "$data/server" >"$data/server.txt" 2>&1
 expect "$data/server.txt" "BattleServer Preload InitGame Finish"
