@@ -12,6 +12,11 @@ AppServices Defaults() {
   services.GetInt = [](std::int32_t defaultValue, std::string_view) { return defaultValue; };
   services.reboot_app = [](int) {};
   services.GetNetworkType = [] { return std::string(); };
+  services.StartPing = [](const std::string& address, int, AppServices::PingReport callback) {
+    if (callback) callback(false, address, 0.0f);
+  };
+  services.Ping = [](const std::string&, AppServices::PingReport) { return false; };
+  services.SetPingTimeout = [](float) {};
   return services;
 }
 
@@ -29,6 +34,10 @@ void AppServices::Install(AppServices services) {
   if (services.GetInt) merged.GetInt = std::move(services.GetInt);
   if (services.reboot_app) merged.reboot_app = std::move(services.reboot_app);
   if (services.GetNetworkType) merged.GetNetworkType = std::move(services.GetNetworkType);
+  if (services.StartPing) merged.StartPing = std::move(services.StartPing);
+  if (services.Ping) merged.Ping = std::move(services.Ping);
+  if (services.SetPingTimeout) merged.SetPingTimeout = std::move(services.SetPingTimeout);
+  merged.s_DownloadSpeedAction = std::move(services.s_DownloadSpeedAction);
   Current() = std::move(merged);
 }
 

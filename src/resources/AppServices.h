@@ -24,6 +24,16 @@ struct AppServices {
   std::function<void(int time)> reboot_app;
   std::function<std::string()> GetNetworkType;
 
+  // The network layer's pings and download-speed statistics. Unset, a ping
+  // run reports (false, address, 0) at once, a single ping starts nothing and
+  // answers false, and speed samples go nowhere.
+  using PingReport = std::function<void(bool reached, const std::string& address, float ms)>;
+  std::function<void(const std::string& address, int pingCount, PingReport callback)> StartPing;
+  std::function<bool(const std::string& address, PingReport callback)> Ping;
+  std::function<void(float seconds)> SetPingTimeout;
+  // Bytes per second of a download handler's newest sample; may stay empty.
+  std::function<void(float bytesPerSecond)> s_DownloadSpeedAction;
+
   // Members left empty keep their defaults.
   static void Install(AppServices services);
   static const AppServices& Get();

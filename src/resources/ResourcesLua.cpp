@@ -145,6 +145,7 @@ void BindBundleManager(platform::lua::LuaEnv& env) {
 }  // namespace
 
 void RegisterResourcesLua(platform::lua::LuaEnv& env) {
+  RegisterFileDownloadManagerLua(env);
   BindEngine(env);
   BindResourceLoader(env);
   BindBundleManager(env);

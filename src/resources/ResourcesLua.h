@@ -32,5 +32,7 @@ struct Texture2DHandle {
 };
 
 void RegisterResourcesLua(platform::lua::LuaEnv& env);
+// res.FileDownloadManager; part of RegisterResourcesLua.
+void RegisterFileDownloadManagerLua(platform::lua::LuaEnv& env);
 
 }  // namespace res

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -98,6 +99,28 @@ class qorUtil {
   // fewer block bytes than the size needs. Clamped at its edges, no mip levels,
   // applied.
   static std::unique_ptr<platform::engine::Texture2D> AstcFileToTexture(const Bytes* bytes);
+
+  // Network requests of the scripts, answered by numbered events (7 ping,
+  // 8 success, 9 failure, 10 file progress, 12 the request with headers).
+  // The retry counts are accepted and ignored; each runs as a routine of the
+  // pooled scheduler's owner 0.
+  static void luaQorHttpRequest(const std::string& strURL, const std::string& strSucObj,
+                                const std::string& strSucFunc, const std::string& strFailObj,
+                                const std::string& strFailFunc, int dwRetryTime, int nTimeout);
+  static void LuaQorHttpRequestByFile(const std::string& strURL, const std::string& strSucObj,
+                                      const std::string& strSucFunc, const std::string& strFailObj,
+                                      const std::string& strFailFunc, const std::string& strProgressObj,
+                                      const std::string& strProgressFunc, int dwRetryTimes,
+                                      const std::string& strSaveFilePath);
+  // Headers are set in the order given; GetOrPost 1 posts `data` (none when
+  // empty), any other value gets.
+  static void LuaQorHttpRequestEx(std::int64_t SeqId, int GetOrPost, const std::string& strURL,
+                                  const std::vector<std::pair<std::string, std::string>>* extHeaders,
+                                  const std::string& data, const std::string& strSucObj,
+                                  const std::string& strSucFunc, const std::string& strFailObj,
+                                  const std::string& strFailFunc, int dwRetryTime, int nTimeout);
+  static bool luaPing(const std::string& ip, const std::string& strObj, const std::string& strFunc);
+  static void setPingTimeout(float timeout);
 
   // The most any one zip entry or gzip stream may inflate to. Archives and
   // streams come from outside, so a forged size or a small bomb must not be

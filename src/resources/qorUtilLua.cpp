@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Texture2D.h"
@@ -64,6 +66,34 @@ void BindChecksumsAndDevice(platform::lua::ClassBuilder<qorUtil>& util) {
       });
 }
 
+void BindRequests(platform::lua::ClassBuilder<qorUtil>& util) {
+  util.Function("luaQorHttpRequest",
+                [](const std::string& url, const std::string& sucObj, const std::string& sucFunc,
+                   const std::string& failObj, const std::string& failFunc, int retry, int timeout) {
+                  qorUtil::luaQorHttpRequest(url, sucObj, sucFunc, failObj, failFunc, retry, timeout);
+                })
+      .Function("LuaQorHttpRequestByFile",
+                [](const std::string& url, const std::string& sucObj, const std::string& sucFunc,
+                   const std::string& failObj, const std::string& failFunc, const std::string& progressObj,
+                   const std::string& progressFunc, int retry, const std::string& path) {
+                  qorUtil::LuaQorHttpRequestByFile(url, sucObj, sucFunc, failObj, failFunc, progressObj,
+                                                   progressFunc, retry, path);
+                })
+      .Function("LuaQorHttpRequestEx",
+                [](std::int64_t seq, int getOrPost, const std::string& url,
+                   const std::optional<platform::lua::LuaTable>& headers, const OptText& data,
+                   const std::string& sucObj, const std::string& sucFunc, const std::string& failObj,
+                   const std::string& failFunc, int retry, int timeout) {
+                  std::optional<std::vector<std::pair<std::string, std::string>>> pairs;
+                  if (headers && *headers) pairs = headers->TextEntries().value();
+                  qorUtil::LuaQorHttpRequestEx(seq, getOrPost, url, pairs ? &*pairs : nullptr, data.value_or(""),
+                                               sucObj, sucFunc, failObj, failFunc, retry, timeout);
+                })
+      .Function("luaPing", [](const std::string& ip, const std::string& obj,
+                              const std::string& func) { return qorUtil::luaPing(ip, obj, func); })
+      .Function("setPingTimeout", [](float timeout) { qorUtil::setPingTimeout(timeout); });
+}
+
 }  // namespace
 
 void RegisterqorUtilLua(platform::lua::LuaEnv& env) {
@@ -71,6 +101,7 @@ void RegisterqorUtilLua(platform::lua::LuaEnv& env) {
   BindFiles(util);
   BindCopies(util);
   BindChecksumsAndDevice(util);
+  BindRequests(util);
 }
 
 }  // namespace qor

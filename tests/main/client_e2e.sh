@@ -36,6 +36,8 @@ if [ "$copies" -ne 4 ]; then
   exit 1
 fi
 expect "$data/client.txt" "client: the scripts quit after"
+expect "$data/client.txt" "[lua] no sample server"
+
 
 "$client" --scene Preload4Server --content "$content" --data "$data/server" >"$data/server.txt" 2>&1
 expect "$data/server.txt" "BattleServer Preload InitGame Finish"

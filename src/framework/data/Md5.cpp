@@ -76,6 +76,12 @@ std::string Md5::GetMD5(std::string_view input) {
   return Hex(ctx.Final(), "0123456789ABCDEF");
 }
 
+std::string Md5::GetMD5OfBytes(std::string_view bytes) {
+  DigestContext ctx;
+  ctx.Update(bytes.data(), bytes.size());
+  return Hex(ctx.Final(), "0123456789abcdef");
+}
+
 std::string Md5::GetMD5HashFromFile(const std::string& fileName) {
   try {
     std::ifstream file(fileName, std::ios::binary);

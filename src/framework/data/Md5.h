@@ -16,6 +16,9 @@ class Md5 {
   // unreadable file raises std::runtime_error "GetMD5HashFromFile() fail,error:"
   // followed by the reason.
   static std::string GetMD5HashFromFile(const std::string& fileName);
+  // Of the bytes as they are (a UTF-8 text's own bytes); 32 lowercase
+  // hexadecimal digits.
+  static std::string GetMD5OfBytes(std::string_view bytes);
 };
 
 }  // namespace fw

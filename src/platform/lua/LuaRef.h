@@ -6,6 +6,11 @@
 // error, and nothing touches the closed state. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <utility>
+#include <string>
+#include <vector>
+
 #include <memory>
 #include <string_view>
 
@@ -76,6 +81,10 @@ class LuaTable {
   // integer or a string. Fails only when the interpreter is gone.
   template <class K, class V>
   LuaResult<void> Set(const K& key, const V& value) const;
+
+  // The members whose key and value are texts or numbers, as texts, sorted by
+  // key (a raw walk: no metamethods).
+  LuaResult<std::vector<std::pair<std::string, std::string>>> TextEntries() const;
 
  private:
   friend struct detail::Stack<LuaTable>;
@@ -225,6 +234,35 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   lua_rawset(L, -3);
   lua_settop(L, top);
   return {};
+}
+
+inline LuaResult<std::vector<std::pair<std::string, std::string>>> LuaTable::TextEntries() const {
+  if (!ref_) return LuaError{"read of an empty table reference", ""};
+  detail::Entry entry(*ref_->core);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
+  const int top = lua_gettop(L);
+  detail::PushRef(L, ref_);
+  std::vector<std::pair<std::string, std::string>> entries;
+  lua_pushnil(L);
+  while (lua_next(L, -2) != 0) {
+    // Copies are converted, so the walk's own key stays as it was.
+    if (lua_type(L, -2) == LUA_TSTRING || lua_type(L, -2) == LUA_TNUMBER) {
+      if (lua_type(L, -1) == LUA_TSTRING || lua_type(L, -1) == LUA_TNUMBER) {
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        std::size_t keyLength = 0, valueLength = 0;
+        const char* value = lua_tolstring(L, -1, &valueLength);
+        const char* key = lua_tolstring(L, -2, &keyLength);
+        entries.emplace_back(std::string(key, keyLength), std::string(value, valueLength));
+        lua_pop(L, 2);
+      }
+    }
+    lua_pop(L, 1);
+  }
+  lua_settop(L, top);
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 }  // namespace platform::lua

@@ -2,12 +2,16 @@
 -- to quit. Every frame entry point is here so that the host forwards them all.
 local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
+local HttpSample = require("Framework.HttpSample")
 
 local kFramesToRun = 60
+-- Frames the network sample may take beyond those before the run gives up.
+local kNetworkFrames = 100000
 
 GameMain = {}
 local frames = 0
 local fixedSteps = 0
+local quitting = false
 
 -- The resource layer at work: preloaded texts and bytes, existence checks
 -- and a copy of a template.
@@ -34,6 +38,7 @@ function GameMain.Start()
   Util.Say("GameMain.Start")
   ShowResources()
   FileSample.Start()
+  HttpSample.Start()
   GameMainInitFinish = true
 end
 
@@ -51,7 +56,16 @@ function Update(deltaTime, unscaledDeltaTime)
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
-    app.GameEnvironment.Quit()
+  end
+  if frames >= kFramesToRun and not quitting then
+    if HttpSample.Done() then
+      quitting = true
+      app.GameEnvironment.Quit()
+    elseif frames == kFramesToRun + kNetworkFrames then
+      Util.Say("the network sample did not finish")
+      quitting = true
+      app.GameEnvironment.Quit()
+    end
   end
 end
 
