@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "net/AccountManager.h"
+#include "net/DownloadSpeedStatistics.h"
 #include "net/HttpAccessor.h"
 #include "net/LogReporter.h"
 #include "net/NetLua.h"
@@ -21,6 +22,8 @@ struct FormTable {
 struct TextList {
   std::vector<std::string> texts;
 };
+// What s_DownloadSpeedAction reads as: a callable that feeds every subscription.
+struct SpeedAction {};
 
 }  // namespace net::detail
 
@@ -167,9 +170,25 @@ void BindAccounts(platform::lua::LuaEnv& env) {
       .Function("GetGuidType", [] { return AccountManager::GetGuidType(); });
 }
 
+void BindDownloadSpeed(platform::lua::LuaEnv& env) {
+  env.Class<detail::SpeedAction>("net.DownloadSpeedAction")
+      .Metamethod("__call", [](detail::SpeedAction&, float speed) { DownloadSpeedStatistics::Feed(speed); });
+  env.Class<DownloadSpeedStatistics>("net.DownloadSpeedStatistics")
+      .Function("Begin", [] { DownloadSpeedStatistics::Begin(); })
+      .Function("End", [] { DownloadSpeedStatistics::End(); })
+      .Function("GetDownloadSpeed", [] { return DownloadSpeedStatistics::GetDownloadSpeed(); })
+      .StaticProperty(
+          "s_DownloadSpeedAction", [] { return detail::SpeedAction{}; },
+          [](LuaFunction fn) {
+            if (!fn) return DownloadSpeedStatistics::SetDownloadSpeedAction(nullptr);
+            DownloadSpeedStatistics::SetDownloadSpeedAction([fn = std::move(fn)](float speed) { fn.Call(speed).Check(); });
+          });
+}
+
 }  // namespace
 
 void RegisterNetServicesLua(platform::lua::LuaEnv& env) {
+  BindDownloadSpeed(env);
   BindLogReporter(env);
   BindHttp(env);
   BindAccounts(env);

@@ -7,6 +7,7 @@
 
 #include "framework/FrameworkLua.h"
 #include "net/AccountManager.h"
+#include "net/DownloadSpeedStatistics.h"
 #include "net/NetLua.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -109,6 +110,23 @@ TEST_F(NetServicesLuaTest, AccountsAndReports) {
   EXPECT_EQ(Global("logined"), "true");
   Vantor::Common::AccountManager::GetInstance().ResetForTests();
   platform::login::FB::Reset();
+}
+
+TEST_F(NetServicesLuaTest, TheSpeedActionFeedsEverySubscription) {
+  ASSERT_TRUE(Run(R"(
+    local s = net.DownloadSpeedStatistics
+    s.Begin()
+    s.s_DownloadSpeedAction(0.5)
+    s.s_DownloadSpeedAction(1000)
+    s.s_DownloadSpeedAction(1000.5)
+    s.End()
+    speed = tostring(s.GetDownloadSpeed())
+    s.s_DownloadSpeedAction = function(v) fed = tostring(v) end
+    s.s_DownloadSpeedAction(3)
+    s.s_DownloadSpeedAction = nil
+  )"));
+  EXPECT_EQ(Global("speed"), "0.9765625");
+  EXPECT_EQ(Global("fed"), "3.0");
 }
 
 }  // namespace
