@@ -51,3 +51,28 @@ TEST(DownloadSpeedStatistics, SamplesNearTheAverageAreIgnored) {
 }
 
 }  // namespace
+
+#include "net/PlatformUtil.h"
+#include "platform/android/Android.h"
+
+namespace {
+
+TEST(PlatformUtil, FreeStorageInMegabytesAndPlugInFailuresRaise) {
+  using platform::android::PluginToolClass;
+  using platform::android::StorageBudget;
+  StorageBudget::Set(2147483648);
+  PluginToolClass::SetAvailable(true);
+  std::vector<std::string> lines;
+  Debug::SetSink([&](platform::engine::LogType, std::string_view line) { lines.emplace_back(line); });
+  const float size = net::PlatformUtil::GetFreeMemorySize();
+  Debug::SetSink({});
+  StorageBudget::Clear();
+  EXPECT_FLOAT_EQ(size, 2048.f);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Internal Size is 2147483648 b External Size is 2147483648 b"), std::string::npos) << lines[0];
+  PluginToolClass::SetAvailable(false);
+  EXPECT_ANY_THROW(net::PlatformUtil::GetFreeMemorySize());
+  PluginToolClass::SetAvailable(true);
+}
+
+}  // namespace

@@ -230,8 +230,8 @@ struct HttpFileServer::State {
       if (type.empty()) type = "application/octet-stream";
     } else if (knob.content) {
       source.text = *knob.content;
-    } else if (request.method() == http::verb::put) {
-      // Taken (the body is in the log); nothing to say back.
+    } else if (request.method() == http::verb::put && path == "/report") {
+      // A report upload: taken (the body is in the log), nothing to say back.
       type = "text/plain";
     } else if (path.rfind("/bytes/", 0) == 0 && path.size() > 7 &&
                path.find_first_not_of("0123456789", 7) == std::string::npos && path.size() <= 7 + 15) {
