@@ -24,6 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
 #include "resources/AppServices.h"
+#include "net/AppServices.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
 
@@ -136,6 +137,17 @@ void InstallAppServices() {
   services.reboot_app = [](int time) { app::PluginTool::reboot_app(time); };
   services.GetNetworkType = [] { return app::PluginTool::GetNetworkType(); };
   res::AppServices::Install(std::move(services));
+
+  net::AppServices network;
+  network.GetLogReporterAddress = [] { return app::DefaultConfig::instance().GetLogReporterAddress(); };
+  network.AllowPlainTransport = [] {
+    try {
+      return app::DefaultConfig::instance().GetBool({"AllowPlainTransport"});
+    } catch (const std::exception&) {
+      return false;  // a setting of another kind allows nothing
+    }
+  };
+  net::AppServices::Install(std::move(network));
 }
 
 void RegisterScenes(platform::engine::Engine& engine) {

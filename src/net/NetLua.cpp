@@ -149,6 +149,7 @@ void RegisterNetLua(platform::lua::LuaEnv& env) {
   BindCallBack(env);
   BindNetworkMgr(env);
   BindMsgFlag(env);
+  RegisterNetServicesLua(env);
 }
 
 }  // namespace net

@@ -9,5 +9,7 @@
 namespace net {
 
 void RegisterNetLua(platform::lua::LuaEnv& env);
+// The report, HTTP and account services' part (RegisterNetLua calls it).
+void RegisterNetServicesLua(platform::lua::LuaEnv& env);
 
 }  // namespace net

@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include <openssl/evp.h>
+#include <zlib.h>
+
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
@@ -227,6 +230,9 @@ struct HttpFileServer::State {
       if (type.empty()) type = "application/octet-stream";
     } else if (knob.content) {
       source.text = *knob.content;
+    } else if (request.method() == http::verb::put && path == "/report") {
+      // A report upload: taken (the body is in the log), nothing to say back.
+      type = "text/plain";
     } else if (path.rfind("/bytes/", 0) == 0 && path.size() > 7 &&
                path.find_first_not_of("0123456789", 7) == std::string::npos && path.size() <= 7 + 15) {
       source.kind = Source::Generated;
@@ -419,6 +425,36 @@ void HttpFileServer::ClearLog() {
 bool HttpFileServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
   std::unique_lock guard(state_->lock);
   return state_->changed.wait_for(guard, timeout, [&] { return state_->log.size() >= count; });
+}
+
+std::string HttpFileServer::DecodeGzipBase64(const std::string& body, bool* ok) {
+  if (ok) *ok = false;
+  if (body.empty() || body.size() % 4 != 0) return {};
+  std::vector<unsigned char> packed(body.size() / 4 * 3);
+  const int n = EVP_DecodeBlock(packed.data(), reinterpret_cast<const unsigned char*>(body.data()), int(body.size()));
+  if (n < 0) return {};
+  std::size_t size = std::size_t(n);
+  if (body.back() == '=') --size;
+  if (body[body.size() - 2] == '=') --size;
+  z_stream stream{};
+  if (inflateInit2(&stream, 15 + 16) != Z_OK) return {};
+  std::string out;
+  char chunk[16384];
+  stream.next_in = packed.data();
+  stream.avail_in = uInt(size);
+  int result = Z_OK;
+  while (result == Z_OK) {
+    stream.next_out = reinterpret_cast<Bytef*>(chunk);
+    stream.avail_out = sizeof chunk;
+    result = inflate(&stream, Z_NO_FLUSH);
+    out.append(chunk, sizeof chunk - stream.avail_out);
+    if (result == Z_BUF_ERROR && stream.avail_in == 0) break;
+  }
+  const bool whole = result == Z_STREAM_END && stream.avail_in == 0;
+  inflateEnd(&stream);
+  if (!whole) return {};
+  if (ok) *ok = true;
+  return out;
 }
 
 std::uint8_t HttpFileServer::GeneratedByte(std::uint64_t index) {

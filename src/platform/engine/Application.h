@@ -52,6 +52,9 @@ class Application {
 
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform platform);
+  // The application's version text; "1.0" until set.
+  static const std::string& version();
+  static void SetVersion(std::string version);
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability reachability);
 };

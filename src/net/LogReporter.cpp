@@ -1,0 +1,307 @@
+#include "net/LogReporter.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "framework/text/Base64.h"
+#include "framework/text/Log.h"
+#include "net/AppServices.h"
+#include "net/ReportJson.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/SystemInfo.h"
+#include "platform/web/Transport.h"
+#include "platform/web/WebRequest.h"
+
+namespace Network::Util {
+namespace {
+
+using platform::web::WebRequest;
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::size_t kBuilderBytes = LogReporter::MAX_CACHE_CAPCITY * 3;  // UTF-8 bytes of a full batch
+
+}  // namespace
+
+std::size_t WriteRecord(const LogReportStruct& item, std::string* out) {
+  net::JsonRecordWriter w(out);
+  w.BeginObject();
+  w.Key("logtype"), w.Int(item.logtype);
+  w.Key("userid"), w.Int(item.userid);
+  w.Key("platform"), w.String(item.platform);
+  w.Key("deviceuuid"), w.String(item.deviceuuid);
+  w.Key("clientversion"), w.String(item.clientversion);
+  w.Key("message"), w.String(item.message);
+  w.Key("title"), w.String(item.title);
+  w.EndObject();
+  return w.units();
+}
+
+std::size_t WriteRecord(const BehaviourReportStruct& item, std::string* out) {
+  net::JsonRecordWriter w(out);
+  w.BeginObject();
+  w.Key("logtype"), w.Int(item.logtype);
+  w.Key("type"), w.Int(item.type);
+  w.Key("serverid"), w.Int(item.serverid);
+  w.Key("aid"), w.Int(item.aid);
+  w.Key("uid"), w.Int(item.uid);
+  w.Key("curlevel"), w.Int(item.curlevel);
+  w.Key("actionid"), w.Int(item.actionid);
+  w.Key("onlinetime"), w.Int(item.onlinetime);
+  w.Key("gametime"), w.Int(item.gametime);
+  w.Key("f"), w.StringArray(item.f);
+  w.EndObject();
+  return w.units();
+}
+
+std::string GzipBase64(std::string_view text) {
+  z_stream stream{};
+  // 15 window bits + 16: a gzip wrapper.
+  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("gzip could not start");
+  std::vector<std::uint8_t> out(deflateBound(&stream, uLong(text.size())) + 32);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = uInt(text.size());
+  stream.next_out = out.data();
+  stream.avail_out = uInt(out.size());
+  const int result = deflate(&stream, Z_FINISH);
+  const std::size_t size = stream.total_out;
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) throw std::runtime_error("gzip failed");
+  out.resize(size);
+  return fw::Base64Encode(out);
+}
+
+LogReporter::LogReporter() {
+  m_LogBuilder.reserve(kBuilderBytes);
+  m_TempBuilder.reserve(kBuilderBytes);
+}
+
+LogReporter::~LogReporter() = default;
+
+void LogReporter::Init() {
+  m_LogBuilder.clear();
+  m_LogUnits = 0;
+  ++m_BatchGeneration;
+  m_TempBuilder.clear();
+  m_LogCachePath = (std::filesystem::path(platform::engine::Application::persistentDataPath()) / "ReportData.txt").string();
+  m_ServerUrl = net::AppServices::LogReporterAddress();
+  std::string why;
+  if (!m_ServerUrl.empty() &&
+      !platform::web::TransportAllowed(m_ServerUrl, net::AppServices::PlainTransportAllowed(), &why)) {
+    if (auto* log = fw::Log::Error())
+      log->Put("LogReporter: reports stay here: {0}: {1}", platform::web::RedactUrl(m_ServerUrl), why);
+    m_ServerUrl.clear();
+  }
+  ReadLocalToCache();
+  m_Platform = "android";
+  const std::string& device = platform::engine::SystemInfo::deviceUniqueIdentifier();
+  m_LogItem.platform = m_Platform;
+  m_LogItem.deviceuuid = device;
+  m_LogItem.clientversion = platform::engine::Application::version();
+  m_StatisticalItem.did = device;
+  m_RunLogReporter = !m_ServerUrl.empty();
+  m_Runner.Start(Loop());
+}
+
+void LogReporter::UnInit() {
+  CacheToLocal();
+  m_LogBuilder.clear();
+  m_LogUnits = 0;
+  ++m_BatchGeneration;
+  m_RunLogReporter = false;
+}
+
+void LogReporter::PushLuaLogToReporter(std::string_view title, std::string_view message) {
+  PushLuaLogToReporter(0, title, message);
+}
+
+void LogReporter::PushLuaLogToReporter(std::int64_t userID, std::string_view title, std::string_view message) {
+  m_LogItem.logtype = 100;
+  m_LogItem.userid = userID;
+  m_LogItem.message.assign(message);
+  m_LogItem.title.assign(title);
+  AddLogToCache(m_LogItem);
+  m_RunCurrent = true;
+}
+
+void LogReporter::PushHostExceptionToReporter(const std::exception& error, std::string_view stackTrace) {
+  PushHostLogToReporter(error.what(), stackTrace);
+}
+
+void LogReporter::PushHostLogToReporter(std::string_view title, std::string_view stackTrace) {
+  m_LogItem.logtype = 101;
+  m_LogItem.userid = LogReporterInterface::UserID();
+  m_LogItem.message.assign(stackTrace);
+  m_LogItem.title.assign(title);
+  AddLogToCache(m_LogItem);
+  m_RunCurrent = true;
+}
+
+void LogReporter::PushBehaviorLogToReporter(std::int64_t aid, std::int64_t uid, std::int32_t userLevel,
+                                            std::int32_t actionID, std::int64_t onlineTime, std::int64_t gameTime,
+                                            std::span<const std::string> behaviorData) {
+  m_BehaiourItem.aid = aid;
+  m_BehaiourItem.uid = uid;
+  m_BehaiourItem.curlevel = userLevel;
+  m_BehaiourItem.actionid = actionID;
+  m_BehaiourItem.onlinetime = onlineTime;
+  m_BehaiourItem.gametime = gameTime;
+  m_BehaiourItem.f.clear();
+  const std::size_t count = std::min(behaviorData.size(), MAX_BEHAVIOUR_COUNT);
+  m_BehaiourItem.f.assign(behaviorData.begin(), behaviorData.begin() + std::ptrdiff_t(count));
+  AddLogToCache(m_BehaiourItem);
+  m_RunCurrent = true;
+}
+
+void LogReporter::PushStatisticalDataToReporter(std::int64_t, std::int64_t, std::string_view, std::int32_t,
+                                                std::string_view, std::string_view) {}
+
+template <class Item>
+void LogReporter::AddLogToCache(const Item& item) {
+  const std::size_t units = WriteRecord(item, nullptr);
+  if (units + m_LogUnits + 10 > MAX_CACHE_CAPCITY - 1) {
+    m_TempBuilder.assign(m_LogBuilder);
+    StartOneOffUpload();
+    m_LogBuilder.clear();
+    m_LogUnits = 0;
+    ++m_BatchGeneration;
+  } else if (!m_LogBuilder.empty()) {
+    m_LogBuilder.append(m_Separator);
+    m_LogUnits += m_Separator.size();
+  }
+  WriteRecord(item, &m_LogBuilder);
+  m_LogUnits += units;
+}
+
+void LogReporter::StartOneOffUpload() {
+  if (m_ServerUrl.empty()) return;
+  m_Runner.Start(DoUpload(m_TempBuilder, [this] { m_TempBuilder.clear(); }));
+}
+
+void LogReporter::ReadLocalToCache() {
+  namespace fs = std::filesystem;
+  const fs::path file(m_LogCachePath);
+  std::error_code ec;
+  if (!fs::exists(file, ec)) {
+    if (ec) throw fs::filesystem_error("the report file cannot be reached", file, ec);
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::system_error(errno, std::generic_category(), "the report file cannot be read: " + file.string());
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::system_error(errno, std::generic_category(), "the report file cannot be read: " + file.string());
+  in.close();
+  if (text.rfind(kBom, 0) == 0) text.erase(0, kBom.size());
+  if (!text.empty()) {
+    m_TempBuilder.append(text);
+    StartOneOffUpload();
+  }
+  fs::remove(file);  // raises on failure
+}
+
+void LogReporter::CacheToLocal() {
+  namespace fs = std::filesystem;
+  if (m_LogCachePath.empty() || m_LogBuilder.empty()) return;
+  const fs::path file(m_LogCachePath);
+  fs::path temporary = file;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(kBom.data(), std::streamsize(kBom.size()));
+    out.write(m_LogBuilder.data(), std::streamsize(m_LogBuilder.size()));
+    out.flush();
+    if (!out) {
+      const int error = errno;
+      out.close();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      throw std::system_error(error ? error : EIO, std::generic_category(),
+                              "the report file cannot be written: " + temporary.string());
+    }
+  }
+  fs::rename(temporary, file);  // raises on failure
+}
+
+fw::Routine LogReporter::Loop() {
+  while (m_RunLogReporter) {
+    if (m_RunCurrent) co_yield ContinuousUpload();
+    co_yield fw::WaitForSecondsRealtime{kReportInterval};
+    if (m_ServerUrl.empty()) {
+      m_RunLogReporter = false;
+      if (auto* log = fw::Log::Warn()) log->Put("RunLogReporter stopped");
+    }
+  }
+}
+
+fw::Routine LogReporter::ContinuousUpload() {
+  if (m_ServerUrl.empty()) co_return;
+  // Records pushed while this upload runs are kept: only the text taken (and
+  // the separator after it) goes, and nothing when the batch was emptied whole
+  // meanwhile (rolled over into a one-off upload, or saved by UnInit).
+  const std::size_t bytes = m_LogBuilder.size();
+  const std::size_t units = m_LogUnits;
+  const std::uint64_t generation = m_BatchGeneration;
+  co_yield DoUpload(m_LogBuilder, [this, bytes, units, generation] {
+    if (generation != m_BatchGeneration) return;
+    std::size_t erase = bytes;
+    std::size_t erasedUnits = units;
+    if (m_LogBuilder.compare(erase, m_Separator.size(), m_Separator) == 0 && m_LogBuilder.size() > erase) {
+      erase += m_Separator.size();
+      erasedUnits += m_Separator.size();
+    }
+    m_LogBuilder.erase(0, erase);
+    m_LogUnits -= std::min(m_LogUnits, erasedUnits);
+  });
+}
+
+fw::Routine LogReporter::DoUpload(std::string data, std::function<void()> clearAction) {
+  const std::string body = GzipBase64(data);
+  if (body.empty()) co_return;
+  ++m_Uploads;
+  struct Count {
+    int& uploads;
+    ~Count() { --uploads; }
+  } count{m_Uploads};
+  for (int attempt = 0;;) {
+    auto request = WebRequest::Put(m_ServerUrl, std::vector<std::uint8_t>(body.begin(), body.end()));
+    co_yield request->SendWebRequest();
+    if (!request->isNetworkError() && !request->isHttpError()) {
+      clearAction();
+      co_return;
+    }
+    // The address may carry a user, a password or a key: the log gets it without them.
+    if (auto* log = fw::Log::Error())
+      log->Put("target url{0} webRequest: error => {1}", platform::web::RedactUrl(m_ServerUrl), request->error());
+    ++attempt;
+    if (attempt < MAX_RETRY_COUNT) {
+      co_yield fw::WaitForSecondsRealtime{float(attempt * 5)};
+      continue;
+    }
+    clearAction();
+    co_return;
+  }
+}
+
+void LogReporterInterface::RecordUserBehavior(std::int64_t aid, std::int64_t uid, std::int32_t userLevel,
+                                              std::int32_t actionID, std::int64_t onlineTime, std::int64_t gameTime,
+                                              std::span<const std::string> behaviorData) {
+  if (auto* reporter = LogReporter::Instance())
+    reporter->PushBehaviorLogToReporter(aid, uid, userLevel, actionID, onlineTime, gameTime, behaviorData);
+}
+
+void LogReporterInterface::RecordLuaLog(std::int64_t userID, std::string_view title, std::string_view message) {
+  if (auto* reporter = LogReporter::Instance()) reporter->PushLuaLogToReporter(userID, title, message);
+}
+
+void LogReporterInterface::RecordStatisticalData(std::int64_t aid, std::int64_t uid, std::string_view eventName,
+                                                 std::int32_t eventType, std::string_view parameterName,
+                                                 std::string_view parameterValue) {
+  if (auto* reporter = LogReporter::Instance())
+    reporter->PushStatisticalDataToReporter(aid, uid, eventName, eventType, parameterName, parameterValue);
+}
+
+}  // namespace Network::Util
