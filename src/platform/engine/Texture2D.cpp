@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include <png.h>
+
 #include "platform/engine/Debug.h"
 
 namespace platform::engine {
@@ -47,6 +49,38 @@ bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
     return false;
   }
   data_.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(needed));
+  return true;
+}
+
+bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error, int maxSide) {
+  auto fail = [&](std::string reason) {
+    if (error) *error = std::move(reason);
+    else Debug::LogError("LoadImage: " + reason);
+    return false;
+  };
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size()))
+    return fail(std::string("the picture does not decode as PNG: ") + image.message);
+  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
+      image.height > static_cast<png_uint_32>(maxSide)) {
+    png_image_free(&image);
+    return fail("the picture is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                ", above the largest side of " + std::to_string(maxSide));
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  // A negative stride writes the last file row first: files run top down.
+  const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+    png_image_free(&image);
+    return fail(std::string("the picture does not decode as PNG: ") + image.message);
+  }
+  width_ = static_cast<int>(image.width);
+  height_ = static_cast<int>(image.height);
+  format_ = TextureFormat::RGBA32;
+  mipChain_ = false;
+  data_ = std::move(pixels);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/engine/Object.h"
@@ -38,6 +39,13 @@ class Texture2D final : public Object {
   const std::vector<std::uint8_t>& GetRawTextureData() const { return data_; }
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
+
+  // Decodes a PNG of any colour type into RGBA32 at the picture's size, rows
+  // bottom first as every texture keeps them, without a mip chain. Bytes that
+  // do not decode, or a side above `maxSide`, answer false and leave the
+  // texture as it was; the reason goes to `error` when given, else to the log.
+  static constexpr int kMaxImageSide = 8192;
+  bool LoadImage(std::span<const std::uint8_t> png, std::string* error = nullptr, int maxSide = kMaxImageSide);
 
   // Resources::UnloadAsset: the data goes, the size and format stay.
   void UnloadData();

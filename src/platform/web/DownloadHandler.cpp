@@ -1,7 +1,5 @@
 #include "platform/web/DownloadHandler.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -61,30 +59,8 @@ void DownloadHandlerTexture::CompleteContent() {
 
 std::shared_ptr<platform::engine::Texture2D> DecodePng(std::span<const std::uint8_t> bytes, std::string& error,
                                                        int maxSide) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    error = std::string("the picture does not decode as PNG: ") + image.message;
-    return nullptr;
-  }
-  if (image.width == 0 || image.height == 0 || image.width > static_cast<png_uint_32>(maxSide) ||
-      image.height > static_cast<png_uint_32>(maxSide)) {
-    error = "the picture is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-            ", above the largest side of " + std::to_string(maxSide);
-    png_image_free(&image);
-    return nullptr;
-  }
-  image.format = PNG_FORMAT_RGBA;
-  std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    error = std::string("the picture does not decode as PNG: ") + image.message;
-    png_image_free(&image);
-    return nullptr;
-  }
-  auto texture = std::make_shared<platform::engine::Texture2D>(static_cast<int>(image.width),
-                                                               static_cast<int>(image.height),
-                                                               platform::engine::TextureFormat::RGBA32, false);
-  texture->LoadRawTextureData(pixels);
+  auto texture = std::make_shared<platform::engine::Texture2D>(1, 1);
+  if (!texture->LoadImage(bytes, &error, maxSide)) return nullptr;
   texture->Apply();
   return texture;
 }

@@ -309,6 +309,25 @@ TEST_F(WebRequestTest, UnreadBytesPauseTheTransfer) {
   EXPECT_TRUE(handler->body == HttpFileServer::Generated(size));
 }
 
+TEST(TextureLoadImage, RowsComeBottomFirstAndAFailureKeepsTheTexture) {
+  platform::engine::Texture2D texture(1, 1);
+  const std::string png = test::Png(3, 2);  // file byte i is 7i: row 1 starts at byte 12
+  ASSERT_TRUE(texture.LoadImage({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}));
+  EXPECT_EQ(texture.width(), 3);
+  EXPECT_EQ(texture.height(), 2);
+  EXPECT_EQ(texture.GetRawTextureData().size(), 24u);
+  EXPECT_EQ(texture.GetRawTextureData()[0], 84);
+  EXPECT_EQ(texture.GetRawTextureData()[12], 0);
+
+  std::string error;
+  const std::string text = "not a picture";
+  EXPECT_FALSE(texture.LoadImage({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error));
+  EXPECT_NE(error.find("does not decode as PNG"), std::string::npos) << error;
+  EXPECT_FALSE(texture.LoadImage({reinterpret_cast<const std::uint8_t*>(png.data()), png.size()}, &error, 2));
+  EXPECT_EQ(texture.width(), 3);
+  EXPECT_EQ(texture.GetRawTextureData().size(), 24u);
+}
+
 TEST_F(WebRequestTest, PicturesDecodeIntoTextures) {
   server.SetKnob("/icon.png", {.content = test::Png(64, 48)});
   server.SetKnob("/huge.png", {.content = test::Png(DownloadHandlerTexture::kMaxSide + 1, 1)});
@@ -321,7 +340,7 @@ TEST_F(WebRequestTest, PicturesDecodeIntoTextures) {
   EXPECT_EQ(handler->texture()->width(), 64);
   EXPECT_EQ(handler->texture()->height(), 48);
   EXPECT_EQ(handler->texture()->format(), platform::engine::TextureFormat::RGBA32);
-  EXPECT_EQ(handler->texture()->GetRawTextureData()[7], 49);  // top row first
+  EXPECT_EQ(handler->texture()->GetRawTextureData()[7], 49);
   EXPECT_EQ(handler->GetData().size(), test::Png(64, 48).size());
 
   for (const char* path : {"/huge.png", "/text.png"}) {
