@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -130,9 +132,10 @@ class LogReporterTest : public ::testing::Test {
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       WebTransfers::Tick();
-      // Virtual time stands nearly still while a request is on the wire, so
-      // that the waits between requests read as the reporter's own.
-      engine->RunFrame(WebTransfers::InFlight() > 0 ? 0.001f : step);
+      // Virtual time stands still while a request is on the wire, so that the
+      // waits between requests read as the reporter's own however slow the
+      // machine is (the transfer limits run on the wall clock).
+      engine->RunFrame(WebTransfers::InFlight() > 0 ? 0.f : step);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
@@ -284,8 +287,13 @@ TEST_F(LogReporterTest, UnInitSavesTheBatchAndTheNextInitSendsAndDeletesIt) {
   UseAddress(server.Url("/report"));
   reporter->Init();
   EXPECT_FALSE(std::filesystem::exists(file));
-  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 1 && reporter->uploadsInFlight() == 0; }));
-  EXPECT_EQ(Puts(server)[0], Record("r1", "a"));
+  // The saved text goes as a one-off upload beside the loop's own cycle, so
+  // the two may reach the server in either order.
+  const std::string saved = Record("r1", "a");
+  ASSERT_TRUE(Pump([&] {
+    const auto puts = Puts(server);
+    return std::find(puts.begin(), puts.end(), saved) != puts.end() && reporter->uploadsInFlight() == 0;
+  }));
 
   // Without an address the file is deleted all the same, its text lost.
   reporter->PushLuaLogToReporter("r2", "b");
