@@ -24,18 +24,25 @@
 #include "framework/events/CsToLuaEventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "resources/ContentAsset.h"
 #include "resources/ResourceManager.h"
 
 namespace res {
 
 // How a loader of T reads its asset out of a completed operation: the
-// default reads a bundle asset of the operation (null when none).
+// default reads a bundle asset of the operation (null when none), through
+// T's own reader for a kind that reads itself from bytes.
 template <class T>
 struct ResLoaderAsset {
   static std::shared_ptr<T> From(AssetOperation& operation) {
     auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
-    if (bundleAsset == nullptr) return nullptr;
-    return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    if (bundleAsset == nullptr || !bundleAsset->asset()) return nullptr;
+    if constexpr (ReadsContent<T>) {
+      const platform::engine::BundleAsset& asset = *bundleAsset->asset();
+      return T::Read(asset.name, std::string(asset.bytes.begin(), asset.bytes.end()));
+    } else {
+      return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    }
   }
 };
 
