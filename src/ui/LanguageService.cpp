@@ -120,9 +120,13 @@ void LanguageService::WaitFontLoaded(std::function<void()> cb) {
 }
 
 std::optional<LanguageService::Table> LanguageService::Decode(google::protobuf::io::CodedInputStream& inStream,
-                                                              std::string* error) {
+                                                              std::string* error, std::size_t expectedEntries) {
   Table table;
+  table.reserve(expectedEntries);
+  // A key waits for its first text; later texts of the same key overwrite
+  // the stored one in place (node values do not move on a rehash).
   std::optional<std::string> key;
+  std::string* latest = nullptr;
   std::string text;
   for (;;) {
     const int at = inStream.CurrentPosition();
@@ -132,14 +136,19 @@ std::optional<LanguageService::Table> LanguageService::Decode(google::protobuf::
       return Refuse(error, "a truncated tag or field number 0", at);
     }
     if (tag == kKeyTag) {
-      std::string read;
-      if (!WireFormatLite::ReadString(&inStream, &read)) return Refuse(error, "a truncated key", at);
-      key = std::move(read);
+      if (!key) key.emplace();
+      if (!WireFormatLite::ReadString(&inStream, &*key)) return Refuse(error, "a truncated key", at);
+      latest = nullptr;
       continue;
     }
     if (tag == kTextTag) {
       if (!WireFormatLite::ReadString(&inStream, &text)) return Refuse(error, "a truncated text", at);
-      if (key) table.insert_or_assign(*key, std::move(text));
+      if (key) {
+        latest = &table.insert_or_assign(std::move(*key), std::move(text)).first->second;
+        key.reset();
+      } else if (latest) {
+        latest->swap(text);
+      }
       continue;
     }
     const auto wireType = WireFormatLite::GetTagWireType(tag);
@@ -154,7 +163,9 @@ std::optional<LanguageService::Table> LanguageService::Decode(std::string_view b
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Refuse(error, "a file over 2 GiB", 0);
   google::protobuf::io::CodedInputStream in(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                             static_cast<int>(bytes.size()));
-  return Decode(in, error);
+  // Sized for the entries the file can hold at a typical length, so that a
+  // large file is not rehashed on the way.
+  return Decode(in, error, bytes.size() / 48);
 }
 
 std::optional<LanguageService::Table> LanguageService::DecodeJson(std::string_view text, std::string* error) {

@@ -18,6 +18,7 @@
 // survives the soft restart. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,7 +95,8 @@ class LanguageService {
 
   // The readers of the two forms; none, with the reason in `error`, for a
   // refused file.
-  static std::optional<Table> Decode(google::protobuf::io::CodedInputStream& inStream, std::string* error = nullptr);
+  static std::optional<Table> Decode(google::protobuf::io::CodedInputStream& inStream, std::string* error = nullptr,
+                                     std::size_t expectedEntries = 0);
   static std::optional<Table> Decode(std::string_view bytes, std::string* error = nullptr);
   static std::optional<Table> DecodeJson(std::string_view text, std::string* error = nullptr);
 
