@@ -1,6 +1,8 @@
 #include "ui/UILua.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +49,95 @@ UIResLoaded<std::shared_ptr<T>> AssetCallback(LuaFunction callback, const char* 
   };
 }
 
+// A loader's callback as a script's load function gets it: called with
+// (id, asset) once the asset is there, or with the id alone for none.
+struct ObjectLoadedCall {
+  ObjectLoaded done;
+};
+struct AssetLoadedCall {
+  std::function<void(std::uint32_t, std::shared_ptr<ContentAsset>)> done;
+};
+// An installed load function as the scripts read it: callable with
+// (path, callback), answering the request id.
+struct ObjectLoadCall {
+  UIResLoadFunction<GameObject*> load;
+};
+struct AssetLoadCall {
+  std::function<std::uint32_t(const std::string&, LuaFunction)> load;
+};
+struct ExistCall {
+  std::function<bool(const std::string&)> exist;
+};
+
+// A script's answer that is not a request id counts as none.
+std::uint32_t IdOf(platform::lua::LuaResult<std::optional<std::uint32_t>> result) {
+  if (!result.ok()) {
+    if (auto* log = fw::Log::Error()) log->Put("UIResLoaderManager load function failed: {0}", result.error().message);
+    return 0;
+  }
+  return result.value().value_or(0);
+}
+
+UIResLoadFunction<GameObject*> ObjectsFromScript(LuaFunction script) {
+  if (!script) return nullptr;
+  return [script](const std::string& path, ObjectLoaded resLoaded) {
+    return IdOf(script.Call<std::optional<std::uint32_t>>(path, ObjectLoadedCall{std::move(resLoaded)}));
+  };
+}
+
+// A script that hands over an asset of another kind delivers none.
+template <class T>
+UIResLoadFunction<std::shared_ptr<T>> AssetsFromScript(LuaFunction script) {
+  if (!script) return nullptr;
+  return [script](const std::string& path, UIResLoaded<std::shared_ptr<T>> resLoaded) {
+    AssetLoadedCall call{[resLoaded = std::move(resLoaded)](std::uint32_t id, std::shared_ptr<ContentAsset> asset) {
+      if (resLoaded) resLoaded(id, std::dynamic_pointer_cast<T>(std::move(asset)));
+    }};
+    return IdOf(script.Call<std::optional<std::uint32_t>>(path, call));
+  };
+}
+
+std::optional<ObjectLoadCall> ObjectsToScript(const UIResLoadFunction<GameObject*>& installed) {
+  if (!installed) return std::nullopt;
+  return ObjectLoadCall{installed};
+}
+
+template <class T>
+std::optional<AssetLoadCall> AssetsToScript(const UIResLoadFunction<std::shared_ptr<T>>& installed, const char* kind) {
+  if (!installed) return std::nullopt;
+  return AssetLoadCall{[installed, kind](const std::string& path, LuaFunction callback) {
+    return installed(path, AssetCallback<T>(std::move(callback), kind));
+  }};
+}
+
+void BindInstallableCalls(platform::lua::LuaEnv& env) {
+  env.Class<ObjectLoadedCall>("ui.ObjectLoaded")
+      .Metamethod("__call", [](const ObjectLoadedCall& self, std::uint32_t id) {
+        if (self.done) self.done(id, nullptr);
+      })
+      .Metamethod("__call", [](const ObjectLoadedCall& self, std::uint32_t id, const res::GameObjectHandle* made) {
+        if (self.done) self.done(id, made ? made->ref.Get() : nullptr);
+      });
+  env.Class<AssetLoadedCall>("ui.AssetLoaded")
+      .Metamethod("__call", [](const AssetLoadedCall& self, std::uint32_t id) {
+        if (self.done) self.done(id, nullptr);
+      })
+      .Metamethod("__call", [](const AssetLoadedCall& self, std::uint32_t id, const AssetHandle* asset) {
+        if (self.done) self.done(id, asset ? asset->asset : nullptr);
+      });
+  env.Class<ObjectLoadCall>("ui.ObjectLoadFunction")
+      .Metamethod("__call", [](const ObjectLoadCall& self, const std::string& path, LuaFunction callback) {
+        return self.load(path, ObjectCallback(std::move(callback)));
+      });
+  env.Class<AssetLoadCall>("ui.AssetLoadFunction")
+      .Metamethod("__call", [](const AssetLoadCall& self, const std::string& path, LuaFunction callback) {
+        return self.load(path, std::move(callback));
+      });
+  env.Class<ExistCall>("ui.AssetExistFunction").Metamethod("__call", [](const ExistCall& self, const std::string& id) {
+    return self.exist(id);
+  });
+}
+
 void BindAsset(platform::lua::LuaEnv& env) {
   env.Class<AssetHandle>("ui.Asset")
       .Property("name", [](const AssetHandle& self) { return self.asset->name(); })
@@ -88,7 +179,55 @@ void BindFrameworkManager(platform::lua::LuaEnv& env) {
       .Function("UnLoadViewAsync", [m](std::uint32_t resId) { m()->UnLoadViewAsync(resId); })
       .Function("UnLoadSpriteAsync", [m](std::uint32_t resId) { m()->UnLoadSpriteAsync(resId); })
       .Function("IsAssetExist", [m](const std::string& assetId) { return m()->IsAssetExist(assetId); })
-      .Function("Clear", [m] { m()->Clear(); });
+      .Function("Clear", [m] { m()->Clear(); })
+      // The installable functions: a script installs a function (path,
+      // callback) answering a request id, or nil; reading one gives a
+      // callable of the same form, or nil.
+      .StaticProperty(
+          "viewLoadDelegate", [m] { return ObjectsToScript(m()->viewLoadDelegate); },
+          [m](LuaFunction f) { m()->viewLoadDelegate = ObjectsFromScript(std::move(f)); })
+      .StaticProperty(
+          "objLoadDelegate", [m] { return ObjectsToScript(m()->objLoadDelegate); },
+          [m](LuaFunction f) { m()->objLoadDelegate = ObjectsFromScript(std::move(f)); })
+      .StaticProperty(
+          "spLoadDelegate", [m] { return AssetsToScript<Sprite>(m()->spLoadDelegate, "Sprite"); },
+          [m](LuaFunction f) { m()->spLoadDelegate = AssetsFromScript<Sprite>(std::move(f)); })
+      .StaticProperty(
+          "fontLoadDelegate", [m] { return AssetsToScript<Font>(m()->fontLoadDelegate, "Font"); },
+          [m](LuaFunction f) { m()->fontLoadDelegate = AssetsFromScript<Font>(std::move(f)); })
+      .StaticProperty(
+          "materialLoadDelegate", [m] { return AssetsToScript<Material>(m()->materialLoadDelegate, "Material"); },
+          [m](LuaFunction f) { m()->materialLoadDelegate = AssetsFromScript<Material>(std::move(f)); })
+      .StaticProperty(
+          "scriptableLoadDelegate", [m] { return AssetsToScript<DataAsset>(m()->scriptableLoadDelegate, "DataAsset"); },
+          [m](LuaFunction f) { m()->scriptableLoadDelegate = AssetsFromScript<DataAsset>(std::move(f)); })
+      .StaticProperty(
+          "audioClipLoadDelegate", [m] { return AssetsToScript<AudioClip>(m()->audioClipLoadDelegate, "AudioClip"); },
+          [m](LuaFunction f) { m()->audioClipLoadDelegate = AssetsFromScript<AudioClip>(std::move(f)); })
+      .StaticProperty(
+          "animatorLoadDelegate",
+          [m] { return AssetsToScript<AnimatorController>(m()->animatorLoadDelegate, "AnimatorController"); },
+          [m](LuaFunction f) { m()->animatorLoadDelegate = AssetsFromScript<AnimatorController>(std::move(f)); })
+      .StaticProperty(
+          "isAssetExistDelegate",
+          [m]() -> std::optional<ExistCall> {
+            if (!m()->isAssetExistDelegate) return std::nullopt;
+            return ExistCall{m()->isAssetExistDelegate};
+          },
+          [m](LuaFunction f) {
+            if (!f) {
+              m()->isAssetExistDelegate = nullptr;
+              return;
+            }
+            m()->isAssetExistDelegate = [f](const std::string& assetId) {
+              auto answer = f.Call<std::optional<bool>>(assetId);
+              if (!answer.ok()) {
+                if (auto* log = fw::Log::Error()) log->Put("UIResLoaderManager existence test failed: {0}", answer.error().message);
+                return false;
+              }
+              return answer.value().value_or(false);
+            };
+          });
 }
 
 void BindGameManager(platform::lua::LuaEnv& env) {
@@ -172,6 +311,7 @@ void BindLanguageService(platform::lua::LuaEnv& env) {
 
 void RegisterUiLua(platform::lua::LuaEnv& env) {
   BindAsset(env);
+  BindInstallableCalls(env);
   BindFrameworkManager(env);
   BindGameManager(env);
   BindLanguageService(env);
