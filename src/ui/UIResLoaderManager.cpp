@@ -44,6 +44,8 @@ struct UIResLoaderManager::Templates {
 
 UIResLoaderManager::UIResLoaderManager() : templates_(std::make_shared<Templates>()) {
   objLoader.canLoadWithDifferentScene = true;
+  auto* engine = platform::engine::Engine::Current();
+  scene_ = engine ? engine->GetActiveScene() : nullptr;
 }
 
 void UIResLoaderManager::Update() {

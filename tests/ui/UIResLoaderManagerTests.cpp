@@ -205,6 +205,16 @@ TEST_F(UIResLoaderManagerTest, ClearLeavesPendingAnimatorAndViewRequests) {
   EXPECT_EQ(got, (std::vector<std::string>{"animator:1:any", "view:1:Panel"}));
 }
 
+TEST_F(UIResLoaderManagerTest, ASceneChangeDropsPendingViewsButNotObjects) {
+  engine_.RegisterScene("Other", [](platform::engine::Scene&) {});
+  std::vector<std::string> got;
+  manager->LoadViewAsync(kBundledView, Recorder<GameObject*>(got, "view"));
+  manager->LoadObjectAsync(kBundledView, Recorder<GameObject*>(got, "object"));
+  ASSERT_TRUE(engine_.LoadScene("Other"));
+  Frames(8);
+  EXPECT_EQ(got, std::vector<std::string>{"object:1:Panel"});
+}
+
 TEST_F(UIResLoaderManagerTest, TheGamesFailuresAnswerNoneAndAViewFailureNamesItsPath) {
   GameLogic::UIResLoaderManager::Init();
   LogCapture log;
