@@ -81,8 +81,11 @@ class ResLoader {
       return 0;
     }
     const std::uint32_t id = ++m_resId;
-    if (!isScheduleUpdate) {
-      scheduleId_ = ResourceManager::Instance()->ScheduleUpdate([this] { UpdateRes(); });
+    // A manager that went (a soft restart) took the schedule with it.
+    if (!isScheduleUpdate || !scheduler_.Get()) {
+      ResourceManager* manager = ResourceManager::Instance();
+      scheduleId_ = manager->ScheduleUpdate([this] { UpdateRes(); });
+      scheduler_ = manager;
       isScheduleUpdate = true;
     }
     AddLoadAssetsOp(TaskAction{id, path, std::move(resLoaded), std::move(waitExternal)});
@@ -136,10 +139,11 @@ class ResLoader {
   void Unschedule() {
     if (!isScheduleUpdate) return;
     isScheduleUpdate = false;
-    // The manager may already be gone when the engine is torn down first.
-    if (auto* engine = platform::engine::Engine::Current(); engine && !engine->isQuitting()) {
-      ResourceManager::Instance()->UnscheduleUpdate(scheduleId_);
-    }
+    // Only the manager that holds the schedule: one that is gone (the engine
+    // torn down first, a soft restart) has nothing to give back, and asking
+    // for the instance then would make a new manager while objects are freed.
+    if (ResourceManager* manager = scheduler_.Get()) manager->UnscheduleUpdate(scheduleId_);
+    scheduler_ = nullptr;
   }
 
   void AddLoadAssetsOp(TaskAction task) {
@@ -277,6 +281,7 @@ class ResLoader {
   bool m_isLooping = false;
   bool isScheduleUpdate = false;
   int scheduleId_ = 0;
+  platform::engine::ObjectRef<ResourceManager> scheduler_;
   std::int32_t m_queueDealCount = 0;
   std::int32_t m_queueDealFrame = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.
