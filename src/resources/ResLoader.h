@@ -24,18 +24,25 @@
 #include "framework/events/CsToLuaEventManager.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
+#include "resources/ContentAsset.h"
 #include "resources/ResourceManager.h"
 
 namespace res {
 
 // How a loader of T reads its asset out of a completed operation: the
-// default reads a bundle asset of the operation (null when none).
+// default reads a bundle asset of the operation (null when none), through
+// T's own reader for a kind that reads itself from bytes.
 template <class T>
 struct ResLoaderAsset {
   static std::shared_ptr<T> From(AssetOperation& operation) {
     auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
-    if (bundleAsset == nullptr) return nullptr;
-    return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    if (bundleAsset == nullptr || !bundleAsset->asset()) return nullptr;
+    if constexpr (ReadsContent<T>) {
+      const platform::engine::BundleAsset& asset = *bundleAsset->asset();
+      return T::Read(asset.name, std::string(asset.bytes.begin(), asset.bytes.end()));
+    } else {
+      return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    }
   }
 };
 
@@ -74,8 +81,11 @@ class ResLoader {
       return 0;
     }
     const std::uint32_t id = ++m_resId;
-    if (!isScheduleUpdate) {
-      scheduleId_ = ResourceManager::Instance()->ScheduleUpdate([this] { UpdateRes(); });
+    // A manager that went (a soft restart) took the schedule with it.
+    if (!isScheduleUpdate || !scheduler_.Get()) {
+      ResourceManager* manager = ResourceManager::Instance();
+      scheduleId_ = manager->ScheduleUpdate([this] { UpdateRes(); });
+      scheduler_ = manager;
       isScheduleUpdate = true;
     }
     AddLoadAssetsOp(TaskAction{id, path, std::move(resLoaded), std::move(waitExternal)});
@@ -129,10 +139,11 @@ class ResLoader {
   void Unschedule() {
     if (!isScheduleUpdate) return;
     isScheduleUpdate = false;
-    // The manager may already be gone when the engine is torn down first.
-    if (auto* engine = platform::engine::Engine::Current(); engine && !engine->isQuitting()) {
-      ResourceManager::Instance()->UnscheduleUpdate(scheduleId_);
-    }
+    // Only the manager that holds the schedule: one that is gone (the engine
+    // torn down first, a soft restart) has nothing to give back, and asking
+    // for the instance then would make a new manager while objects are freed.
+    if (ResourceManager* manager = scheduler_.Get()) manager->UnscheduleUpdate(scheduleId_);
+    scheduler_ = nullptr;
   }
 
   void AddLoadAssetsOp(TaskAction task) {
@@ -270,6 +281,7 @@ class ResLoader {
   bool m_isLooping = false;
   bool isScheduleUpdate = false;
   int scheduleId_ = 0;
+  platform::engine::ObjectRef<ResourceManager> scheduler_;
   std::int32_t m_queueDealCount = 0;
   std::int32_t m_queueDealFrame = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.

@@ -3,6 +3,7 @@
 local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
+local LanguageSample = require("Framework.LanguageSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -39,6 +40,7 @@ function GameMain.Start()
   ShowResources()
   FileSample.Start()
   HttpSample.Start()
+  LanguageSample.Start()
   GameMainInitFinish = true
 end
 
@@ -53,6 +55,7 @@ end
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   FileSample.Poll()
+  LanguageSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
