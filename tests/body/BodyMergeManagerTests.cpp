@@ -320,6 +320,25 @@ TEST_F(BodyMergeManagerTest, AFailedWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadFile(CacheFile("hero.ar")), old);
 }
 
+// The fuzz seeds: the good ones read, each damaged one is refused with a reason.
+TEST(SkinCacheFile, TheSeedCorpusReadsAsItsNamesSay) {
+  const fs::path corpus = fs::path(CLIENT_CONTENT_DIR) / ".." / "fuzz" / "corpus" / "skincache";
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(corpus)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    const auto bytes = ReadFile(entry.path());
+    SkinCacheFile file;
+    std::string problem;
+    const std::string name = entry.path().stem().string();
+    const bool good = name == "good" || name == "no_regions";
+    EXPECT_EQ(BodyMergeManager::ReadSkinCacheFile(bytes, file, &problem), good) << problem;
+    if (good) EXPECT_EQ(file.items.size(), name == "good" ? 2u : 0u);
+    else EXPECT_FALSE(problem.empty());
+    ++seen;
+  }
+  EXPECT_GE(seen, 10);
+}
+
 TEST(BodyMergeManagerMaterial, ARecordGivesItsMaterial) {
   MaterialRecord record;
   EXPECT_EQ(BodyMergeManager::MakeMaterial(record), nullptr);

@@ -96,5 +96,21 @@ TEST(PackTextures, ASetTooBigShrinksByPowersOfTwo) {
   EXPECT_TRUE(tiny.PackTextures({}, 0, 64).empty());
 }
 
+TEST(Texture2DPixels, SetPixelsRoundsClampedChannelsAndSharesStayWhole) {
+  auto texture = std::make_shared<Texture2D>(2, 1);
+  const platform::engine::Color colours[] = {{-0.5f, 0.5f, 1.5f, 0.002f}, {0.25f, 1.0f, 0.0f, 1.0f}};
+  ASSERT_TRUE(texture->SetPixels(colours));
+  const auto share = texture->GetRawTextureData();
+  EXPECT_EQ(std::vector<int>(share.begin(), share.end()), (std::vector<int>{0, 128, 255, 1, 64, 255, 0, 255}));
+  EXPECT_FALSE(texture->SetPixels(std::span(colours, 1)));
+  // Destroying the texture drops its pixels; a share taken before keeps them.
+  platform::engine::Object::Destroy(texture.get());
+  EXPECT_TRUE(texture->GetRawTextureData().empty());
+  EXPECT_EQ(share.size(), 8u);
+  EXPECT_EQ(share[1], 128);
+  Texture2D astc(5, 5, platform::engine::TextureFormat::ASTC_5x5);
+  EXPECT_FALSE(astc.SetPixels(colours));
+}
+
 }  // namespace
 }  // namespace body
