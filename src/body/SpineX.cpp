@@ -242,11 +242,21 @@ std::shared_ptr<AtlasRegion> SpineX::UVRectToAtlasRegion(const Rect& uvRect, con
   }
   const float refW = static_cast<float>(reference.width);
   const float refH = static_cast<float>(reference.height);
-  region->originalWidth = RoundEven(static_cast<float>(reference.originalWidth) / refW * static_cast<float>(region->width));
-  region->originalHeight =
-      RoundEven(static_cast<float>(reference.originalHeight) / refH * static_cast<float>(region->height));
-  region->offsetX = static_cast<float>(RoundEven(reference.offsetX * static_cast<float>(region->width) / refW));
-  region->offsetY = static_cast<float>(RoundEven(reference.offsetY * static_cast<float>(region->height) / refH));
+  // An empty reference has no scale to carry over: the new region is untrimmed.
+  if (reference.width > 0) {
+    region->originalWidth =
+        RoundEven(static_cast<float>(reference.originalWidth) / refW * static_cast<float>(region->width));
+    region->offsetX = static_cast<float>(RoundEven(reference.offsetX * static_cast<float>(region->width) / refW));
+  } else {
+    region->originalWidth = region->width;
+  }
+  if (reference.height > 0) {
+    region->originalHeight =
+        RoundEven(static_cast<float>(reference.originalHeight) / refH * static_cast<float>(region->height));
+    region->offsetY = static_cast<float>(RoundEven(reference.offsetY * static_cast<float>(region->height) / refH));
+  } else {
+    region->originalHeight = region->height;
+  }
   if (reference.degrees == 270) {
     region->width = Trunc(pw);
     region->height = Trunc(ph);

@@ -332,6 +332,10 @@ TEST_F(SpineXTest, AnEmptyRegionStaysOnItsSource) {
   SpineX::UVRegionFitTexSize(fit, *MakeRegion(page, "old", 0, 0, 4, 4));
   EXPECT_EQ(fit.u, empty->u);
   EXPECT_TRUE(std::isfinite(fit.v));
+  // A region made over an empty reference stays untrimmed instead of dividing by zero.
+  auto made = SpineX::UVRectToAtlasRegion(Rect{0, 0, 0.25f, 0.25f}, *empty, page);
+  EXPECT_EQ(made->originalWidth, made->width);
+  EXPECT_EQ(made->offsetX, 0.0f);
 }
 
 TEST_F(SpineXTest, RemappedClonesFollowTheirFlags) {
