@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Texture2D.h"
 
 namespace platform::engine {
 namespace {
@@ -19,6 +20,9 @@ constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
 Object::Object(Kind kind) : instanceId_(g_nextInstanceId.fetch_sub(1)), kind_(kind) {}
 
 void Object::Destroy(Object* obj) {
+  // A texture's pixels go at once, with or without an engine; whoever still
+  // holds a share of them (a compression job) keeps reading that share.
+  if (auto* texture = dynamic_cast<Texture2D*>(obj)) texture->UnloadData();
   if (Engine* engine = Engine::Current()) engine->Destroy(obj);
 }
 
