@@ -17,13 +17,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "framework/events/CsToLuaEventManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "resources/ResourceEvents.h"
 #include "resources/ResourceManager.h"
 
 namespace res {
@@ -47,6 +51,21 @@ struct ResLoaderAsset<platform::engine::BundleAsset> {
   }
 };
 
+// A loader of scene objects hands out a fresh copy of the template per
+// request. The engine owns the copy: the pointer given out does not.
+template <>
+struct ResLoaderAsset<platform::engine::GameObject> {
+  static std::shared_ptr<platform::engine::GameObject> From(AssetOperation& operation) {
+    auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
+    auto made = bundleAsset ? std::dynamic_pointer_cast<platform::engine::TemplateAsset>(bundleAsset->asset()) : nullptr;
+    platform::engine::GameObject* original = made ? made->gameObject() : nullptr;
+    if (original == nullptr) return nullptr;
+    platform::engine::GameObject* copy = platform::engine::Object::Instantiate(original);
+    if (copy == nullptr) throw std::runtime_error("the template could not be copied");
+    return std::shared_ptr<platform::engine::GameObject>(copy, [](platform::engine::GameObject*) {});
+  }
+};
+
 template <class T>
 class ResLoader {
  public:
@@ -63,8 +82,18 @@ class ResLoader {
   explicit ResLoader(std::string tag, int capacity = 16) : Tag(std::move(tag)), m_capacity(capacity) {
     loadResIDList.reserve(static_cast<std::size_t>(capacity));
     waitRemove.reserve(16);
+    if (auto* engine = platform::engine::Engine::Current()) {
+      sceneEngine_ = engine;
+      sceneListener_ = engine->AddActiveSceneChanged(
+          [this](platform::engine::Scene*, platform::engine::Scene*) { OnActiveSceneChanged(); });
+    }
   }
-  ~ResLoader() { Unschedule(); }
+  ~ResLoader() {
+    Unschedule();
+    if (sceneEngine_ != nullptr && platform::engine::Engine::Current() == sceneEngine_) {
+      sceneEngine_->RemoveActiveSceneChanged(sceneListener_);
+    }
+  }
   ResLoader(const ResLoader&) = delete;
   ResLoader& operator=(const ResLoader&) = delete;
 
@@ -111,6 +140,18 @@ class ResLoader {
     inFlight_.clear();
     m_queueDealCount = 0;
     m_queueDealFrame = 0;
+  }
+
+  // A loader of scene objects forgets its requests when the active scene
+  // changes, unless it may load across scenes; the queue and the counters
+  // stay.
+  void OnActiveSceneChanged() {
+    if constexpr (std::is_same_v<T, platform::engine::GameObject>) {
+      if (canLoadWithDifferentScene) return;
+      loadResIDList.clear();
+      loadedActions.clear();
+      loadAssetsOp.clear();
+    }
   }
 
   void UpdateRes() {
@@ -226,6 +267,7 @@ class ResLoader {
 
   void FinishTaskAction(AssetOperation& operation, std::uint32_t id, const TaskAction& task) {
     loadedActions.erase(id);
+    ResourceEvents<std::string>::DispatchMessage(EventType::ResourceStatistics_UI, task.Path);
     if (!task.loaded) return;
     try {
       task.loaded(id, ResLoaderAsset<T>::From(operation));
@@ -274,6 +316,8 @@ class ResLoader {
   std::int32_t m_queueDealFrame = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::engine::Engine* sceneEngine_ = nullptr;
+  int sceneListener_ = 0;
 };
 
 }  // namespace res

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "BundleFixture.h"
+#include "framework/FrameworkLua.h"
 #include "platform/engine/Debug.h"
+#include "platform/lua/LuaEnv.h"
 
 namespace res {
 namespace {
@@ -104,6 +106,97 @@ TEST_F(ResLoaderTest, ADestroyedLoaderLeavesTheUpdate) {
   }
   EngineFrames(6);
   EXPECT_TRUE(got.empty());
+}
+
+// Load start, progress and completion reach the scripts in that order.
+TEST_F(ResLoaderTest, EventsReachTheScriptsAsStartProgressCompletion) {
+  auto env = platform::lua::LuaEnv::Create();
+  ASSERT_TRUE(env);
+  fw::RegisterScriptInterface(*env);
+  auto ready = env->DoString(R"(
+    local hub = fw.CsToLuaEventManager.Instance
+    local values = {}
+    seen = {}
+    hub:Init({ __table_dispatcher_values = values,
+               __func_empty_dispatcher_values = function() values[1] = nil; values[2] = nil end })
+    hub.pDispatcherEvents:Add(function(id)
+      if id == 3 or id == 4 or id == 5 then
+        seen[#seen + 1] = id .. ':' .. tostring(values[1]) .. (values[2] and (':' .. values[2]) or '')
+      end
+    end)
+    hub:AddListener(3) hub:AddListener(4) hub:AddListener(5)
+    function Seen() return table.concat(seen, ',') end
+  )", "events");
+  ASSERT_TRUE(ready.ok()) << ready.error().message;
+  Loader loader("ui");
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", nullptr);
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", nullptr);  // joins: no second start
+  EngineFrames(6);
+  auto seen = env->Call<std::string>("Seen");
+  ASSERT_TRUE(seen.ok()) << seen.error().message;
+  // Progress: the bundle done while the asset loads, then the completion's 1.
+  EXPECT_EQ(seen.value(),
+            "3:Assets/ResourcesAb/p.txt,5:Assets/ResourcesAb/p.txt:1.0,5:Assets/ResourcesAb/p.txt:1.0,"
+            "4:Assets/ResourcesAb/p.txt");
+  env->DoString("local hub = fw.CsToLuaEventManager.Instance hub:RemoveListener(3) hub:RemoveListener(4) hub:RemoveListener(5)");
+}
+
+class TemplateLoaderTest : public test::BundleFixture {
+ protected:
+  void SetUp() override {
+    BundleFixture::SetUp();
+    Manifest({{"Assets/ResourcesAb/UI/Main.prefab", "ui.ab", {}}, {"Assets/ResourcesAb/p.txt", "p.ab", {}}});
+    Bundle("ui.ab", {{"assets/resourcesab/ui/main.prefab", R"({"objects": [{"name": "Main", "children": [{"name": "Title"}]}]})"}});
+    Bundle("p.ab", {{"assets/resourcesab/p.txt", "P"}});
+    ResourceManager::Instance()->Initialize("manifest.bin", nullptr);
+    engine_.RegisterScene("Next", nullptr);
+  }
+  void EngineFrames(int count) {
+    for (int i = 0; i < count; ++i) engine_.RunFrame(0.02f);
+  }
+};
+
+TEST_F(TemplateLoaderTest, EachRequestGetsItsOwnCopyAndOtherKindsTheSharedAsset) {
+  using platform::engine::GameObject;
+  ResLoader<GameObject> views("views");
+  std::vector<GameObject*> got;
+  auto record = [&](std::uint32_t, std::shared_ptr<GameObject> copy) { got.push_back(copy.get()); };
+  views.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", record);
+  views.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", record);
+  EngineFrames(6);
+  ASSERT_EQ(got.size(), 2u);
+  ASSERT_TRUE(got[0] && got[1]);
+  EXPECT_NE(got[0], got[1]);
+  EXPECT_EQ(got[0]->name(), "Main");
+  EXPECT_EQ(got[0]->scene(), engine_.GetActiveScene()) << "a scene object, not the template";
+  EXPECT_EQ(got[0]->childCount(), 1);
+
+  ResLoader<BundleAsset> assets("assets");
+  std::vector<std::shared_ptr<BundleAsset>> shared;
+  auto keep = [&](std::uint32_t, std::shared_ptr<BundleAsset> asset) { shared.push_back(asset); };
+  assets.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", keep);
+  assets.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", keep);
+  EngineFrames(2);
+  ASSERT_EQ(shared.size(), 2u);
+  EXPECT_EQ(shared[0], shared[1]);
+}
+
+TEST_F(TemplateLoaderTest, AChangeOfTheActiveSceneEmptiesAnObjectLoaderUnlessItMayCrossScenes) {
+  using platform::engine::GameObject;
+  ResLoader<GameObject> purged("views");
+  ResLoader<GameObject> crossing("crossing");
+  crossing.canLoadWithDifferentScene = true;
+  ResLoader<BundleAsset> texts("texts");
+  int purgedCalls = 0, crossingCalls = 0, textCalls = 0;
+  purged.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", [&](std::uint32_t, std::shared_ptr<GameObject>) { ++purgedCalls; });
+  crossing.LoadResAsync("Assets/ResourcesAb/UI/Main.prefab", [&](std::uint32_t, std::shared_ptr<GameObject>) { ++crossingCalls; });
+  texts.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t, std::shared_ptr<BundleAsset>) { ++textCalls; });
+  ASSERT_TRUE(engine_.LoadScene("Next"));
+  EngineFrames(8);
+  EXPECT_EQ(purgedCalls, 0);
+  EXPECT_EQ(crossingCalls, 1);
+  EXPECT_EQ(textCalls, 1);
+  EXPECT_EQ(purged.queueDealCount(), 1) << "the counters stay";
 }
 
 }  // namespace
