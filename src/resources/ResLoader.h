@@ -76,6 +76,10 @@ class ResLoader {
     std::string Path;
     Loaded loaded;
     Waited waited;
+    // The loader's operation of Path once it has one: the completion pass
+    // then finds it without hashing the path. Valid while the task waits,
+    // since the loader's operations go only together with its tasks.
+    AssetOperation* operation = nullptr;
   };
   static constexpr int UPDATE_DONE_COUNT = 12;
 
@@ -182,6 +186,7 @@ class ResLoader {
       std::shared_ptr<AssetOperation> operation = existing->second;
       const std::uint32_t id = task.ID;
       const bool ready = operation->isDone() && (!task.waited || task.waited(id));
+      task.operation = operation.get();
       loadedActions[id] = std::move(task);
       if (ready) {
         TaskAction delivered = loadedActions[id];
@@ -214,6 +219,7 @@ class ResLoader {
       if (!alive.expired()) Event(5, changed.url, progress);
     });
     Event(3, operation->url);
+    if (auto waiting = loadedActions.find(id); waiting != loadedActions.end()) waiting->second.operation = operation.get();
     loadAssetsOp.emplace(path, std::move(operation));
   }
 
@@ -243,16 +249,20 @@ class ResLoader {
     int delivered = 0;
     for (std::uint32_t id : loadResIDList) {
       auto task = loadedActions.find(id);
-      auto operation = task == loadedActions.end() ? loadAssetsOp.end() : loadAssetsOp.find(task->second.Path);
-      if (task == loadedActions.end() || operation == loadAssetsOp.end()) {
+      AssetOperation* waitingOn = task == loadedActions.end() ? nullptr : task->second.operation;
+      if (task != loadedActions.end() && waitingOn == nullptr) {
+        auto found = loadAssetsOp.find(task->second.Path);
+        if (found != loadAssetsOp.end()) waitingOn = task->second.operation = found->second.get();
+      }
+      if (waitingOn == nullptr) {
         waitRemove.push_back(id);
         continue;
       }
-      if (!operation->second->isDone()) continue;
+      if (!waitingOn->isDone()) continue;
       if (task->second.waited && !task->second.waited(id)) break;
       m_queueDealFrame = platform::engine::Time::frameCount();
       TaskAction action = task->second;
-      std::shared_ptr<AssetOperation> held = operation->second;
+      std::shared_ptr<AssetOperation> held = waitingOn->shared_from_this();
       FinishTaskAction(*held, id, action);
       waitRemove.push_back(id);
       GiveBackIfLast(action.Path);

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Debug.h"
 #include "resources/ResourceEvents.h"
+#include "resources/ResourceStatistics.h"
 
 namespace res {
 namespace {
@@ -247,6 +248,17 @@ std::shared_ptr<SceneAssetOperation> ResourceManager::LoadSceneAsync(const std::
 
 
 void ResourceManager::Initialize(const std::string& path, const std::function<void(bool)>& callback) {
+  // The statistics start with the first manifest read; a reload must not add
+  // their handlers again.
+  static bool statisticsStarted = false;
+  if (!statisticsStarted) {
+    statisticsStarted = true;
+    try {
+      ResourceStatistics::Init();
+    } catch (const std::exception& error) {
+      platform::engine::Debug::LogError(std::string("ResourceStatistics.Init: ") + error.what());
+    }
+  }
   const bool read = BundleManager::Init(path);
   m_Inited = true;
   if (callback) callback(read);
@@ -292,11 +304,14 @@ void ResourceManager::UnloadOperation(AssetOperation& operation) {
 
 void ResourceManager::UpdateAssets() {
   for (std::size_t i = 0; i < m_AssetRequests.size(); ++i) {
+    // Completed ones are most of the list: they are passed over without
+    // touching their counts.
+    if (m_AssetRequests[i]->isCompleted && !m_AssetRequests[i]->delayOneFrameCallback) continue;
     std::shared_ptr<AssetOperation> operation = m_AssetRequests[i];
     if (operation->isCompleted) {
       // A holder that joined a loaded operation is owed its completion; the
       // operation stays loaded.
-      if (operation->delayOneFrameCallback) operation->Update();
+      operation->Update();
       continue;
     }
     if (operation->Update() || operation->RefCount() > 0) continue;
@@ -348,6 +363,14 @@ void ResourceManager::Update() {
     } catch (const std::exception& error) {
       platform::engine::Debug::LogError(std::string("ResourceManager update driver: ") + error.what());
     }
+  }
+}
+
+void ResourceManager::OnApplicationQuit() {
+  try {
+    ResourceStatistics::WriteToDisk();
+  } catch (const std::exception& error) {
+    platform::engine::Debug::LogError(std::string("ResourceStatistics.WriteToDisk: ") + error.what());
   }
 }
 

@@ -123,6 +123,8 @@ class ResourceManager : public fw::SceneSingleton<ResourceManager> {
   void UnscheduleUpdate(int id);
 
   void Update() override;
+  // The load statistics go to their files as the application ends.
+  void OnApplicationQuit() override;
   void UpdateAssets();
   void Clear();
 

@@ -201,3 +201,104 @@ TEST_F(TemplateLoaderTest, AChangeOfTheActiveSceneEmptiesAnObjectLoaderUnlessItM
 
 }  // namespace
 }  // namespace res
+
+namespace res {
+namespace {
+
+using PassTest = ResLoaderTest;
+
+// Twenty requests of one load: the pass its completion runs delivers twelve,
+// the loader's next pass the other eight.
+TEST_F(PassTest, TwentyCompletingTogetherAreDeliveredTwelveThenEight) {
+  Loader loader("ui");
+  std::vector<std::uint32_t> got;
+  for (int i = 0; i < 20; ++i) {
+    loader.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t id, std::shared_ptr<BundleAsset>) { got.push_back(id); });
+  }
+  std::size_t afterFirstPass = 0;
+  ResourceManager::Instance()->Find("Assets/ResourcesAb/p.txt")->AddCompleted([&](AssetOperation&) {
+    afterFirstPass = got.size();
+  });
+  EngineFrames(8);
+  EXPECT_EQ(afterFirstPass, 12u);
+  ASSERT_EQ(got.size(), 20u);
+  for (std::uint32_t i = 0; i < 20; ++i) EXPECT_EQ(got[i], i + 1) << "in id order";
+}
+
+// A request whose condition answers false holds back every later id of the
+// pass, done or not; once it answers true both go.
+TEST_F(PassTest, AWaitingRequestHoldsBackTheLaterOnes) {
+  Loader loader("ui");
+  std::vector<std::string> got;
+  bool open = false;
+  auto record = [&](std::uint32_t, std::shared_ptr<BundleAsset> asset) { got.push_back(Text(asset)); };
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", record, [&](std::uint32_t) { return open; });
+  loader.LoadResAsync("Assets/ResourcesAb/q.txt", record);
+  EngineFrames(8);
+  EXPECT_TRUE(got.empty());
+  open = true;
+  EngineFrames(1);
+  EXPECT_EQ(got, (std::vector<std::string>{"P", "Q"}));
+}
+
+// With a limit of 2 the third path waits in the queue until the loader has
+// no undelivered load of its own and no delivery in the current frame.
+TEST_F(PassTest, WithALimitOfTwoTheThirdPathWaitsForAFrameWithoutDeliveries) {
+  Manifest({{"Assets/ResourcesAb/p.txt", "p.ab", {}},
+            {"Assets/ResourcesAb/q.txt", "q.ab", {}},
+            {"Assets/ResourcesAb/r.txt", "r.ab", {}}});
+  Bundle("r.ab", {{"assets/resourcesab/r.txt", "R"}});
+  ResourceManager::Instance()->Initialize("manifest.bin", nullptr);
+  Loader loader("ui");
+  loader.LoadQueueDealAmount = 2;
+  std::vector<std::string> got;
+  auto record = [&](std::uint32_t, std::shared_ptr<BundleAsset> asset) { got.push_back(Text(asset)); };
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", record);
+  loader.LoadResAsync("Assets/ResourcesAb/q.txt", record);
+  loader.LoadResAsync("Assets/ResourcesAb/r.txt", record);
+  EXPECT_EQ(loader.queued(), 1u);
+  int frames = 0;
+  while (got.size() < 2 && frames < 10) {
+    EngineFrames(1);
+    ++frames;
+  }
+  ASSERT_EQ(got, (std::vector<std::string>{"P", "Q"}));
+  EXPECT_EQ(loader.queueDealCount(), 0);
+  EXPECT_EQ(loader.queued(), 1u) << "not in the frame of the deliveries";
+  EngineFrames(1);
+  EXPECT_EQ(loader.queued(), 0u);
+  EngineFrames(8);
+  EXPECT_EQ(got, (std::vector<std::string>{"P", "Q", "R"}));
+}
+
+}  // namespace
+}  // namespace res
+
+#include "resources/ResourceStatistics.h"
+#include "support/TempFolder.h"
+
+namespace res {
+namespace {
+
+// A completed bundle asset reports its path to the bundle list, a loader's
+// delivery to the UI list, and the lists reach their files as the
+// application quits.
+TEST_F(ResLoaderTest, LoadsAndDeliveriesReachTheStatisticsWrittenAtQuit) {
+  app::test::WriteText(Root() / "ab_load.txt", "");
+  app::test::WriteText(Root() / "ui_load.txt", "");
+  ResourceEvents<std::string>::Clear();
+  ResourceStatistics::Init();
+  Loader loader("ui");
+  int delivered = 0;
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t, std::shared_ptr<BundleAsset>) { ++delivered; });
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t, std::shared_ptr<BundleAsset>) { ++delivered; });
+  EngineFrames(6);
+  ASSERT_EQ(delivered, 2);
+  engine_.Quit();
+  EXPECT_EQ(app::test::ReadText(Root() / "ab_load.txt"), "Assets/ResourcesAb/p.txt\n");
+  EXPECT_EQ(app::test::ReadText(Root() / "ui_load.txt"), "Assets/ResourcesAb/p.txt\n");
+  ResourceEvents<std::string>::Clear();
+}
+
+}  // namespace
+}  // namespace res
