@@ -17,14 +17,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "framework/events/CsToLuaEventManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "resources/ContentAsset.h"
+#include "resources/ResourceEvents.h"
 #include "resources/ResourceManager.h"
 
 namespace res {
@@ -54,6 +58,21 @@ struct ResLoaderAsset<platform::engine::BundleAsset> {
   }
 };
 
+// A loader of scene objects hands out a fresh copy of the template per
+// request. The engine owns the copy: the pointer given out does not.
+template <>
+struct ResLoaderAsset<platform::engine::GameObject> {
+  static std::shared_ptr<platform::engine::GameObject> From(AssetOperation& operation) {
+    auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
+    auto made = bundleAsset ? std::dynamic_pointer_cast<platform::engine::TemplateAsset>(bundleAsset->asset()) : nullptr;
+    platform::engine::GameObject* original = made ? made->gameObject() : nullptr;
+    if (original == nullptr) return nullptr;
+    platform::engine::GameObject* copy = platform::engine::Object::Instantiate(original);
+    if (copy == nullptr) throw std::runtime_error("the template could not be copied");
+    return std::shared_ptr<platform::engine::GameObject>(copy, [](platform::engine::GameObject*) {});
+  }
+};
+
 template <class T>
 class ResLoader {
  public:
@@ -64,14 +83,28 @@ class ResLoader {
     std::string Path;
     Loaded loaded;
     Waited waited;
+    // The loader's operation of Path once it has one: the completion pass
+    // then finds it without hashing the path. Valid while the task waits,
+    // since the loader's operations go only together with its tasks.
+    AssetOperation* operation = nullptr;
   };
   static constexpr int UPDATE_DONE_COUNT = 12;
 
   explicit ResLoader(std::string tag, int capacity = 16) : Tag(std::move(tag)), m_capacity(capacity) {
     loadResIDList.reserve(static_cast<std::size_t>(capacity));
     waitRemove.reserve(16);
+    if (auto* engine = platform::engine::Engine::Current()) {
+      sceneEngine_ = engine;
+      sceneListener_ = engine->AddActiveSceneChanged(
+          [this](platform::engine::Scene*, platform::engine::Scene*) { OnActiveSceneChanged(); });
+    }
   }
-  ~ResLoader() { Unschedule(); }
+  ~ResLoader() {
+    Unschedule();
+    if (sceneEngine_ != nullptr && platform::engine::Engine::Current() == sceneEngine_) {
+      sceneEngine_->RemoveActiveSceneChanged(sceneListener_);
+    }
+  }
   ResLoader(const ResLoader&) = delete;
   ResLoader& operator=(const ResLoader&) = delete;
 
@@ -123,6 +156,18 @@ class ResLoader {
     m_queueDealFrame = 0;
   }
 
+  // A loader of scene objects forgets its requests when the active scene
+  // changes, unless it may load across scenes; the queue and the counters
+  // stay.
+  void OnActiveSceneChanged() {
+    if constexpr (std::is_same_v<T, platform::engine::GameObject>) {
+      if (canLoadWithDifferentScene) return;
+      loadResIDList.clear();
+      loadedActions.clear();
+      loadAssetsOp.clear();
+    }
+  }
+
   void UpdateRes() {
     CheckLoadQueue();
     CheckResLoadDone();
@@ -152,6 +197,7 @@ class ResLoader {
       std::shared_ptr<AssetOperation> operation = existing->second;
       const std::uint32_t id = task.ID;
       const bool ready = operation->isDone() && (!task.waited || task.waited(id));
+      task.operation = operation.get();
       loadedActions[id] = std::move(task);
       if (ready) {
         TaskAction delivered = loadedActions[id];
@@ -184,6 +230,7 @@ class ResLoader {
       if (!alive.expired()) Event(5, changed.url, progress);
     });
     Event(3, operation->url);
+    if (auto waiting = loadedActions.find(id); waiting != loadedActions.end()) waiting->second.operation = operation.get();
     loadAssetsOp.emplace(path, std::move(operation));
   }
 
@@ -213,16 +260,20 @@ class ResLoader {
     int delivered = 0;
     for (std::uint32_t id : loadResIDList) {
       auto task = loadedActions.find(id);
-      auto operation = task == loadedActions.end() ? loadAssetsOp.end() : loadAssetsOp.find(task->second.Path);
-      if (task == loadedActions.end() || operation == loadAssetsOp.end()) {
+      AssetOperation* waitingOn = task == loadedActions.end() ? nullptr : task->second.operation;
+      if (task != loadedActions.end() && waitingOn == nullptr) {
+        auto found = loadAssetsOp.find(task->second.Path);
+        if (found != loadAssetsOp.end()) waitingOn = task->second.operation = found->second.get();
+      }
+      if (waitingOn == nullptr) {
         waitRemove.push_back(id);
         continue;
       }
-      if (!operation->second->isDone()) continue;
+      if (!waitingOn->isDone()) continue;
       if (task->second.waited && !task->second.waited(id)) break;
       m_queueDealFrame = platform::engine::Time::frameCount();
       TaskAction action = task->second;
-      std::shared_ptr<AssetOperation> held = operation->second;
+      std::shared_ptr<AssetOperation> held = waitingOn->shared_from_this();
       FinishTaskAction(*held, id, action);
       waitRemove.push_back(id);
       GiveBackIfLast(action.Path);
@@ -237,6 +288,7 @@ class ResLoader {
 
   void FinishTaskAction(AssetOperation& operation, std::uint32_t id, const TaskAction& task) {
     loadedActions.erase(id);
+    ResourceEvents<std::string>::DispatchMessage(EventType::ResourceStatistics_UI, task.Path);
     if (!task.loaded) return;
     try {
       task.loaded(id, ResLoaderAsset<T>::From(operation));
@@ -286,6 +338,8 @@ class ResLoader {
   std::int32_t m_queueDealFrame = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::engine::Engine* sceneEngine_ = nullptr;
+  int sceneListener_ = 0;
 };
 
 }  // namespace res

@@ -35,9 +35,26 @@ local function ShowResources()
     end)
 end
 
+-- What the game's scripts do after a content update: the built-in bundle
+-- manifest goes to the persistent root when none is there yet (the bundles
+-- stay where the bundle path falls back), and the resource manager reads it
+-- again.
+local function ReloadManifest()
+  local U = qor.qorUtil
+  local App = platform.engine.Application
+  local target = App.persistentDataPath .. "/Android/manifest.bin"
+  if not U.isFileExist(target) then
+    local copied = U.copyFile(App.streamingAssetsPath .. "/Android/manifest.bin", target)
+    Util.Say("manifest copied to the persistent root " .. tostring(copied))
+  end
+  U.ReloadManifestFile()
+  Util.Say("manifest reloaded, " .. U.getFileSize(target) .. " bytes")
+end
+
 function GameMain.Start()
   Util.Say("GameMain.Start")
   ShowResources()
+  ReloadManifest()
   FileSample.Start()
   HttpSample.Start()
   LanguageSample.Start()
