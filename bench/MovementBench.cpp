@@ -99,7 +99,10 @@ void BM_CrowdOnUpdate200(benchmark::State& state) {
     agent->movementControl()->MoveToDestination({left ? 90.0f : -90.0f, -40.0f + row * 0.8f}, 0.0f);
   }
   // Warm: every walker has its neighbour list, and the tables their size.
+  // The world's ticks step the crowd by its roster; the pass measured here
+  // walks the whole agent list, whose own buffers its first pass sizes.
   for (int i = 0; i < 60; ++i) battle.Tick();
+  crowd->OnUpdate();
   const long long before = bench::t_allocations;
   for (auto _ : state) {
     // The controls' flags of the last tick stand: each pass moves every walker again.

@@ -273,11 +273,58 @@ void EntityManager::Unlink(GameEntity& entity) {
 
 // Entities join the list in the order they are made, each with the next id,
 // and leave it without reordering it, so the list's order is the order of ids.
+// The marks come in a few runs of rising ids (each walk that moves entities
+// meets them in id order), which merging orders in a pass or two where a
+// full sort would compare every entity many times over. Ids are unique, so
+// entries of one id are one entity and every way of sorting gives the same
+// list. Many runs are left to the sort. The buffers are shared by the
+// managers (main thread only) and swapped with the list, so once grown
+// nothing is allocated.
+namespace {
+void SortDirtyById(std::vector<GameEntity*>& list) {
+  constexpr std::size_t kMostMergedRuns = 16;
+  static std::vector<GameEntity*> scratch;
+  static std::vector<std::size_t> runs;
+  const auto byId = [](const GameEntity* a, const GameEntity* b) { return a->entityId() < b->entityId(); };
+  const std::size_t n = list.size();
+  runs.clear();
+  runs.push_back(0);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (byId(list[i], list[i - 1])) runs.push_back(i);
+  }
+  runs.push_back(n);
+  if (runs.size() > kMostMergedRuns + 1) {
+    std::sort(list.begin(), list.end(), byId);
+    return;
+  }
+  while (runs.size() > 2) {
+    scratch.resize(n);
+    std::size_t kept = 1;
+    std::size_t run = 0;
+    for (; run + 2 < runs.size(); run += 2) {
+      const auto first = list.begin() + static_cast<std::ptrdiff_t>(runs[run]);
+      const auto middle = list.begin() + static_cast<std::ptrdiff_t>(runs[run + 1]);
+      const auto last = list.begin() + static_cast<std::ptrdiff_t>(runs[run + 2]);
+      std::merge(first, middle, middle, last, scratch.begin() + static_cast<std::ptrdiff_t>(runs[run]),
+                 byId);
+      runs[kept++] = runs[run + 2];
+    }
+    if (run + 1 < runs.size()) {
+      // An odd run left over is carried as it is.
+      std::copy(list.begin() + static_cast<std::ptrdiff_t>(runs[run]), list.end(),
+                scratch.begin() + static_cast<std::ptrdiff_t>(runs[run]));
+      runs[kept++] = n;
+    }
+    runs.resize(kept);
+    list.swap(scratch);
+  }
+}
+}  // namespace
+
 // A pending entity is not listed yet: it keeps its place for a later call.
 const std::vector<GameEntity*>& EntityManager::TransformDirtyEntities() {
   std::erase_if(m_transformDirty, [](const GameEntity* entity) { return !entity->m_transformDirty; });
-  std::sort(m_transformDirty.begin(), m_transformDirty.end(),
-            [](const GameEntity* a, const GameEntity* b) { return a->entityId() < b->entityId(); });
+  SortDirtyById(m_transformDirty);
   m_transformDirty.erase(std::unique(m_transformDirty.begin(), m_transformDirty.end()), m_transformDirty.end());
   m_transformDirtyListed.clear();
   for (GameEntity* entity : m_transformDirty) {
