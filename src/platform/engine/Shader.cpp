@@ -3,12 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/engine/Debug.h"
 
 namespace platform::engine {
 namespace {
+
+// Skin composition asks for ids off the main thread too.
+std::mutex s_propertyIdMutex;
 
 std::map<std::string, int, std::less<>>& PropertyIds() {
   static std::map<std::string, int, std::less<>> ids;
@@ -47,6 +51,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string_view entry, std::vector<s
 }
 
 int Shader::PropertyToID(std::string_view name) {
+  std::lock_guard lock(s_propertyIdMutex);
   auto& ids = PropertyIds();
   auto found = ids.find(name);
   if (found != ids.end()) return found->second;
@@ -55,7 +60,10 @@ int Shader::PropertyToID(std::string_view name) {
   return id;
 }
 
-void Shader::ResetPropertyIdsForTests() { PropertyIds().clear(); }
+void Shader::ResetPropertyIdsForTests() {
+  std::lock_guard lock(s_propertyIdMutex);
+  PropertyIds().clear();
+}
 
 void Shader::Destroy() {
   BundleAsset::Destroy();

@@ -6,7 +6,8 @@
 //   {"variants": [{"shader": "QXN2/QXN2_UI_ButtonBright", "keywords": ["A"]}]}
 // Warming a collection stands for preparing every variant it lists: the
 // stand-in marks the collection and counts what it was asked to prepare.
-// Property ids number property names by first use, from 1. Main thread only.
+// Property ids number property names by first use, from 1, and may be asked
+// for from any thread; the rest is main thread only.
 #pragma once
 
 #include <cstdint>
