@@ -3,6 +3,7 @@
 local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
+local PlatformSample = require("Framework.PlatformSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -39,6 +40,7 @@ function GameMain.Start()
   ShowResources()
   FileSample.Start()
   HttpSample.Start()
+  PlatformSample.Start()
   GameMainInitFinish = true
 end
 
@@ -53,12 +55,13 @@ end
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   FileSample.Poll()
+  local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() then
+    if HttpSample.Done() and platformDone then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
