@@ -98,9 +98,9 @@ void SendTrack(std::string_view eventName, Properties& properties, const std::op
   if (VIVereziviv::m_isFirstOpen) properties["first_open"] = true;
   if (VIVereziviv::m_isFirstActive) properties["first_active"] = true;
   if (date) {
-    SDK().Track(eventName, properties, *date);
+    SDK().Track(eventName, std::move(properties), *date);
   } else {
-    SDK().Track(eventName, properties);
+    SDK().Track(eventName, std::move(properties));
   }
 }
 
@@ -226,7 +226,7 @@ void VIVereziviv::TrackWithJsonData(std::string_view eventName, std::string_view
   WrapProperties(properties);
   if (m_isFirstOpen) properties["first_open"] = true;
   if (m_isFirstActive) properties["first_active"] = true;
-  SDK().Track(eventName, properties);
+  SDK().Track(eventName, std::move(properties));
 }
 
 namespace {
@@ -435,6 +435,9 @@ void VIVereziviv::Log(std::string_view action, std::string_view info) {
 }
 
 void VIVereziviv::Log(std::string_view action, const Properties& properties) {
+  // The text is made only when it is written.
+  VIVereziviv* component = Instance();
+  if (component == nullptr || !component->enableLog) return;
   if (properties.empty()) return Log(action, std::string_view());
   Log(action, properties.dump());
 }

@@ -62,9 +62,14 @@ void Analytics::SetNetworkType(NetworkType type) {
 void Analytics::EnableAutoTrack(int events) { calls_.Record({{"call", "EnableAutoTrack"}, {"events", events}}); }
 
 void Analytics::Send(std::string_view call, std::string_view eventName, Json properties, TimePoint date) {
-  Json merged = superProperties_;
-  if (dynamicSuperProperties_) merged.update(dynamicSuperProperties_());
-  merged.update(properties);
+  Json merged;
+  if (superProperties_.empty() && !dynamicSuperProperties_) {
+    merged = std::move(properties);
+  } else {
+    merged = superProperties_;
+    if (dynamicSuperProperties_) merged.update(dynamicSuperProperties_());
+    merged.update(properties);
+  }
   const std::string name(eventName);
   if (const auto timer = timed_.find(name); timer != timed_.end()) {
     merged["#duration"] = static_cast<double>((OrNow({}) - timer->second).count()) / 1000.0;
@@ -79,9 +84,11 @@ void Analytics::Send(std::string_view call, std::string_view eventName, Json pro
                  {"properties", std::move(merged)}});
 }
 
-void Analytics::Track(std::string_view eventName, const Json& properties) { Send("Track", eventName, properties, {}); }
-void Analytics::Track(std::string_view eventName, const Json& properties, TimePoint date) {
-  Send("Track", eventName, properties, date);
+void Analytics::Track(std::string_view eventName, Json properties) {
+  Send("Track", eventName, std::move(properties), {});
+}
+void Analytics::Track(std::string_view eventName, Json properties, TimePoint date) {
+  Send("Track", eventName, std::move(properties), date);
 }
 void Analytics::Track(const Event& event) { Send("TrackEvent", event.name, event.properties, {}); }
 

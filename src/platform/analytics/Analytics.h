@@ -55,8 +55,8 @@ class Analytics {
   void SetNetworkType(NetworkType type);
   void EnableAutoTrack(int events);
 
-  void Track(std::string_view eventName, const Json& properties);
-  void Track(std::string_view eventName, const Json& properties, TimePoint date);
+  void Track(std::string_view eventName, Json properties);
+  void Track(std::string_view eventName, Json properties, TimePoint date);
   void Track(const Event& event);
   void TimeEvent(std::string_view eventName);
   bool IsTimed(std::string_view eventName) const { return timed_.contains(std::string(eventName)); }
