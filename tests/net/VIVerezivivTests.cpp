@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "net/AppServices.h"
+#include "net/NetLua.h"
+#include "platform/lua/LuaEnv.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
@@ -390,6 +392,34 @@ TEST(AnalyticsSettings, ANewComponentTakesTheDefaultSettingsAndABadOneKeepsTheDe
   ASSERT_EQ(log.Entries().size(), 1u);
   EXPECT_NE(log.Entries()[0].message.find("analytics.androidAppId"), std::string::npos);
   net::AppServices::Install({});
+}
+
+TEST_F(AnalyticsWrapperTest, TheScriptsTrackWithTablesInKeyOrderAndReadTheSettings) {
+  auto env = platform::lua::LuaEnv::Create();
+  net::RegisterPlatformServicesLua(*env);
+  ASSERT_TRUE(env->DoString(R"(
+    local A = net.VIVereziviv
+    A.Instance.abTests = { { name = "test", amount = 3 } }
+    A.Init("lua-app")
+    A.Track("lua_event", { z = 1, a = "x", m = { 3, 2 }, f = 1.5, b = true }, "2024-03-01 09:00:00.250")
+    appId, first, amount = A.AppId, A.m_isFirstOpen, A.Instance.abTests[1].amount
+    A.m_isFirstOpen = false
+    A.UserSet({ k = 1 }, "2024-03-01 09:00:00.000")
+    A.UserSet("single", 2)
+    ok = pcall(A.Track, "bad", { guid = "mine" })
+    variant = A.GetAbVersion("test")
+  )").ok());
+  EXPECT_EQ(env->GetGlobal<std::string>("appId").value(), "lua-app");
+  EXPECT_TRUE(env->GetGlobal<bool>("first").value());
+  EXPECT_EQ(env->GetGlobal<int>("amount").value(), 3);
+  EXPECT_FALSE(VIVereziviv::m_isFirstOpen);
+  EXPECT_FALSE(env->GetGlobal<bool>("ok").value());
+  const Properties track = LastTrack("lua_event");
+  EXPECT_EQ(track["properties"].dump().substr(0, 42), R"({"a":"x","b":true,"f":1.5,"m":[3,2],"z":1,)");
+  EXPECT_EQ(track["time"], At(2024, 3, 1, 9, 0, 0, 250).time_since_epoch().count());
+  const auto sets = Calls("UserSet");
+  EXPECT_EQ(sets[sets.size() - 2]["time"], At(2024, 3, 1, 9, 0, 0).time_since_epoch().count());
+  EXPECT_EQ(sets.back()["properties"].dump(), R"({"single":2})");
 }
 
 }  // namespace
