@@ -31,14 +31,25 @@ CrasheyeHelper::Traceback& TracebackFunction() {
 // logs as an error is not reported again.
 thread_local bool t_reporting = false;
 
+// Marks a report under way on this thread, whoever asked for it.
+class Reporting {
+ public:
+  Reporting() : previous_(t_reporting) { t_reporting = true; }
+  ~Reporting() { t_reporting = previous_; }
+  Reporting(const Reporting&) = delete;
+  Reporting& operator=(const Reporting&) = delete;
+
+ private:
+  bool previous_;
+};
+
 void ReportFromHook(const std::string& title, const std::string& stackTrace) {
-  t_reporting = true;
+  const Reporting reporting;  // over the failure's own line too
   try {
     CrasheyeHelper::ReportHostException(title, stackTrace, false);
   } catch (const std::exception& e) {
     platform::engine::Debug::LogError(std::string("CrasheyeHelper: the report failed: ") + e.what());
   }
-  t_reporting = false;
 }
 
 struct Relay {
@@ -133,6 +144,7 @@ void CrasheyeHelper::CrasheyeLogCallback(std::string_view logString, std::string
 }
 
 void CrasheyeHelper::ReportHostException(std::string_view errorTitle, std::string_view stacktrace, bool) {
+  const Reporting reporting;
   Info(kPlusLine);
   Info("lua traceback:\n" + GetLuaTraceback());
   Info(kPlusLine);
@@ -143,6 +155,7 @@ void CrasheyeHelper::ReportHostException(std::string_view errorTitle, std::strin
 void CrasheyeHelper::ReportHostException(const std::exception& ex) { ReportHostException(ex.what(), "", true); }
 
 void CrasheyeHelper::ReportLuaException(std::string_view errorTitle, std::string_view stacktrace, bool) {
+  const Reporting reporting;
   Info(kPlusLine);
   const std::string stack = WithTraceback(kLuaLabel, stacktrace);
   Crasheye::SendScriptException(errorTitle, stack, kLuaLabel);

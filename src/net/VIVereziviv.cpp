@@ -135,6 +135,8 @@ VIVereziviv::~VIVereziviv() {
 
 void VIVereziviv::Awake() {
   platform::engine::Object::KeepOnLoad(gameObject());
+  // The component waking is the one its own initialisation reads.
+  if (Instance() == nullptr) S()._instance = this;
   if (autoInit) Init(androidAppId);
 }
 
