@@ -171,7 +171,7 @@ void VIVereziviv::Init(std::string_view appId) {
     token.encryptVersion = 1;
     token.encryptPublicKey = settings.secretKey;
   }
-  SDK().StartThinkingAnalytics(token);
+  SDK().StartAnalytics(token);
   SDK().SetNetworkType(settings.networkType);
   SDK().EnableAutoTrack(kAutoTrackEvents);
 

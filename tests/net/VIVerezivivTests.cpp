@@ -94,7 +94,7 @@ TEST_F(AnalyticsWrapperTest, TheFirstStartStoresTheInstallThenTracksInOrder) {
   for (const auto& call : Analytics::Default().Calls().Calls()) {
     order.push_back(call["call"].get<std::string>() + (call.contains("event") ? " " + call["event"].get<std::string>() : ""));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"StartThinkingAnalytics", "SetNetworkType", "EnableAutoTrack",
+  EXPECT_EQ(order, (std::vector<std::string>{"StartAnalytics", "SetNetworkType", "EnableAutoTrack",
                                              "Track first_open", "Track app_launch", "TimeEvent app_quit",
                                              "UserSet"}));
   const Properties firstOpen = LastTrack("first_open")["properties"];

@@ -39,9 +39,9 @@ void Analytics::Reset() {
   calls_.Clear();
 }
 
-void Analytics::StartThinkingAnalytics(const Token& token) {
+void Analytics::StartAnalytics(const Token& token) {
   started_ = true;
-  Json call = {{"call", "StartThinkingAnalytics"},
+  Json call = {{"call", "StartAnalytics"},
                {"appId", token.appId},
                {"serverUrl", token.serverUrl},
                {"mode", static_cast<int>(token.mode)},

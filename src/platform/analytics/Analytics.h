@@ -50,7 +50,7 @@ class Analytics {
  public:
   static Analytics& Default();
 
-  void StartThinkingAnalytics(const Token& token);
+  void StartAnalytics(const Token& token);
   bool started() const { return started_; }
   void SetNetworkType(NetworkType type);
   void EnableAutoTrack(int events);
