@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -577,12 +576,21 @@ void VIVereziviv::CalibrateTimeWithNtp(std::string_view ntpServer) { SDK().Calib
 std::string VIVereziviv::FormatTime(DateTime time) {
   const auto day = floor<days>(time);
   const year_month_day date(day);
-  const auto ms = (time - day).count();
-  char text[96];
-  std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02lld:%02lld:%02lld.%03lld", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<long long>(ms / 3600000), static_cast<long long>(ms / 60000 % 60),
-                static_cast<long long>(ms / 1000 % 60), static_cast<long long>(ms % 1000));
+  const long long ms = (time - day).count();
+  // Written digit by digit: every event carries two of these.
+  std::string text = "0000-00-00 00:00:00.000";
+  const auto put = [&text](std::size_t at, long long value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10) text[at + static_cast<std::size_t>(i)] = char('0' + value % 10);
+  };
+  const int year = static_cast<int>(date.year());
+  if (year < 1 || year > 9999) return std::to_string(year) + text.substr(4);  // outside the form's years
+  put(0, year, 4);
+  put(5, static_cast<unsigned>(date.month()), 2);
+  put(8, static_cast<unsigned>(date.day()), 2);
+  put(11, ms / 3600000, 2);
+  put(14, ms / 60000 % 60, 2);
+  put(17, ms / 1000 % 60, 2);
+  put(20, ms % 1000, 3);
   return text;
 }
 
