@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,10 @@
 #include "platform/native/CommonLibrary.h"
 #include "resources/AppServices.h"
 #include "net/AppServices.h"
+#include "net/VIVereziviv.h"
+#include "app/script/LuaManager.h"
+#include "app/settings/PlayerSave.h"
+#include "platform/sdk/CallRecorder.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
 
@@ -118,8 +123,27 @@ void SetUpFolders(const Options& options) {
   platform::content::Catalog::Instance().Open(options.content);
   app::PlayerSaveInAndroid::SetPersistentDataPath(options.data);
   GameLogic::LocalBattleLog::SetPersistentDataPath(options.data);
+  // The vendor-SDK stand-ins write what they were asked here; nothing is sent.
+  platform::sdk::SetRecordFolder(options.data + "/sdk");
   res::InstallContentDecoding();
 }
+
+// The stored settings of the player's store, as the network services read them.
+class PlayerSaveSettings final : public net::StoredSettings {
+ public:
+  bool HasKey(std::string_view key) override { return app::PlayerSave::HasKey(key); }
+  std::int32_t GetInt(std::string_view key, std::int32_t defaultValue) override {
+    return app::PlayerSave::GetInt(key, defaultValue);
+  }
+  std::optional<std::string> GetString(std::string_view key) override {
+    return app::PlayerSave::GetString(key, std::nullopt);
+  }
+  void SetInt(std::string_view key, std::int32_t value) override { app::PlayerSave::SetInt(key, value); }
+  void SetString(std::string_view key, std::string value) override {
+    app::PlayerSave::SetString(key, std::move(value));
+  }
+  void Save() override { app::PlayerSave::Save(); }
+};
 
 // The resources sit below the start-up: they reach its settings and device
 // calls only through what is installed here.
@@ -147,11 +171,27 @@ void InstallAppServices() {
       return false;  // a setting of another kind allows nothing
     }
   };
+  network.GetDefaultSetting = [](net::AppServices::KeyPath path) { return app::DefaultConfig::instance().GetValue(path); };
+  network.Settings = std::make_shared<PlayerSaveSettings>();
+  network.GetLuaEnv = []() -> platform::lua::LuaEnv* {
+    auto* engine = platform::engine::Engine::Current();
+    auto* host = engine ? engine->FindObjectOfType<app::LuaManager>() : nullptr;
+    return host ? host->GetGlobalLuaEnv() : nullptr;
+  };
   net::AppServices::Install(std::move(network));
+}
+
+// The analytics component sits beside the game client's entries and starts
+// before them, so that its initialisation precedes the boot's first track.
+void AddAnalytics() {
+  auto* analytics = platform::engine::GameObject::Create("Analytics");
+  analytics->AddComponent<VTG::VIVereziviv>();
+  analytics->AddComponent<VTG::TGASample>();
 }
 
 void RegisterScenes(platform::engine::Engine& engine) {
   engine.RegisterScene("Preload", [](platform::engine::Scene&) {
+    AddAnalytics();
     platform::engine::GameObject::Create("Preload")->AddComponent<app::Preload>();
   });
   engine.RegisterScene("Preload4Server", [](platform::engine::Scene&) {
@@ -160,6 +200,7 @@ void RegisterScenes(platform::engine::Engine& engine) {
     host->AddComponent<app::BattleServer>();
   });
   engine.RegisterScene("GameClient", [](platform::engine::Scene&) {
+    AddAnalytics();
     platform::engine::GameObject::Create("GameClient")->AddComponent<app::GameClient>();
   });
   engine.RegisterScene("PreviewGame", [](platform::engine::Scene&) {

@@ -157,8 +157,19 @@ void LogReporter::PushBehaviorLogToReporter(std::int64_t aid, std::int64_t uid, 
   m_RunCurrent = true;
 }
 
-void LogReporter::PushStatisticalDataToReporter(std::int64_t, std::int64_t, std::string_view, std::int32_t,
-                                                std::string_view, std::string_view) {}
+// Taken into the one reused item, so that a record costs no allocation once
+// the item's texts have grown, and then dropped: statistics are not uploaded.
+void LogReporter::PushStatisticalDataToReporter(std::int64_t aid, std::int64_t uid, std::string_view eventName,
+                                                std::int32_t eventType, std::string_view parameterName,
+                                                std::string_view parameterValue) {
+  m_StatisticalItem.aid = aid;
+  m_StatisticalItem.uid = uid;
+  m_StatisticalItem.eventname.assign(eventName);
+  m_StatisticalItem.eventtype = eventType;
+  m_StatisticalItem.parameter.assign(parameterName);
+  m_StatisticalItem.value.assign(parameterValue);
+  ++m_StatisticalTaken;
+}
 
 template <class Item>
 void LogReporter::AddLogToCache(const Item& item) {

@@ -103,6 +103,9 @@ class LogReporter : public fw::ComponentSingleton<LogReporter> {
   const std::string& cachePath() const { return m_LogCachePath; }
   // Uploads under way (continuous and one-off).
   int uploadsInFlight() const { return m_Uploads; }
+  // The statistics records taken so far, and the last one.
+  std::uint64_t statisticalDataTaken() const { return m_StatisticalTaken; }
+  const StatisticalDataStruct& lastStatisticalData() const { return m_StatisticalItem; }
 
  private:
   template <class Item>
@@ -125,6 +128,7 @@ class LogReporter : public fw::ComponentSingleton<LogReporter> {
   LogReportStruct m_LogItem;
   BehaviourReportStruct m_BehaiourItem;
   StatisticalDataStruct m_StatisticalItem;
+  std::uint64_t m_StatisticalTaken = 0;
   std::string m_LogCachePath;
   int m_Uploads = 0;
   fw::RoutineRunner m_Runner;

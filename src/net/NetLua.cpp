@@ -150,6 +150,7 @@ void RegisterNetLua(platform::lua::LuaEnv& env) {
   BindNetworkMgr(env);
   BindMsgFlag(env);
   RegisterNetServicesLua(env);
+  RegisterPlatformServicesLua(env);
 }
 
 }  // namespace net

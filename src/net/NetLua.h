@@ -11,5 +11,7 @@ namespace net {
 void RegisterNetLua(platform::lua::LuaEnv& env);
 // The report, HTTP and account services' part (RegisterNetLua calls it).
 void RegisterNetServicesLua(platform::lua::LuaEnv& env);
+// The analytics, crash-report and rewarded-video part (RegisterNetLua calls it).
+void RegisterPlatformServicesLua(platform::lua::LuaEnv& env);
 
 }  // namespace net

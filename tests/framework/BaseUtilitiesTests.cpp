@@ -103,6 +103,16 @@ const RegexCase kRegexCases[] = {
     {"", "^$", fw::RegexOptions::None, true},
 };
 
+TEST(RegexPattern, ReplacesEveryMatchCaseSensitiveByDefault) {
+  const fw::RegexPattern upper("[A-Z]+");
+  EXPECT_EQ(upper.Replace("aBCdE", "_"), "a_d_");
+  EXPECT_EQ(upper.Replace("aBCdE", [](std::string_view m) { return "<" + std::string(m) + ">"; }), "a<BC>d<E>");
+  EXPECT_EQ(fw::RegexPattern("^_+").Replace("__a__", ""), "a__") << "the anchor holds at the start only";
+  EXPECT_EQ(fw::RegexPattern("x*").Replace("aé", "-"), "-a-é-") << "empty matches step over whole characters";
+  EXPECT_TRUE(fw::RegexPattern("b").IsMatch("abc"));
+  EXPECT_THROW(fw::RegexPattern("("), std::invalid_argument);
+}
+
 TEST(RegexHelper, MatchesAnywhereWithTheGivenOptions) {
   for (const RegexCase& c : kRegexCases) {
     EXPECT_EQ(fw::RegexHelper::IsMatch(c.input, c.pattern, c.options), c.match) << c.input << " ~ " << c.pattern;

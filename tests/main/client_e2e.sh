@@ -43,6 +43,29 @@ if [ "$copies" -ne 4 ]; then
 fi
 expect "$data/client.txt" "client: the scripts quit after"
 expect "$data/client.txt" "[lua] no sample server"
+# The platform services' stand-ins: analytics with its first start, A/B
+# variants and boot tracks, a script exception with the traceback function,
+# and a rewarded video shown through the ad network stand-in.
+for text in "TGA: Init" "TGA: Track (first_open)" "TGA: Track (log_in)" "++++++++++++++++++++++++++++" \
+    "Lua __G__TRACKBACK__:" "[lua] ad event Loaded" "[lua] ad event Shown" "[lua] ad event Rewarded" \
+    "[lua] ad event Closed"; do
+  expect "$data/client.txt" "$text"
+done
+if [ "$(grep -c "ABTest Version: " "$data/client.txt")" -ne 2 ]; then
+  echo "the analytics sample did not show its variant twice"
+  exit 1
+fi
+if ! grep -q '"event":"log_in".*"installed_days"' "$data/client/sdk/analytics.jsonl"; then
+  echo "the analytics record holds no log_in event with its common properties"
+  exit 1
+fi
+# A second start on the same folder is no first start.
+"$client" --content "$content" --data "$data/client" >"$data/again.txt" 2>&1
+expect "$data/again.txt" "TGA: Init"
+if grep -qF "TGA: Track (first_open)" "$data/again.txt"; then
+  echo "the second start tracked first_open again"
+  exit 1
+fi
 
 
 "$client" --scene Preload4Server --content "$content" --data "$data/server" >"$data/server.txt" 2>&1

@@ -21,7 +21,7 @@
 
 namespace app {
 
-using net::VIVereziviv;
+using VTG::VIVereziviv;
 
 void Preload::Start() {
   try {

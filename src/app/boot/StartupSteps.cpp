@@ -10,7 +10,6 @@
 #include "framework/events/QueueEventManager.h"
 #include "framework/tasks/RunnableManager.h"
 #include "framework/events/TimerManager.h"
-#include "net/MoaRewardedAd.h"
 #include "platform/engine/Engine.h"
 #include "resources/BundleManager.h"
 #include "resources/ResourceManager.h"
@@ -54,8 +53,6 @@ ProcedureStepStatus TimerManagerInitStep::Execute() {
   fw::TimerManager::Instance()->Init(fw::TimerManager::k_InitTimerNum);
   fw::RunnableManager::instance()->Init();
   fw::RunnableManager::instance()->AddRunnable(&fw::QueueEventManager::instance());
-  // The adapter listens before the text is posted, so that it receives it.
-  net::MoaRewardedAd::InitLib();
   fw::QueueEventManager::instance().Dispatch(kRewardedAdEvent, {std::any(std::string(kRewardedAdLibInited))});
   return ProcedureStepStatus::Complete;
 }

@@ -106,4 +106,15 @@ const ClassRegistry::ClassInfo& ClassRegistry::Add(ClassInfo info) {
   return added;
 }
 
+void ClassRegistry::Unregister(std::string_view fullName) {
+  Store& store = Classes();
+  std::unique_lock lock(store.lock);
+  const auto found = store.byName.find(fullName);
+  if (found == store.byName.end()) return;
+  const ClassInfo* info = found->second;
+  store.byName.erase(found);
+  store.byType.erase(info->type);
+  std::erase_if(store.classes, [info](const std::unique_ptr<ClassInfo>& c) { return c.get() == info; });
+}
+
 }  // namespace fw

@@ -245,6 +245,21 @@ class ClassRegistry {
     return Add(std::move(info));
   }
 
+  // Registers T for the life of the scope and removes it at the end: for
+  // classes that tests add beside the program's own. No ClassInfo of it, and
+  // no class derived from it, may be kept beyond the scope.
+  template <class T, class Base = JsonSerializable>
+  class Scoped {
+   public:
+    explicit Scoped(std::string fullName) : fullName_(fullName) { Register<T, Base>(std::move(fullName)); }
+    ~Scoped() { Unregister(fullName_); }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+   private:
+    std::string fullName_;
+  };
+
   static const ClassInfo* Find(std::string_view fullName);
   static const ClassInfo* Find(std::type_index type);
   template <class T>
@@ -260,6 +275,7 @@ class ClassRegistry {
  private:
   static const ClassInfo& Require(std::type_index type);
   static const ClassInfo& Add(ClassInfo info);
+  static void Unregister(std::string_view fullName);
 };
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -60,6 +61,78 @@ bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern, Rege
   if (rc >= 0) return true;
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   throw std::invalid_argument(Format("RegexHelper: matching \"{0}\" failed: {1}", pattern, ErrorText(rc)));
+}
+
+struct RegexPattern::Code {
+  pcre2_code* code = nullptr;
+  ~Code() { pcre2_code_free(code); }
+};
+
+RegexPattern::RegexPattern(std::string_view pattern, RegexOptions options)
+    : pattern_(pattern), code_(std::make_unique<Code>()) {
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (Has(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
+  if (Has(options, RegexOptions::Multiline)) flags |= PCRE2_MULTILINE;
+  if (Has(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
+  if (Has(options, RegexOptions::IgnorePatternWhitespace)) flags |= PCRE2_EXTENDED;
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  code_->code = pcre2_compile(Units(pattern), pattern.size(), flags, &errorCode, &errorOffset, nullptr);
+  if (!code_->code) {
+    throw std::invalid_argument(
+        Format("RegexHelper: bad pattern \"{0}\" at {1}: {2}", pattern, errorOffset, ErrorText(errorCode)));
+  }
+}
+
+RegexPattern::~RegexPattern() = default;
+
+bool RegexPattern::IsMatch(std::string_view input) const {
+  bool found = false;
+  Replace(input, [&found](std::string_view match) {
+    found = true;
+    return std::string(match);
+  });
+  return found;
+}
+
+std::string RegexPattern::Replace(std::string_view input, std::string_view replacement) const {
+  return Replace(input, [replacement](std::string_view) { return std::string(replacement); });
+}
+
+std::string RegexPattern::Replace(std::string_view input,
+                                  const std::function<std::string(std::string_view match)>& evaluator) const {
+  std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
+      pcre2_match_data_create_from_pattern(code_->code, nullptr), &pcre2_match_data_free);
+  if (!match) throw std::runtime_error("RegexHelper: out of memory");
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t offset = 0;
+  while (offset <= input.size()) {
+    const int rc = pcre2_match(code_->code, Units(input), input.size(), offset, 0, match.get(), nullptr);
+    if (rc == PCRE2_ERROR_NOMATCH) break;
+    if (rc < 0) {
+      throw std::invalid_argument(Format("RegexHelper: matching \"{0}\" failed: {1}", pattern_, ErrorText(rc)));
+    }
+    const PCRE2_SIZE* range = pcre2_get_ovector_pointer(match.get());
+    const std::size_t start = range[0];
+    const std::size_t end = range[1];
+    out.append(input.substr(copied, start - copied));
+    out += evaluator(input.substr(start, end - start));
+    copied = end;
+    if (end > start) {
+      offset = end;
+      continue;
+    }
+    // An empty match: step over one whole character before looking again.
+    if (end >= input.size()) break;
+    std::size_t step = 1;
+    while (end + step < input.size() && (static_cast<unsigned char>(input[end + step]) & 0xC0) == 0x80) ++step;
+    out.append(input.substr(end, step));
+    copied = end + step;
+    offset = end + step;
+  }
+  out.append(input.substr(std::min(copied, input.size())));
+  return out;
 }
 
 }  // namespace fw

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace fw {
@@ -28,6 +31,29 @@ class RegexHelper {
   // Whether the pattern matches anywhere in the input, ignoring case.
   static bool IsMatch(std::string_view input, std::string_view pattern);
   static bool IsMatch(std::string_view input, std::string_view pattern, RegexOptions options);
+};
+
+// A pattern compiled once, for text paths that run it often (log hooks,
+// formatters). Case-sensitive unless the options say otherwise. Matching and
+// replacing are safe from any thread at once. A pattern that does not compile
+// raises std::invalid_argument; so does a match over the backtracking limit.
+class RegexPattern {
+ public:
+  explicit RegexPattern(std::string_view pattern, RegexOptions options = RegexOptions::None);
+  ~RegexPattern();
+  RegexPattern(const RegexPattern&) = delete;
+  RegexPattern& operator=(const RegexPattern&) = delete;
+
+  bool IsMatch(std::string_view input) const;
+  // Every match, left to right, replaced by `replacement` (taken literally).
+  std::string Replace(std::string_view input, std::string_view replacement) const;
+  // Every match replaced by what `evaluator` makes of it.
+  std::string Replace(std::string_view input, const std::function<std::string(std::string_view match)>& evaluator) const;
+
+ private:
+  struct Code;
+  std::string pattern_;
+  std::unique_ptr<Code> code_;
 };
 
 }  // namespace fw

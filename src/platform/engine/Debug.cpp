@@ -21,6 +21,7 @@ Debug::Sink& CurrentSink() {
 }
 
 std::atomic<LogType> g_filter{LogType::Exception};
+std::atomic<Debug::MessageHook> g_hook{nullptr};
 
 bool Passes(LogType type) {
   return type == LogType::Exception || static_cast<int>(type) <= static_cast<int>(g_filter.load());
@@ -91,13 +92,36 @@ void Debug::WriteToTerminal(LogType type, std::string_view message) {
 
 void Debug::Write(LogType type, std::string_view message) {
   if (!Passes(type)) return;
-  std::lock_guard lock(LogMutex());
-  if (CurrentSink()) {
-    CurrentSink()(type, message);
-  } else {
-    WriteToTerminal(type, message);
+  {
+    std::lock_guard lock(LogMutex());
+    if (CurrentSink()) {
+      CurrentSink()(type, message);
+    } else {
+      WriteToTerminal(type, message);
+    }
   }
+  if (MessageHook hook = g_hook.load(std::memory_order_acquire)) hook(message, {}, type);
 }
+
+void Debug::LogException(std::string_view message, std::string_view stackTrace) {
+  {
+    std::lock_guard lock(LogMutex());
+    std::string text(message);
+    if (!stackTrace.empty()) {
+      text += '\n';
+      text += stackTrace;
+    }
+    if (CurrentSink()) {
+      CurrentSink()(LogType::Exception, text);
+    } else {
+      WriteToTerminal(LogType::Exception, text);
+    }
+  }
+  if (MessageHook hook = g_hook.load(std::memory_order_acquire)) hook(message, stackTrace, LogType::Exception);
+}
+
+void Debug::SetMessageHook(MessageHook hook) { g_hook.store(hook, std::memory_order_release); }
+Debug::MessageHook Debug::GetMessageHook() { return g_hook.load(std::memory_order_acquire); }
 
 void Debug::Log(std::string_view message) { Write(LogType::Log, message); }
 void Debug::LogWarning(std::string_view message) { Write(LogType::Warning, message); }

@@ -1,6 +1,8 @@
-// The engine's log: plain, warning and error entries, a severity filter, and a
-// replaceable sink (the terminal by default, a capture in tests).
-// Callable from any thread; the sink is called under the log's lock, one entry at a time.
+// The engine's log: plain, warning, error and exception entries, a severity
+// filter, a replaceable sink (the terminal by default, a capture in tests) and
+// one message hook for whoever listens to every entry (the crash reporter).
+// Callable from any thread; the sink is called under the log's lock, one entry
+// at a time; the hook on the writing thread, after the sink and outside the lock.
 #pragma once
 
 #include <functional>
@@ -21,6 +23,14 @@ class Debug {
   static void Log(std::string_view message);
   static void LogWarning(std::string_view message);
   static void LogError(std::string_view message);
+  // An exception entry; the sink gets the stack trace on the lines after the message.
+  static void LogException(std::string_view message, std::string_view stackTrace);
+
+  // Sees each entry that passes the filter. A plain function, so that an
+  // entry nobody reports costs one load and one call; null removes it.
+  using MessageHook = void (*)(std::string_view message, std::string_view stackTrace, LogType type);
+  static void SetMessageHook(MessageHook hook);
+  static MessageHook GetMessageHook();
 
   // Entries less severe than the filter are dropped; exceptions always pass.
   static void SetFilterLogType(LogType filter);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using namespace platform::engine;
@@ -52,6 +56,25 @@ TEST(EngineLog, CaptureRestoresThePreviousSink) {
   auto e = outer.Entries();
   ASSERT_EQ(e.size(), 1u);
   EXPECT_EQ(e[0].message, "outer");
+}
+
+// The hook runs outside the log's lock, so what it logs itself is written too.
+TEST(EngineLog, TheMessageHookSeesEachPassingEntryAndMayLog) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  LogCapture capture;
+  Debug::SetMessageHook([](std::string_view message, std::string_view stack, LogType type) {
+    seen.push_back(std::to_string(static_cast<int>(type)) + ":" + std::string(message) + "|" + std::string(stack));
+    if (message == "error") Debug::Log("from the hook");
+  });
+  Debug::LogError("error");
+  Debug::LogException("thrown", "at a()");
+  Debug::SetMessageHook(nullptr);
+  Debug::LogError("unheard");
+  EXPECT_EQ(seen, (std::vector<std::string>{"0:error|", "3:from the hook|", "4:thrown|at a()"}));
+  const auto e = capture.Entries();
+  ASSERT_EQ(e.size(), 4u);
+  EXPECT_EQ(e[2].message, "thrown\nat a()");
 }
 
 }  // namespace

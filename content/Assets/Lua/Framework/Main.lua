@@ -4,6 +4,7 @@ local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
 local LanguageSample = require("Framework.LanguageSample")
+local PlatformSample = require("Framework.PlatformSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -58,6 +59,7 @@ function GameMain.Start()
   FileSample.Start()
   HttpSample.Start()
   LanguageSample.Start()
+  PlatformSample.Start()
   GameMainInitFinish = true
 end
 
@@ -73,12 +75,13 @@ function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   FileSample.Poll()
   LanguageSample.Poll()
+  local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() then
+    if HttpSample.Done() and platformDone then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
