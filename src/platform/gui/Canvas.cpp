@@ -200,8 +200,8 @@ namespace {
 // Whether every filter and group from the graphic up to the root lets the point through.
 bool PassesFilters(const GameObject& graphicObject, Vector2 point, const engine::Camera* camera) {
   bool groupsCount = true;
+  thread_local std::vector<engine::Component*> components;
   for (const GameObject* at = &graphicObject; at; at = at->parent()) {
-    std::vector<engine::Component*> components;
     at->GetAllComponents(components);
     for (engine::Component* c : components) {
       if (!c->isActiveAndEnabled()) continue;
@@ -223,12 +223,11 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   Canvas* own = canvas();
   if (!own || !isActiveAndEnabled()) return;
   engine::Camera* camera = own->eventCamera();
-  std::vector<Graphic*> graphics;
-  gameObject()->GetComponentsInChildren<Graphic>(graphics);
+  gameObject()->GetComponentsInChildren<Graphic>(graphics_);
   // Depth: the drawing order under the canvas, later above earlier.
   int depth = 0;
-  std::vector<RaycastResult> hits;
-  for (Graphic* graphic : graphics) {
+  const size_t first = results.size();
+  for (Graphic* graphic : graphics_) {
     ++depth;
     if (Canvas::Of(graphic->gameObject()) != own && Canvas::Of(graphic->gameObject())->GetComponent<GraphicRaycaster>())
       continue;  // a nested canvas with a raycaster of its own answers for it
@@ -248,10 +247,31 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
       const engine::Vector3 toHit = hit.worldPosition - camera->transform().position();
       hit.distance = toHit.Magnitude();
     }
-    hits.push_back(hit);
+    results.push_back(hit);
   }
-  std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
-  results.insert(results.end(), hits.begin(), hits.end());
+  // Depths are distinct within one raycaster: the order is total.
+  std::sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
+            [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+}
+
+namespace {
+std::vector<engine::ObjectRef<GraphicRaycaster>>& Raycasters() {
+  static std::vector<engine::ObjectRef<GraphicRaycaster>> raycasters;
+  return raycasters;
+}
+}  // namespace
+
+const std::vector<engine::ObjectRef<GraphicRaycaster>>& GraphicRaycaster::active() {
+  std::erase_if(Raycasters(), [](const engine::ObjectRef<GraphicRaycaster>& held) { return !held.Get(); });
+  return Raycasters();
+}
+
+void GraphicRaycaster::OnEnable() { Raycasters().emplace_back(this); }
+
+void GraphicRaycaster::OnDisable() {
+  std::erase_if(Raycasters(), [this](const engine::ObjectRef<GraphicRaycaster>& held) {
+    return !held.Get() || held.Get() == this;
+  });
 }
 
 }  // namespace platform::gui

@@ -136,6 +136,17 @@ class GraphicRaycaster : public engine::Component {
   void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results);
   Canvas* canvas() const;
   engine::Camera* eventCamera() const;
+
+  // The enabled raycasters, in the order they were enabled.
+  static const std::vector<engine::ObjectRef<GraphicRaycaster>>& active();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  // Kept between calls, so that a warm raycast allocates nothing.
+  std::vector<Graphic*> graphics_;
 };
 
 }  // namespace platform::gui

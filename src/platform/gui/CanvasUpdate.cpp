@@ -17,6 +17,9 @@ namespace {
 struct Pending {
   std::vector<engine::ObjectRef<RectTransform>> layouts;
   std::vector<engine::ObjectRef<Graphic>> graphics;
+  // What a rebuild works through, kept so that warm frames allocate nothing.
+  std::vector<engine::ObjectRef<RectTransform>> runningLayouts;
+  std::vector<engine::ObjectRef<Graphic>> runningGraphics;
   std::uint64_t hookedEngine = 0;  // the serial of the engine whose hook runs Rebuild
   bool rebuildingLayout = false;
 };
@@ -44,7 +47,7 @@ bool IsLayoutGroupObject(const engine::GameObject* object) {
 void CanvasUpdate::RectChanged(RectTransform& rect) {
   engine::GameObject* object = rect.gameObject();
   if (!object) return;
-  std::vector<Graphic*> graphics;
+  thread_local std::vector<Graphic*> graphics;
   object->GetComponents<Graphic>(graphics);
   for (Graphic* graphic : graphics) graphic->SetVerticesDirty();
   if (State().rebuildingLayout) return;
@@ -73,18 +76,22 @@ void CanvasUpdate::SetRebuildingLayout(bool value) { State().rebuildingLayout = 
 
 void CanvasUpdate::Rebuild() {
   Pending& state = State();
-  std::vector<engine::ObjectRef<RectTransform>> layouts;
+  auto& layouts = state.runningLayouts;
+  layouts.clear();
   layouts.swap(state.layouts);
   for (const auto& held : layouts) {
     if (RectTransform* rect = held.Get(); rect && rect->gameObject()->activeInHierarchy()) {
       LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
     }
   }
-  std::vector<engine::ObjectRef<Graphic>> graphics;
+  layouts.clear();
+  auto& graphics = state.runningGraphics;
+  graphics.clear();
   graphics.swap(state.graphics);
   for (const auto& held : graphics) {
     if (Graphic* graphic = held.Get(); graphic && graphic->isDirty()) graphic->Rebuild();
   }
+  graphics.clear();
 }
 
 }  // namespace platform::gui

@@ -41,16 +41,17 @@ void EventSystem::SetSelectedGameObject(engine::GameObject* selected) {
 
 void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
   results.clear();
-  engine::Engine* engine = engine::Engine::Current();
-  if (!engine) return;
   int module = 0;
-  for (GraphicRaycaster* raycaster : engine->FindObjectsOfType<GraphicRaycaster>()) {
+  for (const auto& held : GraphicRaycaster::active()) {
+    GraphicRaycaster* raycaster = held.Get();
+    if (!raycaster) continue;
     const size_t first = results.size();
     raycaster->Raycast(eventData, results);
     for (size_t i = first; i < results.size(); ++i) results[i].index = module;
     ++module;
   }
-  std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  // A raycaster's hits differ in depth, raycasters in index: the order is total.
+  std::sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
     if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -62,9 +63,8 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
 bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {
   PointerEventData data;
   data.position = screenPoint;
-  std::vector<RaycastResult> results;
-  RaycastAll(data, results);
-  return !results.empty();
+  RaycastAll(data, scratch_);
+  return !scratch_.empty();
 }
 
 std::string EventSystem::ReportState() const {

@@ -141,6 +141,7 @@ class EventSystem : public engine::Component {
 
  private:
   engine::ObjectRef<engine::GameObject> selected_;
+  std::vector<RaycastResult> scratch_;
 };
 
 template <class H>

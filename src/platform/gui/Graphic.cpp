@@ -66,7 +66,7 @@ void Graphic::Rebuild() {
   dirty_ = false;
   mesh_.Clear();
   OnPopulateMesh(mesh_);
-  std::vector<IMeshModifier*> modifiers;
+  thread_local std::vector<IMeshModifier*> modifiers;
   gameObject()->GetComponents<IMeshModifier>(modifiers);
   for (IMeshModifier* modifier : modifiers) {
     auto* component = dynamic_cast<engine::Component*>(modifier);

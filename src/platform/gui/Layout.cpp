@@ -20,7 +20,7 @@ float Along(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 // one (a tie goes to the larger value); `fallback` when none does.
 template <class Get>
 float LayoutProperty(const RectTransform& rect, Get get, float fallback) {
-  std::vector<ILayoutElement*> elements;
+  thread_local std::vector<ILayoutElement*> elements;
   rect.gameObject()->GetComponents<ILayoutElement>(elements);
   float value = fallback;
   int best = -1 << 30;
@@ -41,7 +41,7 @@ float LayoutProperty(const RectTransform& rect, Get get, float fallback) {
 }
 
 bool Ignores(const GameObject& object) {
-  std::vector<LayoutElement*> elements;
+  thread_local std::vector<LayoutElement*> elements;
   object.GetComponents<LayoutElement>(elements);
   for (LayoutElement* e : elements)
     if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
@@ -49,24 +49,33 @@ bool Ignores(const GameObject& object) {
 }
 
 bool HasLayoutGroup(const GameObject& object) {
-  std::vector<LayoutGroup*> groups;
+  thread_local std::vector<LayoutGroup*> groups;
   object.GetComponents<LayoutGroup>(groups);
   for (LayoutGroup* g : groups)
     if (g->isActiveAndEnabled()) return true;
   return false;
 }
 
+// One list per level of a pass, kept between passes so that a warm rebuild
+// allocates nothing.
+template <class T>
+std::vector<T*>& Level(int depth) {
+  thread_local std::vector<std::vector<T*>> levels;
+  if (levels.size() <= static_cast<size_t>(depth)) levels.resize(static_cast<size_t>(depth) + 1);
+  return levels[static_cast<size_t>(depth)];
+}
+
 // Children first: a group's inputs are its children's sizes.
 template <class Call>
-void CalculationPass(RectTransform& rect, Call call) {
+void CalculationPass(RectTransform& rect, Call call, int depth = 0) {
   GameObject* object = rect.gameObject();
   if (!object->activeInHierarchy()) return;
   if (HasLayoutGroup(*object)) {
     for (int i = 0; i < object->childCount(); ++i) {
-      if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) CalculationPass(*child, call);
+      if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) CalculationPass(*child, call, depth + 1);
     }
   }
-  std::vector<ILayoutElement*> elements;
+  std::vector<ILayoutElement*>& elements = Level<ILayoutElement>(depth);
   object->GetComponents<ILayoutElement>(elements);
   for (ILayoutElement* element : elements) {
     auto* component = dynamic_cast<engine::Component*>(element);
@@ -77,23 +86,24 @@ void CalculationPass(RectTransform& rect, Call call) {
 // Parents first: a group sets its children before they set theirs. An
 // object sizing itself (a fitter) goes before one placing its children.
 template <class Call>
-void ControlPass(RectTransform& rect, Call call) {
+void ControlPass(RectTransform& rect, Call call, int depth = 0) {
   GameObject* object = rect.gameObject();
   if (!object->activeInHierarchy()) return;
-  std::vector<ILayoutController*> controllers;
+  std::vector<ILayoutController*>& controllers = Level<ILayoutController>(depth);
   object->GetComponents<ILayoutController>(controllers);
-  std::stable_partition(controllers.begin(), controllers.end(),
-                        [](ILayoutController* c) { return dynamic_cast<ContentSizeFitter*>(c) != nullptr; });
   bool any = false;
-  for (ILayoutController* controller : controllers) {
-    auto* component = dynamic_cast<engine::Component*>(controller);
-    if (!component || !component->isActiveAndEnabled()) continue;
-    any = true;
-    call(*controller);
+  for (int fitters = 1; fitters >= 0; --fitters) {
+    for (ILayoutController* controller : controllers) {
+      if ((dynamic_cast<ContentSizeFitter*>(controller) != nullptr) != (fitters == 1)) continue;
+      auto* component = dynamic_cast<engine::Component*>(controller);
+      if (!component || !component->isActiveAndEnabled()) continue;
+      any = true;
+      call(*controller);
+    }
   }
   if (!any) return;
   for (int i = 0; i < object->childCount(); ++i) {
-    if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) ControlPass(*child, call);
+    if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) ControlPass(*child, call, depth + 1);
   }
 }
 
@@ -121,8 +131,9 @@ void LayoutGroup::SetDirty() {
   if (RectTransform* rect = rectTransform()) CanvasUpdate::MarkLayoutForRebuild(*rect);
 }
 
-std::vector<RectTransform*> LayoutGroup::rectChildren() const {
-  std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::rectChildren() const {
+  std::vector<RectTransform*>& out = rectChildren_;
+  out.clear();
   GameObject* object = gameObject();
   for (int i = 0; i < object->childCount(); ++i) {
     GameObject* child = object->GetChild(i);
@@ -188,7 +199,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
   float totalPreferred = combinedPadding;
   float totalFlexible = 0;
   const bool alongOtherAxis = isVertical != (axis == 1);
-  const std::vector<RectTransform*> children = rectChildren();
+  const std::vector<RectTransform*>& children = rectChildren();
   for (RectTransform* child : children) {
     float min, preferred, flexible;
     GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
@@ -219,7 +230,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
   const float alignment = GetAlignmentOnAxis(axis);
   const bool alongOtherAxis = isVertical != (axis == 1);
   const float combinedPadding = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-  const std::vector<RectTransform*> children = rectChildren();
+  const std::vector<RectTransform*>& children = rectChildren();
   if (alongOtherAxis) {
     const float innerSize = size - combinedPadding;
     for (RectTransform* child : children) {

@@ -79,8 +79,8 @@ class LayoutGroup : public engine::Component, public ILayoutElement, public ILay
  protected:
   void OnEnable() override { SetDirty(); }
   void OnDisable() override { SetDirty(); }
-  // The children that take part, in sibling order.
-  std::vector<RectTransform*> rectChildren() const;
+  // The children that take part, in sibling order (refreshed by each call).
+  const std::vector<RectTransform*>& rectChildren() const;
   RectTransform* rectTransform() const;
   void SetLayoutInputForAxis(float min, float preferred, float flexible, int axis);
   float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -89,6 +89,7 @@ class LayoutGroup : public engine::Component, public ILayoutElement, public ILay
   static void SetChildAlongAxis(RectTransform& child, int axis, float pos);
 
  private:
+  mutable std::vector<RectTransform*> rectChildren_;
   float totalMin_[2] = {0, 0};
   float totalPreferred_[2] = {0, 0};
   float totalFlexible_[2] = {0, 0};
