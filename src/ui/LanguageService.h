@@ -8,17 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/Assets.h"
+
 namespace ui {
 
-// A font asset as the content holds it.
-struct Font {
-  std::string name;
-
-  template <class Self, class V>
-  static void JsonFields(Self& self, V& v) {
-    v("name", self.name);
-  }
-};
+// A font asset as the content holds it: a TrueType file's bytes.
+using Font = platform::gui::Font;
 
 class LanguageService {
  public:

@@ -223,6 +223,31 @@ TEST_F(RaycastLayoutTest, ACopiedScrollViewPointsAtItsOwnContent) {
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
 }
 
+// Destroys its object from its own Update, after marking its graphics.
+class SelfDestroyer : public engine::Component {
+ protected:
+  void Update() override {
+    GetComponent<Image>()->SetColor({0, 0, 0, 1});
+    if (auto* rect = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rect);
+    engine::Object::Destroy(gameObject());
+  }
+};
+
+TEST_F(RaycastLayoutTest, ACopyDestroyedMidFrameIsPassedOverByTheRebuild) {
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  Image* image = MakeImage("Panel", canvas);
+  image->gameObject()->AddComponent<VerticalLayoutGroup>();
+  MakeImage("Row", image->gameObject());
+  GameObject* copy = engine::Object::Instantiate(image->gameObject(), canvas->transform().position(),
+                                                 engine::Quaternion::identity(), canvas);
+  ASSERT_NE(copy, nullptr);
+  copy->AddComponent<SelfDestroyer>();
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(copy->IsDestroyed());
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(HitsAt({960, 540}).size(), 2u) << "the original and its row";
+}
+
 TEST_F(RaycastLayoutTest, TemplateFieldsAreRefusedWhole) {
   EXPECT_THROW(
       engine::SceneFile::Parse("Assets/Bad.prefab", R"({"objects": [{"name": "X", "components": [{"$type": "Image", "color": "red"}]}]})")
