@@ -246,8 +246,10 @@ void GameObject::GetComponents(std::vector<T*>& out) const {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  // Level of the walk by an explicit stack, in hierarchy order.
-  std::vector<const GameObject*> stack{this};
+  // Level of the walk by an explicit stack, in hierarchy order; kept per
+  // thread, as nothing the walk calls walks again.
+  thread_local std::vector<const GameObject*> stack;
+  stack.assign(1, this);
   while (!stack.empty()) {
     const GameObject* o = stack.back();
     stack.pop_back();
@@ -261,7 +263,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
-  std::vector<const GameObject*> stack{this};
+  thread_local std::vector<const GameObject*> stack;
+  stack.assign(1, this);
   while (!stack.empty()) {
     const GameObject* o = stack.back();
     stack.pop_back();

@@ -20,13 +20,13 @@ float Along(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 // one (a tie goes to the larger value); `fallback` when none does.
 template <class Get>
 float LayoutProperty(const RectTransform& rect, Get get, float fallback) {
-  thread_local std::vector<ILayoutElement*> elements;
-  rect.gameObject()->GetComponents<ILayoutElement>(elements);
+  thread_local std::vector<engine::Component*> components;
+  rect.gameObject()->GetAllComponents(components);
   float value = fallback;
   int best = -1 << 30;
-  for (ILayoutElement* element : elements) {
-    auto* component = dynamic_cast<engine::Component*>(element);
-    if (!component || !component->isActiveAndEnabled()) continue;
+  for (engine::Component* component : components) {
+    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
+    if (!element || !component->isActiveAndEnabled()) continue;
     const float answer = get(*element);
     if (answer < 0) continue;
     const int priority = element->layoutPriority();
@@ -75,11 +75,11 @@ void CalculationPass(RectTransform& rect, Call call, int depth = 0) {
       if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) CalculationPass(*child, call, depth + 1);
     }
   }
-  std::vector<ILayoutElement*>& elements = Level<ILayoutElement>(depth);
-  object->GetComponents<ILayoutElement>(elements);
-  for (ILayoutElement* element : elements) {
-    auto* component = dynamic_cast<engine::Component*>(element);
-    if (component && component->isActiveAndEnabled()) call(*element);
+  std::vector<engine::Component*>& components = Level<engine::Component>(depth);
+  object->GetAllComponents(components);
+  for (engine::Component* component : components) {
+    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
+    if (element && component->isActiveAndEnabled()) call(*element);
   }
 }
 
@@ -89,14 +89,14 @@ template <class Call>
 void ControlPass(RectTransform& rect, Call call, int depth = 0) {
   GameObject* object = rect.gameObject();
   if (!object->activeInHierarchy()) return;
-  std::vector<ILayoutController*>& controllers = Level<ILayoutController>(depth);
-  object->GetComponents<ILayoutController>(controllers);
+  std::vector<engine::Component*>& components = Level<engine::Component>(depth);
+  object->GetAllComponents(components);
   bool any = false;
   for (int fitters = 1; fitters >= 0; --fitters) {
-    for (ILayoutController* controller : controllers) {
-      if ((dynamic_cast<ContentSizeFitter*>(controller) != nullptr) != (fitters == 1)) continue;
-      auto* component = dynamic_cast<engine::Component*>(controller);
-      if (!component || !component->isActiveAndEnabled()) continue;
+    for (engine::Component* component : components) {
+      ILayoutController* controller = engine::detail::ComponentCast<ILayoutController>(component);
+      if (!controller || !component->isActiveAndEnabled()) continue;
+      if ((engine::detail::ComponentCast<ContentSizeFitter>(component) != nullptr) != (fitters == 1)) continue;
       any = true;
       call(*controller);
     }
