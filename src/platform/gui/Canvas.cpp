@@ -205,10 +205,10 @@ bool PassesFilters(const GameObject& graphicObject, Vector2 point, const engine:
     at->GetAllComponents(components);
     for (engine::Component* c : components) {
       if (!c->isActiveAndEnabled()) continue;
-      if (auto* filter = dynamic_cast<ICanvasRaycastFilter*>(c)) {
+      if (auto* filter = engine::detail::ComponentCast<ICanvasRaycastFilter>(c)) {
         if (!filter->IsRaycastLocationValid(point, camera)) return false;
       }
-      if (auto* group = dynamic_cast<CanvasGroup*>(c); group && groupsCount) {
+      if (auto* group = engine::detail::ComponentCast<CanvasGroup>(c); group && groupsCount) {
         if (!group->blocksRaycasts) return false;
         if (group->ignoreParentGroups) groupsCount = false;
       }
@@ -229,16 +229,17 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   const size_t first = results.size();
   for (Graphic* graphic : graphics_) {
     ++depth;
-    if (Canvas::Of(graphic->gameObject()) != own && Canvas::Of(graphic->gameObject())->GetComponent<GraphicRaycaster>())
-      continue;  // a nested canvas with a raycaster of its own answers for it
     if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    Canvas* under = Canvas::Of(graphic->gameObject());
+    // A nested canvas with a raycaster of its own answers for its graphics.
+    if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
     if (!graphic->Raycast(eventData.position, camera)) continue;
     if (!PassesFilters(*graphic->gameObject(), eventData.position, camera)) continue;
     RaycastResult hit;
     hit.gameObject = graphic->gameObject();
     hit.module = this;
     hit.depth = depth;
-    const Canvas* sorting = Canvas::Of(graphic->gameObject())->sortingCanvas();
+    const Canvas* sorting = under->sortingCanvas();
     hit.sortingLayer = sorting->sortingLayerValue();
     hit.sortingOrder = sorting->sortingOrder;
     hit.screenPosition = eventData.position;

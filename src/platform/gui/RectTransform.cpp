@@ -159,28 +159,41 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const engine::Camera* camera, V
   return {screen.x, screen.y};
 }
 
-bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
-                                                              const engine::Camera* camera, Vector3& world) {
+namespace {
+// Where the screen point's ray meets the plane of the rectangle whose
+// world-from-local map is `world`; false when it runs along the plane or, for
+// a camera, away from it.
+bool RayMeetsPlane(const engine::Affine& world, Vector2 screen, const engine::Camera* camera, Vector3& hit) {
   engine::Ray ray{Vector3(screen.x, screen.y, -1.0f), Vector3(0, 0, 1)};
   if (camera) ray = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
-  const engine::Transform& t = rect.transform();
-  const Vector3 normal = t.rotation() * Vector3(0, 0, -1);
-  const Vector3 origin = t.position();
+  // The plane's normal from its two axes (a flat z scale cannot lose it);
+  // its length plays no part.
+  const Vector3 x(world.m[0][0], world.m[1][0], world.m[2][0]);
+  const Vector3 y(world.m[0][1], world.m[1][1], world.m[2][1]);
+  const Vector3 normal(x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x);
+  const Vector3 origin(world.m[0][3], world.m[1][3], world.m[2][3]);
   const float facing = ray.direction.x * normal.x + ray.direction.y * normal.y + ray.direction.z * normal.z;
   if (facing == 0.0f) return false;
   const Vector3 toPlane = origin - ray.origin;
   const float distance = (toPlane.x * normal.x + toPlane.y * normal.y + toPlane.z * normal.z) / facing;
   // An overlay's ray starts in front of nothing: only a camera's can point away.
   if (camera && distance < 0.0f) return false;
-  world = ray.GetPoint(distance);
+  hit = ray.GetPoint(distance);
   return true;
+}
+}  // namespace
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                              const engine::Camera* camera, Vector3& world) {
+  return RayMeetsPlane(rect.transform().localToWorldMatrix(), screen, camera, world);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                               const engine::Camera* camera, Vector2& local) {
+  const engine::Affine toWorld = rect.transform().localToWorldMatrix();
   Vector3 world;
-  if (!ScreenPointToWorldPointInRectangle(rect, screen, camera, world)) return false;
-  const Vector3 point = rect.transform().InverseTransformPoint(world);
+  if (!RayMeetsPlane(toWorld, screen, camera, world)) return false;
+  const Vector3 point = toWorld.Inverse().MultiplyPoint(world);
   local = {point.x, point.y};
   return true;
 }
