@@ -242,8 +242,9 @@ TEST_F(RaycastLayoutTest, ACopyDestroyedMidFrameIsPassedOverByTheRebuild) {
                                                  engine::Quaternion::identity(), canvas);
   ASSERT_NE(copy, nullptr);
   copy->AddComponent<SelfDestroyer>();
+  const engine::ObjectRef<GameObject> held(copy);
   engine.RunFrame(0.02f);
-  EXPECT_TRUE(copy->IsDestroyed());
+  EXPECT_EQ(held.Get(), nullptr) << "freed at the end of its frame";
   engine.RunFrame(0.02f);
   EXPECT_EQ(HitsAt({960, 540}).size(), 2u) << "the original and its row";
 }
