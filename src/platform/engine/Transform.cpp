@@ -8,6 +8,13 @@
 namespace platform::engine {
 
 Affine Affine::TRS(Vector3 t, Quaternion r, Vector3 s) {
+  // Most placements (every UI rectangle, as a rule) are not rotated.
+  if (r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && r.w == 1.0f) {
+    Affine a;
+    a.m[0][0] = s.x, a.m[1][1] = s.y, a.m[2][2] = s.z;
+    a.m[0][3] = t.x, a.m[1][3] = t.y, a.m[2][3] = t.z;
+    return a;
+  }
   // Columns of the rotation, each scaled by its axis's scale.
   const Vector3 x = r * Vector3(1, 0, 0);
   const Vector3 y = r * Vector3(0, 1, 0);
