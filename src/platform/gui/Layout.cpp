@@ -40,6 +40,37 @@ float LayoutProperty(const RectTransform& rect, Get get, float fallback) {
   return value;
 }
 
+// The three sizes of one axis in a single walk over the components, each
+// chosen as LayoutProperty chooses it.
+void LayoutSizes(const RectTransform& rect, int axis, float& min, float& preferred, float& flexible) {
+  thread_local std::vector<engine::Component*> components;
+  rect.gameObject()->GetAllComponents(components);
+  struct Pick {
+    float value = 0;
+    int best = -1 << 30;
+    void Offer(float answer, int priority) {
+      if (answer < 0) return;
+      if (priority > best) {
+        value = answer;
+        best = priority;
+      } else if (priority == best && answer > value) {
+        value = answer;
+      }
+    }
+  } pickMin, pickPreferred, pickFlexible;
+  for (engine::Component* component : components) {
+    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
+    if (!element || !component->isActiveAndEnabled()) continue;
+    const int priority = element->layoutPriority();
+    pickMin.Offer(axis == 0 ? element->minWidth() : element->minHeight(), priority);
+    pickPreferred.Offer(axis == 0 ? element->preferredWidth() : element->preferredHeight(), priority);
+    pickFlexible.Offer(axis == 0 ? element->flexibleWidth() : element->flexibleHeight(), priority);
+  }
+  min = pickMin.value;
+  preferred = std::max(min, pickPreferred.value);
+  flexible = pickFlexible.value;
+}
+
 bool Ignores(const GameObject& object) {
   thread_local std::vector<LayoutElement*> elements;
   object.GetComponents<LayoutElement>(elements);
@@ -184,9 +215,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(const RectTransform& child, 
     preferred = min;
     flexible = 0;
   } else {
-    min = LayoutUtility::GetMinSize(child, axis);
-    preferred = LayoutUtility::GetPreferredSize(child, axis);
-    flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    LayoutSizes(child, axis, min, preferred, flexible);
   }
   if (childForceExpand) flexible = std::max(flexible, 1.0f);
 }
