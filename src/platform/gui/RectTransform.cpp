@@ -54,7 +54,8 @@ void RectTransform::WriteLocal(Vector2 anchored, const Rect& parent) {
 template <class F>
 void RectTransform::Change(F change) {
   const Rect parent = parentRect();
-  Vector2 anchored = anchoredPosition();
+  const Vector3& local = transform().localPosition;
+  Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(parent);
   const Rect before = RectIn(parent);
   change(anchored);
   WriteLocal(anchored, parent);
