@@ -158,7 +158,14 @@ AsyncOperationHandle<AssetPtr<T>> ResourceLoader::Start(const std::string& addre
       return std::shared_ptr<T>(T::Read(at, bytes));
     });
   } else {
-    return catalog.LoadAssetAsync<T>(address, &Decode<T>);
+    // A type the engine's stand-ins decode themselves (pictures, fonts, ...)
+    // registered its decoder; authored data assets read as records.
+    if (auto decode = platform::content::Catalog::FindDecoder<T>()) return catalog.LoadAssetAsync<T>(address, decode);
+    if constexpr (std::is_default_constructible_v<T> && !std::is_base_of_v<platform::engine::Object, T>) {
+      return catalog.LoadAssetAsync<T>(address, &Decode<T>);
+    } else {
+      return catalog.LoadAssetAsync<T>(address, platform::content::Decoder<T>());
+    }
   }
 }
 

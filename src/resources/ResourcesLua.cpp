@@ -19,12 +19,6 @@ using platform::engine::Quaternion;
 using platform::engine::Vector3;
 using platform::lua::LuaFunction;
 
-GameObject& GameObjectHandle::Get() const {
-  GameObject* object = ref.Get();
-  if (!object) throw std::runtime_error("the GameObject is destroyed");
-  return *object;
-}
-
 platform::engine::Texture2D& Texture2DHandle::Get() const {
   if (owned) return *owned;
   auto held = texture.lock();

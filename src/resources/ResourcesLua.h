@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/GameObjectHandle.h"
 #include "platform/engine/Texture2D.h"
 
 namespace platform::lua {
@@ -17,11 +18,7 @@ namespace res {
 
 // A script's handle to a scene object or template: using it once the object
 // is gone raises a Lua error.
-struct GameObjectHandle {
-  platform::engine::ObjectRef<platform::engine::GameObject> ref;
-  // Raises std::runtime_error once the object is gone.
-  platform::engine::GameObject& Get() const;
-};
+using GameObjectHandle = platform::engine::GameObjectHandle;
 
 // A script's handle to a texture: weak to one the program owns, or the
 // owner of one made for the script (a texture file it read).

@@ -47,13 +47,13 @@ TEST_F(ResourcesLuaTest, ScriptsInstantiateAndHoldWeakHandles) {
       function(copy) referenced = copy end)
   )"));
   platform::content::Catalog::Instance().Tick();
-  ASSERT_TRUE(Run(R"(
-    assert(made.name == "Marker" and made.childCount == 2 and made.activeSelf)
-    assert(referenced.name == "Marker")
+  ASSERT_TRUE(Run(R"lua(
+    assert(made.name == "Marker(Clone)" and made.childCount == 2 and made.activeSelf)
+    assert(referenced.name == "Marker(Clone)")
     made:SetActive(false)
     assert(not made.activeSelf)
     id = made:GetInstanceID()
-  )"));
+  )lua"));
   auto id = env->GetGlobal<int>("id");
   ASSERT_TRUE(id.ok());
   auto* object = dynamic_cast<platform::engine::GameObject*>(engine.FindObjectFromInstanceID(id.value()));

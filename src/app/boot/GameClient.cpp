@@ -24,6 +24,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Time.h"
+#include "platform/gui/Registration.h"
 #include "resources/GameObjectCacheManager.h"
 #include "resources/ResourceLoader.h"
 #include "ui/LanguageService.h"
@@ -97,6 +98,7 @@ void Register(const char* name) {
 
 void RegisterSceneComponents() {
   static const bool registered = [] {
+    platform::gui::RegisterComponents();
     Register<ui::MainCamera>("MainCamera");
     Register<ui::CameraFixWidth>("CameraFixWidth");
     platform::engine::SceneFile::RegisterComponent(

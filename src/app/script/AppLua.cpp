@@ -8,6 +8,7 @@
 #include "battle/level/LevelLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
+#include "platform/gui/GuiLua.h"
 #include "resources/ResourcesLua.h"
 #include "resources/qorUtilLua.h"
 #include "ui/UILua.h"
@@ -24,6 +25,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   net::RegisterNetLua(env);
   RegisterGameEnvironmentLua(env);
   res::RegisterResourcesLua(env);
+  platform::gui::RegisterGuiLua(env);
   qor::RegisterqorUtilLua(env);
   ui::RegisterUiLua(env);
 }

@@ -1,5 +1,7 @@
 #include "platform/content/Catalog.h"
 
+#include <typeindex>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -358,6 +360,31 @@ Catalog::~Catalog() = default;
 Catalog& Catalog::Instance() {
   static Catalog catalog;
   return catalog;
+}
+
+namespace {
+// Looked up by type only, never walked.
+std::unordered_map<std::type_index, Catalog::RegisteredDecoder>& Decoders() {
+  static std::unordered_map<std::type_index, Catalog::RegisteredDecoder> decoders;
+  return decoders;
+}
+}  // namespace
+
+void Catalog::RegisterErased(const std::type_info& type, RegisteredDecoder decoder) {
+  Decoders()[type] = std::move(decoder);
+  // Template fields naming assets read them through the same decoders.
+  engine::SceneFile::SetAssetResolver([](const std::string& address, const std::type_info& wanted) {
+    const RegisteredDecoder* found = FindErased(wanted);
+    if (!found) throw std::runtime_error(std::string("no decoder for ") + wanted.name());
+    const Source source = Instance().SourceOf(address);
+    if (source.failure) throw std::runtime_error(*source.failure);
+    return found->erased(address, ReadText(source));
+  });
+}
+
+const Catalog::RegisteredDecoder* Catalog::FindErased(const std::type_info& type) {
+  auto found = Decoders().find(type);
+  return found == Decoders().end() ? nullptr : &found->second;
 }
 
 void Catalog::Open(const std::filesystem::path& root) {

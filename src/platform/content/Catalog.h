@@ -166,6 +166,23 @@ class Catalog {
   AsyncOperationHandle<AssetPtr<T>> LoadAssetAsync(std::string_view address);
   template <class T>
   AsyncOperationHandle<AssetPtr<T>> LoadAssetAsync(std::string_view address, Decoder<T> decode);
+  // Decoders by asset type, registered once per process before the first
+  // load: a type's registered decoder is what its typed loads without a
+  // decoder use, and what template fields naming an asset by address are
+  // read with (synchronously, while the template is built, so that a copy is
+  // handed over with its assets in place). A second registration replaces.
+  template <class T>
+  static void RegisterDecoder(Decoder<T> decode);
+  // A registered decoder in both forms.
+  using ErasedDecoder = std::function<std::shared_ptr<void>(const std::string& address, const std::string& bytes)>;
+  struct RegisteredDecoder {
+    std::shared_ptr<const void> typed;  // the Decoder<T>
+    ErasedDecoder erased;
+  };
+  static const RegisteredDecoder* FindErased(const std::type_info& type);
+  // Empty when none is registered.
+  template <class T>
+  static Decoder<T> FindDecoder();
   // Shared assets currently held by unreleased handles.
   size_t SharedAssetCount() const;
 
@@ -215,6 +232,7 @@ class Catalog {
   AsyncOperationHandle<AssetPtr<T>> LoadShared(std::string_view address, std::function<AssetPtr<T>(const Source&)> make);
   Source SourceOf(std::string_view address) const;
   static std::string ReadText(const Source& source);
+  static void RegisterErased(const std::type_info& type, RegisteredDecoder decoder);
   // The shared entry of a key, created at first use; its count is raised.
   std::shared_ptr<void> Acquire(const std::string& key);
   static bool HasAsset(const std::shared_ptr<void>& entry);
@@ -278,6 +296,20 @@ AsyncOperationHandle<AssetPtr<T>> Catalog::LoadAssetAsync(std::string_view addre
     if (!asset) throw std::runtime_error("\"" + source.address + "\" does not read as the asset asked for");
     return asset;
   });
+}
+
+template <class T>
+void Catalog::RegisterDecoder(Decoder<T> decode) {
+  auto typed = std::make_shared<const Decoder<T>>(decode);
+  RegisterErased(typeid(T), {typed, [decode = std::move(decode)](const std::string& address, const std::string& bytes) {
+                               return std::static_pointer_cast<void>(decode(address, bytes));
+                             }});
+}
+
+template <class T>
+Decoder<T> Catalog::FindDecoder() {
+  const RegisteredDecoder* found = FindErased(typeid(T));
+  return found ? *static_cast<const Decoder<T>*>(found->typed.get()) : Decoder<T>();
 }
 
 template <>

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/engine/ComponentArena.h"
 #include "platform/engine/Object.h"
@@ -37,6 +38,12 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // One line of the component's state for tree dumps ("" by default: the
+  // dump then names the type only). Later stand-ins fill it.
+  virtual std::string ReportState() const { return {}; }
+  // The name the dump gives the type.
+  virtual std::string TypeName() const;
 
   // In the object's arena when made by GameObject::AddComponent, else on the
   // heap; freed, as ever, when the engine frees the component.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Texture2D.h"
@@ -15,9 +17,41 @@ std::atomic<int> g_nextInstanceId{-1};
 
 constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
 
+// The script life tokens by object. Locked: objects outside the engine
+// (textures) may be freed on a worker thread; only objects that were ever
+// handed to a script come here at all.
+struct ScriptLives {
+  std::mutex lock;
+  std::unordered_map<const Object*, std::shared_ptr<const void>> tokens;
+};
+ScriptLives& Lives() {
+  static ScriptLives lives;
+  return lives;
+}
+
+void DropScriptLife(const Object& object) {
+  ScriptLives& lives = Lives();
+  std::lock_guard guard(lives.lock);
+  lives.tokens.erase(&object);
+}
+
 }  // namespace
 
 Object::Object(Kind kind) : instanceId_(g_nextInstanceId.fetch_sub(1)), kind_(kind) {}
+
+Object::~Object() {
+  if (scriptLife_) DropScriptLife(*this);
+}
+
+std::shared_ptr<const void> ObjectScriptLife(const Object& object) {
+  if (object.IsDestroyed()) return std::make_shared<char>();
+  ScriptLives& lives = Lives();
+  std::lock_guard guard(lives.lock);
+  std::shared_ptr<const void>& token = lives.tokens[&object];
+  if (!token) token = std::make_shared<char>();
+  object.scriptLife_ = true;
+  return token;
+}
 
 void Object::Destroy(Object* obj) {
   // A texture's pixels go at once, with or without an engine; whoever still
@@ -264,6 +298,7 @@ void Engine::SyncTree(GameObject& object) {
 
 void Engine::SetDestroyed(Object& object) {
   object.destroyed_ = true;
+  if (object.scriptLife_) DropScriptLife(object);
   if (object.liveSlot_ >= 0) live_[static_cast<std::size_t>(object.liveSlot_)].destroyed = true;
 }
 

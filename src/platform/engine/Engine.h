@@ -15,6 +15,7 @@
 // log as an error and the pass goes on. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -46,6 +47,9 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   static Engine* Current() { return s_current; }
+  // Different for every engine the process makes, for callers that keep
+  // per-engine state (a frame hook they installed) across engines.
+  std::uint64_t serial() const { return serial_; }
 
   IClock& clock() { return *clock_; }
 
@@ -209,6 +213,8 @@ class Engine {
 
   static inline Engine* s_current = nullptr;
 
+  static inline std::uint64_t s_nextSerial = 1;
+  std::uint64_t serial_ = s_nextSerial++;
   std::unique_ptr<IClock> clock_;
   FrameTimes times_;
   int targetFrameRate_ = -1;

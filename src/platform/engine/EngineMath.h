@@ -55,6 +55,7 @@ struct Vector3 {
   friend constexpr Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
   friend constexpr Vector3 operator-(Vector3 a) { return {-a.x, -a.y, -a.z}; }
   friend constexpr Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+  friend constexpr Vector3 operator*(float s, Vector3 a) { return {s * a.x, s * a.y, s * a.z}; }
   Vector3& operator+=(Vector3 b) { return *this = *this + b; }
   friend constexpr bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -99,6 +100,37 @@ class Matrix4x4 {
 struct Bounds {
   Vector3 center;
   Vector3 extents;
+
+  static constexpr Bounds FromCenterSize(Vector3 center, Vector3 size) { return {center, size * 0.5f}; }
+  Vector3 size() const { return extents * 2.0f; }
+  Vector3 min() const { return center - extents; }
+  Vector3 max() const { return center + extents; }
+};
+
+// An axis-aligned rectangle by its lower-left corner and its size.
+struct Rect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+
+  constexpr Rect() = default;
+  constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
+  constexpr Rect(Vector2 position, Vector2 size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
+  constexpr Vector2 position() const { return {x, y}; }
+  constexpr Vector2 size() const { return {width, height}; }
+  constexpr Vector2 min() const { return {x, y}; }
+  constexpr Vector2 max() const { return {x + width, y + height}; }
+  constexpr Vector2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  constexpr float xMin() const { return x; }
+  constexpr float yMin() const { return y; }
+  constexpr float xMax() const { return x + width; }
+  constexpr float yMax() const { return y + height; }
+  // Edges included.
+  constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  friend constexpr bool operator==(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  }
 };
 
 // An RGBA colour, each channel 0 to 1.
@@ -109,6 +141,9 @@ struct Color {
   float a = 1.0f;
 
   static constexpr Color green() { return {0.0f, 1.0f, 0.0f, 1.0f}; }
+  static constexpr Color white() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+  static constexpr Color black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
+  friend constexpr bool operator==(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 };
 
 struct Quaternion {

@@ -1,14 +1,67 @@
 #include "platform/engine/GameObject.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <stdexcept>
+#include <typeinfo>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObjectHandle.h"
+#include "platform/engine/SceneFile.h"
 
 namespace platform::engine {
 
 GameObject::GameObject(Engine& engine, std::string name) : Object(Kind::GameObject), engine_(engine) {
   SetName(std::move(name));
+  transform_.owner_ = this;
+}
+
+namespace {
+// The built-in layers that have names; the rest are free for a project.
+constexpr std::pair<int, std::string_view> kLayerNames[] = {
+    {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"}};
+}  // namespace
+
+int LayerMask::NameToLayer(std::string_view name) {
+  for (const auto& [layer, layerName] : kLayerNames)
+    if (layerName == name) return layer;
+  return -1;
+}
+
+std::string LayerMask::LayerToName(int layer) {
+  for (const auto& [number, layerName] : kLayerNames)
+    if (number == layer) return std::string(layerName);
+  return {};
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    Debug::LogError("SetLayer: " + std::to_string(layer) + " is not a layer (0 to 31); '" + name() + "' keeps " +
+                    std::to_string(layer_));
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::GetHierarchy(std::vector<GameObject*>& out, bool includeInactive) {
+  out.clear();
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    out.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+void GameObject::GetAllComponents(std::vector<Component*>& out) const {
+  out.clear();
+  for (const auto& c : components_)
+    if (!c->IsDestroyed()) out.push_back(c.get());
 }
 
 GameObject* GameObject::Create(std::string name) {
@@ -95,6 +148,20 @@ void GameObject::Attach(std::unique_ptr<Component> component) { engine_.AttachCo
 
 void GameObject::RefuseAddToDestroyed() const {
   Debug::LogError("AddComponent: '" + name() + "' is destroyed; nothing was added");
+}
+
+std::string Component::TypeName() const {
+  if (const ComponentType* type = SceneFile::FindComponentType(typeid(*this))) return type->name;
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status),
+                                                   std::free);
+  return status == 0 && demangled ? std::string(demangled.get()) : std::string(typeid(*this).name());
+}
+
+GameObject& GameObjectHandle::Get() const {
+  GameObject* object = ref.Get();
+  if (!object) throw std::runtime_error("the GameObject is destroyed");
+  return *object;
 }
 
 Transform& Component::transform() const { return gameObject_->transform(); }

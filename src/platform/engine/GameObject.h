@@ -59,6 +59,13 @@ T* ComponentCast(Component* component) {
 
 }  // namespace detail
 
+// Layers by name: the engine's built-in names; any other name answers -1.
+struct LayerMask {
+  static int NameToLayer(std::string_view name);
+  // "" for a number without a name.
+  static std::string LayerToName(int layer);
+};
+
 // The built-in shapes an object can be made as; nothing is drawn headless, the
 // object only records what it is.
 enum class PrimitiveType : std::int32_t { None = 0, Sphere = 1 };
@@ -81,6 +88,11 @@ class GameObject final : public Object {
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  // 0 to 31; "Default" is 0, "UI" 5. A number outside is refused with an
+  // error entry.
+  int layer() const { return layer_; }
+  void SetLayer(int layer);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
@@ -113,6 +125,26 @@ class GameObject final : public Object {
   // per-tick walks reuse one list instead of allocating.
   template <class T>
   void GetComponents(std::vector<T*>& out) const;
+  // This object's, then its descendants' in hierarchy order (an object before
+  // its children, children in sibling order); objects inactive in the
+  // hierarchy are passed over unless `includeInactive`.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    GetComponentsInChildren(out, includeInactive);
+    return out;
+  }
+  // This object's, then its parents' up to the root.
+  template <class T>
+  T* GetComponentInParent(bool includeInactive = false) const;
+  // Every object of the tree under this one (itself first) in hierarchy order.
+  void GetHierarchy(std::vector<GameObject*>& out, bool includeInactive = true);
+  // The components attached, not destroyed, in attach order.
+  void GetAllComponents(std::vector<Component*>& out) const;
   // Changes whenever a component is attached or destroyed (the object's own
   // destruction included): what was found among the components stays right
   // while it is unchanged.
@@ -125,6 +157,7 @@ class GameObject final : public Object {
  private:
   friend class Engine;
   friend class Component;
+  friend struct Transform;
   GameObject(Engine& engine, std::string name);
   void Attach(std::unique_ptr<Component> component);
   void RefuseAddToDestroyed() const;
@@ -132,6 +165,7 @@ class GameObject final : public Object {
   Engine& engine_;
   std::string tag_;
   PrimitiveType primitiveType_ = PrimitiveType::None;
+  int layer_ = 0;
   bool activeSelf_ = true;
   bool template_ = false;  // set on template roots only
   GameObject* parent_ = nullptr;
@@ -208,6 +242,48 @@ void GameObject::GetComponents(std::vector<T*>& out) const {
     if (c->IsDestroyed()) continue;
     if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
   }
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  // Level of the walk by an explicit stack, in hierarchy order; kept per
+  // thread, as nothing the walk calls walks again.
+  thread_local std::vector<const GameObject*> stack;
+  stack.assign(1, this);
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (T* found = o->GetComponent<T>()) return found;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  thread_local std::vector<const GameObject*> stack;
+  stack.assign(1, this);
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    for (const auto& c : o->components_) {
+      if (c->IsDestroyed()) continue;
+      if (auto* t = detail::ComponentCast<T>(c.get())) out.push_back(t);
+    }
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (o->IsDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+    if (T* found = o->GetComponent<T>()) return found;
+  }
+  return nullptr;
 }
 
 template <class T>

@@ -6,7 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
+
+namespace platform::lua {
+class ScriptObject;
+}
 
 namespace platform::engine {
 
@@ -29,7 +35,7 @@ struct Quaternion;
 
 class Object {
  public:
-  virtual ~Object() = default;
+  virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
@@ -63,6 +69,12 @@ class Object {
   static GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                                  GameObject* parent = nullptr);
 
+  // The token that script handles to this object watch (see the script
+  // layer's ScriptObject): made on the first hand-over, dropped the moment
+  // the object is destroyed, so a handle kept past that raises instead of
+  // touching the object. A destroyed object answers a token already gone.
+  friend std::shared_ptr<const void> ObjectScriptLife(const Object& object);
+
  protected:
   // The engine's own two kinds of object, which it tells apart by this rather
   // than by a cast on every destruction.
@@ -83,7 +95,20 @@ class Object {
   bool destroyed_ = false;
   // In the padding after the mark, so that no derived class's fields move.
   Kind kind_;
+  // Whether a script life token was made: only then does destruction look
+  // for it.
+  mutable bool scriptLife_ = false;
 };
+
+std::shared_ptr<const void> ObjectScriptLife(const Object& object);
+
+// What the script layer asks of an engine object. A class that is also a
+// script object of its own keeps that one's token.
+template <class T>
+  requires(std::is_base_of_v<Object, T> && !std::is_base_of_v<lua::ScriptObject, T>)
+std::shared_ptr<const void> ScriptLife(const T& object) {
+  return ObjectScriptLife(object);
+}
 
 // A weak reference by instance id: Get() gives the object while it lives in the
 // current engine and is not destroyed, null afterwards. Safe to keep across frames.

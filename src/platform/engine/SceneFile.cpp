@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
 
 namespace platform::engine {
@@ -58,17 +59,41 @@ Vector3 ReadVector(std::string_view file, const nlohmann::json& entry, const cha
   return {p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
 }
 
-std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::json& entry, const std::string& where) {
+// The listed components, each a type name or an object naming its type by
+// "$type" whose other members are its fields (into `inlineFields`).
+std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::json& entry, const std::string& where,
+                                        std::map<std::string, std::string, std::less<>>& inlineFields) {
   std::vector<std::string> out;
+  auto add = [&](std::string type, const std::string& at) {
+    if (!SceneFile::IsRegistered(type)) Refuse(file, at, "unknown component type '" + type + "'");
+    out.push_back(std::move(type));
+  };
+  if (entry.contains("rect")) {
+    const std::string at = where + ".rect";
+    if (!entry["rect"].is_object()) Refuse(file, at, "not an object");
+    if (!SceneFile::IsRegistered(SceneFile::kRectType)) Refuse(file, at, "no rectangle transform is registered");
+    add(std::string(SceneFile::kRectType), at);
+    inlineFields.emplace(SceneFile::kRectType, entry["rect"].dump());
+  }
   if (!entry.contains("components")) return out;
   const nlohmann::json& list = entry["components"];
   if (!list.is_array()) Refuse(file, where + ".components", "not an array");
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string at = where + ".components[" + std::to_string(i) + "]";
-    if (!list[i].is_string()) Refuse(file, at, "not a string");
-    std::string type = list[i].get<std::string>();
-    if (!SceneFile::IsRegistered(type)) Refuse(file, at, "unknown component type '" + type + "'");
-    out.push_back(std::move(type));
+    if (list[i].is_string()) {
+      add(list[i].get<std::string>(), at);
+      continue;
+    }
+    if (!list[i].is_object() || !list[i].contains("$type") || !list[i]["$type"].is_string()) {
+      Refuse(file, at, "neither a type name nor an object with a \"$type\"");
+    }
+    std::string type = list[i]["$type"].get<std::string>();
+    nlohmann::json fields = list[i];
+    fields.erase("$type");
+    add(type, at);
+    if (fields.empty()) continue;
+    if (inlineFields.count(type)) Refuse(file, at, "a second '" + type + "' with fields");
+    inlineFields.emplace(std::move(type), fields.dump());
   }
   return out;
 }
@@ -88,6 +113,7 @@ std::map<std::string, std::string, std::less<>> ReadFields(std::string_view file
     }
     if (!Registry().find(it.key())->second.setFields) Refuse(file, at, "component '" + it.key() + "' takes no fields");
     if (!it.value().is_object()) Refuse(file, at, "not an object");
+    if (out.count(it.key())) Refuse(file, at, "fields of '" + it.key() + "' are given twice");
     out.emplace(it.key(), it.value().dump());
   }
   return out;
@@ -107,8 +133,26 @@ SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& en
   }
   object.position = ReadVector(file, entry, "position", where);
   if (entry.contains("rotation")) object.rotation = Quaternion::Euler(ReadVector(file, entry, "rotation", where));
-  object.components = ReadComponents(file, entry, where);
+  if (entry.contains("scale")) object.scale = ReadVector(file, entry, "scale", where);
+  if (entry.contains("layer")) {
+    const nlohmann::json& layer = entry["layer"];
+    if (layer.is_string()) {
+      object.layer = LayerMask::NameToLayer(layer.get<std::string>());
+    } else if (layer.is_number_integer()) {
+      object.layer = layer.get<int>();
+    } else {
+      Refuse(file, where + ".layer", "neither a layer name nor a number");
+    }
+    if (object.layer < 0 || object.layer > 31) Refuse(file, where + ".layer", "not a layer");
+  }
+  std::map<std::string, std::string, std::less<>> inlineFields;
+  object.components = ReadComponents(file, entry, where, inlineFields);
   object.fields = ReadFields(file, entry, object.components, where);
+  for (auto& [type, text] : inlineFields) {
+    if (!Registry().find(type)->second.setFields) Refuse(file, where, "component '" + type + "' takes no fields");
+    if (object.fields.count(type)) Refuse(file, where + ".fields." + type, "fields of '" + type + "' are given twice");
+    object.fields.emplace(type, std::move(text));
+  }
   if (entry.contains("children")) {
     const nlohmann::json& children = entry["children"];
     if (!children.is_array()) Refuse(file, where + ".children", "not an array");
@@ -124,6 +168,8 @@ void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_v
   object.SetTag(entry.tag);
   object.transform().localPosition = entry.position;
   object.transform().localRotation = entry.rotation;
+  object.transform().localScale = entry.scale;
+  object.SetLayer(entry.layer);
   // Before the components: an inactive object's components wait for their Awake.
   object.SetActive(entry.active);
   for (const std::string& type : entry.components) {
@@ -138,6 +184,25 @@ void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_v
     child->SetParent(&object);
     Fill(*child, childEntry, file);
   }
+}
+
+// The path references asked for during the build in progress, run once its
+// tree is whole.
+struct Fixup {
+  std::string path;
+  std::function<void(GameObject*)> assign;
+};
+std::vector<Fixup>* g_fixups = nullptr;
+
+SceneFile::AssetResolver& Resolver() {
+  static SceneFile::AssetResolver resolver;
+  return resolver;
+}
+
+GameObject* AtPath(GameObject* root, const std::string& path) {
+  if (!root) return nullptr;
+  Transform* found = root->transform().Find(path);
+  return found ? found->gameObject() : nullptr;
 }
 
 bool EndsWith(std::string_view text, std::string_view end) {
@@ -159,6 +224,33 @@ void SceneFile::RegisterType(const std::type_info& type, std::string typeName,
 
 void SceneFile::RegisterCopy(const std::type_info& type, std::function<void(const Component&, Component&)> copy) {
   Types()[type].copy = std::move(copy);
+}
+
+void SceneFile::ResolveLater(GameObject& from, std::string path, std::function<void(GameObject*)> assign) {
+  if (!assign) return;
+  if (!g_fixups) {
+    assign(AtPath(from.root(), path));
+    return;
+  }
+  g_fixups->push_back({std::move(path), std::move(assign)});
+}
+
+void SceneFile::SetAssetResolver(AssetResolver resolver) { Resolver() = std::move(resolver); }
+
+std::shared_ptr<void> SceneFile::ResolveAssetOf(const std::string& address, const std::type_info& type) {
+  if (!Resolver()) {
+    Debug::LogError("SceneFile: no asset resolver for \"" + address + "\"");
+    return nullptr;
+  }
+  std::shared_ptr<void> asset;
+  try {
+    asset = Resolver()(address, type);
+  } catch (const std::exception& e) {
+    Debug::LogError("SceneFile: \"" + address + "\" does not load: " + e.what());
+    return nullptr;
+  }
+  if (!asset) Debug::LogError("SceneFile: \"" + address + "\" does not load");
+  return asset;
 }
 
 bool SceneFile::IsRegistered(std::string_view typeName) { return Registry().find(typeName) != Registry().end(); }
@@ -187,18 +279,35 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
   return scene;
 }
 
+namespace {
+// Fills one root's tree and then runs the path references its readers asked for.
+void FillTree(GameObject& root, const SceneFile::ObjectEntry& entry, std::string_view file) {
+  std::vector<Fixup> fixups;
+  std::vector<Fixup>* outer = g_fixups;
+  g_fixups = &fixups;
+  try {
+    Fill(root, entry, file);
+  } catch (...) {
+    g_fixups = outer;
+    throw;
+  }
+  g_fixups = outer;
+  for (Fixup& fixup : fixups) fixup.assign(AtPath(&root, fixup.path));
+}
+}  // namespace
+
 void SceneFile::Build() const {
   for (const ObjectEntry& entry : objects_) {
     GameObject* object = GameObject::Create(entry.name);
     if (!object) return;
-    Fill(*object, entry, file_);
+    FillTree(*object, entry, file_);
   }
 }
 
 GameObject* SceneFile::BuildTemplate() const {
   if (objects_.empty()) return nullptr;
   GameObject* object = GameObject::CreateTemplate(objects_.front().name);
-  if (object) Fill(*object, objects_.front(), file_);
+  if (object) FillTree(*object, objects_.front(), file_);
   return object;
 }
 

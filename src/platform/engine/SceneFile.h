@@ -12,12 +12,18 @@
 // copied. Main thread only.
 //
 // {"objects": [{"name": "GameScene", "tag": "", "active": true, "position": [0, 0, 0],
-//               "rotation": [0, 90, 0], "components": ["GameLogic.GameScene"],
+//               "rotation": [0, 90, 0], "scale": [1, 1, 1], "layer": 0, "components": ["GameLogic.GameScene"],
 //               "fields": {"GameLogic.GameScene": {...}}, "children": [{"name": "Marker"}]}]}
+// A component may also be given as an object naming its type, its other
+// members being its fields: {"$type": "Image", "color": [1, 1, 1, 1]}. An
+// object's "rect" is the fields of a component of the registered type
+// "RectTransform", added before the others. Field readers reach other objects
+// of the file by path (ResolveLater) and assets by address (ResolveAsset).
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -41,6 +47,20 @@ struct ComponentType {
   // Hands the original's state to a fresh copy; empty: the copy keeps the
   // state its constructor gave it.
   std::function<void(const Component& from, Component& to)> copy;
+};
+
+// For copy hooks: where a reference of the original points into the tree
+// being copied, the copy's counterpart; anything outside the tree (or any
+// call outside a copy) answers the original itself.
+class CopyRemap {
+ public:
+  static Object* Find(const Object* original);
+  template <class T>
+  static T* Of(T* original) {
+    Object* copy = Find(original);
+    return copy ? static_cast<T*>(copy) : original;
+  }
+  static Transform* Of(Transform* original);
 };
 
 class SceneFile {
@@ -67,6 +87,23 @@ class SceneFile {
   template <class T>
   static void RegisterCopyHook(std::function<void(const T& from, T& to)> copy);
   static bool IsRegistered(std::string_view typeName);
+  static constexpr std::string_view kRectType = "RectTransform";
+
+  // For field readers: `assign` gets the object at the "/"-separated path of
+  // child names below the root of the file's tree being built ("" is the root
+  // itself), or null, once the whole tree is made and before Build or
+  // BuildTemplate returns. Called outside a build, it assigns at once from
+  // `from`'s root.
+  static void ResolveLater(GameObject& from, std::string path, std::function<void(GameObject*)> assign);
+  // The asset at the address read as a T by the installed resolver (the
+  // content catalog installs one): null, with an error entry, when there is
+  // none or it does not read.
+  using AssetResolver = std::function<std::shared_ptr<void>(const std::string& address, const std::type_info& type)>;
+  static void SetAssetResolver(AssetResolver resolver);
+  template <class T>
+  static std::shared_ptr<T> ResolveAsset(const std::string& address) {
+    return std::static_pointer_cast<T>(ResolveAssetOf(address, typeid(T)));
+  }
   // Null for a type registered by name only, or not at all.
   static const ComponentType* FindComponentType(const std::type_info& type);
 
@@ -76,6 +113,8 @@ class SceneFile {
     bool active = true;
     Vector3 position;
     Quaternion rotation;
+    Vector3 scale{1, 1, 1};
+    int layer = 0;
     std::vector<std::string> components;
     std::vector<ObjectEntry> children;
     // Per component type of the entry, its fields as JSON text.
@@ -97,6 +136,7 @@ class SceneFile {
  private:
   static void RegisterType(const std::type_info& type, std::string typeName, std::function<Component*(GameObject&)> add);
   static void RegisterCopy(const std::type_info& type, std::function<void(const Component&, Component&)> copy);
+  static std::shared_ptr<void> ResolveAssetOf(const std::string& address, const std::type_info& type);
 
 
   std::string file_;

@@ -88,7 +88,8 @@ TEST_F(TemplateTest, ACopyIsDeepAndAwakesOnceWhole) {
   ASSERT_NE(copy, nullptr);
   EXPECT_FALSE(copy->isTemplate());
   EXPECT_EQ(copy->scene(), engine.GetActiveScene());
-  EXPECT_EQ(copy->name(), "Root");
+  // Only the copy's root says it is one.
+  EXPECT_EQ(copy->name(), "Root(Clone)");
   EXPECT_TRUE(copy->CompareTag("Marker"));
   EXPECT_EQ(copy->transform().localPosition, Vector3(9, 9, 9));
   ASSERT_EQ(copy->childCount(), 2);
@@ -111,7 +112,7 @@ TEST_F(TemplateTest, ACopyIsDeepAndAwakesOnceWhole) {
   Object::Destroy(prefab);
   engine.RunFrame(0.02f);
   EXPECT_FALSE(copy->IsDestroyed());
-  EXPECT_EQ(GameObject::Find("Root"), copy);
+  EXPECT_EQ(GameObject::Find("Root(Clone)"), copy);
 }
 
 TEST_F(TemplateTest, ACopyUnderAParentIsItsLastChild) {

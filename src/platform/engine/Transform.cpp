@@ -1,0 +1,195 @@
+#include "platform/engine/Transform.h"
+
+#include <algorithm>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+
+namespace platform::engine {
+
+Affine Affine::TRS(Vector3 t, Quaternion r, Vector3 s) {
+  // Most placements (every UI rectangle, as a rule) are not rotated.
+  if (r.x == 0.0f && r.y == 0.0f && r.z == 0.0f && r.w == 1.0f) {
+    Affine a;
+    a.m[0][0] = s.x, a.m[1][1] = s.y, a.m[2][2] = s.z;
+    a.m[0][3] = t.x, a.m[1][3] = t.y, a.m[2][3] = t.z;
+    return a;
+  }
+  // Columns of the rotation, each scaled by its axis's scale.
+  const Vector3 x = r * Vector3(1, 0, 0);
+  const Vector3 y = r * Vector3(0, 1, 0);
+  const Vector3 z = r * Vector3(0, 0, 1);
+  Affine a;
+  a.m[0][0] = x.x * s.x, a.m[0][1] = y.x * s.y, a.m[0][2] = z.x * s.z, a.m[0][3] = t.x;
+  a.m[1][0] = x.y * s.x, a.m[1][1] = y.y * s.y, a.m[1][2] = z.y * s.z, a.m[1][3] = t.y;
+  a.m[2][0] = x.z * s.x, a.m[2][1] = y.z * s.y, a.m[2][2] = z.z * s.z, a.m[2][3] = t.z;
+  return a;
+}
+
+Vector3 Affine::MultiplyPoint(Vector3 p) const {
+  return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+          m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+          m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+}
+
+Vector3 Affine::MultiplyVector(Vector3 v) const {
+  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+          m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+Affine Affine::Inverse() const {
+  const float a = m[0][0], b = m[0][1], c = m[0][2];
+  const float d = m[1][0], e = m[1][1], f = m[1][2];
+  const float g = m[2][0], h = m[2][1], i = m[2][2];
+  const float c00 = e * i - f * h, c01 = c * h - b * i, c02 = b * f - c * e;
+  const float det = a * c00 + b * (f * g - d * i) + c * (d * h - e * g);
+  if (det == 0.0f) return {};
+  const float k = 1.0f / det;
+  Affine r;
+  r.m[0][0] = c00 * k, r.m[0][1] = c01 * k, r.m[0][2] = c02 * k;
+  r.m[1][0] = (f * g - d * i) * k, r.m[1][1] = (a * i - c * g) * k, r.m[1][2] = (c * d - a * f) * k;
+  r.m[2][0] = (d * h - e * g) * k, r.m[2][1] = (b * g - a * h) * k, r.m[2][2] = (a * e - b * d) * k;
+  const Vector3 t(m[0][3], m[1][3], m[2][3]);
+  const Vector3 back = r.MultiplyVector(t);
+  r.m[0][3] = -back.x, r.m[1][3] = -back.y, r.m[2][3] = -back.z;
+  return r;
+}
+
+Affine operator*(const Affine& a, const Affine& b) {
+  Affine r;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      float v = a.m[row][0] * b.m[0][col] + a.m[row][1] * b.m[1][col] + a.m[row][2] * b.m[2][col];
+      if (col == 3) v += a.m[row][3];
+      r.m[row][col] = v;
+    }
+  }
+  return r;
+}
+
+Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+Transform* Transform::parent() const {
+  return owner_ && owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
+}
+
+Transform* Transform::root() const {
+  if (!owner_) return nullptr;
+  GameObject* o = owner_;
+  while (o->parent_) o = o->parent_;
+  return &o->transform_;
+}
+
+int Transform::childCount() const { return owner_ ? owner_->childCount() : 0; }
+
+Transform* Transform::GetChild(int index) const {
+  GameObject* child = owner_ ? owner_->GetChild(index) : nullptr;
+  return child ? &child->transform_ : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  if (!owner_) return nullptr;
+  const GameObject* at = owner_;
+  while (!path.empty()) {
+    const size_t slash = path.find('/');
+    const std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (step.empty()) continue;
+    const GameObject* next = nullptr;
+    for (const GameObject* child : at->children_) {
+      if (!child->IsDestroyed() && child->name() == step) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return const_cast<Transform*>(&at->transform_);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == ancestor) return true;
+  return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (!owner_) return;
+  GameObject* target = parent ? parent->owner_ : nullptr;
+  if (target == owner_->parent_) return;
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const Vector3 worldScale = lossyScale();
+  owner_->SetParent(target);
+  if (owner_->parent_ != target || !worldPositionStays) return;
+  if (!parent) {
+    localPosition = worldPosition;
+    localRotation = worldRotation;
+    localScale = worldScale;
+    return;
+  }
+  localPosition = parent->InverseTransformPoint(worldPosition);
+  localRotation = Inverse(parent->rotation()) * worldRotation;
+  const Vector3 p = parent->lossyScale();
+  localScale = {p.x != 0 ? worldScale.x / p.x : 0.0f, p.y != 0 ? worldScale.y / p.y : 0.0f,
+                p.z != 0 ? worldScale.z / p.z : 0.0f};
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!owner_ || !owner_->parent_) return 0;
+  const auto& siblings = owner_->parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), owner_) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!owner_ || !owner_->parent_) return;
+  auto& siblings = owner_->parent_->children_;
+  std::erase(siblings, owner_);
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, owner_);
+}
+
+void Transform::SetAsLastSibling() {
+  if (owner_ && owner_->parent_) SetSiblingIndex(static_cast<int>(owner_->parent_->children_.size()));
+}
+
+Affine Transform::localToWorldMatrix() const {
+  const Affine local = Affine::TRS(localPosition, localRotation, localScale);
+  const Transform* up = parent();
+  return up ? up->localToWorldMatrix() * local : local;
+}
+
+Vector3 Transform::position() const {
+  const Transform* up = parent();
+  return up ? up->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vector3 world) {
+  const Transform* up = parent();
+  localPosition = up ? up->InverseTransformPoint(world) : world;
+}
+
+Quaternion Transform::rotation() const {
+  const Transform* up = parent();
+  return up ? up->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(Quaternion world) {
+  const Transform* up = parent();
+  localRotation = up ? Inverse(up->rotation()) * world : world;
+}
+
+Vector3 Transform::lossyScale() const {
+  const Transform* up = parent();
+  if (!up) return localScale;
+  const Vector3 p = up->lossyScale();
+  return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+}
+
+std::shared_ptr<const void> ScriptLife(const Transform& transform) {
+  if (!transform.owner_) return std::make_shared<char>();
+  return ObjectScriptLife(*transform.owner_);
+}
+
+}  // namespace platform::engine

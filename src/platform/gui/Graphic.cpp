@@ -1,0 +1,225 @@
+#include "platform/gui/Graphic.h"
+
+#include <algorithm>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ShortestNumber.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/CanvasUpdate.h"
+#include "platform/gui/RectTransform.h"
+
+namespace platform::gui {
+
+using engine::ShortestNumber;
+
+namespace {
+std::string ColorText(const Color& c) {
+  return ShortestNumber(c.r) + "," + ShortestNumber(c.g) + "," + ShortestNumber(c.b) + "," + ShortestNumber(c.a);
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+}  // namespace
+
+void VertexHelper::AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin, Vector2 uvMax) {
+  const int start = static_cast<int>(vertices.size());
+  vertices.push_back({Vector3(min.x, min.y, 0), color, uvMin});
+  vertices.push_back({Vector3(min.x, max.y, 0), color, Vector2(uvMin.x, uvMax.y)});
+  vertices.push_back({Vector3(max.x, max.y, 0), color, uvMax});
+  vertices.push_back({Vector3(max.x, min.y, 0), color, Vector2(uvMax.x, uvMin.y)});
+  indices.insert(indices.end(), {start, start + 1, start + 2, start + 2, start + 3, start});
+}
+
+void Graphic::SetColor(Color value) {
+  if (color_ == value) return;
+  color_ = value;
+  SetVerticesDirty();
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
+
+bool Graphic::Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const {
+  const RectTransform* rect = rectTransform();
+  return rect && RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+}
+
+void Graphic::SetVerticesDirty() {
+  if (dirty_ || !gameObject()) return;
+  dirty_ = true;
+  CanvasUpdate::MarkGraphic(*this);
+}
+
+void Graphic::Rebuild() {
+  dirty_ = false;
+  mesh_.Clear();
+  OnPopulateMesh(mesh_);
+  thread_local std::vector<IMeshModifier*> modifiers;
+  gameObject()->GetComponents<IMeshModifier>(modifiers);
+  for (IMeshModifier* modifier : modifiers) {
+    auto* component = dynamic_cast<engine::Component*>(modifier);
+    if (component && component->enabled()) modifier->ModifyMesh(mesh_);
+  }
+}
+
+void Graphic::OnPopulateMesh(VertexHelper& mesh) {
+  const RectTransform* rect = rectTransform();
+  const Rect r = rect ? rect->rect() : Rect();
+  mesh.AddQuad(r.min(), r.max(), color_);
+}
+
+std::string Graphic::ColorReport() const {
+  std::string out = "color=" + ColorText(color_);
+  if (!raycastTarget) out += " no-raycast";
+  if (material) out += " material=" + material->name();
+  return out;
+}
+
+std::string Graphic::ReportState() const { return ColorReport(); }
+
+void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
+  if (sprite_ == sprite) return;
+  sprite_ = std::move(sprite);
+  SetVerticesDirty();
+}
+
+void Image::SetFillAmount(float value) {
+  value = std::clamp(value, 0.0f, 1.0f);
+  if (fillAmount_ == value) return;
+  fillAmount_ = value;
+  SetVerticesDirty();
+}
+
+void Image::SetNativeSize() {
+  RectTransform* rect = rectTransform();
+  if (!rect || !sprite_) return;
+  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, sprite_->rect.width);
+  rect->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, sprite_->rect.height);
+}
+
+void Image::OnPopulateMesh(VertexHelper& mesh) {
+  const RectTransform* rect = rectTransform();
+  const Rect r = rect ? rect->rect() : Rect();
+  Vector2 min = r.min();
+  Vector2 max = r.max();
+  Vector2 uvMax(1, 1);
+  // Filled images keep the filled part only (linear fills; radial ones cut
+  // the same share along their first axis, as no mesh is drawn anyway).
+  if (type == Type::Filled) {
+    if (fillAmount_ <= 0.0f) return;
+    if (fillMethod == FillMethod::Vertical) {
+      max.y = min.y + r.height * fillAmount_;
+      uvMax.y = fillAmount_;
+    } else {
+      max.x = min.x + r.width * fillAmount_;
+      uvMax.x = fillAmount_;
+    }
+  }
+  mesh.AddQuad(min, max, color(), Vector2(0, 0), uvMax);
+}
+
+std::string Image::ReportState() const {
+  static constexpr const char* kTypes[] = {"simple", "sliced", "tiled", "filled"};
+  std::string out = ColorReport() + " sprite=" + (sprite_ ? sprite_->name() : std::string("none"));
+  out += std::string(" type=") + kTypes[static_cast<int>(type)];
+  if (type == Type::Filled) out += " fill=" + ShortestNumber(fillAmount_);
+  return out;
+}
+
+void RawImage::OnPopulateMesh(VertexHelper& mesh) {
+  const RectTransform* rect = rectTransform();
+  const Rect r = rect ? rect->rect() : Rect();
+  mesh.AddQuad(r.min(), r.max(), color(), uvRect.min(), uvRect.max());
+}
+
+std::string RawImage::ReportState() const {
+  std::string out = ColorReport();
+  if (texture) {
+    out += " texture=" + texture->name();
+  } else if (renderTexture) {
+    out += " render-texture=" + std::to_string(renderTexture->width()) + "x" + std::to_string(renderTexture->height());
+  } else {
+    out += " texture=none";
+  }
+  return out;
+}
+
+void Text::SetText(std::string value) {
+  if (text_ == value) return;
+  text_ = std::move(value);
+  SetVerticesDirty();
+}
+
+void Text::OnPopulateMesh(VertexHelper& mesh) {
+  if (text_.empty()) return;
+  Graphic::OnPopulateMesh(mesh);
+}
+
+std::string Text::ReportState() const {
+  return ColorReport() + " text=" + Quoted(text_) + " font=" + (font ? font->name() : std::string("none")) +
+         " size=" + std::to_string(fontSize);
+}
+
+std::string TextMesh::ReportState() const {
+  return "text=" + Quoted(text) + " font=" + (font ? font->name() : std::string("none")) + " size=" +
+         std::to_string(fontSize) + " color=" + ColorText(color);
+}
+
+void Outline::ModifyMesh(VertexHelper& mesh) {
+  const std::vector<UIVertex> original = mesh.vertices;
+  const std::vector<int> originalIndices = mesh.indices;
+  const int count = static_cast<int>(original.size());
+  const Vector2 offsets[] = {effectDistance, {effectDistance.x, -effectDistance.y},
+                             {-effectDistance.x, effectDistance.y}, {-effectDistance.x, -effectDistance.y}};
+  mesh.Clear();
+  // The shadows first, so that the original lies above them.
+  for (int copy = 0; copy < 5; ++copy) {
+    for (UIVertex v : original) {
+      if (copy < 4) {
+        v.position.x += offsets[copy].x;
+        v.position.y += offsets[copy].y;
+        const float alpha = useGraphicAlpha ? effectColor.a * v.color.a : effectColor.a;
+        v.color = effectColor;
+        v.color.a = alpha;
+      }
+      mesh.vertices.push_back(v);
+    }
+    for (int index : originalIndices) mesh.indices.push_back(index + copy * count);
+  }
+}
+
+std::string Outline::ReportState() const {
+  return "color=" + ColorText(effectColor) + " distance=" + ShortestNumber(effectDistance.x) + "," +
+         ShortestNumber(effectDistance.y);
+}
+
+bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const {
+  const auto* rect = GetComponent<RectTransform>();
+  return !rect || RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+}
+
+std::string Mask::ReportState() const { return showMaskGraphic ? "show-graphic" : "hide-graphic"; }
+
+bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const {
+  const auto* rect = GetComponent<RectTransform>();
+  if (!rect) return true;
+  Vector2 local;
+  if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, eventCamera, local)) return false;
+  const Rect r = rect->rect();
+  const Rect inner(r.x + padding.x, r.y + padding.y, r.width - padding.x - padding.z, r.height - padding.y - padding.w);
+  return inner.Contains(local);
+}
+
+}  // namespace platform::gui

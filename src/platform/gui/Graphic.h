@@ -1,0 +1,194 @@
+// Things a canvas would draw: a Graphic keeps its colour, material and
+// whether it takes raycasts, and builds its mesh (OnPopulateMesh, one quad of
+// its rect by default, then the mesh modifiers on its object) when marked
+// dirty; nothing is drawn, the mesh is kept to be observed. Image, RawImage
+// and Text are graphics; TextMesh is a text in the world. Outline modifies a
+// mesh; Mask and RectMask2D clip raycasts (and would clip drawing) to their
+// rect. Components on their objects; main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/gui/Assets.h"
+
+namespace platform::gui {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vector2;
+using engine::Vector3;
+
+class Canvas;
+class RectTransform;
+
+struct UIVertex {
+  Vector3 position;
+  Color color;
+  Vector2 uv;
+};
+
+// The mesh being built: vertices and triangles (indices in threes).
+struct VertexHelper {
+  std::vector<UIVertex> vertices;
+  std::vector<int> indices;
+  void Clear() {
+    vertices.clear();
+    indices.clear();
+  }
+  // Corners bottom-left, top-left, top-right, bottom-right.
+  void AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
+};
+
+// Changes a graphic's mesh after it is built (effects such as an outline).
+class IMeshModifier {
+ public:
+  virtual ~IMeshModifier() = default;
+  virtual void ModifyMesh(VertexHelper& mesh) = 0;
+};
+
+// Says whether a screen point may hit what lies under this object.
+class ICanvasRaycastFilter {
+ public:
+  virtual ~ICanvasRaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const = 0;
+};
+
+class Graphic : public engine::Component {
+ public:
+  const Color& color() const { return color_; }
+  void SetColor(Color value);
+  std::shared_ptr<Material> material;
+  bool raycastTarget = true;
+
+  RectTransform* rectTransform() const;
+  Canvas* canvas() const;
+  // Whether the point falls inside the graphic's rect (seen through the camera).
+  virtual bool Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const;
+
+  void SetAllDirty() { SetVerticesDirty(); }
+  void SetVerticesDirty();
+  bool isDirty() const { return dirty_; }
+  // Builds the mesh now: OnPopulateMesh, then every mesh modifier on the object.
+  void Rebuild();
+  const VertexHelper& mesh() const { return mesh_; }
+
+  std::string ReportState() const override;
+
+ protected:
+  virtual void OnPopulateMesh(VertexHelper& mesh);
+  void OnEnable() override { SetVerticesDirty(); }
+  // The colour's part of the report, for the kinds that add their own.
+  std::string ColorReport() const;
+
+ private:
+  Color color_ = Color::white();
+  bool dirty_ = false;
+  VertexHelper mesh_;
+};
+
+class Image : public Graphic {
+ public:
+  enum class Type : int { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
+  enum class FillMethod : int { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
+
+  const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+  void SetSprite(std::shared_ptr<Sprite> sprite);
+  Type type = Type::Simple;
+  FillMethod fillMethod = FillMethod::Radial360;
+  int fillOrigin = 0;
+  bool preserveAspect = false;
+  float fillAmount() const { return fillAmount_; }
+  // Clamped to 0 to 1.
+  void SetFillAmount(float value);
+  // The sprite's size in pixels (0 without one).
+  void SetNativeSize();
+
+  std::string ReportState() const override;
+
+ protected:
+  void OnPopulateMesh(VertexHelper& mesh) override;
+
+ private:
+  std::shared_ptr<Sprite> sprite_;
+  float fillAmount_ = 1.0f;
+};
+
+class RawImage : public Graphic {
+ public:
+  std::shared_ptr<engine::Texture2D> texture;
+  // A texture drawn into (a camera's or a video player's).
+  std::shared_ptr<engine::RenderTexture> renderTexture;
+  Rect uvRect{0, 0, 1, 1};
+
+  std::string ReportState() const override;
+
+ protected:
+  void OnPopulateMesh(VertexHelper& mesh) override;
+};
+
+enum class TextAnchor : int {
+  UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+
+class Text : public Graphic {
+ public:
+  const std::string& text() const { return text_; }
+  void SetText(std::string value);
+  std::shared_ptr<Font> font;
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool supportRichText = true;
+
+  std::string ReportState() const override;
+
+ protected:
+  // No glyphs are laid out here: an empty text has no mesh, any other one quad.
+  void OnPopulateMesh(VertexHelper& mesh) override;
+
+ private:
+  std::string text_;
+};
+
+// A text placed in the world rather than on a canvas.
+class TextMesh : public engine::Component {
+ public:
+  std::string text;
+  std::shared_ptr<Font> font;
+  int fontSize = 0;
+  float characterSize = 1.0f;
+  TextAnchor anchor = TextAnchor::UpperLeft;
+  Color color = Color::white();
+
+  std::string ReportState() const override;
+};
+
+class Outline : public engine::Component, public IMeshModifier {
+ public:
+  Color effectColor{0, 0, 0, 0.5f};
+  Vector2 effectDistance{1, -1};
+  bool useGraphicAlpha = true;
+
+  // Four shifted copies of the mesh under the original, in the effect colour.
+  void ModifyMesh(VertexHelper& mesh) override;
+  std::string ReportState() const override;
+};
+
+class Mask : public engine::Component, public ICanvasRaycastFilter {
+ public:
+  bool showMaskGraphic = true;
+  bool IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const override;
+  std::string ReportState() const override;
+};
+
+class RectMask2D : public engine::Component, public ICanvasRaycastFilter {
+ public:
+  Vector4 padding;
+  bool IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const override;
+};
+
+}  // namespace platform::gui

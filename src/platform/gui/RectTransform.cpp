@@ -1,0 +1,208 @@
+#include "platform/gui/RectTransform.h"
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/CanvasUpdate.h"
+
+namespace platform::gui {
+
+namespace {
+Vector2 Mul(Vector2 a, Vector2 b) { return Vector2::Scale(a, b); }
+}  // namespace
+
+Rect RectTransform::RectOf(const engine::GameObject* object) {
+  const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
+  return rt ? rt->rect() : Rect();
+}
+
+Rect RectTransform::parentRect() const {
+  const engine::GameObject* object = gameObject();
+  return object ? RectOf(object->parent()) : Rect();
+}
+
+Vector2 RectTransform::SizeIn(const Rect& parent) const {
+  return Mul(anchorMax_ - anchorMin_, parent.size()) + sizeDelta_;
+}
+
+Vector2 RectTransform::ReferencePoint(const Rect& parent) const {
+  return parent.min() + Mul(parent.size(), anchorMin_ + Mul(anchorMax_ - anchorMin_, pivot_));
+}
+
+Rect RectTransform::RectIn(const Rect& parent) const {
+  const Vector2 size = SizeIn(parent);
+  return Rect(-Mul(pivot_, size), size);
+}
+
+Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+Vector2 RectTransform::anchoredPosition() const {
+  const Vector3& local = transform().localPosition;
+  return Vector2(local.x, local.y) - ReferencePoint(parentRect());
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMax() const {
+  return anchoredPosition() + Mul(sizeDelta_, Vector2(1.0f, 1.0f) - pivot_);
+}
+
+void RectTransform::WriteLocal(Vector2 anchored, const Rect& parent) {
+  const Vector2 local = ReferencePoint(parent) + anchored;
+  transform().localPosition.x = local.x;
+  transform().localPosition.y = local.y;
+}
+
+template <class F>
+void RectTransform::Change(F change) {
+  const Rect parent = parentRect();
+  const Vector3& local = transform().localPosition;
+  Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(parent);
+  const Rect before = RectIn(parent);
+  change(anchored);
+  WriteLocal(anchored, parent);
+  const Rect after = RectIn(parent);
+  if (!(before == after)) ChildrenFollow(before, after);
+}
+
+void RectTransform::SetAnchorMin(Vector2 value) {
+  Change([&](Vector2&) { anchorMin_ = value; });
+}
+void RectTransform::SetAnchorMax(Vector2 value) {
+  Change([&](Vector2&) { anchorMax_ = value; });
+}
+void RectTransform::SetPivot(Vector2 value) {
+  Change([&](Vector2&) { pivot_ = value; });
+}
+void RectTransform::SetSizeDelta(Vector2 value) {
+  Change([&](Vector2&) { sizeDelta_ = value; });
+}
+void RectTransform::SetAnchoredPosition(Vector2 value) {
+  Change([&](Vector2& anchored) { anchored = value; });
+}
+
+void RectTransform::SetOffsetMin(Vector2 value) {
+  Change([&](Vector2& anchored) {
+    const Vector2 max = anchored + Mul(sizeDelta_, Vector2(1.0f, 1.0f) - pivot_);
+    sizeDelta_ = max - value;
+    anchored = value + Mul(sizeDelta_, pivot_);
+  });
+}
+
+void RectTransform::SetOffsetMax(Vector2 value) {
+  Change([&](Vector2& anchored) {
+    const Vector2 min = anchored - Mul(sizeDelta_, pivot_);
+    sizeDelta_ = value - min;
+    anchored = min + Mul(sizeDelta_, pivot_);
+  });
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Rect parent = parentRect();
+  Change([&](Vector2&) {
+    if (axis == Axis::Horizontal) {
+      sizeDelta_.x = size - (anchorMax_.x - anchorMin_.x) * parent.width;
+    } else {
+      sizeDelta_.y = size - (anchorMax_.y - anchorMin_.y) * parent.height;
+    }
+  });
+}
+
+void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  const bool horizontal = edge == Edge::Left || edge == Edge::Right;
+  const bool far = edge == Edge::Right || edge == Edge::Top;
+  const float anchor = far ? 1.0f : 0.0f;
+  Change([&](Vector2& anchored) {
+    if (horizontal) {
+      anchorMin_.x = anchorMax_.x = anchor;
+      sizeDelta_.x = size;
+      anchored.x = far ? -inset - size * (1.0f - pivot_.x) : inset + size * pivot_.x;
+    } else {
+      anchorMin_.y = anchorMax_.y = anchor;
+      sizeDelta_.y = size;
+      anchored.y = far ? -inset - size * (1.0f - pivot_.y) : inset + size * pivot_.y;
+    }
+  });
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+  const Rect r = rect();
+  return {Vector3(r.xMin(), r.yMin(), 0), Vector3(r.xMin(), r.yMax(), 0), Vector3(r.xMax(), r.yMax(), 0),
+          Vector3(r.xMax(), r.yMin(), 0)};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  std::array<Vector3, 4> corners = GetLocalCorners();
+  const engine::Affine world = transform().localToWorldMatrix();
+  for (Vector3& corner : corners) corner = world.MultiplyPoint(corner);
+  return corners;
+}
+
+void RectTransform::ParentRectChanged(const Rect& before, const Rect& after) {
+  const Vector3& local = transform().localPosition;
+  const Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(before);
+  const Rect mineBefore = RectIn(before);
+  WriteLocal(anchored, after);
+  const Rect mineAfter = RectIn(after);
+  if (!(mineBefore == mineAfter)) ChildrenFollow(mineBefore, mineAfter);
+}
+
+void RectTransform::ChildrenFollow(const Rect& before, const Rect& after) {
+  engine::GameObject* object = gameObject();
+  if (!object) return;
+  for (int i = 0; i < object->childCount(); ++i) {
+    if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) child->ParentRectChanged(before, after);
+  }
+  CanvasUpdate::RectChanged(*this);
+}
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const engine::Camera* camera, Vector3 world) {
+  if (!camera) return {world.x, world.y};
+  const Vector3 screen = camera->WorldToScreenPoint(world);
+  return {screen.x, screen.y};
+}
+
+namespace {
+// Where the screen point's ray meets the plane of the rectangle whose
+// world-from-local map is `world`; false when it runs along the plane or, for
+// a camera, away from it.
+bool RayMeetsPlane(const engine::Affine& world, Vector2 screen, const engine::Camera* camera, Vector3& hit) {
+  engine::Ray ray{Vector3(screen.x, screen.y, -1.0f), Vector3(0, 0, 1)};
+  if (camera) ray = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+  // The plane's normal from its two axes (a flat z scale cannot lose it);
+  // its length plays no part.
+  const Vector3 x(world.m[0][0], world.m[1][0], world.m[2][0]);
+  const Vector3 y(world.m[0][1], world.m[1][1], world.m[2][1]);
+  const Vector3 normal(x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x);
+  const Vector3 origin(world.m[0][3], world.m[1][3], world.m[2][3]);
+  const float facing = ray.direction.x * normal.x + ray.direction.y * normal.y + ray.direction.z * normal.z;
+  if (facing == 0.0f) return false;
+  const Vector3 toPlane = origin - ray.origin;
+  const float distance = (toPlane.x * normal.x + toPlane.y * normal.y + toPlane.z * normal.z) / facing;
+  // An overlay's ray starts in front of nothing: only a camera's can point away.
+  if (camera && distance < 0.0f) return false;
+  hit = ray.GetPoint(distance);
+  return true;
+}
+}  // namespace
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                              const engine::Camera* camera, Vector3& world) {
+  return RayMeetsPlane(rect.transform().localToWorldMatrix(), screen, camera, world);
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                              const engine::Camera* camera, Vector2& local) {
+  const engine::Affine toWorld = rect.transform().localToWorldMatrix();
+  Vector3 world;
+  if (!RayMeetsPlane(toWorld, screen, camera, world)) return false;
+  const Vector3 point = toWorld.Inverse().MultiplyPoint(world);
+  local = {point.x, point.y};
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen,
+                                                        const engine::Camera* camera) {
+  Vector2 local;
+  return ScreenPointToLocalPointInRectangle(rect, screen, camera, local) && rect.rect().Contains(local);
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,674 @@
+#include "platform/gui/Registration.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/gui/Animator.h"
+#include "platform/gui/Assets.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/EventSystem.h"
+#include "platform/gui/Graphic.h"
+#include "platform/gui/Layout.h"
+#include "platform/gui/RectTransform.h"
+#include "platform/gui/Widgets.h"
+
+namespace platform::gui {
+
+using engine::CopyRemap;
+using engine::GameObject;
+using engine::ObjectRef;
+using engine::SceneFile;
+using engine::SceneFileError;
+using nlohmann::json;
+
+namespace {
+
+// One component's fields as a file gives them; every accessor leaves the
+// target as it is when the key is absent and refuses a value of the wrong kind.
+class Fields {
+ public:
+  Fields(GameObject& object, std::string_view file, std::string_view type, std::string_view text)
+      : object_(object), file_(file), type_(type) {
+    root_ = json::parse(text, nullptr, false);
+    if (root_.is_discarded() || !root_.is_object()) Refuse("", "not an object");
+  }
+
+  [[noreturn]] void Refuse(std::string_view key, std::string_view why) const {
+    throw SceneFileError(std::string(file_) + ": '" + object_.name() + "' " + type_ +
+                         (key.empty() ? std::string() : "." + std::string(key)) + ": " + std::string(why));
+  }
+  bool Has(const char* key) const { return root_.contains(key); }
+
+  void Get(const char* key, float& out) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_number()) Refuse(key, "not a number");
+    out = root_[key].get<float>();
+  }
+  void Get(const char* key, int& out) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_number_integer()) Refuse(key, "not a whole number");
+    out = root_[key].get<int>();
+  }
+  void Get(const char* key, bool& out) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_boolean()) Refuse(key, "not true or false");
+    out = root_[key].get<bool>();
+  }
+  void Get(const char* key, std::string& out) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_string()) Refuse(key, "not a string");
+    out = root_[key].get<std::string>();
+  }
+  void Get(const char* key, Vector2& out) const {
+    float v[2] = {out.x, out.y};
+    Numbers(key, v, 2);
+    out = {v[0], v[1]};
+  }
+  void Get(const char* key, engine::Color& out) const {
+    if (Has(key) && root_[key].is_array() && root_[key].size() == 3) {
+      float v[3];
+      Numbers(key, v, 3);
+      out = {v[0], v[1], v[2], 1.0f};
+      return;
+    }
+    float v[4] = {out.r, out.g, out.b, out.a};
+    Numbers(key, v, 4);
+    out = {v[0], v[1], v[2], v[3]};
+  }
+  void Get(const char* key, engine::Vector4& out) const {
+    float v[4] = {out.x, out.y, out.z, out.w};
+    Numbers(key, v, 4);
+    out = {v[0], v[1], v[2], v[3]};
+  }
+  // An enumeration by its number or by one of its names (in value order).
+  template <class E, size_t N>
+  void Enum(const char* key, E& out, const char* const (&names)[N]) const {
+    if (!Has(key)) return;
+    const json& v = root_[key];
+    if (v.is_number_integer()) {
+      const int n = v.get<int>();
+      if (n < 0 || n >= static_cast<int>(N)) Refuse(key, "out of range");
+      out = static_cast<E>(n);
+      return;
+    }
+    if (v.is_string()) {
+      for (size_t i = 0; i < N; ++i) {
+        if (v.get<std::string>() == names[i]) {
+          out = static_cast<E>(i);
+          return;
+        }
+      }
+    }
+    Refuse(key, "not one of its names");
+  }
+  // A component of an object of the file's tree, by its path below the root.
+  template <class T, class C, class M>
+  void Ref(const char* key, C& component, ObjectRef<T> M::*member) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_string()) Refuse(key, "not a path");
+    ObjectRef<C> holder(&component);
+    SceneFile::ResolveLater(object_, root_[key].get<std::string>(), [holder, member](GameObject* target) {
+      if (C* c = holder.Get()) c->*member = target ? target->GetComponent<T>() : nullptr;
+    });
+  }
+  template <class T>
+  std::shared_ptr<T> Asset(const char* key) const {
+    if (!Has(key)) return nullptr;
+    if (!root_[key].is_string()) Refuse(key, "not an address");
+    return SceneFile::ResolveAsset<T>(root_[key].get<std::string>());
+  }
+  const json& Raw(const char* key) const { return root_[key]; }
+
+ private:
+  void Numbers(const char* key, float* out, size_t count) const {
+    if (!Has(key)) return;
+    const json& v = root_[key];
+    if (!v.is_array() || v.size() != count) Refuse(key, "not " + std::to_string(count) + " numbers");
+    for (size_t i = 0; i < count; ++i) {
+      if (!v[i].is_number()) Refuse(key, "not " + std::to_string(count) + " numbers");
+      out[i] = v[i].get<float>();
+    }
+  }
+
+  GameObject& object_;
+  std::string_view file_;
+  std::string type_;
+  json root_;
+};
+
+template <class T>
+T* Newest(GameObject& object) {
+  std::vector<T*> all;
+  object.GetComponents<T>(all);
+  return all.empty() ? nullptr : all.back();
+}
+
+// Registers T under `name` for files and copies; `read` takes its fields,
+// `copy` carries them to a copy.
+template <class T>
+void Register(const char* name, std::function<void(T&, const Fields&)> read,
+              std::function<void(const T& from, T& to)> copy) {
+  SceneFile::RegisterComponent<T>(name);
+  if (read) {
+    SceneFile::RegisterComponent(
+        name, [](GameObject& o) { o.AddComponent<T>(); },
+        [name, read](GameObject& o, std::string_view file, std::string_view text) {
+          T* component = Newest<T>(o);
+          if (component) read(*component, Fields(o, file, name, text));
+        });
+  }
+  if (copy) SceneFile::RegisterCopyHook<T>(std::move(copy));
+}
+
+template <class T>
+ObjectRef<T> Remapped(const ObjectRef<T>& ref) {
+  return ObjectRef<T>(CopyRemap::Of(ref.Get()));
+}
+
+constexpr const char* kTextAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                        "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+constexpr const char* kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+
+void ReadGraphic(Graphic& g, const Fields& f) {
+  engine::Color color = g.color();
+  f.Get("color", color);
+  g.SetColor(color);
+  f.Get("raycastTarget", g.raycastTarget);
+  if (auto material = f.Asset<Material>("material")) g.material = std::move(material);
+}
+
+void CopyGraphic(const Graphic& from, Graphic& to) {
+  to.SetColor(from.color());
+  to.raycastTarget = from.raycastTarget;
+  to.material = from.material;
+}
+
+void ReadSelectable(Selectable& s, const Fields& f) {
+  bool interactable = s.interactable();
+  f.Get("interactable", interactable);
+  s.SetInteractable(interactable);
+  f.Enum("transition", s.transition, {"None", "ColorTint", "SpriteSwap", "Animation"});
+  f.Ref<Graphic>("targetGraphic", s, &Selectable::targetGraphic);
+}
+
+void CopySelectable(const Selectable& from, Selectable& to) {
+  to.SetInteractable(from.interactable());
+  to.transition = from.transition;
+  to.targetGraphic = Remapped(from.targetGraphic);
+}
+
+void ReadInputField(InputField& i, const Fields& f) {
+  ReadSelectable(i, f);
+  f.Get("characterLimit", i.characterLimit);
+  f.Enum("contentType", i.contentType,
+         {"Standard", "Autocorrected", "IntegerNumber", "DecimalNumber", "Alphanumeric", "Name", "EmailAddress",
+          "Password", "Pin", "Custom"});
+  f.Get("readOnly", i.readOnly);
+  f.Ref<Text>("textComponent", i, &InputField::textComponent);
+  f.Ref<Graphic>("placeholder", i, &InputField::placeholder);
+  std::string text;
+  f.Get("text", text);
+  i.SetTextWithoutNotify(text);
+}
+
+void CopyInputField(const InputField& from, InputField& to) {
+  CopySelectable(from, to);
+  to.characterLimit = from.characterLimit;
+  to.contentType = from.contentType;
+  to.readOnly = from.readOnly;
+  to.textComponent = Remapped(from.textComponent);
+  to.placeholder = Remapped(from.placeholder);
+  to.SetTextWithoutNotify(from.text());
+}
+
+void ReadLayoutGroup(HorizontalOrVerticalLayoutGroup& g, const Fields& f) {
+  if (f.Has("padding")) {
+    engine::Vector4 p(static_cast<float>(g.padding.left), static_cast<float>(g.padding.right),
+                      static_cast<float>(g.padding.top), static_cast<float>(g.padding.bottom));
+    f.Get("padding", p);
+    g.padding = {static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z), static_cast<int>(p.w)};
+  }
+  f.Get("spacing", g.spacing);
+  f.Enum("childAlignment", g.childAlignment, kTextAnchors);
+  f.Get("childControlWidth", g.childControlWidth);
+  f.Get("childControlHeight", g.childControlHeight);
+  f.Get("childForceExpandWidth", g.childForceExpandWidth);
+  f.Get("childForceExpandHeight", g.childForceExpandHeight);
+}
+
+void CopyLayoutGroup(const HorizontalOrVerticalLayoutGroup& from, HorizontalOrVerticalLayoutGroup& to) {
+  to.padding = from.padding;
+  to.spacing = from.spacing;
+  to.childAlignment = from.childAlignment;
+  to.childControlWidth = from.childControlWidth;
+  to.childControlHeight = from.childControlHeight;
+  to.childForceExpandWidth = from.childForceExpandWidth;
+  to.childForceExpandHeight = from.childForceExpandHeight;
+}
+
+void ReadText(Text& t, const Fields& f) {
+  ReadGraphic(t, f);
+  std::string text = t.text();
+  f.Get("text", text);
+  t.SetText(text);
+  f.Get("fontSize", t.fontSize);
+  f.Enum("alignment", t.alignment, kTextAnchors);
+  f.Get("richText", t.supportRichText);
+  if (auto font = f.Asset<Font>("font")) t.font = std::move(font);
+}
+
+}  // namespace
+
+void RegisterComponents() {
+  static const bool registered = [] {
+    RegisterDecoders();
+    Register<RectTransform>(
+        "RectTransform",
+        [](RectTransform& r, const Fields& f) {
+          Vector2 v = r.anchorMin();
+          f.Get("anchorMin", v);
+          r.SetAnchorMin(v);
+          v = r.anchorMax();
+          f.Get("anchorMax", v);
+          r.SetAnchorMax(v);
+          v = r.pivot();
+          f.Get("pivot", v);
+          r.SetPivot(v);
+          v = r.sizeDelta();
+          f.Get("sizeDelta", v);
+          r.SetSizeDelta(v);
+          v = r.anchoredPosition();
+          f.Get("anchoredPosition", v);
+          r.SetAnchoredPosition(v);
+        },
+        [](const RectTransform& from, RectTransform& to) { to.CopyShapeFrom(from); });
+    Register<Canvas>(
+        "Canvas",
+        [](Canvas& c, const Fields& f) {
+          f.Enum("renderMode", c.renderMode, {"overlay", "camera", "world"});
+          f.Ref<engine::Camera>("camera", c, &Canvas::worldCamera);
+          f.Get("planeDistance", c.planeDistance);
+          f.Get("sortingOrder", c.sortingOrder);
+          f.Get("overrideSorting", c.overrideSorting);
+          std::string layer = c.sortingLayerName();
+          f.Get("sortingLayer", layer);
+          c.SetSortingLayerName(layer);
+        },
+        [](const Canvas& from, Canvas& to) {
+          to.renderMode = from.renderMode;
+          to.worldCamera = Remapped(from.worldCamera);
+          to.planeDistance = from.planeDistance;
+          to.sortingOrder = from.sortingOrder;
+          to.overrideSorting = from.overrideSorting;
+          to.scaleFactor = from.scaleFactor;
+          to.SetSortingLayerName(from.sortingLayerName());
+        });
+    Register<CanvasScaler>(
+        "CanvasScaler",
+        [](CanvasScaler& s, const Fields& f) {
+          f.Enum("scaleMode", s.uiScaleMode, {"constant", "screen", "physical"});
+          f.Get("scaleFactor", s.scaleFactor);
+          f.Get("referenceResolution", s.referenceResolution);
+          f.Enum("screenMatchMode", s.screenMatchMode, {"match", "expand", "shrink"});
+          f.Get("match", s.matchWidthOrHeight);
+        },
+        [](const CanvasScaler& from, CanvasScaler& to) {
+          to.uiScaleMode = from.uiScaleMode;
+          to.scaleFactor = from.scaleFactor;
+          to.referenceResolution = from.referenceResolution;
+          to.screenMatchMode = from.screenMatchMode;
+          to.matchWidthOrHeight = from.matchWidthOrHeight;
+        });
+    Register<GraphicRaycaster>("GraphicRaycaster", nullptr, [](const GraphicRaycaster& from, GraphicRaycaster& to) {
+      to.ignoreReversedGraphics = from.ignoreReversedGraphics;
+    });
+    Register<CanvasGroup>(
+        "CanvasGroup",
+        [](CanvasGroup& g, const Fields& f) {
+          f.Get("alpha", g.alpha);
+          f.Get("interactable", g.interactable);
+          f.Get("blocksRaycasts", g.blocksRaycasts);
+          f.Get("ignoreParentGroups", g.ignoreParentGroups);
+        },
+        [](const CanvasGroup& from, CanvasGroup& to) {
+          to.alpha = from.alpha;
+          to.interactable = from.interactable;
+          to.blocksRaycasts = from.blocksRaycasts;
+          to.ignoreParentGroups = from.ignoreParentGroups;
+        });
+    Register<CanvasRenderer>("CanvasRenderer", nullptr,
+                             [](const CanvasRenderer& from, CanvasRenderer& to) { to.SetAlpha(from.GetAlpha()); });
+    Register<EventSystem>(
+        "EventSystem", [](EventSystem& e, const Fields& f) { f.Get("pixelDragThreshold", e.pixelDragThreshold); },
+        [](const EventSystem& from, EventSystem& to) { to.pixelDragThreshold = from.pixelDragThreshold; });
+    Register<Image>(
+        "Image",
+        [](Image& i, const Fields& f) {
+          ReadGraphic(i, f);
+          if (auto sprite = f.Asset<Sprite>("sprite")) i.SetSprite(std::move(sprite));
+          f.Enum("type", i.type, {"Simple", "Sliced", "Tiled", "Filled"});
+          f.Enum("fillMethod", i.fillMethod, {"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"});
+          float fill = i.fillAmount();
+          f.Get("fillAmount", fill);
+          i.SetFillAmount(fill);
+          f.Get("preserveAspect", i.preserveAspect);
+        },
+        [](const Image& from, Image& to) {
+          CopyGraphic(from, to);
+          to.SetSprite(from.sprite());
+          to.type = from.type;
+          to.fillMethod = from.fillMethod;
+          to.fillOrigin = from.fillOrigin;
+          to.preserveAspect = from.preserveAspect;
+          to.SetFillAmount(from.fillAmount());
+        });
+    Register<RawImage>(
+        "RawImage",
+        [](RawImage& r, const Fields& f) {
+          ReadGraphic(r, f);
+          if (f.Has("uvRect")) {
+            engine::Vector4 uv(r.uvRect.x, r.uvRect.y, r.uvRect.width, r.uvRect.height);
+            f.Get("uvRect", uv);
+            r.uvRect = Rect(uv.x, uv.y, uv.z, uv.w);
+          }
+        },
+        [](const RawImage& from, RawImage& to) {
+          CopyGraphic(from, to);
+          to.texture = from.texture;
+          to.renderTexture = from.renderTexture;
+          to.uvRect = from.uvRect;
+        });
+    Register<Text>("Text", &ReadText, [](const Text& from, Text& to) {
+      CopyGraphic(from, to);
+      to.SetText(from.text());
+      to.font = from.font;
+      to.fontSize = from.fontSize;
+      to.alignment = from.alignment;
+      to.supportRichText = from.supportRichText;
+    });
+    Register<TextMesh>(
+        "TextMesh",
+        [](TextMesh& t, const Fields& f) {
+          f.Get("text", t.text);
+          f.Get("fontSize", t.fontSize);
+          f.Get("characterSize", t.characterSize);
+          f.Get("color", t.color);
+          f.Enum("anchor", t.anchor, kTextAnchors);
+          if (auto font = f.Asset<Font>("font")) t.font = std::move(font);
+        },
+        [](const TextMesh& from, TextMesh& to) {
+          to.text = from.text;
+          to.font = from.font;
+          to.fontSize = from.fontSize;
+          to.characterSize = from.characterSize;
+          to.anchor = from.anchor;
+          to.color = from.color;
+        });
+    Register<Outline>(
+        "Outline",
+        [](Outline& o, const Fields& f) {
+          f.Get("effectColor", o.effectColor);
+          f.Get("effectDistance", o.effectDistance);
+          f.Get("useGraphicAlpha", o.useGraphicAlpha);
+        },
+        [](const Outline& from, Outline& to) {
+          to.effectColor = from.effectColor;
+          to.effectDistance = from.effectDistance;
+          to.useGraphicAlpha = from.useGraphicAlpha;
+        });
+    Register<Mask>(
+        "Mask", [](Mask& m, const Fields& f) { f.Get("showMaskGraphic", m.showMaskGraphic); },
+        [](const Mask& from, Mask& to) { to.showMaskGraphic = from.showMaskGraphic; });
+    Register<RectMask2D>(
+        "RectMask2D", [](RectMask2D& m, const Fields& f) { f.Get("padding", m.padding); },
+        [](const RectMask2D& from, RectMask2D& to) { to.padding = from.padding; });
+    Register<Selectable>("Selectable", &ReadSelectable, &CopySelectable);
+    Register<Button>("Button", [](Button& b, const Fields& f) { ReadSelectable(b, f); },
+                     [](const Button& from, Button& to) { CopySelectable(from, to); });
+    Register<ToggleGroup>(
+        "ToggleGroup", [](ToggleGroup& g, const Fields& f) { f.Get("allowSwitchOff", g.allowSwitchOff); },
+        [](const ToggleGroup& from, ToggleGroup& to) { to.allowSwitchOff = from.allowSwitchOff; });
+    Register<Toggle>(
+        "Toggle",
+        [](Toggle& t, const Fields& f) {
+          ReadSelectable(t, f);
+          bool on = t.isOn();
+          f.Get("isOn", on);
+          t.SetIsOnWithoutNotify(on);
+          f.Ref<Graphic>("graphic", t, &Toggle::graphic);
+          if (f.Has("group")) {
+            if (!f.Raw("group").is_string()) f.Refuse("group", "not a path");
+            ObjectRef<Toggle> holder(&t);
+            SceneFile::ResolveLater(*t.gameObject(), f.Raw("group").get<std::string>(), [holder](GameObject* target) {
+              if (Toggle* toggle = holder.Get()) toggle->SetGroup(target ? target->GetComponent<ToggleGroup>() : nullptr);
+            });
+          }
+        },
+        [](const Toggle& from, Toggle& to) {
+          CopySelectable(from, to);
+          to.graphic = Remapped(from.graphic);
+          to.SetIsOnWithoutNotify(from.isOn());
+          to.SetGroup(CopyRemap::Of(from.group()));
+        });
+    Register<Slider>(
+        "Slider",
+        [](Slider& s, const Fields& f) {
+          ReadSelectable(s, f);
+          f.Ref<RectTransform>("fillRect", s, &Slider::fillRect);
+          f.Ref<RectTransform>("handleRect", s, &Slider::handleRect);
+          f.Enum("direction", s.direction, kDirections);
+          float min = s.minValue(), max = s.maxValue(), value = s.value();
+          bool whole = s.wholeNumbers();
+          f.Get("minValue", min);
+          f.Get("maxValue", max);
+          f.Get("wholeNumbers", whole);
+          f.Get("value", value);
+          s.SetMinValue(min);
+          s.SetMaxValue(max);
+          s.SetWholeNumbers(whole);
+          s.SetValueWithoutNotify(value);
+        },
+        [](const Slider& from, Slider& to) {
+          CopySelectable(from, to);
+          to.fillRect = Remapped(from.fillRect);
+          to.handleRect = Remapped(from.handleRect);
+          to.direction = from.direction;
+          to.SetMinValue(from.minValue());
+          to.SetMaxValue(from.maxValue());
+          to.SetWholeNumbers(from.wholeNumbers());
+          to.SetValueWithoutNotify(from.value());
+        });
+    Register<Scrollbar>(
+        "Scrollbar",
+        [](Scrollbar& s, const Fields& f) {
+          ReadSelectable(s, f);
+          f.Ref<RectTransform>("handleRect", s, &Scrollbar::handleRect);
+          f.Enum("direction", s.direction, kDirections);
+          f.Get("numberOfSteps", s.numberOfSteps);
+          float size = s.size(), value = s.value();
+          f.Get("size", size);
+          f.Get("value", value);
+          s.SetSize(size);
+          s.SetValueWithoutNotify(value);
+        },
+        [](const Scrollbar& from, Scrollbar& to) {
+          CopySelectable(from, to);
+          to.handleRect = Remapped(from.handleRect);
+          to.direction = from.direction;
+          to.numberOfSteps = from.numberOfSteps;
+          to.SetSize(from.size());
+          to.SetValueWithoutNotify(from.value());
+        });
+    Register<Dropdown>(
+        "Dropdown",
+        [](Dropdown& d, const Fields& f) {
+          ReadSelectable(d, f);
+          f.Ref<Text>("captionText", d, &Dropdown::captionText);
+          f.Ref<Image>("captionImage", d, &Dropdown::captionImage);
+          if (f.Has("options")) {
+            const json& options = f.Raw("options");
+            if (!options.is_array()) f.Refuse("options", "not an array of texts");
+            std::vector<std::string> texts;
+            for (const json& option : options) {
+              if (!option.is_string()) f.Refuse("options", "not an array of texts");
+              texts.push_back(option.get<std::string>());
+            }
+            d.AddOptions(texts);
+          }
+          int value = d.value();
+          f.Get("value", value);
+          d.SetValueWithoutNotify(value);
+        },
+        [](const Dropdown& from, Dropdown& to) {
+          CopySelectable(from, to);
+          to.captionText = Remapped(from.captionText);
+          to.captionImage = Remapped(from.captionImage);
+          to.options = from.options;
+          to.SetValueWithoutNotify(from.value());
+        });
+    Register<InputField>("InputField", &ReadInputField, &CopyInputField);
+    Register<StyledText>(
+        "StyledText",
+        [](StyledText& t, const Fields& f) {
+          ReadGraphic(t, f);
+          std::string text = t.text();
+          f.Get("text", text);
+          t.SetText(text);
+          f.Get("fontSize", t.fontSize);
+          f.Get("fontStyle", t.fontStyle);
+          f.Enum("alignment", t.alignment, kTextAnchors);
+          f.Get("richText", t.richText);
+          if (auto font = f.Asset<Font>("font")) t.font = std::move(font);
+        },
+        [](const StyledText& from, StyledText& to) {
+          CopyGraphic(from, to);
+          to.SetText(from.text());
+          to.font = from.font;
+          to.fontSize = from.fontSize;
+          to.fontStyle = from.fontStyle;
+          to.alignment = from.alignment;
+          to.richText = from.richText;
+        });
+    Register<StyledInputField>(
+        "StyledInputField",
+        [](StyledInputField& i, const Fields& f) {
+          f.Ref<StyledText>("textComponent", i, &StyledInputField::styledTextComponent);
+          ReadSelectable(i, f);
+          f.Get("characterLimit", i.characterLimit);
+          f.Get("readOnly", i.readOnly);
+          f.Ref<Graphic>("placeholder", i, &InputField::placeholder);
+          std::string text;
+          f.Get("text", text);
+          i.SetTextWithoutNotify(text);
+        },
+        [](const StyledInputField& from, StyledInputField& to) {
+          to.styledTextComponent = Remapped(from.styledTextComponent);
+          CopyInputField(from, to);
+        });
+    Register<ScrollRect>(
+        "ScrollRect",
+        [](ScrollRect& s, const Fields& f) {
+          f.Ref<RectTransform>("content", s, &ScrollRect::content);
+          f.Ref<RectTransform>("viewport", s, &ScrollRect::viewport);
+          f.Ref<Scrollbar>("horizontalScrollbar", s, &ScrollRect::horizontalScrollbar);
+          f.Ref<Scrollbar>("verticalScrollbar", s, &ScrollRect::verticalScrollbar);
+          f.Get("horizontal", s.horizontal);
+          f.Get("vertical", s.vertical);
+          f.Enum("movementType", s.movementType, {"Unrestricted", "Elastic", "Clamped"});
+          f.Get("elasticity", s.elasticity);
+          f.Get("inertia", s.inertia);
+          f.Get("decelerationRate", s.decelerationRate);
+          f.Get("scrollSensitivity", s.scrollSensitivity);
+        },
+        [](const ScrollRect& from, ScrollRect& to) {
+          to.content = Remapped(from.content);
+          to.viewport = Remapped(from.viewport);
+          to.horizontalScrollbar = Remapped(from.horizontalScrollbar);
+          to.verticalScrollbar = Remapped(from.verticalScrollbar);
+          to.horizontal = from.horizontal;
+          to.vertical = from.vertical;
+          to.movementType = from.movementType;
+          to.elasticity = from.elasticity;
+          to.inertia = from.inertia;
+          to.decelerationRate = from.decelerationRate;
+          to.scrollSensitivity = from.scrollSensitivity;
+        });
+    Register<HorizontalLayoutGroup>(
+        "HorizontalLayoutGroup", [](HorizontalLayoutGroup& g, const Fields& f) { ReadLayoutGroup(g, f); },
+        [](const HorizontalLayoutGroup& from, HorizontalLayoutGroup& to) { CopyLayoutGroup(from, to); });
+    Register<VerticalLayoutGroup>(
+        "VerticalLayoutGroup", [](VerticalLayoutGroup& g, const Fields& f) { ReadLayoutGroup(g, f); },
+        [](const VerticalLayoutGroup& from, VerticalLayoutGroup& to) { CopyLayoutGroup(from, to); });
+    Register<LayoutElement>(
+        "LayoutElement",
+        [](LayoutElement& e, const Fields& f) {
+          f.Get("ignoreLayout", e.ignoreLayout);
+          f.Get("minWidth", e.minWidthValue);
+          f.Get("minHeight", e.minHeightValue);
+          f.Get("preferredWidth", e.preferredWidthValue);
+          f.Get("preferredHeight", e.preferredHeightValue);
+          f.Get("flexibleWidth", e.flexibleWidthValue);
+          f.Get("flexibleHeight", e.flexibleHeightValue);
+          f.Get("layoutPriority", e.priority);
+        },
+        [](const LayoutElement& from, LayoutElement& to) {
+          to.ignoreLayout = from.ignoreLayout;
+          to.minWidthValue = from.minWidthValue;
+          to.minHeightValue = from.minHeightValue;
+          to.preferredWidthValue = from.preferredWidthValue;
+          to.preferredHeightValue = from.preferredHeightValue;
+          to.flexibleWidthValue = from.flexibleWidthValue;
+          to.flexibleHeightValue = from.flexibleHeightValue;
+          to.priority = from.priority;
+        });
+    Register<ContentSizeFitter>(
+        "ContentSizeFitter",
+        [](ContentSizeFitter& c, const Fields& f) {
+          f.Enum("horizontalFit", c.horizontalFit, {"Unconstrained", "MinSize", "PreferredSize"});
+          f.Enum("verticalFit", c.verticalFit, {"Unconstrained", "MinSize", "PreferredSize"});
+        },
+        [](const ContentSizeFitter& from, ContentSizeFitter& to) {
+          to.horizontalFit = from.horizontalFit;
+          to.verticalFit = from.verticalFit;
+        });
+    Register<Animator>(
+        "Animator",
+        [](Animator& a, const Fields& f) {
+          if (auto controller = f.Asset<AnimatorController>("controller")) a.runtimeAnimatorController = std::move(controller);
+          f.Enum("updateMode", a.updateMode, {"Normal", "AnimatePhysics", "UnscaledTime"});
+          f.Get("speed", a.speed);
+        },
+        [](const Animator& from, Animator& to) {
+          to.runtimeAnimatorController = from.runtimeAnimatorController;
+          to.updateMode = from.updateMode;
+          to.speed = from.speed;
+        });
+    Register<VideoPlayer>(
+        "VideoPlayer",
+        [](VideoPlayer& v, const Fields& f) {
+          f.Get("url", v.url);
+          f.Get("isLooping", v.isLooping);
+          f.Get("playOnAwake", v.playOnAwake);
+          if (f.Has("targetTexture")) {
+            Vector2 size(1, 1);
+            f.Get("targetTexture", size);
+            v.targetTexture = std::make_shared<engine::RenderTexture>(static_cast<int>(size.x), static_cast<int>(size.y));
+          }
+        },
+        [](const VideoPlayer& from, VideoPlayer& to) {
+          to.url = from.url;
+          to.isLooping = from.isLooping;
+          to.playOnAwake = from.playOnAwake;
+          to.targetTexture = from.targetTexture;
+        });
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,14 @@
+// Makes the UI's components known to scene and template files (by the type
+// names the files use: "RectTransform", "Canvas", "Image", "Button", ...,
+// each with the fields its reader takes) and to copies (each copy hook
+// carries the fields and points references inside the copied tree at their
+// copies). Also gives the content catalog the UI assets' decoders. Once per
+// process, before the first file is read; calling it again does nothing.
+// Main thread only.
+#pragma once
+
+namespace platform::gui {
+
+void RegisterComponents();
+
+}  // namespace platform::gui

@@ -1,0 +1,264 @@
+// Raycasts through canvases, masks and groups; layout groups; copies of a
+// template's scroll view; events and widgets.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GuiFixture.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/EventSystem.h"
+#include "platform/gui/Graphic.h"
+#include "platform/gui/Layout.h"
+#include "platform/gui/TreeDump.h"
+#include "platform/gui/Widgets.h"
+
+namespace platform::gui {
+namespace {
+
+using engine::GameObject;
+
+class RaycastLayoutTest : public GuiTest {
+ protected:
+  // A root overlay canvas with a raycaster.
+  GameObject* MakeCanvas(const std::string& name, int order) {
+    GameObject* root = GameObject::Create(name);
+    root->AddComponent<RectTransform>();
+    auto* canvas = root->AddComponent<Canvas>();
+    canvas->sortingOrder = order;
+    root->AddComponent<GraphicRaycaster>();
+    return root;
+  }
+  // A full-parent image.
+  Image* MakeImage(const std::string& name, GameObject* parent, Vector2 size = {400, 400}) {
+    RectTransform* rect = MakeRect(name, parent, size);
+    return rect->gameObject()->AddComponent<Image>();
+  }
+  std::vector<std::string> HitsAt(Vector2 point) {
+    PointerEventData data;
+    data.position = point;
+    std::vector<RaycastResult> results;
+    system->RaycastAll(data, results);
+    std::vector<std::string> names;
+    for (const RaycastResult& r : results) names.push_back(r.gameObject->name());
+    return names;
+  }
+  EventSystem* system = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+};
+
+TEST_F(RaycastLayoutTest, RaycastOrderBySortingThenDepthThroughMasksAndGroups) {
+  GameObject* low = MakeCanvas("Low", 0);
+  GameObject* high = MakeCanvas("High", 5);
+  MakeImage("LowBack", low);
+  MakeImage("LowFront", low);
+  // A nested canvas that sorts on its own, above both roots.
+  RectTransform* nested = MakeRect("Nested", low, {400, 400});
+  auto* nestedCanvas = nested->gameObject()->AddComponent<Canvas>();
+  nestedCanvas->overrideSorting = true;
+  nestedCanvas->sortingOrder = 10;
+  MakeImage("NestedImage", nested->gameObject());
+  MakeImage("HighImage", high);
+  // A mask that leaves the point outside, and a group that lets rays through.
+  RectTransform* masked = MakeRect("Masked", high, {20, 20});
+  masked->gameObject()->AddComponent<Mask>();
+  MakeImage("Clipped", masked->gameObject());
+  RectTransform* group = MakeRect("Group", high, {400, 400});
+  group->gameObject()->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+  MakeImage("Unblocking", group->gameObject());
+  MakeImage("NoTarget", high)->raycastTarget = false;
+  engine.RunFrame(0.02f);
+
+  const Vector2 point(960 + 100, 540 + 100);
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "HighImage", "LowFront", "LowBack"}));
+  // Inside the mask the clipped image is the front of its canvas.
+  EXPECT_EQ(HitsAt({965, 545}).at(1), "Clipped");
+  EXPECT_TRUE(system->IsPointerOverUI(point));
+  EXPECT_FALSE(system->IsPointerOverUI({10, 10}));
+  // A sibling moved last comes in front.
+  low->GetChild(0)->transform().SetAsLastSibling();
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "HighImage", "LowBack", "LowFront"}));
+}
+
+TEST_F(RaycastLayoutTest, EventsReachTheFirstHandlerUpTheHierarchy) {
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  RectTransform* buttonRect = MakeRect("Button", canvas);
+  auto* button = buttonRect->gameObject()->AddComponent<Button>();
+  Image* label = MakeImage("Label", buttonRect->gameObject());
+  int clicks = 0;
+  button->onClick.AddListener([&] { ++clicks; });
+  button->onClick.AddListener([] { throw std::runtime_error("a failing listener"); });
+  button->onClick.AddListener([&] { ++clicks; });
+  engine.RunFrame(0.02f);
+  PointerEventData data;
+  GameObject* handler = ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(
+      label->gameObject(), [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  EXPECT_EQ(handler, button->gameObject());
+  EXPECT_EQ(clicks, 2) << "the others run past a failing listener";
+  button->SetInteractable(false);
+  ExecuteEvents::ExecuteHierarchy<IPointerClickHandler>(label->gameObject(),
+                                                        [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(ExecuteEvents::GetEventHandler<IDragHandler>(label->gameObject()), nullptr);
+
+  // Selection moves with deselect and select.
+  auto* toggleA = MakeRect("A", canvas)->gameObject()->AddComponent<Toggle>();
+  system->SetSelectedGameObject(toggleA->gameObject());
+  EXPECT_TRUE(toggleA->hasSelection());
+  system->SetSelectedGameObject(nullptr);
+  EXPECT_FALSE(toggleA->hasSelection());
+  EXPECT_EQ(EventSystem::current(), system);
+}
+
+TEST_F(RaycastLayoutTest, WidgetsClampAndNotify) {
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  auto* group = canvas->AddComponent<ToggleGroup>();
+  auto* a = MakeRect("A", canvas)->gameObject()->AddComponent<Toggle>();
+  auto* b = MakeRect("B", canvas)->gameObject()->AddComponent<Toggle>();
+  a->SetGroup(group);
+  b->SetGroup(group);
+  EXPECT_TRUE(a->isOn());
+  EXPECT_FALSE(b->isOn()) << "joining a group with an \"on\" member turns off";
+  std::vector<bool> seen;
+  a->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+  b->SetIsOn(true);
+  EXPECT_FALSE(a->isOn());
+  b->SetIsOn(false);
+  EXPECT_TRUE(b->isOn()) << "the last member on stays on";
+  EXPECT_EQ(seen, std::vector<bool>{false});
+
+  auto* slider = MakeRect("Slider", canvas)->gameObject()->AddComponent<Slider>();
+  std::vector<float> values;
+  slider->onValueChanged.AddListener([&](float v) { values.push_back(v); });
+  slider->SetMaxValue(10);
+  slider->SetWholeNumbers(true);
+  slider->SetValue(3.6f);
+  slider->SetValue(42);
+  slider->SetValueWithoutNotify(1);
+  EXPECT_EQ(values, (std::vector<float>{4, 10}));
+  EXPECT_FLOAT_EQ(slider->normalizedValue(), 0.1f);
+
+  auto* input = MakeRect("Input", canvas)->gameObject()->AddComponent<InputField>();
+  input->characterLimit = 3;
+  input->SetText("h\xC3\xA9llo");
+  EXPECT_EQ(input->text(), "h\xC3\xA9l") << "cut by code points, never inside one";
+}
+
+TEST_F(RaycastLayoutTest, AVerticalGroupsGoldenDump) {
+  RectTransform* list = MakeRect("List", nullptr, {200, 300});
+  auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+  group->padding = {10, 10, 20, 0};
+  group->spacing = 5;
+  group->childForceExpandHeight = false;
+  for (const char* name : {"First", "Second", "Hidden", "Loose", "Third"}) {
+    RectTransform* item = MakeRect(name, list->gameObject(), {50, 50});
+    auto* element = item->gameObject()->AddComponent<LayoutElement>();
+    element->preferredHeightValue = 40;
+    if (std::string(name) == "Hidden") item->gameObject()->SetActive(false);
+    if (std::string(name) == "Loose") element->ignoreLayout = true;
+  }
+  list->gameObject()->GetChild(4)->GetComponent<LayoutElement>()->flexibleHeightValue = 0;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*list);
+  EXPECT_EQ(DumpTree(*list->gameObject()),
+            "List anchors=0.5,0.5..0.5,0.5 pivot=0.5,0.5 pos=0,0 size=200,300 corners=(-100,-150) (-100,150) (100,150) (100,-150)\n"
+            "  - VerticalLayoutGroup padding=10,10,20,0 align=0 spacing=5 control=wh expand=w-\n"
+            "  First anchors=0,1..0,1 pivot=0.5,0.5 pos=100,-40 size=180,40 corners=(-90,90) (-90,130) (90,130) (90,90)\n"
+            "    - LayoutElement prefH=40\n"
+            "  Second anchors=0,1..0,1 pivot=0.5,0.5 pos=100,-85 size=180,40 corners=(-90,45) (-90,85) (90,85) (90,45)\n"
+            "    - LayoutElement prefH=40\n"
+            "  Hidden [inactive] anchors=0.5,0.5..0.5,0.5 pivot=0.5,0.5 pos=0,0 size=50,50 corners=(-25,-25) (-25,25) (25,25) (25,-25)\n"
+            "    - LayoutElement prefH=40\n"
+            "  Loose anchors=0.5,0.5..0.5,0.5 pivot=0.5,0.5 pos=0,0 size=50,50 corners=(-25,-25) (-25,25) (25,25) (25,-25)\n"
+            "    - LayoutElement ignore prefH=40\n"
+            "  Third anchors=0,1..0,1 pivot=0.5,0.5 pos=100,-130 size=180,40 corners=(-90,0) (-90,40) (90,40) (90,0)\n"
+            "    - LayoutElement prefH=40 flexH=0\n");
+  // A content size fitter takes the group's preferred height: 20 + 3 * 40 + 2 * 5.
+  auto* fitter = list->gameObject()->AddComponent<ContentSizeFitter>();
+  fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  engine.RunFrame(0.02f);
+  EXPECT_FLOAT_EQ(list->rect().height, 150);
+}
+
+TEST_F(RaycastLayoutTest, ACopiedScrollViewPointsAtItsOwnContent) {
+  const engine::SceneFile file = engine::SceneFile::Parse("Assets/ScrollView.prefab", R"({"objects": [
+    {"name": "ScrollView", "rect": {"sizeDelta": [300, 200]},
+     "components": [{"$type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport", "horizontal": false,
+                     "movementType": "Clamped"}, "Image"],
+     "children": [
+       {"name": "Viewport", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        "components": ["RectMask2D"],
+        "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                                                 "sizeDelta": [0, 600]}}]}]}]})");
+  GameObject* prefab = file.BuildTemplate();
+  ASSERT_NE(prefab, nullptr);
+  auto* original = prefab->GetComponent<ScrollRect>();
+  ASSERT_NE(original->content.Get(), nullptr);
+  EXPECT_EQ(original->content.Get()->name(), "Content");
+
+  GameObject* copy = engine::Object::Instantiate(prefab);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "ScrollView(Clone)");
+  auto* scroll = copy->GetComponent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  RectTransform* content = scroll->content.Get();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->gameObject()->root(), copy) << "the copy's content, not the template's";
+  EXPECT_EQ(scroll->viewport.Get()->gameObject()->parent(), copy);
+  EXPECT_FALSE(scroll->horizontal);
+  EXPECT_EQ(content->rect().size(), Vector2(300, 600));
+
+  // Clamped scrolling stays inside the content.
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+  PointerEventData drag;
+  drag.delta = {50, 150};
+  scroll->OnBeginDrag(drag);
+  scroll->OnDrag(drag);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0) << "no horizontal axis";
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 150);
+  EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.625f);
+  drag.delta = {0, 1000};
+  scroll->OnDrag(drag);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 400);
+  scroll->SetVerticalNormalizedPosition(1);
+  EXPECT_FLOAT_EQ(content->anchoredPosition().y, 0);
+}
+
+// Destroys its object from its own Update, after marking its graphics.
+class SelfDestroyer : public engine::Component {
+ protected:
+  void Update() override {
+    GetComponent<Image>()->SetColor({0, 0, 0, 1});
+    if (auto* rect = GetComponent<RectTransform>()) LayoutRebuilder::MarkLayoutForRebuild(*rect);
+    engine::Object::Destroy(gameObject());
+  }
+};
+
+TEST_F(RaycastLayoutTest, ACopyDestroyedMidFrameIsPassedOverByTheRebuild) {
+  GameObject* canvas = MakeCanvas("Canvas", 0);
+  Image* image = MakeImage("Panel", canvas);
+  image->gameObject()->AddComponent<VerticalLayoutGroup>();
+  MakeImage("Row", image->gameObject());
+  GameObject* copy = engine::Object::Instantiate(image->gameObject(), canvas->transform().position(),
+                                                 engine::Quaternion::identity(), canvas);
+  ASSERT_NE(copy, nullptr);
+  copy->AddComponent<SelfDestroyer>();
+  const engine::ObjectRef<GameObject> held(copy);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(held.Get(), nullptr) << "freed at the end of its frame";
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(HitsAt({960, 540}).size(), 2u) << "the original and its row";
+}
+
+TEST_F(RaycastLayoutTest, TemplateFieldsAreRefusedWhole) {
+  EXPECT_THROW(
+      engine::SceneFile::Parse("Assets/Bad.prefab", R"({"objects": [{"name": "X", "components": [{"$type": "Image", "color": "red"}]}]})")
+          .BuildTemplate(),
+      engine::SceneFileError);
+  EXPECT_THROW(engine::SceneFile::Parse("Assets/Bad.prefab",
+                                        R"({"objects": [{"name": "X", "components": [{"$type": "Canvas", "renderMode": "sideways"}]}]})")
+                   .BuildTemplate(),
+               engine::SceneFileError);
+}
+
+}  // namespace
+}  // namespace platform::gui
