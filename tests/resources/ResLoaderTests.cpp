@@ -167,7 +167,7 @@ TEST_F(TemplateLoaderTest, EachRequestGetsItsOwnCopyAndOtherKindsTheSharedAsset)
   ASSERT_EQ(got.size(), 2u);
   ASSERT_TRUE(got[0] && got[1]);
   EXPECT_NE(got[0], got[1]);
-  EXPECT_EQ(got[0]->name(), "Main");
+  EXPECT_EQ(got[0]->name(), "Main(Clone)");
   EXPECT_EQ(got[0]->scene(), engine_.GetActiveScene()) << "a scene object, not the template";
   EXPECT_EQ(got[0]->childCount(), 1);
 

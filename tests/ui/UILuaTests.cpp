@@ -81,7 +81,7 @@ TEST_F(UILuaTest, ScriptsInstallReadAndClearTheLoadFunctions) {
   Frames(3);
   EXPECT_EQ(env->GetGlobal<int>("fontId").value(), 0);
   EXPECT_EQ(env->GetGlobal<std::string>("fontGot").value(), "0 Face");
-  EXPECT_EQ(env->GetGlobal<std::string>("panelGot").value(), "0 Panel");
+  EXPECT_EQ(env->GetGlobal<std::string>("panelGot").value(), "0 Panel(Clone)");
 }
 
 TEST_F(UILuaTest, AFailingScriptFunctionAnswersNone) {
