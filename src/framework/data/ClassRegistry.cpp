@@ -1,5 +1,7 @@
 #include "framework/data/ClassRegistry.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -62,10 +64,25 @@ const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {
+  // No class is ever unregistered, so a class once found stays the answer.
+  // Each thread keeps its recent answers by the address of the type's name
+  // (one name per type): records made by scripts ask for their classes
+  // several times each, and the lock and the name's hash cost more than the
+  // rest of a small record.
+  struct Recent {
+    const char* name = nullptr;
+    const ClassInfo* info = nullptr;
+  };
+  thread_local std::array<Recent, 64> recent;
+  const char* name = type.name();
+  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % recent.size()];
+  if (slot.name == name) return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byType.find(type);
-  return found == store.byType.end() ? nullptr : found->second;
+  if (found == store.byType.end()) return nullptr;
+  slot = {name, found->second};
+  return found->second;
 }
 
 std::vector<const ClassRegistry::ClassInfo*> ClassRegistry::All() {
