@@ -57,10 +57,22 @@ bool ClassRegistry::ClassInfo::IsAssignableTo(const ClassInfo& other) const {
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
+  // As by type below, recent answers by the text's address: a script names
+  // the same class from the same string again and again. A hit is checked
+  // against the class's own name, so a reused address can never mislead.
+  struct Recent {
+    const char* text = nullptr;
+    const ClassInfo* info = nullptr;
+  };
+  thread_local std::array<Recent, 64> recent;
+  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(fullName.data()) >> 3) % recent.size()];
+  if (slot.info != nullptr && slot.text == fullName.data() && slot.info->fullName == fullName) return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byName.find(fullName);
-  return found == store.byName.end() ? nullptr : found->second;
+  if (found == store.byName.end()) return nullptr;
+  slot = {fullName.data(), found->second};
+  return found->second;
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {

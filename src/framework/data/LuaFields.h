@@ -154,6 +154,13 @@ void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
     lua_pop(L, 1);
   }
   if (keys == reader.matched) return;
+  // A record made by its "$type" holds that key beside its fields.
+  if (keys == reader.matched + 1) {
+    lua_pushliteral(L, "$type");
+    const bool typed = lua_rawget(L, table) != LUA_TNIL;
+    lua_pop(L, 1);
+    if (typed) return;
+  }
   std::vector<std::string_view> names;
   NameLister lister{names};
   T::JsonFields(static_cast<const T&>(record), lister);
