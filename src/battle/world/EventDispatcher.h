@@ -248,8 +248,6 @@ class EventDispatcher {
     m_flushing = false;
   }
 
-  // Drops every handler, every id's record type and every pending delivery,
-  // those of a flush in progress included.
   // Takes over the listeners and the queued deliveries of `other`, which is
   // left empty; this dispatcher's own are dropped, its queued mark kept. False,
   // and nothing changes, while either is delivering its queue.
@@ -267,6 +265,8 @@ class EventDispatcher {
     return true;
   }
 
+  // Drops every handler, every id's record type and every pending delivery,
+  // those of a flush in progress included.
   void Clear() {
     m_litseners.Clear();
     m_commonLitseners.Clear();
