@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
@@ -205,6 +206,12 @@ struct AgentDieEvent : platform::lua::ScriptObject {
   TimeLineBehavior::HandlerPtr behavior;
   AgentRef killer;
 };
+// Death records serve as the ids of a dispatcher the scripts make: two are one
+// id when they name the same timeline and the same killer.
+inline bool operator==(const AgentDieEvent& a, const AgentDieEvent& b) {
+  return a.behavior == b.behavior && a.killer.Get() == b.killer.Get();
+}
+inline std::string_view EventIdName(const AgentDieEvent&) { return "AgentDieEvent"; }
 
 }  // namespace GameLogic
 

@@ -127,6 +127,21 @@ void BindDispatcher(platform::lua::LuaEnv& env, const char* path) {
       .Method("Clear", [](const Ref& d) { d.Get().Clear(); });
 }
 
+// Replacing a dispatcher field: the field takes over the listeners and queue
+// of a dispatcher the scripts made, and the script's value names the field
+// from then on, so both stay one dispatcher.
+template <class D>
+void Replace(D& field, DispatcherRef<D>& given, const std::shared_ptr<const void>& life) {
+  if (!given.owned) {
+    if (&given.Get() == &field) return;
+    throw std::runtime_error("only a dispatcher made by the scripts can replace a field");
+  }
+  if (!field.TakeOver(*given.owned)) throw std::runtime_error("a dispatcher cannot be replaced while it delivers");
+  given.owned.reset();
+  given.field = &field;
+  given.life = life;
+}
+
 AgentEntity* AgentOf(const AgentRef& ref) { return ref.Get(); }
 
 void BindWorldRecords(platform::lua::LuaEnv& env) {
@@ -265,6 +280,8 @@ void BindChannels(platform::lua::LuaEnv& env) {
   BindDispatcher<AgentDispatcher, AgentEvent>(env, "GameLogic.AgentEventDispatcher");
   BindDispatcher<WorldAgentDispatcher, AgentEvent>(env, "GameLogic.AgentEntityEventDispatcher");
   BindDispatcher<WorldDispatcher, GameWorldEvent>(env, "GameLogic.GameWorldEventDispatcher");
+  // Keyed by death records; nothing of the battle dispatches on one.
+  BindDispatcher<EventDispatcher<AgentDieEvent>, AgentDieEvent>(env, "GameLogic.AgentDieEventDispatcher");
   // An entity's string-keyed events, which serve the scripts.
   BindDispatcher<EventDispatcher<std::string>, std::string>(env, "GameLogic.UserEventDispatcher");
   env.Class<GameEntity>("GameLogic.GameEntity").Property("userEvents", [](GameEntity& e) {
@@ -275,8 +292,12 @@ void BindChannels(platform::lua::LuaEnv& env) {
   env.Class<Manager>("GameLogic.GameWorldEventManager")
       .Constructor<>()
       .Method("Update", &Manager::Update)
-      .Property("worldEvent", [](Manager& m) { return FieldRef(&m.worldEvent, ScriptLife(m)); })
-      .Property("agentEvent", [](Manager& m) { return FieldRef(&m.agentEvent, ScriptLife(m)); })
+      .Property(
+          "worldEvent", [](Manager& m) { return FieldRef(&m.worldEvent, ScriptLife(m)); },
+          [](Manager& m, DispatcherRef<WorldDispatcher>& d) { Replace(m.worldEvent, d, ScriptLife(m)); })
+      .Property(
+          "agentEvent", [](Manager& m) { return FieldRef(&m.agentEvent, ScriptLife(m)); },
+          [](Manager& m, DispatcherRef<WorldAgentDispatcher>& d) { Replace(m.agentEvent, d, ScriptLife(m)); })
       .Property("worldEventBroadcaster", [](Manager& m) { return &m.worldEventBroadcaster; })
       .Property("agentEventBroadcaster", [](Manager& m) { return &m.agentEventBroadcaster; });
   env.Class<GameWorld>("GameLogic.GameWorld").StaticProperty("worldEventManager", []() -> Manager* {
@@ -284,10 +305,16 @@ void BindChannels(platform::lua::LuaEnv& env) {
     return world ? &world->worldEventManager() : nullptr;
   });
   env.Class<AgentEventBehavior>("GameLogic.AgentEventBehavior")
-      .Property("agentEvent", [](AgentEventBehavior& b) -> std::optional<DispatcherRef<AgentDispatcher>> {
-        if (!b.agentEvent) return std::nullopt;
-        return FieldRef(b.agentEvent.get(), ScriptLife(b));
-      });
+      .Property(
+          "agentEvent",
+          [](AgentEventBehavior& b) -> std::optional<DispatcherRef<AgentDispatcher>> {
+            if (!b.agentEvent) return std::nullopt;
+            return FieldRef(b.agentEvent.get(), ScriptLife(b));
+          },
+          [](AgentEventBehavior& b, DispatcherRef<AgentDispatcher>& d) {
+            if (!b.agentEvent) throw std::runtime_error("the agent's event part has no dispatcher");
+            Replace(*b.agentEvent, d, ScriptLife(b));
+          });
   env.Class<AgentEntity>("GameLogic.AgentEntity").Property("agentEventBroadcaster", [](AgentEntity& a) {
     return &a.agentEventBroadcaster();
   });

@@ -357,6 +357,13 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("armCategory", [](const AgentEntity& a) { return a.GetArmCategory(); })
       .Property("viewDistance", [](const AgentEntity& a) { return a.viewDistance(); })
       .Property("movementControl", [](AgentEntity& a) { return a.movementControl(); })
+      // The agent's view component: none without a presentation (headless, and
+      // in this build, which registers no view).
+      .Method("GetAgentRepresent",
+              [](const AgentEntity& a) {
+                if (a.GetAgentRepresent() != nullptr) throw std::runtime_error("the agent's view has no script form");
+                return std::nullopt;
+              })
       .Method("DebugLogProperty", &AgentEntity::DebugLogProperty)
       // Scripts hold no invoke context: the reactions run in the agent's own.
       .Method("HitDown",

@@ -8,6 +8,7 @@
 #include "battle/agents/EntityMovementControl.h"
 #include "battle/agents/LinearMotion.h"
 #include "battle/world/GameDebug.h"
+#include "battle/world/GameEntityLua.h"
 #include "framework/data/RecordLua.h"
 
 namespace GameLogic {
@@ -152,6 +153,7 @@ void RegisterMovementLua(platform::lua::LuaEnv& env) {
   auto control = env.Class<EntityMovementControl>("GameLogic.EntityMovementControl");
   BindOperations(control);
   BindFields(control);
+  RegisterScriptBehavior<EntityMovementControl>(env, "GameLogic.EntityMovementControl");
 }
 
 }  // namespace GameLogic

@@ -12,6 +12,8 @@
 #include "battle/effects/BuffManager.h"
 #include "battle/effects/CampEffect.h"
 #include "battle/effects/EffectHandle.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/world/GameEntityLua.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
@@ -46,6 +48,20 @@ void BindEffects(platform::lua::LuaEnv& env) {
       .Method("Remove", [](const HandleRef& h) {
         if (h) h->Remove();
       });
+  // An entity's effects. Scripts hold no invoke context: an effect activated
+  // here runs in the host agent's own context, or the world's for another entity.
+  env.Class<EffectManager>("GameLogic.EffectManager")
+      .Property("hostEntity", [](const EffectManager& m) { return m.hostEntity(); })
+      .Property("destroied", [](const EffectManager& m) { return m.destroied(); })
+      .Property("Count", [](const EffectManager& m) { return m.Count(); })
+      .Method("GetEffectCount", [](const EffectManager& m, const EffectConfigRef& c) { return m.GetEffectCount(c.get()); })
+      .Method("DisableAllEffects", &EffectManager::DisableAllEffects)
+      .Method("RemoveEffect", [](EffectManager& m, const HandleRef& h) { return h && m.RemoveEffect(h.get()); });
+  RegisterScriptBehavior<EffectManager>(env, "GameLogic.EffectManager");
+  // Attached on first use; nil once the entity is disposed.
+  env.Class<GameEntity>("GameLogic.GameEntity").Property("buffEffectManager", [](GameEntity& e) {
+    return e.buffEffectManager();
+  });
   env.Class<AgentEntity>("GameLogic.AgentEntity")
       .Property("buffManager", [](AgentEntity& a) { return a.buffManager(); })
       // Nil when the agent can carry no effect.

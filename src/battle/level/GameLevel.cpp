@@ -84,7 +84,10 @@ void AgentCountKey::Take(const AgentManager* agents, std::int32_t playerCamp) {
 
 GameLevel::GameLevel(GameWorld& world, std::shared_ptr<GameLevelConfig> levelConfig,
                      std::shared_ptr<LevelConfigAsset> levelConfigAsset)
-    : GameManager(world), m_levelConfig(std::move(levelConfig)), m_levelConfigAsset(std::move(levelConfigAsset)) {
+    : GameManager(world),
+      m_levelConfig(std::move(levelConfig)),
+      m_levelConfigAsset(std::move(levelConfigAsset)),
+      m_worldObject(&world) {
   timeLimitation = m_levelConfig ? m_levelConfig->timeLimitation : 0.0f;
   timeRemaining = timeLimitation;
   if (m_levelConfigAsset && m_levelConfigAsset->createAgentConfig) {
@@ -105,7 +108,7 @@ GameLevel::~GameLevel() {
   }
 }
 
-bool GameLevel::WorldAlive() const { return gameWorld != nullptr && !gameWorld->isDisposed(); }
+bool GameLevel::WorldAlive() const { return m_worldObject.Get() != nullptr && !gameWorld->isDisposed(); }
 
 void GameLevel::Start() {
   if (m_levelConfigAsset) {

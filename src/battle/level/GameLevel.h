@@ -169,6 +169,9 @@ class GameLevel : public GameManager, public platform::lua::ScriptObject {
   std::vector<std::int32_t> m_touchingAtStart;
   std::vector<std::int32_t> m_sideCandidates;
   std::vector<AgentEntity*> m_sideAgents;
+  // Tells a freed world from a live one: a level the scripts made may be let
+  // go after its world is gone.
+  platform::engine::ObjectRef<GameWorld> m_worldObject;
 };
 
 namespace level_detail {

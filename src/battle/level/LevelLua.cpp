@@ -58,6 +58,12 @@ void BindConfigs(platform::lua::LuaEnv& env) {
       .Property("timeLimitation", &MultipleCampLevelConfig::timeLimitation);
 }
 
+GameWorld& ActiveWorld(const char* what) {
+  GameWorld* world = GameWorld::activedWorld();
+  if (world == nullptr || world->isDisposed()) throw std::runtime_error(std::string(what) + ": no world runs");
+  return *world;
+}
+
 void BindLevels(platform::lua::LuaEnv& env) {
   BindEvent<>(env, "GameLogic.LevelEvent");
   BindEvent<bool>(env, "GameLogic.LevelBoolEvent");
@@ -72,6 +78,12 @@ void BindLevels(platform::lua::LuaEnv& env) {
   // The scripts keep their config: the level works on its own copy.
   env.Class<PVELevel>("GameLogic.PVELevel")
       .Base<GameLevel>()
+      // A level of the active world for SetGameLevel, the scripts' own until then.
+      .Constructor([](const PVELevelConfig& config, const LevelConfigAsset& asset) {
+        return std::make_unique<PVELevel>(ActiveWorld("GameLogic.PVELevel.New"),
+                                          std::make_shared<PVELevelConfig>(config),
+                                          std::make_shared<LevelConfigAsset>(asset));
+      })
       .Function("CreateLevel",
                 [](const CreateWorldArg& arg, const PVELevelConfig* config, const LevelConfigAsset* asset) {
                   return PVELevel::CreateLevel(arg, config ? std::make_shared<PVELevelConfig>(*config) : nullptr,
@@ -89,6 +101,11 @@ void BindLevels(platform::lua::LuaEnv& env) {
       .Property("onUpdateEvent", [](PVELevel& l) { return &l.onUpdateEvent; });
   env.Class<MultipleCampLevel>("GameLogic.MultipleCampLevel")
       .Base<GameLevel>()
+      .Constructor([](const MultipleCampLevelConfig& config, const LevelConfigAsset& asset) {
+        return std::make_unique<MultipleCampLevel>(ActiveWorld("GameLogic.MultipleCampLevel.New"),
+                                                   std::make_shared<MultipleCampLevelConfig>(config),
+                                                   std::make_shared<LevelConfigAsset>(asset));
+      })
       // Hands the level back, as the PVE kind does: the scripts that end a
       // multi-camp battle reach its camp events and its game over through it.
       .Function("CreateLevel", [](const CreateWorldArg& arg, const MultipleCampLevelConfig* config,
@@ -101,6 +118,15 @@ void BindLevels(platform::lua::LuaEnv& env) {
       .Method("LateUpdateLevel", [](MultipleCampLevel& l) { l.LateUpdateLevel(); })
       .Property("CampCount", [](const MultipleCampLevel& l) { return l.CampCount(); })
       .Property("CampDieEvent", [](MultipleCampLevel& l) { return &l.CampDieEvent; });
+  // Hands a level the scripts made over to the active world, which owns it
+  // from then on (the one it had goes); the script's value becomes a handle.
+  env.Class<GameWorld>("GameLogic.GameWorld").Function("SetGameLevel", [](std::unique_ptr<GameLevel> level) {
+    GameWorld& world = ActiveWorld("GameLogic.GameWorld.SetGameLevel");
+    if (level && level->gameWorld != &world) {
+      throw std::runtime_error("GameLogic.GameWorld.SetGameLevel: the level is of another world");
+    }
+    world.SetGameLevel(std::move(level));
+  });
 }
 
 void BindStatistics(platform::lua::LuaEnv& env) {

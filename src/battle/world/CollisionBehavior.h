@@ -15,6 +15,7 @@
 #include "battle/world/EntityBehavior.h"
 #include "battle/world/PhysicalWorld.h"
 #include "battle/world/Region.h"
+#include "platform/lua/ScriptObject.h"
 
 namespace GameLogic {
 
@@ -48,7 +49,7 @@ struct CollisionReginConfig {
   }
 };
 
-class CollisionBehavior : public EntityBehavior {
+class CollisionBehavior : public EntityBehavior, public platform::lua::ScriptObject {
  public:
   // One sensor region, held by whoever added it. Empty once removed or once its
   // body or world is gone; copies name the same region.

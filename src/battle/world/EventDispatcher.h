@@ -248,6 +248,23 @@ class EventDispatcher {
     m_flushing = false;
   }
 
+  // Takes over the listeners and the queued deliveries of `other`, which is
+  // left empty; this dispatcher's own are dropped, its queued mark kept. False,
+  // and nothing changes, while either is delivering its queue.
+  bool TakeOver(EventDispatcher& other) {
+    if (&other == this) return true;
+    if (m_flushing || other.m_flushing) return false;
+    Clear();
+    std::swap(m_litseners, other.m_litseners);
+    std::swap(m_commonLitseners, other.m_commonLitseners);
+    std::swap(m_typedIds, other.m_typedIds);
+    std::swap(m_untypedIds, other.m_untypedIds);
+    m_afterInvokeActions.swap(other.m_afterInvokeActions);
+    m_delayAfterInvokeActions.swap(other.m_delayAfterInvokeActions);
+    if (m_queuedMark && PendingCount() != 0) *m_queuedMark |= m_queuedBit;
+    return true;
+  }
+
   // Drops every handler, every id's record type and every pending delivery,
   // those of a flush in progress included.
   void Clear() {

@@ -1,22 +1,46 @@
 #include "battle/world/GameEntityLua.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "battle/world/Blackboard.h"
+#include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/Timer.h"
+#include "framework/data/RecordLua.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Time.h"
 
 namespace GameLogic {
 namespace {
+
+// A component type named by a script: its class table or its path.
+struct BehaviorTypeArg {
+  const entity_lua::BehaviorType* type;
+};
+// The answer of GetBehavior / AddBehavior, pushed as the component's handle.
+struct BehaviorAnswer {
+  const entity_lua::BehaviorType* type;
+  GameEntity* entity;
+  bool add;
+};
+
+// Registry key of the class tables of the named component types.
+const char kBehaviorTables = 0;
+
+std::map<std::string, entity_lua::BehaviorType, std::less<>>& BehaviorTypes() {
+  static std::map<std::string, entity_lua::BehaviorType, std::less<>> types;
+  return types;
+}
 
 // An entity's blackboard, found again on every call.
 struct BlackboardRef {
@@ -103,9 +127,63 @@ struct Stack<GameLogic::ScriptDataValue> {
   }
 };
 
+template <>
+struct Stack<GameLogic::BehaviorTypeArg> {
+  static GameLogic::BehaviorTypeArg Get(lua_State* L, int index) {
+    std::string name;
+    if (lua_type(L, index) == LUA_TSTRING) {
+      name = lua_tostring(L, index);
+    } else if (lua_istable(L, index)) {
+      lua_rawgetp(L, LUA_REGISTRYINDEX, &GameLogic::kBehaviorTables);
+      if (lua_istable(L, -1)) {
+        lua_pushvalue(L, index);
+        if (lua_rawget(L, -2) == LUA_TSTRING) name = lua_tostring(L, -1);
+        lua_pop(L, 1);
+      }
+      lua_pop(L, 1);
+    }
+    const auto& types = GameLogic::BehaviorTypes();
+    const auto found = types.find(name);
+    if (found == types.end()) throw ConversionError(Expected(L, index, "a component type of the scripts"));
+    return {&found->second};
+  }
+};
+
+template <>
+struct Stack<GameLogic::BehaviorAnswer> {
+  static void Push(lua_State* L, const GameLogic::BehaviorAnswer& answer) {
+    if (answer.add) {
+      answer.type->add(L, *answer.entity);
+    } else {
+      answer.type->get(L, *answer.entity);
+    }
+  }
+};
+
 }  // namespace platform::lua::detail
 
 namespace GameLogic {
+
+namespace entity_lua {
+void AddBehaviorType(platform::lua::LuaEnv& env, std::string_view path, BehaviorType type) {
+  BehaviorTypes().insert_or_assign(std::string(path), type);
+  const std::string name(path);
+  env.Install([&name](lua_State* L) {
+    lua_rawgetp(L, LUA_REGISTRYINDEX, &kBehaviorTables);
+    if (!lua_istable(L, -1)) {
+      lua_pop(L, 1);
+      lua_newtable(L);
+      lua_pushvalue(L, -1);
+      lua_rawsetp(L, LUA_REGISTRYINDEX, &kBehaviorTables);
+    }
+    platform::lua::detail::PushNamespaceTable(L, name);
+    lua_pushlstring(L, name.data(), name.size());
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+  });
+}
+}  // namespace entity_lua
+
 namespace {
 
 using platform::lua::LuaFunction;
@@ -163,7 +241,22 @@ void BindTimer(platform::lua::LuaEnv& env) {
       .Method("Update", [](const TimerRef& t) { t.Get().Update(); })
       .Method("ResetTime", [](const TimerRef& t, const Task& task, float time) { t.Get().ResetTime(Live(task), time); })
       .Method("Clear", [](const TimerRef& t) { t.Get().Clear(); })
-      .Property("Count", [](const TimerRef& t) { return static_cast<std::int64_t>(t.Get().Count()); });
+      .Property("Count", [](const TimerRef& t) { return static_cast<std::int64_t>(t.Get().Count()); })
+      // The tasks in schedule order; writing a list keeps those of its tasks
+      // and takes the others out (a task of another timer, or a gone one, is
+      // an error and nothing changes).
+      .Property(
+          "sortedList", [](const TimerRef& t) { return t.Get().Tasks(); },
+          [](const TimerRef& t, const std::vector<Task>& keep) {
+            Timer& timer = t.Get();
+            for (const Task& task : keep) {
+              if (!timer.Holds(task)) throw std::runtime_error("GameLogic.Timer.sortedList: a task not of this timer");
+            }
+            for (Task& task : timer.Tasks()) {
+              const bool kept = std::any_of(keep.begin(), keep.end(), [&](const Task& k) { return k == task; });
+              if (!kept) timer.Remove(task);
+            }
+          });
 }
 
 void BindBlackboard(platform::lua::LuaEnv& env) {
@@ -173,6 +266,97 @@ void BindBlackboard(platform::lua::LuaEnv& env) {
       .Method("GetValue", [](const Board& b, const std::string& key) { return ScriptDataValue{b.Get().GetValue(key)}; })
       .Method("HasValue", [](const Board& b, const std::string& key) { return b.Get().HasValue(key); })
       .Method("Clear", [](const Board& b) { b.Get().Clear(); });
+}
+
+// A script function run once per tick among an entity's updaters. Kept by the
+// binding, as the entity owns no updater: a removed one, or one of a disposed
+// entity, goes quiet at once and is freed a frame later, once no pass of the
+// frame can still be walking a list that names it.
+class ScriptUpdater final : public ISelfUpdate {
+ public:
+  explicit ScriptUpdater(LuaFunction function) : m_function(std::move(function)) {}
+  void OnUpdate() override {
+    if (!m_function) return;
+    auto called = m_function.Call();
+    if (!called.ok()) GameDebug::ErrorLog("GameEntity user updater: {0}", called.error().message);
+  }
+  const LuaFunction& function() const { return m_function; }
+  void Quiet() { m_function = LuaFunction(); }
+
+ private:
+  LuaFunction m_function;
+};
+
+struct KeptUpdater {
+  std::weak_ptr<const void> entity;
+  GameEntity* host;
+  std::unique_ptr<ScriptUpdater> updater;
+  int goneSince = -1;  // the frame it went quiet in
+};
+
+std::vector<KeptUpdater>& KeptUpdaters() {
+  static std::vector<KeptUpdater> kept;
+  return kept;
+}
+
+void SweepUpdaters() {
+  const int frame = platform::engine::Time::frameCount();
+  auto& kept = KeptUpdaters();
+  for (KeptUpdater& k : kept) {
+    if (k.goneSince < 0 && k.entity.expired()) {
+      k.updater->Quiet();
+      k.goneSince = frame;
+    }
+  }
+  std::erase_if(kept, [frame](const KeptUpdater& k) { return k.goneSince >= 0 && k.goneSince < frame; });
+}
+
+void AddScriptUpdater(GameEntity& e, LuaFunction function) {
+  if (!function) return;
+  SweepUpdaters();
+  auto updater = std::make_unique<ScriptUpdater>(std::move(function));
+  e.AddUserUpdater(updater.get());
+  KeptUpdaters().push_back({ScriptLife(e), &e, std::move(updater)});
+}
+
+// Removes the last one added from this function, as a delegate list would.
+void RemoveScriptUpdater(GameEntity& e, const LuaFunction& function) {
+  SweepUpdaters();
+  auto& kept = KeptUpdaters();
+  for (auto k = kept.rbegin(); k != kept.rend(); ++k) {
+    if (k->goneSince >= 0 || k->host != &e || !(k->updater->function() == function)) {
+      continue;
+    }
+    e.RemoveUserUpdater(k->updater.get());
+    k->updater->Quiet();
+    k->goneSince = platform::engine::Time::frameCount();
+    return;
+  }
+}
+
+// A component of this entity, or nil.
+CollisionBehavior* OwnCollision(GameEntity& e, CollisionBehavior* behavior) {
+  if (behavior != nullptr && behavior->hostEntity() != &e) {
+    throw std::runtime_error("GameEntity.collisionBehavior: the component belongs to another entity");
+  }
+  return behavior;
+}
+
+void BindCollision(platform::lua::LuaEnv& env) {
+  env.Class<CollisionBehavior>("GameLogic.CollisionBehavior")
+      .Property("hostEntity", [](const CollisionBehavior& b) { return b.hostEntity(); })
+      .Property("destroied", [](const CollisionBehavior& b) { return b.destroied(); })
+      .Property("userFlag", &CollisionBehavior::userFlag)
+      .Property("hasBody", [](const CollisionBehavior& b) { return b.body() != nullptr; })
+      .Method("SetBody",
+              [](CollisionBehavior& b, const fw::RecordTable<CollisionReginConfig>& c) { b.SetBody(c.value); })
+      .Method("SetBodyData",
+              [](CollisionBehavior& b, const fw::RecordTable<CollisionReginConfig>& c) { b.SetBodyData(c.value); })
+      .Method("DestroyBody", &CollisionBehavior::DestroyBody)
+      .Method("AddUserFlag", &CollisionBehavior::AddUserFlag)
+      .Method("RemoveUserFlag", &CollisionBehavior::RemoveUserFlag)
+      .Method("CheckUserFlag", &CollisionBehavior::CheckUserFlag);
+  RegisterScriptBehavior<CollisionBehavior>(env, "GameLogic.CollisionBehavior");
 }
 
 // A script handler of DestroyEvent, equal to every other made from the same
@@ -211,6 +395,17 @@ void BindEntity(platform::lua::LuaEnv& env) {
                 if (f) e.DestroyEvent.Add(DestroyHandler(f));
               })
       .Method("RemoveDestroyEvent", [](GameEntity& e, LuaFunction f) { e.DestroyEvent.Remove(DestroyHandler(f)); })
+      // A function run once per tick after the entity's components.
+      .Method("AddUserUpdater", [](GameEntity& e, LuaFunction f) { AddScriptUpdater(e, std::move(f)); })
+      .Method("RemoveUserUpdater", [](GameEntity& e, LuaFunction f) { RemoveScriptUpdater(e, f); })
+      .Method("GetBehavior", [](GameEntity& e, BehaviorTypeArg type) { return BehaviorAnswer{type.type, &e, false}; })
+      .Method("AddBehavior", [](GameEntity& e, BehaviorTypeArg type) { return BehaviorAnswer{type.type, &e, true}; })
+      .Method("GetCollisionBehavior", [](GameEntity& e) { return e.GetCollisionBehavior(); })
+      .Property(
+          "collisionBehavior", [](const GameEntity& e) { return e.collisionBehavior; },
+          [](GameEntity& e, CollisionBehavior* b) { e.collisionBehavior = OwnCollision(e, b); })
+      // The view component: none in this build, which registers no view.
+      .Method("GetEntityClient", [](const GameEntity&) { return std::nullopt; })
       .Property("entityId", [](const GameEntity& e) { return e.entityId(); })
       .Property("limitiedRotaion", [](const GameEntity& e) { return e.limitiedRotaion(); })
       .Property("position", [](const GameEntity& e) { return e.position(); })
@@ -262,6 +457,7 @@ void RegisterGameEntityLua(platform::lua::LuaEnv& env) {
   BindTimer(env);
   BindBlackboard(env);
   BindEntity(env);
+  BindCollision(env);
   BindWorldEntities(env);
 }
 

@@ -479,6 +479,20 @@ std::vector<Timer::Entry> Timer::ScheduleInOrder() const {
   return entries;
 }
 
+std::vector<Timer::TaskHandle> Timer::Tasks() const {
+  std::vector<TaskHandle> tasks;
+  for (const Entry& e : ScheduleInOrder()) {
+    TaskHandle handle(m_store, e.slot());
+    if (handle.IsValid()) tasks.push_back(std::move(handle));
+  }
+  return tasks;
+}
+
+void Timer::Remove(const TaskHandle& handle) {
+  // Its entry stays in the heap and is dropped as stale when it reaches the top.
+  if (Holds(handle)) Unschedule(handle.m_slot);
+}
+
 void Timer::Clear() {
   // In schedule order, each callback dropped as its task leaves.
   const std::vector<Entry> entries = ScheduleInOrder();

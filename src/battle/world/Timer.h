@@ -66,6 +66,8 @@ class Timer {
     ~TaskHandle();
 
     bool IsValid() const;
+    // Copies of one handle, and handles of one task, are equal.
+    bool operator==(const TaskHandle& other) const { return m_store == other.m_store && m_slot == other.m_slot; }
     float GetLeftTime() const;
     float GetActionTime() const;
     // Marks the task to be dropped when due and forgets it.
@@ -117,6 +119,14 @@ class Timer {
   void Clear();
   // Debug walk: logs "Check Faild" at the first task due before its predecessor.
   void Check() const;
+
+  // The scheduled tasks in schedule order, one handle each (for the scripts).
+  std::vector<TaskHandle> Tasks() const;
+  // Takes the handle's task out of the schedule at once: every handle of it
+  // reads as invalid. Nothing for a task of another timer or of none.
+  void Remove(const TaskHandle& handle);
+  // True for a valid handle of one of this timer's tasks.
+  bool Holds(const TaskHandle& handle) const { return handle.m_store == m_store && handle.IsValid(); }
 
   GameTime& gameTime() const { return *m_gameTime; }
   std::size_t Count() const { return m_scheduled; }

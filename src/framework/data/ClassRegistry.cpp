@@ -1,5 +1,7 @@
 #include "framework/data/ClassRegistry.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <shared_mutex>
@@ -55,17 +57,44 @@ bool ClassRegistry::ClassInfo::IsAssignableTo(const ClassInfo& other) const {
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
+  // As by type below, recent answers by the text's address: a script names
+  // the same class from the same string again and again. A hit is checked
+  // against the class's own name, so a reused address can never mislead.
+  struct Recent {
+    const char* text = nullptr;
+    const ClassInfo* info = nullptr;
+  };
+  thread_local std::array<Recent, 64> recent;
+  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(fullName.data()) >> 3) % recent.size()];
+  if (slot.info != nullptr && slot.text == fullName.data() && slot.info->fullName == fullName) return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byName.find(fullName);
-  return found == store.byName.end() ? nullptr : found->second;
+  if (found == store.byName.end()) return nullptr;
+  slot = {fullName.data(), found->second};
+  return found->second;
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {
+  // No class is ever unregistered, so a class once found stays the answer.
+  // Each thread keeps its recent answers by the address of the type's name
+  // (one name per type): records made by scripts ask for their classes
+  // several times each, and the lock and the name's hash cost more than the
+  // rest of a small record.
+  struct Recent {
+    const char* name = nullptr;
+    const ClassInfo* info = nullptr;
+  };
+  thread_local std::array<Recent, 64> recent;
+  const char* name = type.name();
+  Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % recent.size()];
+  if (slot.name == name) return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byType.find(type);
-  return found == store.byType.end() ? nullptr : found->second;
+  if (found == store.byType.end()) return nullptr;
+  slot = {name, found->second};
+  return found->second;
 }
 
 std::vector<const ClassRegistry::ClassInfo*> ClassRegistry::All() {

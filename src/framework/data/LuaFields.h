@@ -28,18 +28,56 @@ class AssetRef;
 
 namespace lua_fields {
 
+struct ViewRequest;
+
 // What the record form of one class does, made once per registered class.
 struct LuaForm {
   // Fills `obj` from the table at `table`: a field the table leaves out keeps
   // its value; a key that names no field is an error.
   void (*read)(lua_State* L, int table, JsonSerializable& obj, const JsonPath& path);
-  // Pushes the field's value; false (nothing pushed) when there is no such field.
-  bool (*get)(lua_State* L, JsonSerializable& obj, std::string_view name);
+  // Pushes the field's value; false (nothing pushed) when there is no such
+  // field. A record inside the record comes as a view of `obj`'s own.
+  bool (*get)(lua_State* L, const std::shared_ptr<JsonSerializable>& obj, std::string_view name);
   // Replaces the field with the value at `value`; false when there is no such field.
   bool (*set)(lua_State* L, JsonSerializable& obj, std::string_view name, int value, const JsonPath& path);
   // The field names in the field table's order (literals: they outlive the call).
   void (*names)(const JsonSerializable& obj, std::vector<std::string_view>& out);
+  // Serves a request on a record inside `obj` (see ViewRequest).
+  void (*view)(JsonSerializable& obj, ViewRequest& request);
 };
+
+// A record inside a registered record (a field whose type has a field table
+// of its own, not a shared record) as the scripts hold it: a view of its
+// owner's very data, found again from the owner on every use by the names of
+// the fields that lead to it, so that it can never point into freed memory.
+// It keeps the owner alive.
+struct ViewRequest {
+  enum class Kind { Get, Set, Address };
+  Kind kind;
+  lua_State* L;
+  const std::shared_ptr<JsonSerializable>* root = nullptr;
+  // The field names from the owner to the record, in order.
+  const std::vector<std::string_view>* steps = nullptr;
+  const JsonPath* path = nullptr;  // of the record, for errors
+  std::string_view key{};          // Get, Set: the field of the record
+  int value = 0;         // Set: the stack index of the new value
+  bool found = false;    // Get, Set: the record has the field
+  // Address: the record and its type.
+  void* address = nullptr;
+  const void* type = nullptr;
+};
+
+// The address of a type, which tells the records inside records apart.
+template <class T>
+const void* RecordTypeKey() {
+  static constexpr char key = 0;
+  return &key;
+}
+
+// Pushes a view of the record at `steps` inside `root` (RecordLua.cpp).
+void PushView(lua_State* L, const std::shared_ptr<JsonSerializable>& root, std::vector<std::string_view> steps);
+// The record of type `type` that the view at `index` shows, or null when it is no view.
+void* ViewedRecord(lua_State* L, int index, const void* type, const JsonPath& path);
 
 // Defined in RecordLua.cpp.
 [[noreturn]] void Fail(const JsonPath& path, std::string_view what);
@@ -116,6 +154,13 @@ void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
     lua_pop(L, 1);
   }
   if (keys == reader.matched) return;
+  // A record made by its "$type" holds that key beside its fields.
+  if (keys == reader.matched + 1) {
+    lua_pushliteral(L, "$type");
+    const bool typed = lua_rawget(L, table) != LUA_TNIL;
+    lua_pop(L, 1);
+    if (typed) return;
+  }
   std::vector<std::string_view> names;
   NameLister lister{names};
   T::JsonFields(static_cast<const T&>(record), lister);
@@ -185,7 +230,14 @@ void Read(lua_State* L, int index, V& value, const JsonPath& path) {
     const nlohmann::json hint = value.WriteJson();
     value.ReadJson(ToJson(L, index, path, &hint), path);
   } else if constexpr (json_detail::FieldRecord<V>) {
-    if (!lua_istable(L, index)) Fail(path, Expected(L, index, "table"));
+    if (!lua_istable(L, index)) {
+      // A record inside a record: its value is copied.
+      if (const void* viewed = ViewedRecord(L, index, RecordTypeKey<V>(), path)) {
+        value = *static_cast<const V*>(viewed);
+        return;
+      }
+      Fail(path, Expected(L, index, "table"));
+    }
     ReadFields(L, index, value, path);
   } else if constexpr (json_detail::IsVector<V>::value) {
     if (!lua_istable(L, index)) Fail(path, Expected(L, index, "table"));
@@ -225,8 +277,9 @@ void Read(lua_State* L, int index, V& value, const JsonPath& path) {
   }
 }
 
-// Records and lists reach the scripts as tables (copies), polymorphic fields
-// as the shared record itself.
+// Records in lists, and lists, reach the scripts as tables (copies);
+// polymorphic fields as the shared record itself. (Records inside records are
+// views: see FieldGetter.)
 template <class V>
 void Push(lua_State* L, const V& value) {
   if constexpr (IsAssetRef<V>::value) {
@@ -265,15 +318,28 @@ void Push(lua_State* L, const V& value) {
   }
 }
 
+// A field whose record lives inside its owner, reached by the scripts as a view.
+template <class V>
+constexpr bool kViewed = json_detail::FieldRecord<V> && !json_detail::OwnJsonForm<V> && !IsAssetRef<V>::value;
+
+// `root` and `steps` lead to the record whose field this reads.
 struct FieldGetter {
   lua_State* L;
   std::string_view name;
+  const std::shared_ptr<JsonSerializable>* root;
+  const std::vector<std::string_view>* steps;
   bool found = false;
   template <class V>
   void operator()(std::string_view field, V& value) {
     if (found || field != name) return;
-    Push(L, static_cast<const V&>(value));
     found = true;
+    if constexpr (kViewed<V>) {
+      std::vector<std::string_view> next = *steps;
+      next.push_back(field);
+      PushView(L, *root, std::move(next));
+    } else {
+      Push(L, static_cast<const V&>(value));
+    }
   }
 };
 
@@ -300,15 +366,55 @@ struct FieldSetter {
   }
 };
 
+// Serves `request` on the record `depth` steps below `node`.
+template <class V>
+void ServeView(V& node, ViewRequest& request, std::size_t depth) {
+  if (depth < request.steps->size()) {
+    const std::string_view step = (*request.steps)[depth];
+    bool stepped = false;
+    auto walker = [&](std::string_view field, auto& value) {
+      using F = std::remove_cvref_t<decltype(value)>;
+      if constexpr (kViewed<F>) {
+        if (!stepped && field == step) {
+          stepped = true;
+          ServeView(value, request, depth + 1);
+        }
+      }
+    };
+    V::JsonFields(node, walker);
+    if (!stepped) Fail(*request.path, "the record is gone");
+    return;
+  }
+  switch (request.kind) {
+    case ViewRequest::Kind::Get: {
+      FieldGetter getter{request.L, request.key, request.root, request.steps};
+      V::JsonFields(node, getter);
+      request.found = getter.found;
+      return;
+    }
+    case ViewRequest::Kind::Set: {
+      FieldSetter setter{request.L, request.key, request.value, *request.path};
+      V::JsonFields(node, setter);
+      request.found = setter.found;
+      return;
+    }
+    case ViewRequest::Kind::Address:
+      request.address = &node;
+      request.type = RecordTypeKey<V>();
+      return;
+  }
+}
+
 template <class T>
 const LuaForm& FormOf() {
   static const LuaForm form{
       [](lua_State* L, int table, JsonSerializable& obj, const JsonPath& path) {
         ReadFields(L, table, static_cast<T&>(obj), path);
       },
-      [](lua_State* L, JsonSerializable& obj, std::string_view name) {
-        FieldGetter getter{L, name};
-        T::JsonFields(static_cast<T&>(obj), getter);
+      [](lua_State* L, const std::shared_ptr<JsonSerializable>& obj, std::string_view name) {
+        static const std::vector<std::string_view> kTop;
+        FieldGetter getter{L, name, &obj, &kTop};
+        T::JsonFields(static_cast<T&>(*obj), getter);
         return getter.found;
       },
       [](lua_State* L, JsonSerializable& obj, std::string_view name, int index, const JsonPath& path) {
@@ -319,7 +425,8 @@ const LuaForm& FormOf() {
       [](const JsonSerializable& obj, std::vector<std::string_view>& out) {
         NameLister lister{out};
         T::JsonFields(static_cast<const T&>(obj), lister);
-      }};
+      },
+      [](JsonSerializable& obj, ViewRequest& request) { ServeView(static_cast<T&>(obj), request, 0); }};
   return form;
 }
 

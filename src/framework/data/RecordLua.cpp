@@ -68,7 +68,7 @@ int RecordIndex(lua_State* L) {
     lua_pushstring(L, box->info->fullName.c_str());
     return 1;
   }
-  const int found = Guarded(L, [&] { return box->info->lua->get(L, *box->object, name) ? 1 : 0; });
+  const int found = Guarded(L, [&] { return box->info->lua->get(L, box->object, name) ? 1 : 0; });
   if (found) return 1;
   for (const ClassRegistry::ClassInfo* c = box->info; c != nullptr; c = c->baseClass) {
     PushClassTable(L, c);
@@ -113,6 +113,90 @@ int RecordToString(lua_State* L) {
   RecordBox* box = static_cast<RecordBox*>(luaL_checkudata(L, 1, "fw.Record"));
   lua_pushfstring(L, "%s: %p", box->info->fullName.c_str(), static_cast<const void*>(box->object.get()));
   return 1;
+}
+
+// The payload of a view of a record inside a record.
+struct ViewBox {
+  std::shared_ptr<JsonSerializable> root;
+  const ClassRegistry::ClassInfo* info;  // the root's class
+  std::vector<std::string_view> steps;
+};
+
+ViewBox* ToView(lua_State* L, int index) {
+  return static_cast<ViewBox*>(luaL_testudata(L, index, "fw.RecordView"));
+}
+
+// "GameLogic.X.stopAbilityAction", the path of the viewed record.
+std::string ViewPath(const ViewBox& view) {
+  std::string path = view.info->fullName;
+  for (std::string_view step : view.steps) {
+    path += '.';
+    path += step;
+  }
+  return path;
+}
+
+void Serve(ViewBox& view, ViewRequest& request) {
+  request.root = &view.root;
+  request.steps = &view.steps;
+  view.info->lua->view(*view.root, request);
+}
+
+// Lua-facing. (view, key).
+int ViewIndex(lua_State* L) {
+  ViewBox* view = static_cast<ViewBox*>(luaL_checkudata(L, 1, "fw.RecordView"));
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  return Guarded(L, [&] {
+    const std::string text = ViewPath(*view);
+    const JsonPath path(text);
+    ViewRequest request{ViewRequest::Kind::Get, L};
+    request.path = &path;
+    request.key = std::string_view(key, length);
+    Serve(*view, request);
+    if (!request.found) Fail(JsonPath(path, request.key), Format("the record has no field \"{0}\"", std::string(request.key)));
+    return 1;
+  });
+}
+
+// Lua-facing. (view, key, value).
+int ViewNewIndex(lua_State* L) {
+  ViewBox* view = static_cast<ViewBox*>(luaL_checkudata(L, 1, "fw.RecordView"));
+  std::size_t length = 0;
+  const char* key = luaL_checklstring(L, 2, &length);
+  return Guarded(L, [&] {
+    const std::string text = ViewPath(*view);
+    const JsonPath path(text);
+    ViewRequest request{ViewRequest::Kind::Set, L};
+    request.path = &path;
+    request.key = std::string_view(key, length);
+    request.value = 3;
+    Serve(*view, request);
+    if (!request.found) Fail(JsonPath(path, request.key), Format("the record has no field \"{0}\"", std::string(request.key)));
+    return 0;
+  });
+}
+
+int ViewGc(lua_State* L) {
+  if (ViewBox* view = ToView(L, 1)) view->~ViewBox();
+  return 0;
+}
+
+// Two views are equal when they show the same record of the same object.
+int ViewEq(lua_State* L) {
+  ViewBox* a = ToView(L, 1);
+  ViewBox* b = ToView(L, 2);
+  lua_pushboolean(L, a != nullptr && b != nullptr && a->root == b->root && a->steps == b->steps);
+  return 1;
+}
+
+int ViewToString(lua_State* L) {
+  ViewBox* view = static_cast<ViewBox*>(luaL_checkudata(L, 1, "fw.RecordView"));
+  return Guarded(L, [&] {
+    const std::string path = ViewPath(*view);
+    lua_pushlstring(L, path.data(), path.size());
+    return 1;
+  });
 }
 
 // Lua-facing. (class table, fields); upvalue: the class.
@@ -176,14 +260,17 @@ std::shared_ptr<JsonSerializable> ReadObject(lua_State* L, int index, const Clas
     lua_pop(L, 1);
     Fail(path, "the table names no \"$type\"");
   }
-  const std::string name = lua_tostring(L, -1);
+  // Read in place: the table keeps the text alive, and nothing here changes it.
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, -1, &length);
+  const std::string_view name(text, length);
   lua_pop(L, 1);
   const ClassRegistry::ClassInfo* info = ClassRegistry::Find(name);
-  if (info == nullptr) Fail(path, Format("unknown type \"{0}\"", name));
+  if (info == nullptr) Fail(path, Format("unknown type \"{0}\"", std::string(name)));
   if (expected != nullptr && !info->IsAssignableTo(*expected)) {
-    Fail(path, Format("{0} is not a {1}", name, expected->fullName));
+    Fail(path, Format("{0} is not a {1}", std::string(name), expected->fullName));
   }
-  if (!info->create || info->lua == nullptr) Fail(path, Format("{0} cannot be made", name));
+  if (!info->create || info->lua == nullptr) Fail(path, Format("{0} cannot be made", std::string(name)));
   std::shared_ptr<JsonSerializable> object = info->create();
   info->lua->read(L, index, *object, path);
   return object;
@@ -215,6 +302,42 @@ void PushRecord(lua_State* L, std::shared_ptr<JsonSerializable> obj) {
     lua_setfield(L, -2, "__metatable");
   }
   lua_setmetatable(L, -2);
+}
+
+void PushView(lua_State* L, const std::shared_ptr<JsonSerializable>& root, std::vector<std::string_view> steps) {
+  const ClassRegistry::ClassInfo* info = ClassRegistry::Find(typeid(*root));
+  if (info == nullptr || info->lua == nullptr) {
+    throw std::logic_error(Format("{0} is not a registered class with fields", std::string(typeid(*root).name())));
+  }
+  void* memory = lua_newuserdatauv(L, sizeof(ViewBox), 0);
+  new (memory) ViewBox{root, info, std::move(steps)};
+  if (luaL_newmetatable(L, "fw.RecordView")) {
+    lua_pushcfunction(L, ViewIndex);
+    lua_setfield(L, -2, "__index");
+    lua_pushcfunction(L, ViewNewIndex);
+    lua_setfield(L, -2, "__newindex");
+    lua_pushcfunction(L, ViewGc);
+    lua_setfield(L, -2, "__gc");
+    lua_pushcfunction(L, ViewEq);
+    lua_setfield(L, -2, "__eq");
+    lua_pushcfunction(L, ViewToString);
+    lua_setfield(L, -2, "__tostring");
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+  }
+  lua_setmetatable(L, -2);
+}
+
+void* ViewedRecord(lua_State* L, int index, const void* type, const JsonPath& path) {
+  ViewBox* view = ToView(L, index);
+  if (view == nullptr) return nullptr;
+  const std::string text = ViewPath(*view);
+  const JsonPath viewPath(text);
+  ViewRequest request{ViewRequest::Kind::Address, L};
+  request.path = &viewPath;
+  Serve(*view, request);
+  if (request.type != type) Fail(path, Format("a record of another kind ({0})", text));
+  return request.address;
 }
 
 const std::shared_ptr<JsonSerializable>* ToRecord(lua_State* L, int index) {
@@ -341,16 +464,20 @@ void CheckKeys(lua_State* L, int table, const std::vector<std::string_view>& nam
                const JsonPath& path) {
   table = lua_absindex(L, table);
   std::vector<std::string> unknown;
-  std::string key;
   lua_pushnil(L);
   while (lua_next(L, table) != 0) {
     lua_pop(L, 1);
-    PushKeyText(L, -1, key);
-    const bool isString = lua_type(L, -1) == LUA_TSTRING;
-    if (isString && key == "$type") continue;
-    if (!isString || std::find(names.begin(), names.end(), key) == names.end()) {
-      unknown.push_back(key);
+    // A known key is compared in place: most tables that come here hold
+    // nothing unknown but their "$type".
+    if (lua_type(L, -1) == LUA_TSTRING) {
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, -1, &length);
+      const std::string_view key(text, length);
+      if (key == "$type" || std::find(names.begin(), names.end(), key) != names.end()) continue;
     }
+    std::string key;
+    PushKeyText(L, -1, key);
+    unknown.push_back(std::move(key));
   }
   if (unknown.empty()) return;
   std::sort(unknown.begin(), unknown.end());

@@ -200,6 +200,42 @@ TEST_F(BattleScriptTest, ARecordHandedToTheBattleStaysOneObjectWithTheScripts) {
   EXPECT_TRUE(config.expired()) << "freed once both let go";
 }
 
+// A record inside a record is its owner's own: read and written in place,
+// kept alive by the scripts' hold on it, copied when stored elsewhere.
+TEST_F(BattleScriptTest, ARecordInsideARecordIsReadAndWrittenInPlace) {
+  ASSERT_TRUE(Run(R"(
+    local condition = GameLogic.HpPercentCondition.New{ compareType = 1, hpPercent = { value = 0.5 } }
+    hp = condition.hpPercent
+    hp.value = 0.25
+    assert(condition.hpPercent.value == 0.25 and condition.hpPercent == hp)
+    assert(tostring(hp) == "GameLogic.HpPercentCondition.hpPercent", tostring(hp))
+    condition.hpPercent = { value = 0.75 }
+    assert(hp.value == 0.75, "the view shows the field, not the value it once had")
+    copy = GameLogic.HpPercentCondition.New{ hpPercent = hp }
+    copy.hpPercent.value = 1
+    assert(hp.value == 0.75, "a stored view is copied")
+    bolt = GameLogic.ReleasableAbilityConfigAsset.New{ releasingEffect = { ["$type"] = "GameLogic.EntityEffectConfig",
+      startAction = { actions = {} } } }
+    local start = bolt.releasingEffect.startAction
+    start.actions = { { actionList = { { ["$type"] = "GameLogic.MakeDamageAction", damageValue = { value = 5 } } } } }
+    assert(#bolt.releasingEffect.startAction.actions == 1))"));
+  ASSERT_TRUE(Run("collectgarbage() collectgarbage() assert(hp.value == 0.75, 'the view keeps its owner alive')"));
+  struct Case {
+    const char* chunk;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"hp.value = 'half'", "GameLogic.HpPercentCondition.hpPercent.value: number expected, got string"},
+      {"return hp.nothing", "GameLogic.HpPercentCondition.hpPercent.nothing: the record has no field \"nothing\""},
+      {"hp.nothing = 1", "GameLogic.HpPercentCondition.hpPercent.nothing: the record has no field \"nothing\""},
+      {"GameLogic.MakeDamageAction.New{ damageValue = copy.hpPercent, target = hp }", "MakeDamageAction.target"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = Failure(c.chunk);
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.chunk << "\n  gave: " << message;
+  }
+}
+
 TEST_F(BattleScriptTest, APlainEntityMovesKeepsTagsAndAnnouncesItsDisposal) {
   ASSERT_TRUE(Run(R"(
     local entity = GameLogic.GameWorld.CreateEntity("rock")
@@ -282,6 +318,134 @@ TEST_F(BattleScriptTest, HandlesToGoneDispatchersAndSceneObjectsRaiseErrors) {
     assert(not mask.IsValid and not pcall(function() return mask.name end), "the scene object is gone"))"));
 }
 
+TEST_F(BattleScriptTest, AnEntityRunsScriptUpdatersEachTickUntilTheyAreRemoved) {
+  ASSERT_TRUE(Run(R"(rock = GameLogic.GameWorld.CreateEntity("rock"))"));
+  Ticks(1);  // a new entity joins the updates from the next tick
+  ASSERT_TRUE(Run(R"(
+    runs, agentRuns = 0, 0
+    step = function() runs = runs + 1 end
+    rock:AddUserUpdater(step)
+    agent:AddUserUpdater(function() agentRuns = agentRuns + 1 end))"));
+  Ticks(3);
+  EXPECT_EQ(env->GetGlobal<int>("runs").value(), 3);
+  EXPECT_EQ(env->GetGlobal<int>("agentRuns").value(), 3) << "an agent is an entity";
+  ASSERT_TRUE(Run("rock:RemoveUserUpdater(step)"));
+  Ticks(2);
+  engine.RunFrame(0.0f);
+  EXPECT_EQ(env->GetGlobal<int>("runs").value(), 3);
+  EXPECT_EQ(env->GetGlobal<int>("agentRuns").value(), 5);
+  // A failing updater is logged and the ticks go on; a disposed entity's go quiet.
+  ASSERT_TRUE(Run("boom = function() error('boom') end agent:AddUserUpdater(boom) "
+                  "rock:AddUserUpdater(step) rock:DisposeEntity()"));
+  Ticks(2);
+  engine.RunFrame(0.0f);
+  EXPECT_EQ(env->GetGlobal<int>("runs").value(), 3);
+  EXPECT_EQ(env->GetGlobal<int>("agentRuns").value(), 7);
+  ASSERT_TRUE(Run("agent:RemoveUserUpdater(boom) GameLogic.GameWorld.CreateEntity('pebble'):AddUserUpdater(step)"));
+  Ticks(2);
+  EXPECT_EQ(env->GetGlobal<int>("runs").value(), 4) << "the pebble's from its second tick";
+}
+
+TEST_F(BattleScriptTest, ComponentsAreReachedByTheirTypeAndMadeOnFirstUse) {
+  ASSERT_TRUE(Run(R"(
+    local rock = GameLogic.GameWorld.CreateEntity("rock")
+    assert(rock:GetBehavior(GameLogic.CollisionBehavior) == nil)
+    assert(rock.collisionBehavior == nil)
+    local collision = rock:GetCollisionBehavior()
+    assert(collision ~= nil and collision.hostEntity == rock and rock.collisionBehavior == collision)
+    assert(rock:GetBehavior("GameLogic.CollisionBehavior") == collision)
+    collision:AddUserFlag(2)
+    assert(collision:CheckUserFlag(2) and collision.userFlag == 2)
+    local effects = rock.buffEffectManager
+    assert(effects ~= nil and effects.Count == 0 and rock:GetBehavior(GameLogic.EffectManager) == effects)
+    local control = rock:AddBehavior(GameLogic.EntityMovementControl)
+    assert(control ~= nil and rock:GetBehavior(GameLogic.EntityMovementControl) == control)
+    assert(rock:GetEntityClient() == nil and agent:GetEntityClient() == nil)
+    assert(agent:GetAgentRepresent() == nil)
+    assert(agent.buffEffectManager ~= nil)
+    local ok, message = pcall(function() return rock:GetBehavior(GameLogic.Timer) end)
+    assert(not ok and message:find("component type"), message)
+    ok, message = pcall(function() agent.collisionBehavior = collision end)
+    assert(not ok and message:find("another entity"), message)
+    rock.collisionBehavior = nil
+    assert(rock:GetCollisionBehavior() == collision, "found again on the entity")
+    held = collision
+    rock:DisposeEntity())"));
+  engine.RunFrame(0.0f);
+  ASSERT_TRUE(Run(R"(assert(not pcall(function() return held.userFlag end), "the component went with its entity"))"));
+}
+
+TEST_F(BattleScriptTest, ATimersTaskListReadsInScheduleOrderAndKeepsWhatIsWrittenBack) {
+  ASSERT_TRUE(Run(R"(
+    local timer = GameLogic.Timer.New()
+    local late = timer:AddDelayAction(3, 0, function() end)
+    local early = timer:AddDelayAction(1, 0, function() end)
+    local middle = timer:AddDelayAction(2, 0, function() end)
+    local list = timer.sortedList
+    assert(#list == 3)
+    assert(list[1]:GetActionTime() < list[2]:GetActionTime() and list[2]:GetActionTime() < list[3]:GetActionTime())
+    timer.sortedList = { late, early }
+    assert(not middle.IsValid and early.IsValid and late.IsValid and timer.Count == 2)
+    local other = GameLogic.Timer.New()
+    local foreign = other:AddDelayAction(1, 0, function() end)
+    local ok, message = pcall(function() timer.sortedList = { foreign } end)
+    assert(not ok and message:find("not of this timer"), message)
+    assert(timer.Count == 2, "a refused list changes nothing")
+    timer.sortedList = {}
+    assert(timer.Count == 0 and not early.IsValid))"));
+}
+
+TEST_F(BattleScriptTest, AScriptDispatcherReplacesAFieldAndStaysOneWithIt) {
+  ASSERT_TRUE(Run(R"(
+    heard = {}
+    local m = GameLogic.GameWorld.worldEventManager
+    local mine = GameLogic.GameWorldEventDispatcher.New()
+    mine:RegsiterLitsener(GameLogic.GameWorldEvent.GameOver, function(r) heard[#heard + 1] = "mine " .. r.tag end,
+      GameLogic.EventDispatcheType.Syn)
+    m.worldEvent = mine
+    mine:RegsiterLitsener(GameLogic.GameWorldEvent.GameOver, function(r) heard[#heard + 1] = "later " .. r.tag end,
+      GameLogic.EventDispatcheType.Syn)
+    local agents = GameLogic.AgentEventDispatcher.New()
+    agents:RegsiterLitsener(GameLogic.AgentEvent.Die, function(r) heard[#heard + 1] = "own die" end,
+      GameLogic.EventDispatcheType.Syn)
+    agent.agentEvent.agentEvent = agents
+    local ok, message = pcall(function() m.agentEvent = GameLogic.GameWorld.worldEventManager.worldEvent end)
+    assert(not ok, "a dispatcher of the wrong kind")
+    ok, message = pcall(function() m.worldEvent = agent.agentEvent.agentEvent end)
+    assert(not ok)
+    m.worldEvent = m.worldEvent
+    local deaths = GameLogic.AgentDieEventDispatcher.New()
+    local record = GameLogic.AgentDieEvent.New()
+    local function OnDeath() end
+    deaths:RegsiterLitsener(record, OnDeath)
+    deaths:RemoveLitsener(record, OnDeath)
+    deaths:UpdateEvent()
+    deaths:Clear())"));
+  world->worldEventManager().DispatchWorldEvent(GameWorldEvent::GameOver, GameOverEvent{"over"});
+  agent->Die(nullptr);
+  ASSERT_TRUE(Run(R"(
+    assert(#heard == 3, table.concat(heard, "; "))
+    assert(heard[1] == "mine over" and heard[2] == "later over" and heard[3] == "own die", table.concat(heard, "; ")))"));
+}
+
+TEST_F(BattleScriptTest, AScriptMadeLevelIsHandedToTheWorldOnce) {
+  ASSERT_TRUE(Run(R"(
+    local config = GameLogic.PVELevelConfig.New()
+    config.endless = true
+    level = GameLogic.PVELevel.New(config, GameLogic.LevelConfigAsset.New())
+    GameLogic.GameWorld.SetGameLevel(level)
+    assert(GameLogic.GameWorld.gameLevel == level and level.levelConfig.endless)
+    local ok, message = pcall(GameLogic.GameWorld.SetGameLevel, level)
+    assert(not ok and message:find("own to hand over"), message)
+    spare = GameLogic.MultipleCampLevel.New(GameLogic.MultipleCampLevelConfig.New(), GameLogic.LevelConfigAsset.New()))"));
+  EXPECT_NE(dynamic_cast<PVELevel*>(world->gameLevel()), nullptr);
+  // A level the scripts let go after its world is gone is freed safely.
+  GameWorld::DestroyCurrentWorld();
+  engine.RunFrame(0.0f);
+  ASSERT_TRUE(Run("spare = nil collectgarbage() collectgarbage()"));
+  EXPECT_FALSE(Run("assert(level.levelConfig)")) << "the level went with its world";
+}
+
 // Each bound class with the members its script interface names: a member the
 // binding lacks fails its row.
 TEST_F(BattleScriptTest, BoundClassesOfferEveryMemberTheirInterfaceNames) {
@@ -295,12 +459,40 @@ TEST_F(BattleScriptTest, BoundClassesOfferEveryMemberTheirInterfaceNames) {
         "LateUpdateBehaviors", "OutlineDistance", "CenterDistance", "Equals", "GetHashCode", "entityId",
         "limitiedRotaion", "position", "rotation", "angle", "toDestroy", "isDestried", "movementControl", "forward",
         "stopedUpdate", "entityState", "transformDirty", "entityTag", "radius", "blackboard", "AddDestroyEvent",
-        "RemoveDestroyEvent"}},
-      {"agent", {"SetPosition", "movementControl", "entityId", "blackboard", "abilityManager", "agentEvent"}},
+        "RemoveDestroyEvent", "timer", "GetCollisionBehavior", "AddUserUpdater", "RemoveUserUpdater", "GetBehavior",
+        "AddBehavior", "GetEntityClient", "buffEffectManager", "userEvents", "attackProperty",
+        "collisionBehavior"}},
+      {"agent",
+       {"SetPosition", "movementControl", "entityId", "blackboard", "abilityManager", "agentEvent", "buffEffectManager",
+        "GetBehavior", "AddUserUpdater", "AddAgentEffect", "DebugLogProperty", "Die", "GetAgentDebugState",
+        "GetAgentRepresent", "GetAnimationConfig", "GetArmCategory", "GetAttackAgent", "GetAttackInterval",
+        "GetElementAttribute", "GetMaxHp", "GetMaxMp", "GetRepresentConfig", "HitDown", "InitAgent", "OnEvent", "Repel",
+        "SetBodySizeScale", "Stiff", "StrikeFly", "degree", "armCategory", "buffManager", "viewDistance"}},
+      {"agent.agentEvent", {"RegsiterLitsener", "RemoveLitsener", "OnLateUpdate", "agentEvent"}},
+      {"GameLogic.AgentEventDispatcher.New()", {"RegsiterLitsener", "RemoveLitsener", "UpdateEvent", "Clear"}},
+      {"GameLogic.AgentEntityEventDispatcher.New()", {"RegsiterLitsener", "RemoveLitsener", "UpdateEvent", "Clear"}},
+      {"agent.releaseAbilityBehavior",
+       {"currentReleasableAbility", "currentTryAbility", "releaseAbilityArg", "tryReleaseTarget", "isCharging",
+        "isEnableReleaseUltimateAbility", "lockedEnemy", "noReleaseManaCostCount", "preUltimateAbility",
+        "AddReleaseStateChangeEvent", "ClearCurrentTryAbility", "DoAIBehavior", "FindTarget", "GetAbilityToRelease",
+        "IsEnableRelese", "IsReleasingAbility", "OnEvent", "ReleseAbility", "StopCurrentRelesingAbility",
+        "TryReleaseAbility"}},
+      {"agent.movementControl",
+       {"MoveToPosition", "AddMotionData", "TrackTarget", "StopTrackTarget", "MoveToDestination",
+        "StopMoveToDestination", "StopAllMotion", "OnUpdate", "AddForceMotion", "AddMotionBehavior",
+        "RemoveMotionBehavior", "isMechanicsMoving", "mechanicsVelocity", "isFreeMoving", "freeMoveVelocity",
+        "freeMoveDistance", "isForceMoving", "isIdleSeparating", "selfMove", "trackingTarget", "movingToDestination",
+        "freeMoveDestination", "additionMotionVelocity", "radius", "sepWeight", "idleSepWeight"}},
+      {"GameLogic.GameScene.activedScene",
+       {"GetSceneCenter", "SetSceneCenter", "FixPositionInScene", "PositionInScene", "StartSceneEffect", "IsDownwind",
+        "IsHeadwind", "EnableDarkLayer", "sceneConfig", "windDirectionType", "darkMask"}},
+      {"GameLogic.GameWorld.worldEventManager", {"Update", "worldEvent", "agentEvent", "worldEventBroadcaster",
+                                                 "agentEventBroadcaster"}},
+      {"GameLogic.AgentDieEventDispatcher.New()", {"RegsiterLitsener", "RemoveLitsener", "UpdateEvent", "Clear"}},
       {"GameLogic.CreateWorldArg.New()",
        {"randomSeed", "disableAudio", "disableDamageNumber", "noRepresent", "inputComds", "tickRate",
         "waitCleanTime"}},
-      {"GameLogic.Timer.New()", {"AddDelayAction", "Update", "ResetTime", "Clear"}},
+      {"GameLogic.Timer.New()", {"AddDelayAction", "Update", "ResetTime", "Clear", "sortedList"}},
       {"GameLogic.ReleasableAbilityConfigAsset.New{}",
        {"abilityName", "abilityId", "effectType", "abilityType", "initCoolDown", "coolDown", "manaCost",
         "abilityTarget", "targetSelector", "condition", "maxReleseDistance", "maxReleseDegree",
@@ -309,13 +501,15 @@ TEST_F(BattleScriptTest, BoundClassesOfferEveryMemberTheirInterfaceNames) {
   };
   for (const Row& row : rows) {
     for (const char* member : row.members) {
-      const std::string chunk = std::string("local o = ") + row.object + " assert(o['" + member + "'] ~= nil or " +
-                                "pcall(function() o['" + member + "'] = o['" + member + "'] end))";
+      // A member that reads as nil is there when it can be written, or is read-only.
+      const std::string chunk = std::string("local o, m = ") + row.object + ", '" + member + "' " +
+                                "if o[m] == nil then local ok, e = pcall(function() o[m] = o[m] end) " +
+                                "assert(ok or tostring(e):find('is read%-only'), e) end";
       EXPECT_TRUE(Run(chunk)) << row.object << " lacks " << member;
     }
   }
   ASSERT_TRUE(Run(R"(
-    for _, name in ipairs({ "StartWorld", "PauseWorld", "PauseTime", "CreateEntity", "GetEntity" }) do
+    for _, name in ipairs({ "StartWorld", "PauseWorld", "PauseTime", "SetGameLevel", "CreateEntity", "GetEntity" }) do
       assert(type(GameLogic.GameWorld[name]) == "function", name)
     end
     local steps = GameLogic.GameWorld.updateStepCount

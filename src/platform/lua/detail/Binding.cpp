@@ -18,12 +18,19 @@ namespace {
 
 const char kBoxMarker = 0;
 
+// A box's memory: the marker's address, then the box. Only this file makes
+// userdata of this size that begins so, which tells a box from any other
+// userdata on every bound call without a look at its metatable (which the
+// debug library could swap).
+struct MarkedBox {
+  const char* marker;
+  Box box;
+};
+
 Box* ToBox(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
-  lua_rawgetp(L, -1, &kBoxMarker);
-  bool ours = lua_toboolean(L, -1) != 0;
-  lua_pop(L, 2);
-  return ours ? static_cast<Box*>(lua_touserdata(L, index)) : nullptr;
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_rawlen(L, index) != sizeof(MarkedBox)) return nullptr;
+  auto* marked = static_cast<MarkedBox*>(lua_touserdata(L, index));
+  return marked->marker == &kBoxMarker ? &marked->box : nullptr;
 }
 
 bool IsBaseOrSame(const ClassInfo* base, const ClassInfo* cls) {
@@ -62,11 +69,11 @@ void NewBox(lua_State* L, const ClassInfo& cls, void* object, const std::shared_
     if (destroy) core.lateObjects.push_back({object, destroy});
     if (life) lateLife = &core.lateLives.emplace_back(life);
   }
-  void* memory = lua_newuserdatauv(L, sizeof(Box), 0);
+  void* memory = lua_newuserdatauv(L, sizeof(MarkedBox), 0);
   if (core.closing) {
-    new (memory) Box{&cls, object, {}, life != nullptr, nullptr, nullptr, lateLife};
+    new (memory) MarkedBox{&kBoxMarker, Box{&cls, object, {}, life != nullptr, nullptr, nullptr, lateLife}};
   } else {
-    new (memory) Box{&cls, object, life, life != nullptr, destroy ? object : nullptr, destroy};
+    new (memory) MarkedBox{&kBoxMarker, Box{&cls, object, life, life != nullptr, destroy ? object : nullptr, destroy}};
   }
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls.metatable);
   lua_setmetatable(L, -2);
@@ -108,10 +115,26 @@ std::string ArgMessage(const OverloadSet& set, const ArgError& error) {
 }
 
 // Lua-facing. (self, key); upvalues: methods, getters.
+// The hot path of every method call on an object with properties: a raw
+// look-up in the class's own methods first. An inherited method is found
+// through the chain of bases once and then kept among the class's own (the
+// same function, so a later overload of the base still reaches it).
 int InstanceIndex(lua_State* L) {
   CheckBox(L, "__index");
+  lua_settop(L, 2);
   lua_pushvalue(L, 2);
-  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+  if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
+  lua_pop(L, 1);
+  lua_pushvalue(L, 2);
+  if (lua_gettable(L, lua_upvalueindex(1)) != LUA_TNIL) {
+    if (lua_type(L, 2) == LUA_TSTRING) {
+      lua_pushvalue(L, 2);
+      lua_pushvalue(L, -2);
+      lua_rawset(L, lua_upvalueindex(1));
+    }
+    return 1;
+  }
+  lua_pop(L, 1);
   lua_pushvalue(L, 2);
   if (lua_gettable(L, lua_upvalueindex(2)) == LUA_TNIL) return 1;
   lua_pushvalue(L, 1);
@@ -307,6 +330,21 @@ void* CheckObject(lua_State* L, int index, const void* key, const char* cppName)
   throw ConversionError(targetName + " expected, got " + box->cls->name);
 }
 
+void* TakeOwned(lua_State* L, int index, const void* key, const char* cppName, bool exact) {
+  void* object = CheckObject(L, index, key, cppName);
+  Box* box = ToBox(L, index);
+  if (box->owned == nullptr || box->lateLife != nullptr) {
+    throw ConversionError("the " + box->cls->name + " is not the scripts' own to hand over");
+  }
+  if (exact && box->cls->key != key) {
+    throw ConversionError(FindClass(Core::Of(L), key, cppName).name + " expected, got " + box->cls->name);
+  }
+  box->owned = nullptr;
+  box->destroy = nullptr;
+  if (!box->tracked) box->object = nullptr;
+  return object;
+}
+
 void PushHandle(lua_State* L, const void* key, const char* cppName, void* object,
                 const std::shared_ptr<const void>& life) {
   Core& core = Core::Of(L);
@@ -405,8 +443,6 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
   lua_setfield(L, -2, "__gc");
   lua_pushcfunction(L, BoxToString);
   lua_setfield(L, -2, "__tostring");
-  lua_pushboolean(L, 1);
-  lua_rawsetp(L, -2, &kBoxMarker);
   HideMetatable(L);
   cls->metatable = NewRef(L);
   SetInstanceIndex(L, *cls);

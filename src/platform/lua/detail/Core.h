@@ -200,6 +200,12 @@ void PushHandle(lua_State* L, const void* key, const char* cppName, void* object
 void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
                const std::shared_ptr<const void>& life, void (*destroy)(void*));
 
+// Takes the object the scripts own out of the box at `index`, which becomes
+// a weak handle (dead at once for an object without a life token). The box
+// must hold exactly the class of `key` when `exact`, else that class or one
+// derived from it. Throws ConversionError when it owns no such object.
+void* TakeOwned(lua_State* L, int index, const void* key, const char* cppName, bool exact);
+
 // Registration.
 ClassInfo& OpenClass(Core& core, const void* key, std::string_view path);
 void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseName,

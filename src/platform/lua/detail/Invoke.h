@@ -84,15 +84,26 @@ void PushResult(lua_State* L, R&& result) {
   }
 }
 
+// An argument read as a unique_ptr was taken over from the scripts: it is
+// handed on; every other argument as read.
+template <class E>
+decltype(auto) Pass(E& argument) {
+  if constexpr (IsUniquePtr<std::remove_cv_t<E>>::value) {
+    return std::move(argument);
+  } else {
+    return (argument);
+  }
+}
+
 template <class R, class F, class... A, size_t... I>
 int InvokeWith(lua_State* L, const F& f, std::tuple<A...>*, std::index_sequence<I...>) {
   // Braced initialisation reads the arguments left to right.
   std::tuple<decltype(GetArg<A>(L, 0))...> args{GetArg<A>(L, static_cast<int>(I) + 1)...};
   if constexpr (std::is_void_v<R>) {
-    std::invoke(f, std::get<I>(args)...);
+    std::invoke(f, Pass(std::get<I>(args))...);
     return 0;
   } else {
-    PushResult<R>(L, std::invoke(f, std::get<I>(args)...));
+    PushResult<R>(L, std::invoke(f, Pass(std::get<I>(args))...));
     return 1;
   }
 }

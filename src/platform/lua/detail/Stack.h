@@ -63,8 +63,15 @@ struct Stack<T*, std::enable_if_t<std::is_class_v<T>>> {
   }
 };
 
+// Reading one takes over an object the scripts own (made by a constructor):
+// the program owns it from then on, and the script's value becomes a weak
+// handle to it.
 template <class T>
 struct Stack<std::unique_ptr<T>> {
+  static std::unique_ptr<T> Get(lua_State* L, int index) {
+    constexpr bool kExact = !std::has_virtual_destructor_v<T>;
+    return std::unique_ptr<T>(static_cast<T*>(TakeOwned(L, index, TypeKey<T>(), typeid(T).name(), kExact)));
+  }
   static void Push(lua_State* L, std::unique_ptr<T> object) {
     if (!object) {
       lua_pushnil(L);
