@@ -3,6 +3,7 @@
 local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
+local NetSample = require("Framework.NetSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -39,6 +40,7 @@ function GameMain.Start()
   ShowResources()
   FileSample.Start()
   HttpSample.Start()
+  NetSample.Start()
   GameMainInitFinish = true
 end
 
@@ -58,7 +60,7 @@ function Update(deltaTime, unscaledDeltaTime)
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() then
+    if HttpSample.Done() and NetSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
