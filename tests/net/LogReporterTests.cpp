@@ -1,5 +1,6 @@
 #include "net/LogReporter.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -236,7 +237,8 @@ TEST_F(LogReporterTest, AFailingServerIsTriedFiveTimesThenTheTextIsDropped) {
   LogReporter* reporter = LogReporter::Instance();
   reporter->Init();
   reporter->PushLuaLogToReporter("r1", "a");
-  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 5 && reporter->uploadsInFlight() == 0; }, 0.5f,
+  // Fine frames: a loaded machine may take a few of them to hand an answer over.
+  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 5 && reporter->uploadsInFlight() == 0; }, 0.1f,
                    std::chrono::seconds(30)));
   EXPECT_EQ(server.Requests().size(), 5u);
   EXPECT_EQ(reporter->batch(), "");
@@ -284,8 +286,9 @@ TEST_F(LogReporterTest, UnInitSavesTheBatchAndTheNextInitSendsAndDeletesIt) {
   UseAddress(server.Url("/report"));
   reporter->Init();
   EXPECT_FALSE(std::filesystem::exists(file));
+  // The saved text and the cycle's own (empty) batch may reach the server in either order.
   ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 1 && reporter->uploadsInFlight() == 0; }));
-  EXPECT_EQ(Puts(server)[0], Record("r1", "a"));
+  EXPECT_THAT(Puts(server), ::testing::Contains(Record("r1", "a")));
 
   // Without an address the file is deleted all the same, its text lost.
   reporter->PushLuaLogToReporter("r2", "b");
