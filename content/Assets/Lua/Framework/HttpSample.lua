@@ -96,8 +96,10 @@ function HttpSample.Start()
   U.LuaQorHttpRequestEx(1, 1, origin .. "/echo", {["X-Sample"] = "yes"}, "hello world", kObj, "OnEcho", kObj,
     "OnEchoFailed", 0, 10)
   FetchPicture()
-  -- The ping's probe fetches its address over HTTP.
+  -- The ping's probe fetches its address over HTTP. Its time-out runs on the
+  -- frames' clock, which outpaces a busy machine's answer: a generous one.
   pending = pending + 1
+  U.setPingTimeout(30)
   local started = U.luaPing(origin .. "/sample/hello.json", kObj, "OnPing")
   Util.Say("ping " .. tostring(started))
   if not started then Finish() end
