@@ -162,18 +162,20 @@ void LogReporter::PushStatisticalDataToReporter(std::int64_t, std::int64_t, std:
 
 template <class Item>
 void LogReporter::AddLogToCache(const Item& item) {
-  const std::size_t units = WriteRecord(item, nullptr);
+  // One pass: the record is written behind the batch while its units are
+  // counted; when it does not fit, the batch before it rolls over.
+  const std::size_t mark = m_LogBuilder.size();
+  if (mark > 0) m_LogBuilder.append(m_Separator);
+  const std::size_t units = WriteRecord(item, &m_LogBuilder);
   if (units + m_LogUnits + 10 > MAX_CACHE_CAPCITY - 1) {
-    m_TempBuilder.assign(m_LogBuilder);
+    m_TempBuilder.assign(m_LogBuilder, 0, mark);
     StartOneOffUpload();
-    m_LogBuilder.clear();
+    m_LogBuilder.erase(0, mark > 0 ? mark + m_Separator.size() : 0);
     m_LogUnits = 0;
     ++m_BatchGeneration;
-  } else if (!m_LogBuilder.empty()) {
-    m_LogBuilder.append(m_Separator);
+  } else if (mark > 0) {
     m_LogUnits += m_Separator.size();
   }
-  WriteRecord(item, &m_LogBuilder);
   m_LogUnits += units;
 }
 
