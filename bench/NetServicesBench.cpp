@@ -97,7 +97,7 @@ void BM_ThousandTlsGetsBareCurl(benchmark::State& state) {
         break;
       }
     }
-    connections = TlsServer().Connections() - before;
+    connections += TlsServer().Connections() - before;
   }
   curl_easy_cleanup(easy);
   state.counters["connections"] = connections;
@@ -123,7 +123,7 @@ void BM_ThousandTlsGetsWebRequest(benchmark::State& state) {
         break;
       }
     }
-    connections = TlsServer().Connections() - before;
+    connections += TlsServer().Connections() - before;
   }
   state.counters["connections"] = connections;
 }
@@ -155,7 +155,7 @@ void BM_ThousandTlsGetsHttpAccessorJobs(benchmark::State& state) {
       engine.RunFrame(0.001f);
     }
     if (answered < kGets) state.SkipWithError("GETs missing");
-    connections = TlsServer().Connections() - before;
+    connections += TlsServer().Connections() - before;
   }
   state.counters["connections"] = connections;
 }
