@@ -190,20 +190,23 @@ void BM_ThousandSmallFilesDownloadManager(benchmark::State& state) {
   using res::patch::DownloadManager;
   const fs::path dir = S().folder / "manager-small";
   int finished = 0;
-  DownloadManager::Clear();
-  DownloadManager::SetMaxSyncDownloadCount(16);
-  DownloadManager::onDownlaodFileFinished() = [&](const std::string&) { ++finished; };
   int connections = 0;
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove_all(dir);
     fs::create_directories(dir);
+    // Clear also takes the slots and the callback away.
     DownloadManager::Clear();
+    DownloadManager::SetMaxSyncDownloadCount(16);
+    DownloadManager::onDownlaodFileFinished() = [&](const std::string&) { ++finished; };
     finished = 0;
     const int before = S().server.Connections();
     state.ResumeTiming();
     for (int i = 0; i < kSmallFiles; ++i) DownloadManager::StartDownload(SmallUrl(i), (dir / std::to_string(i)).string());
-    if (!S().Pump([&] { return finished == kSmallFiles; })) state.SkipWithError("downloads missing");
+    if (!S().Pump([&] { return finished == kSmallFiles; })) {
+      state.SkipWithError(("downloads missing: " + std::to_string(finished) + " finished").c_str());
+      break;
+    }
     state.PauseTiming();
     connections = S().server.Connections() - before;
     state.ResumeTiming();
