@@ -208,7 +208,7 @@ void BM_ThousandSmallFilesDownloadManager(benchmark::State& state) {
       break;
     }
     state.PauseTiming();
-    connections = S().server.Connections() - before;
+    connections += S().server.Connections() - before;
     state.ResumeTiming();
   }
   state.counters["connections"] = connections;

@@ -195,6 +195,9 @@ class Worker {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("web transfers: curl_multi_init failed");
+    // A fixed cache of idle connections: sized by the handles added at the
+    // moment, it would close kept-alive ones whenever few requests are left.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 64L);
     thread_ = std::thread([this] { Run(); });
     g_worker.store(this);
   }
