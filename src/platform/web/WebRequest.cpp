@@ -758,8 +758,23 @@ float WebRequest::downloadProgress() const {
 }
 
 void WebTransfers::Tick() {
-  // A snapshot: handlers may send, abort or destroy requests meanwhile.
-  std::vector<std::shared_ptr<WebRequest::State>> list = InFlightList();
+  // A snapshot: handlers may send, abort or destroy requests meanwhile. One
+  // kept per nesting depth (a handler may tick from inside its own call), so
+  // that a frame allocates nothing once warm. Never destroyed, like the list.
+  using Snapshot = std::vector<std::shared_ptr<WebRequest::State>>;
+  static auto* snapshots = new std::vector<std::unique_ptr<Snapshot>>();
+  static std::size_t depth = 0;
+  if (snapshots->size() <= depth) snapshots->push_back(std::make_unique<Snapshot>());
+  Snapshot& list = *(*snapshots)[depth];
+  list.assign(InFlightList().begin(), InFlightList().end());
+  ++depth;
+  struct Leave {
+    Snapshot& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{list};
   for (const auto& s : list) Pump(s);
 }
 
