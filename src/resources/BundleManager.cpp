@@ -256,8 +256,8 @@ void BundleManager::UpdateBundles() {
   // By index and with a held copy: a callback may load more (polled this
   // frame too) or Clear everything.
   for (std::size_t i = 0; i < s_BundleRequests.size(); ++i) {
+    if (s_BundleRequests[i]->isCompleted) continue;
     std::shared_ptr<BundleOperation> operation = s_BundleRequests[i];
-    if (operation->isCompleted) continue;
     if (operation->Update()) continue;
     if (operation->RefCount() > 0) continue;
     s_UnusedBundles.push_back(std::move(operation));

@@ -89,7 +89,33 @@ void BundleInfo::Encode(std::string& out) const {
   for (const std::string& dep : deps) PutString(out, 18, dep);
 }
 
+namespace {
+
+// The dependencies a record lists, counted ahead so that the list is sized
+// once; malformed bytes stop the count and are reported by the real read.
+std::size_t CountDeps(std::string_view bytes) {
+  WireReader reader(bytes);
+  std::size_t count = 0;
+  try {
+    while (!reader.AtEnd()) {
+      const std::uint64_t tag = reader.Varint();
+      const std::uint64_t field = tag >> 3;
+      if (field == 1 || field == 2) {
+        reader.Bytes(reader.Varint());
+        count += field == 2;
+      } else {
+        reader.Skip(static_cast<std::uint32_t>(tag & 7));
+      }
+    }
+  } catch (const ManifestError&) {
+  }
+  return count;
+}
+
+}  // namespace
+
 void BundleInfo::Decode(std::string_view bytes) {
+  deps.reserve(deps.size() + CountDeps(bytes));
   WireReader reader(bytes);
   while (!reader.AtEnd()) {
     const std::uint64_t tag = reader.Varint();
@@ -121,11 +147,40 @@ bool BundleManifest::TryGetDeps(std::string_view assetPath, const std::vector<st
   return info != nullptr;
 }
 
+BundleManifest::BundleManifest(const BundleManifest& other) : Version(other.Version), entries_(other.entries_) {
+  Reindex();
+}
+
+BundleManifest& BundleManifest::operator=(const BundleManifest& other) {
+  if (this != &other) {
+    entries_ = other.entries_;
+    Version = other.Version;
+    Reindex();
+  }
+  return *this;
+}
+
+void BundleManifest::Reindex() {
+  index_.clear();
+  index_.reserve(entries_.capacity());
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(std::string_view(entries_[i].first), i);
+}
+
 bool BundleManifest::Add(std::string key, BundleInfo info) {
-  if (index_.contains(key)) return false;
-  index_.emplace(key, entries_.size());
+  // The entry goes in first, so that the index can view its key where it
+  // stays; a repeated key takes it out again.
+  const bool grows = entries_.size() == entries_.capacity();
   entries_.emplace_back(std::move(key), std::move(info));
-  return true;
+  const std::size_t at = entries_.size() - 1;
+  bool added = false;
+  if (grows) {
+    Reindex();
+    added = index_.find(std::string_view(entries_[at].first))->second == at;
+  } else {
+    added = index_.try_emplace(std::string_view(entries_[at].first), at).second;
+  }
+  if (!added) entries_.pop_back();
+  return added;
 }
 
 BundleManifest BundleManifest::Parse(std::span<const std::uint8_t> bytes) {

@@ -52,6 +52,12 @@ class BundleManifest {
 
   BundleManifest() = default;
   explicit BundleManifest(std::size_t capacity);
+  // The index views the keys of this manifest's own entries: a copy builds
+  // its own, a move keeps the entries where they are.
+  BundleManifest(const BundleManifest& other);
+  BundleManifest& operator=(const BundleManifest& other);
+  BundleManifest(BundleManifest&&) noexcept = default;
+  BundleManifest& operator=(BundleManifest&&) noexcept = default;
 
   const BundleInfo* Get(std::string_view assetPath) const;
   // The record's own list, not a copy; null when the path is absent.
@@ -82,8 +88,11 @@ class BundleManifest {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
+  // Points the index at every key again, after the entries moved.
+  void Reindex();
   std::vector<Entry> entries_;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  // Views of the keys in entries_, so that a key is stored once.
+  std::unordered_map<std::string_view, std::size_t, Hash> index_;
 };
 
 }  // namespace res

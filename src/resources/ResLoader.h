@@ -17,25 +17,36 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "framework/events/CsToLuaEventManager.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
+#include "resources/ContentAsset.h"
+#include "resources/ResourceEvents.h"
 #include "resources/ResourceManager.h"
 
 namespace res {
 
 // How a loader of T reads its asset out of a completed operation: the
-// default reads a bundle asset of the operation (null when none).
+// default reads a bundle asset of the operation (null when none), through
+// T's own reader for a kind that reads itself from bytes.
 template <class T>
 struct ResLoaderAsset {
   static std::shared_ptr<T> From(AssetOperation& operation) {
     auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
-    if (bundleAsset == nullptr) return nullptr;
-    return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    if (bundleAsset == nullptr || !bundleAsset->asset()) return nullptr;
+    if constexpr (ReadsContent<T>) {
+      const platform::engine::BundleAsset& asset = *bundleAsset->asset();
+      return T::Read(asset.name, std::string(asset.bytes.begin(), asset.bytes.end()));
+    } else {
+      return std::dynamic_pointer_cast<T>(bundleAsset->asset());
+    }
   }
 };
 
@@ -44,6 +55,21 @@ struct ResLoaderAsset<platform::engine::BundleAsset> {
   static std::shared_ptr<platform::engine::BundleAsset> From(AssetOperation& operation) {
     auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
     return bundleAsset ? bundleAsset->asset() : nullptr;
+  }
+};
+
+// A loader of scene objects hands out a fresh copy of the template per
+// request. The engine owns the copy: the pointer given out does not.
+template <>
+struct ResLoaderAsset<platform::engine::GameObject> {
+  static std::shared_ptr<platform::engine::GameObject> From(AssetOperation& operation) {
+    auto* bundleAsset = dynamic_cast<BundleAssetOperation*>(&operation);
+    auto made = bundleAsset ? std::dynamic_pointer_cast<platform::engine::TemplateAsset>(bundleAsset->asset()) : nullptr;
+    platform::engine::GameObject* original = made ? made->gameObject() : nullptr;
+    if (original == nullptr) return nullptr;
+    platform::engine::GameObject* copy = platform::engine::Object::Instantiate(original);
+    if (copy == nullptr) throw std::runtime_error("the template could not be copied");
+    return std::shared_ptr<platform::engine::GameObject>(copy, [](platform::engine::GameObject*) {});
   }
 };
 
@@ -57,14 +83,28 @@ class ResLoader {
     std::string Path;
     Loaded loaded;
     Waited waited;
+    // The loader's operation of Path once it has one: the completion pass
+    // then finds it without hashing the path. Valid while the task waits,
+    // since the loader's operations go only together with its tasks.
+    AssetOperation* operation = nullptr;
   };
   static constexpr int UPDATE_DONE_COUNT = 12;
 
   explicit ResLoader(std::string tag, int capacity = 16) : Tag(std::move(tag)), m_capacity(capacity) {
     loadResIDList.reserve(static_cast<std::size_t>(capacity));
     waitRemove.reserve(16);
+    if (auto* engine = platform::engine::Engine::Current()) {
+      sceneEngine_ = engine;
+      sceneListener_ = engine->AddActiveSceneChanged(
+          [this](platform::engine::Scene*, platform::engine::Scene*) { OnActiveSceneChanged(); });
+    }
   }
-  ~ResLoader() { Unschedule(); }
+  ~ResLoader() {
+    Unschedule();
+    if (sceneEngine_ != nullptr && platform::engine::Engine::Current() == sceneEngine_) {
+      sceneEngine_->RemoveActiveSceneChanged(sceneListener_);
+    }
+  }
   ResLoader(const ResLoader&) = delete;
   ResLoader& operator=(const ResLoader&) = delete;
 
@@ -74,8 +114,11 @@ class ResLoader {
       return 0;
     }
     const std::uint32_t id = ++m_resId;
-    if (!isScheduleUpdate) {
-      scheduleId_ = ResourceManager::Instance()->ScheduleUpdate([this] { UpdateRes(); });
+    // A manager that went (a soft restart) took the schedule with it.
+    if (!isScheduleUpdate || !scheduler_.Get()) {
+      ResourceManager* manager = ResourceManager::Instance();
+      scheduleId_ = manager->ScheduleUpdate([this] { UpdateRes(); });
+      scheduler_ = manager;
       isScheduleUpdate = true;
     }
     AddLoadAssetsOp(TaskAction{id, path, std::move(resLoaded), std::move(waitExternal)});
@@ -113,6 +156,18 @@ class ResLoader {
     m_queueDealFrame = 0;
   }
 
+  // A loader of scene objects forgets its requests when the active scene
+  // changes, unless it may load across scenes; the queue and the counters
+  // stay.
+  void OnActiveSceneChanged() {
+    if constexpr (std::is_same_v<T, platform::engine::GameObject>) {
+      if (canLoadWithDifferentScene) return;
+      loadResIDList.clear();
+      loadedActions.clear();
+      loadAssetsOp.clear();
+    }
+  }
+
   void UpdateRes() {
     CheckLoadQueue();
     CheckResLoadDone();
@@ -129,10 +184,11 @@ class ResLoader {
   void Unschedule() {
     if (!isScheduleUpdate) return;
     isScheduleUpdate = false;
-    // The manager may already be gone when the engine is torn down first.
-    if (auto* engine = platform::engine::Engine::Current(); engine && !engine->isQuitting()) {
-      ResourceManager::Instance()->UnscheduleUpdate(scheduleId_);
-    }
+    // Only the manager that holds the schedule: one that is gone (the engine
+    // torn down first, a soft restart) has nothing to give back, and asking
+    // for the instance then would make a new manager while objects are freed.
+    if (ResourceManager* manager = scheduler_.Get()) manager->UnscheduleUpdate(scheduleId_);
+    scheduler_ = nullptr;
   }
 
   void AddLoadAssetsOp(TaskAction task) {
@@ -141,6 +197,7 @@ class ResLoader {
       std::shared_ptr<AssetOperation> operation = existing->second;
       const std::uint32_t id = task.ID;
       const bool ready = operation->isDone() && (!task.waited || task.waited(id));
+      task.operation = operation.get();
       loadedActions[id] = std::move(task);
       if (ready) {
         TaskAction delivered = loadedActions[id];
@@ -173,6 +230,7 @@ class ResLoader {
       if (!alive.expired()) Event(5, changed.url, progress);
     });
     Event(3, operation->url);
+    if (auto waiting = loadedActions.find(id); waiting != loadedActions.end()) waiting->second.operation = operation.get();
     loadAssetsOp.emplace(path, std::move(operation));
   }
 
@@ -202,16 +260,20 @@ class ResLoader {
     int delivered = 0;
     for (std::uint32_t id : loadResIDList) {
       auto task = loadedActions.find(id);
-      auto operation = task == loadedActions.end() ? loadAssetsOp.end() : loadAssetsOp.find(task->second.Path);
-      if (task == loadedActions.end() || operation == loadAssetsOp.end()) {
+      AssetOperation* waitingOn = task == loadedActions.end() ? nullptr : task->second.operation;
+      if (task != loadedActions.end() && waitingOn == nullptr) {
+        auto found = loadAssetsOp.find(task->second.Path);
+        if (found != loadAssetsOp.end()) waitingOn = task->second.operation = found->second.get();
+      }
+      if (waitingOn == nullptr) {
         waitRemove.push_back(id);
         continue;
       }
-      if (!operation->second->isDone()) continue;
+      if (!waitingOn->isDone()) continue;
       if (task->second.waited && !task->second.waited(id)) break;
       m_queueDealFrame = platform::engine::Time::frameCount();
       TaskAction action = task->second;
-      std::shared_ptr<AssetOperation> held = operation->second;
+      std::shared_ptr<AssetOperation> held = waitingOn->shared_from_this();
       FinishTaskAction(*held, id, action);
       waitRemove.push_back(id);
       GiveBackIfLast(action.Path);
@@ -226,6 +288,7 @@ class ResLoader {
 
   void FinishTaskAction(AssetOperation& operation, std::uint32_t id, const TaskAction& task) {
     loadedActions.erase(id);
+    ResourceEvents<std::string>::DispatchMessage(EventType::ResourceStatistics_UI, task.Path);
     if (!task.loaded) return;
     try {
       task.loaded(id, ResLoaderAsset<T>::From(operation));
@@ -270,10 +333,13 @@ class ResLoader {
   bool m_isLooping = false;
   bool isScheduleUpdate = false;
   int scheduleId_ = 0;
+  platform::engine::ObjectRef<ResourceManager> scheduler_;
   std::int32_t m_queueDealCount = 0;
   std::int32_t m_queueDealFrame = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  platform::engine::Engine* sceneEngine_ = nullptr;
+  int sceneListener_ = 0;
 };
 
 }  // namespace res

@@ -25,6 +25,7 @@
 #include "platform/content/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "resources/ContentAsset.h"
 #include "resources/ScriptableContent.h"
 
 namespace res {
@@ -52,7 +53,8 @@ class ResourceLoader {
 
   // Typed loads of the address as given. T is a text asset, an object
   // template (engine::GameObject) or an authored data asset read as a
-  // ScriptableContent<T> file. The callback gets the asset, none on failure.
+  // ScriptableContent<T> file, or a kind that reads itself (ContentAsset.h).
+  // The callback gets the asset, none on failure.
   template <class T>
   static AsyncOperationHandle<AssetPtr<T>> Load(const std::string& address);
   template <class T>
@@ -151,6 +153,10 @@ AsyncOperationHandle<AssetPtr<T>> ResourceLoader::Start(const std::string& addre
   auto& catalog = platform::content::Catalog::Instance();
   if constexpr (std::is_same_v<T, platform::content::TextAsset> || std::is_same_v<T, platform::engine::GameObject>) {
     return catalog.LoadAssetAsync<T>(address);
+  } else if constexpr (ReadsContent<T>) {
+    return catalog.LoadAssetAsync<T>(address, [](const std::string& at, const std::string& bytes) {
+      return std::shared_ptr<T>(T::Read(at, bytes));
+    });
   } else {
     return catalog.LoadAssetAsync<T>(address, &Decode<T>);
   }

@@ -18,6 +18,7 @@
 #include "framework/Singleton.h"
 #include "framework/data/TypeKey.h"
 #include "platform/engine/AssetBundle.h"
+#include "platform/engine/Engine.h"
 #include "resources/AssetOperation.h"
 #include "resources/BundleManager.h"
 
@@ -41,6 +42,57 @@ class BundleAssetOperation final : public AssetOperation {
   std::shared_ptr<platform::engine::BundleAsset> asset_;
 };
 
+// A scene load: the engine's asynchronous load of the scene named by the
+// path's file name (without extension). The load is held short of
+// activation; with autoLoad it activates once it reaches 0.9, otherwise at
+// Show(). The callback is kept for the caller and not called.
+class SceneAssetOperation : public AssetOperation {
+ public:
+  using Mode = platform::engine::LoadSceneMode;
+  using Physics = platform::engine::LocalPhysicsMode;
+  SceneAssetOperation(std::string path, Mode mode, Physics physics, bool autoLoad, std::function<void()> callback);
+
+  bool IsDone() override;
+  float progress() override;
+  void Load() override;
+  void Unload() override;
+  void Show();
+
+  Mode loadSceneMode;
+  Physics physicsMode;
+  bool autoLoad;
+  std::function<void()> m_callback;
+  std::string SceneName;
+  const std::shared_ptr<platform::engine::Engine::SceneLoadOperation>& request() const { return m_Request; }
+
+ protected:
+  // Starts the engine's load held short of activation; false, with an error,
+  // when the engine refuses it.
+  bool StartSceneLoad();
+  // Lets the load activate at 0.9 with autoLoad; true once it is done.
+  bool PollSceneLoad();
+  bool InvalidState();
+  float RequestProgress() const { return m_Request ? m_Request->progress : 0.0f; }
+  void UnloadAddedScene(std::string_view pathOrName);
+
+  std::shared_ptr<platform::engine::Engine::SceneLoadOperation> m_Request;
+};
+
+// A scene out of a bundle: the scene's bundle and its dependencies, then the
+// engine's load of the scene the open bundle registered.
+class BundleSceneAssetOperation final : public SceneAssetOperation {
+ public:
+  using SceneAssetOperation::SceneAssetOperation;
+  bool IsDone() override;
+  float progress() override;
+  void Load() override;
+  void Unload() override;
+  const std::shared_ptr<BundleOperation>& bundle() const { return bundle_; }
+
+ private:
+  std::shared_ptr<BundleOperation> bundle_;
+};
+
 class ResourceManager : public fw::SceneSingleton<ResourceManager> {
  public:
   using Driver = std::function<void()>;
@@ -56,12 +108,23 @@ class ResourceManager : public fw::SceneSingleton<ResourceManager> {
     if (operation) operation->Release();
   }
 
+  // A scene load of its own, never shared. Polled each frame until done.
+  std::shared_ptr<SceneAssetOperation> LoadSceneAsync(const std::string& path,
+                                                      platform::engine::LoadSceneMode loadSceneMode,
+                                                      platform::engine::LocalPhysicsMode physicsMode, bool autoLoad);
+  void UnloadScene(const std::shared_ptr<AssetOperation>& operation) {
+    if (operation) operation->Release();
+  }
+  const std::vector<std::shared_ptr<SceneAssetOperation>>& Scenes() const { return m_Scenes; }
+
   // Ids stay valid until unscheduled; unscheduling during the drivers' pass
   // takes effect at once.
   int ScheduleUpdate(Driver driver);
   void UnscheduleUpdate(int id);
 
   void Update() override;
+  // The load statistics go to their files as the application ends.
+  void OnApplicationQuit() override;
   void UpdateAssets();
   void Clear();
 
@@ -83,6 +146,7 @@ class ResourceManager : public fw::SceneSingleton<ResourceManager> {
   std::unordered_map<std::string, std::shared_ptr<AssetOperation>, Hash, std::equal_to<>> m_Assets;
   std::vector<std::shared_ptr<AssetOperation>> m_AssetRequests;
   std::vector<std::shared_ptr<AssetOperation>> m_UnusedAssets;
+  std::vector<std::shared_ptr<SceneAssetOperation>> m_Scenes;
   std::vector<ScheduledDriver> m_UpdateDrivers;
   int nextDriverId_ = 1;
 };

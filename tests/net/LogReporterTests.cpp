@@ -1,7 +1,8 @@
 #include "net/LogReporter.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -131,9 +132,10 @@ class LogReporterTest : public ::testing::Test {
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       WebTransfers::Tick();
-      // Virtual time stands nearly still while a request is on the wire, so
-      // that the waits between requests read as the reporter's own.
-      engine->RunFrame(WebTransfers::InFlight() > 0 ? 0.001f : step);
+      // Virtual time stands still while a request is on the wire, so that the
+      // waits between requests read as the reporter's own however slow the
+      // machine is (the transfer limits run on the wall clock).
+      engine->RunFrame(WebTransfers::InFlight() > 0 ? 0.f : step);
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
@@ -237,8 +239,7 @@ TEST_F(LogReporterTest, AFailingServerIsTriedFiveTimesThenTheTextIsDropped) {
   LogReporter* reporter = LogReporter::Instance();
   reporter->Init();
   reporter->PushLuaLogToReporter("r1", "a");
-  // Fine frames: a loaded machine may take a few of them to hand an answer over.
-  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 5 && reporter->uploadsInFlight() == 0; }, 0.1f,
+  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 5 && reporter->uploadsInFlight() == 0; }, 0.5f,
                    std::chrono::seconds(30)));
   EXPECT_EQ(server.Requests().size(), 5u);
   EXPECT_EQ(reporter->batch(), "");
@@ -286,9 +287,13 @@ TEST_F(LogReporterTest, UnInitSavesTheBatchAndTheNextInitSendsAndDeletesIt) {
   UseAddress(server.Url("/report"));
   reporter->Init();
   EXPECT_FALSE(std::filesystem::exists(file));
-  // The saved text and the cycle's own (empty) batch may reach the server in either order.
-  ASSERT_TRUE(Pump([&] { return server.Requests().size() >= 1 && reporter->uploadsInFlight() == 0; }));
-  EXPECT_THAT(Puts(server), ::testing::Contains(Record("r1", "a")));
+  // The saved text goes as a one-off upload beside the loop's own cycle, so
+  // the two may reach the server in either order.
+  const std::string saved = Record("r1", "a");
+  ASSERT_TRUE(Pump([&] {
+    const auto puts = Puts(server);
+    return std::find(puts.begin(), puts.end(), saved) != puts.end() && reporter->uploadsInFlight() == 0;
+  }));
 
   // Without an address the file is deleted all the same, its text lost.
   reporter->PushLuaLogToReporter("r2", "b");

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Application.h"
@@ -214,6 +216,47 @@ TEST_F(BundleManagerTest, ACorruptManifestKeepsTheOneInUse) {
   EXPECT_TRUE(named);
   EXPECT_FALSE(BundleManager::Init("absent.bin"));
   EXPECT_TRUE(BundleManager::HasAsset("a"));
+}
+
+}  // namespace
+}  // namespace res
+
+namespace res {
+namespace {
+
+// The request cache is shared with other threads (a start-up step may look
+// requests up off the main thread): a second thread looking up the names
+// already cached, while the main thread adds more, always finds the one
+// request of a name. Run under the thread sanitizer as well.
+TEST_F(BundleManagerTest, CachedRequestsAreFoundFromASecondThreadWhileTheCacheFills) {
+  constexpr int kFiles = 40;
+  for (int i = 0; i < kFiles; ++i) Bundle("f" + std::to_string(i) + ".ab");
+  std::vector<std::shared_ptr<platform::engine::AssetBundleCreateRequest>> made(kFiles);
+  std::atomic<int> filled{0};
+  std::atomic<int> mismatches{0};
+  std::thread reader([&] {
+    while (filled.load() < kFiles) {
+      const int upTo = filled.load();
+      for (int i = 0; i < upTo; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".ab";
+        if (!BundleManager::IsRequestCached(name)) {
+          ++mismatches;
+          continue;
+        }
+        if (BundleManager::GetAssetBundleCreateRequest(name).get() != made[static_cast<std::size_t>(i)].get()) {
+          ++mismatches;
+        }
+      }
+    }
+  });
+  for (int i = 0; i < kFiles; ++i) {
+    made[static_cast<std::size_t>(i)] = BundleManager::GetAssetBundleCreateRequest("f" + std::to_string(i) + ".ab");
+    filled.store(i + 1);
+  }
+  reader.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  for (int i = 0; i < 3; ++i) Frame();
+  for (const auto& request : made) EXPECT_NE(request->assetBundle(), nullptr);
 }
 
 }  // namespace

@@ -71,7 +71,6 @@ class FileDownloadManagerTest : public ::testing::Test {
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
   platform::engine::Engine engine;
-  // The sample site beside the content folder: the tests run from any working directory.
   HttpFileServer server{{.root = std::filesystem::path(CLIENT_CONTENT_DIR).parent_path() / "tools" / "sample-site"}};
   std::vector<std::string> finished;
 };

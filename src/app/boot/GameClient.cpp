@@ -1,5 +1,6 @@
 #include "app/boot/GameClient.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,13 @@ void SetUpEntry() {
   static SceneCameraOfUi camera;
   GameLogic::ISceneCamera::SetInstance(&camera);
   ui::LanguageService::DefaultFontLoader = [](const std::string& fontName, ui::LanguageService::FontCallback done) {
-    res::ResourceLoader::Load<ui::Font>(fontName, std::move(done));
+    try {
+      res::ResourceLoader::Load<ui::Font>(fontName, done);
+    } catch (const std::exception& error) {
+      // A path the content refuses: the text service still hears back.
+      if (auto* log = fw::Log::Error()) log->Put("the font \"{0}\" is refused: {1}", fontName, error.what());
+      done(nullptr);
+    }
   };
 }
 

@@ -17,6 +17,7 @@
 #include "platform/engine/Application.h"
 #include "app/boot/CrasheyeInitStep.h"
 #include "net/VIVereziviv.h"
+#include "ui/UIResLoaderManager.h"
 
 namespace app {
 
@@ -35,6 +36,7 @@ void Preload::Start() {
 
 void Preload::BuildBoot() {
   NativeWrap::Open();
+  GameLogic::UIResLoaderManager::Init();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
 
   ProcedureManager& procedures = ProcedureManager::Instance();
@@ -92,6 +94,7 @@ void PreloadForGame::InitGame() {
   NativeWrap::Open();
   VTMessageProxy::Init();
   platform::engine::GameObject::Create("GameEnvironment")->AddComponent<GameEnvironment>();
+  GameLogic::UIResLoaderManager::Init();
   // Scene loads outlive the scenes they replace: they run on the environment.
   GameLogic::GameScene::routineHost = &GameEnvironment::StartGlobalCoroutine;
 }

@@ -1,6 +1,7 @@
 #include "app/boot/StartupSteps.h"
 
 #include <any>
+#include <charconv>
 #include <string>
 
 #include "app/settings/DefaultConfig.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "resources/BundleManager.h"
 #include "resources/ResourceManager.h"
+#include "resources/ShaderManager.h"
 
 namespace app {
 namespace {
@@ -87,10 +89,81 @@ ProcedureStepStatus FirstLoadResourceManagerInitStep::Execute() {
   return requests_.empty() ? ProcedureStepStatus::Complete : ProcedureStepStatus::Continue;
 }
 
+void FirstLoadResourceManagerInitStep::OnDelete() {
+  ProcedureStep::OnDelete();
+  started_ = false;
+  requests_.clear();
+}
+
 ProcedureStepStatus ResourceManagerInitStep::Execute() {
   InitLogger();
   res::ResourceManager::Instance()->Initialize("manifest.bin", [](bool) {});
   return ProcedureStepStatus::Complete;
+}
+
+namespace {
+
+void StepInfo(std::string_view line) {
+  if (auto* log = fw::Log::Info()) log->Put("{0}", line);
+}
+
+// The shortest text that reads back as the same float ("0.25", "1").
+std::string FloatText(float value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof(text), value);
+  return ec == std::errc() ? std::string(text, end) : std::to_string(value);
+}
+
+}  // namespace
+
+ProcedureStepStatus ShaderManagerInitStep::Execute() {
+  res::ShaderManager& shaders = res::ShaderManager::Instance();
+  if (!started_) {
+    started_ = true;
+    StepInfo("ShaderInitStep........Start");
+    isReady = true;
+    shaders.LoadAll();
+    return ProcedureStepStatus::Continue;
+  }
+  if (!listTaken_) {
+    if (shaders.failed()) {
+      if (auto* log = fw::Log::Error()) log->Put("ShaderInitStep........Failed {0}", shaders.shaderAssetBundlePath);
+      return ProcedureStepStatus::Failed;
+    }
+    if (!shaders.IsReady()) {
+      StepInfo("ShaderInitStep........Loading Shader");
+      return ProcedureStepStatus::Continue;
+    }
+    listTaken_ = true;
+    StepInfo("ShaderInitStep........Loading SVC List");
+    if (shaders.GetAllShaders() != nullptr && shaders.GetSVCList() != nullptr && !shaders.GetSVCList()->empty()) {
+      list_ = *shaders.GetSVCList();
+      TotalProgress = static_cast<int>(list_.size());
+      CurrentProgress = 0;
+      return ProcedureStepStatus::Continue;
+    }
+  }
+  if (CurrentProgress < TotalProgress) {
+    shaders.WarmUpSVC(list_[static_cast<std::size_t>(CurrentProgress)]);
+    StepInfo("ShaderInitStep........Current Percent " +
+             FloatText(static_cast<float>(CurrentProgress + 1) / static_cast<float>(TotalProgress)));
+    ++CurrentProgress;
+    return ProcedureStepStatus::Continue;
+  }
+  if (CurrentProgress < 3 * TotalProgress) {
+    ++CurrentProgress;
+    return ProcedureStepStatus::Continue;
+  }
+  StepInfo("ShaderInitStep........Done");
+  return ProcedureStepStatus::Complete;
+}
+
+void ShaderManagerInitStep::OnDelete() {
+  ProcedureStep::OnDelete();
+  isReady = false;
+  started_ = false;
+  listTaken_ = false;
+  list_.clear();
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/data/TypeKey.h"
@@ -55,6 +56,8 @@ class SleepStep : public ProcedureStep {
 class FirstLoadResourceManagerInitStep : public ProcedureStep {
  public:
   ProcedureStepStatus Execute() override;
+  // Pooled steps start over when reused.
+  void OnDelete() override;
 
  private:
   bool started_ = false;
@@ -68,6 +71,23 @@ class ResourceManagerInitStep : public ProcedureStep {
   ProcedureStepStatus Execute() override;
 };
 
+// Loads the shaders, then warms one variant collection per call, then idles
+// twice as many calls more before it completes. A shader bundle that failed
+// to load answers Failed instead of waiting for ever.
+class ShaderManagerInitStep : public ProcedureStep {
+ public:
+  ProcedureStepStatus Execute() override;
+  void OnDelete() override;
+  bool isReady = false;
+  int TotalProgress = 0;
+  int CurrentProgress = 0;
+
+ private:
+  bool started_ = false;
+  bool listTaken_ = false;
+  std::vector<std::string> list_;
+};
+
 }  // namespace app
 
 FW_TYPE_KEY(app::LogInitStep, "LogInitStep");
@@ -76,3 +96,4 @@ FW_TYPE_KEY(app::GameLogInitStep, "PreloadForGame.LogInitStep");
 FW_TYPE_KEY(app::TimerManagerInitStep, "TimerManagerInitStep");
 FW_TYPE_KEY(app::FirstLoadResourceManagerInitStep, "FirstLoadResourceManagerInitStep");
 FW_TYPE_KEY(app::ResourceManagerInitStep, "ResourceManagerInitStep");
+FW_TYPE_KEY(app::ShaderManagerInitStep, "ShaderManagerInitStep");

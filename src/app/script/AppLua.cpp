@@ -10,6 +10,7 @@
 #include "net/NetLua.h"
 #include "resources/ResourcesLua.h"
 #include "resources/qorUtilLua.h"
+#include "ui/UILua.h"
 
 namespace app {
 
@@ -24,6 +25,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   RegisterGameEnvironmentLua(env);
   res::RegisterResourcesLua(env);
   qor::RegisterqorUtilLua(env);
+  ui::RegisterUiLua(env);
 }
 
 }  // namespace app

@@ -4,15 +4,23 @@
 
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Shader.h"
 
 namespace platform::engine {
 namespace {
 
 int s_loadFrames = 1;
+
+AssetBundle::AssetDecoder& AssetDecoderSlot() {
+  static AssetBundle::AssetDecoder decoder;
+  return decoder;
+}
 int s_openCount = 0;
 std::int64_t s_openedTotal = 0;
 
@@ -106,21 +114,119 @@ std::string AssetBundle::KindOf(std::string_view entry) {
   if (EqualsNoCase(extension, ".txt") || EqualsNoCase(extension, ".json") || EqualsNoCase(extension, ".bytes")) {
     return "TextAsset";
   }
+  if (EqualsNoCase(extension, ".prefab")) return TemplateAsset::kKind;
+  if (EqualsNoCase(extension, ".scene")) return "SceneAsset";
+  if (EqualsNoCase(extension, ".shader")) return Shader::kKind;
+  if (EqualsNoCase(extension, ".shadervariants")) return ShaderVariantCollection::kKind;
+  if (EqualsNoCase(extension, ".asset")) return "Asset";
   return {};
+}
+
+void AssetBundle::SetAssetDecoder(AssetDecoder decoder) { AssetDecoderSlot() = std::move(decoder); }
+
+GameObject* TemplateAsset::gameObject() const { return root.Get(); }
+
+void TemplateAsset::Destroy() {
+  if (GameObject* made = root.Get()) Object::Destroy(made);
+  root = ObjectRef<GameObject>();
+  BundleAsset::Destroy();
+}
+
+std::shared_ptr<BundleAsset> AssetBundle::Make(int index) {
+  const std::string& entry = entries_[static_cast<std::size_t>(index)];
+  const std::string kind = KindOf(entry);
+  if (kind.empty() || kind == "SceneAsset") return nullptr;
+  std::vector<std::uint8_t> bytes = ReadEntry(index);
+  if (bytes.empty() && kind != "TextAsset") {
+    Debug::LogError("AssetBundle " + path_ + ": cannot read " + entry);
+    return nullptr;
+  }
+  if (kind == "TextAsset") {
+    auto asset = std::make_shared<BundleAsset>();
+    asset->kind = kind;
+    asset->name = std::string(FileName(entry));
+    asset->bytes = std::move(bytes);
+    return asset;
+  }
+  if (kind == Shader::kKind) return Shader::FromSource(entry, std::move(bytes));
+  if (kind == ShaderVariantCollection::kKind) return ShaderVariantCollection::FromJson(entry, std::move(bytes));
+  if (kind == TemplateAsset::kKind) {
+    try {
+      const SceneFile file = SceneFile::Parse(entry, std::string(bytes.begin(), bytes.end()));
+      GameObject* made = file.BuildTemplate();
+      if (made == nullptr) return nullptr;
+      auto asset = std::make_shared<TemplateAsset>();
+      asset->kind = kind;
+      asset->name = std::string(FileName(entry));
+      asset->root = made;
+      asset->bytes = std::move(bytes);
+      return asset;
+    } catch (const std::exception& error) {
+      Debug::LogError("AssetBundle " + path_ + ": " + error.what());
+      return nullptr;
+    }
+  }
+  // ".asset": what a layer above registered makes of it.
+  const AssetDecoder& decoder = AssetDecoderSlot();
+  if (!decoder) return nullptr;
+  try {
+    return decoder(entry, std::move(bytes));
+  } catch (const std::exception& error) {
+    Debug::LogError("AssetBundle " + path_ + ": " + entry + ": " + error.what());
+    return nullptr;
+  }
+}
+
+std::shared_ptr<BundleAsset> AssetBundle::LoadAsset(std::string_view name, std::string_view kind) {
+  if (!loaded_) return nullptr;
+  const int index = FindEntry(name);
+  if (index < 0) return nullptr;
+  const auto slot = static_cast<std::size_t>(index);
+  if (!tried_[slot]) {
+    tried_[slot] = 1;
+    loaded_assets_[slot] = Make(index);
+  }
+  const std::shared_ptr<BundleAsset>& asset = loaded_assets_[slot];
+  if (!asset || asset->destroyed || (!kind.empty() && asset->kind != kind)) return nullptr;
+  return asset;
+}
+
+std::vector<std::shared_ptr<BundleAsset>> AssetBundle::LoadAllAssets(std::string_view kind) {
+  std::vector<std::shared_ptr<BundleAsset>> out;
+  for (std::size_t i = 0; loaded_ && i < entries_.size(); ++i) {
+    const std::string own = KindOf(entries_[i]);
+    if (own.empty() || own == "SceneAsset") continue;
+    // Data assets name their kind once made.
+    if (!kind.empty() && own != "Asset" && own != kind) continue;
+    if (auto asset = LoadAsset(entries_[i], kind)) out.push_back(std::move(asset));
+  }
+  return out;
+}
+
+std::vector<std::string> AssetBundle::GetAllScenePaths() const { return loaded_ ? scenes_ : std::vector<std::string>{}; }
+
+void AssetBundle::RegisterScenes(const std::shared_ptr<AssetBundle>& self) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (KindOf(entries_[i]) == "SceneAsset") scenes_.push_back(entries_[i]);
+  }
+  Engine* engine = Engine::Current();
+  if (engine == nullptr) return;
+  std::weak_ptr<AssetBundle> weak = self;
+  for (const std::string& scene : scenes_) {
+    std::string_view file = FileName(scene);
+    const std::string name(file.substr(0, file.find_last_of('.')));
+    engine->RegisterScene(name, [weak, scene](Scene&) {
+      auto bundle = weak.lock();
+      if (!bundle || !bundle->isLoaded()) throw std::runtime_error("the bundle of scene " + scene + " is unloaded");
+      const std::vector<std::uint8_t> bytes = bundle->ReadEntry(bundle->FindEntry(scene));
+      SceneFile::Parse(scene, std::string(bytes.begin(), bytes.end())).Build();
+    }, scene);
+  }
 }
 
 std::shared_ptr<AssetBundleRequest> AssetBundle::LoadAssetAsync(std::string_view name, std::string_view kind) {
   auto request = std::make_shared<AssetBundleRequest>();
-  const int index = FindEntry(name);
-  if (index >= 0) {
-    const std::string& entry = entries_[static_cast<std::size_t>(index)];
-    const std::string entryKind = KindOf(entry);
-    if (!entryKind.empty() && (kind.empty() || kind == entryKind)) {
-      auto asset = std::make_shared<BundleAsset>(BundleAsset{entryKind, std::string(FileName(entry)), ReadEntry(index)});
-      request->asset_ = asset;
-      handedOut_.push_back(asset);
-    }
-  }
+  request->asset_ = LoadAsset(name, kind);
   Engine* engine = Engine::Current();
   if (engine == nullptr) {
     request->Finish();
@@ -166,6 +272,9 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
       bundle->zip_ = nullptr;
     } else {
       bundle->loaded_ = true;
+      bundle->loaded_assets_.resize(bundle->entries_.size());
+      bundle->tried_.assign(bundle->entries_.size(), 0);
+      bundle->RegisterScenes(bundle);
       OpenFiles().insert(key);
       ++s_openCount;
       ++s_openedTotal;
@@ -235,11 +344,19 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects) {
   for (auto& hook : hooks) hook(unloadAllLoadedObjects);
   if (unloadAllLoadedObjects) {
     // What the bundle handed out reads empty from now on.
-    for (const auto& weak : handedOut_) {
-      if (auto asset = weak.lock()) *asset = BundleAsset{};
+    for (const auto& asset : loaded_assets_) {
+      if (asset) asset->Destroy();
     }
   }
-  handedOut_.clear();
+  loaded_assets_.clear();
+  tried_.clear();
+  if (Engine* engine = Engine::Current()) {
+    for (const std::string& scene : scenes_) {
+      std::string_view file = FileName(scene);
+      engine->UnregisterScene(file.substr(0, file.find_last_of('.')));
+    }
+  }
+  scenes_.clear();
   loaded_ = false;
   unzClose(static_cast<unzFile>(zip_));
   zip_ = nullptr;

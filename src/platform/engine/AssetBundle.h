@@ -1,5 +1,6 @@
 // The engine's asset bundles as the stand-in has them: zip archives whose
-// entries sit at their asset paths ("assets/resourcesab/ui/main.prefab").
+// entries sit at their asset paths ("assets/resourcesab/ui/main.prefab");
+// the kind of an entry follows its extension (see KindOf).
 // Opening a file lists its entries; a load request is done at the end of the
 // `loadFrames`-th frame after the call (at once while no engine runs), its
 // progress 0 until then and 1 after. A missing, corrupt or already open file
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/AsyncOperation.h"
+#include "platform/engine/Object.h"
 
 namespace platform::engine {
 
@@ -44,13 +46,33 @@ class AssetBundleCreateRequest final : public AsyncOperation {
   std::vector<std::function<void(AssetBundleCreateRequest&)>> completed_;
 };
 
-// One asset read from a bundle. The stand-in knows text assets (".txt",
-// ".json", ".bytes"): their bytes; other kinds answer none until a layer
-// above registers a reader for theirs.
+// One asset read from a bundle: its kind, its name (the entry's file name,
+// or the name the asset declares) and the entry's bytes. Text assets
+// (".txt", ".json", ".bytes") are this record itself; the other kinds derive
+// from it. What a bundle hands out it keeps until it is unloaded, and
+// Unload(true) destroys it: the record reads empty, a template's object is
+// destroyed (references to it read null).
 struct BundleAsset {
+  virtual ~BundleAsset() = default;
   std::string kind;
   std::string name;
   std::vector<std::uint8_t> bytes;
+  bool destroyed = false;
+  virtual void Destroy() {
+    kind.clear();
+    name.clear();
+    bytes.clear();
+    destroyed = true;
+  }
+};
+
+// A ".prefab" entry made a template (see SceneFile): kind "GameObject".
+// Copies are made with Object::Instantiate of gameObject().
+struct TemplateAsset final : BundleAsset {
+  static constexpr const char* kKind = "GameObject";
+  ObjectRef<GameObject> root;
+  GameObject* gameObject() const;
+  void Destroy() override;
 };
 
 class AssetBundleRequest final : public AsyncOperation {
@@ -74,11 +96,29 @@ class AssetBundleRequest final : public AsyncOperation {
 class AssetBundle {
  public:
   // The kind of an entry by its extension: "TextAsset" for ".txt", ".json"
-  // and ".bytes", "" for the rest.
+  // and ".bytes", "GameObject" for ".prefab", "SceneAsset" for ".scene",
+  // "Shader" for ".shader", "ShaderVariantCollection" for ".shadervariants",
+  // "Asset" for ".asset" (whose decoded asset names its own kind), "" for
+  // the rest.
   static std::string KindOf(std::string_view entry);
-  // The named asset of `kind` ("" for any), done at the end of the frame of
-  // the call (at once while no engine runs).
+  // Makes the asset of a ".asset" entry; null when the bytes are none it
+  // knows. One decoder per process; a later one replaces it.
+  using AssetDecoder = std::function<std::shared_ptr<BundleAsset>(std::string_view entry, std::vector<std::uint8_t> bytes)>;
+  static void SetAssetDecoder(AssetDecoder decoder);
+
+  // The named asset of `kind` ("" for any): null for an unknown name, a kind
+  // that differs, a scene, an entry that cannot be read or made, and for an
+  // unloaded bundle. The same entry answers the same asset.
+  std::shared_ptr<BundleAsset> LoadAsset(std::string_view name, std::string_view kind);
+  // Every asset of `kind` ("" for any) in archive order, skipping the
+  // entries that cannot be made.
+  std::vector<std::shared_ptr<BundleAsset>> LoadAllAssets(std::string_view kind);
+  // LoadAsset, done at the end of the frame of the call (at once while no
+  // engine runs).
   std::shared_ptr<AssetBundleRequest> LoadAssetAsync(std::string_view name, std::string_view kind);
+  // The asset paths of the bundle's scenes; while the bundle is open each is
+  // registered with the engine under its file name without extension.
+  std::vector<std::string> GetAllScenePaths() const;
 
   ~AssetBundle();
   AssetBundle(const AssetBundle&) = delete;
@@ -116,7 +156,12 @@ class AssetBundle {
   bool loaded_ = false;
   std::vector<std::string> entries_;
   std::vector<std::function<void(bool)>> onUnload_;
-  std::vector<std::weak_ptr<BundleAsset>> handedOut_;
+  // By entry index: what LoadAsset made, kept until the bundle unloads.
+  std::vector<std::shared_ptr<BundleAsset>> loaded_assets_;
+  std::vector<std::string> scenes_;
+  std::vector<std::uint8_t> tried_;
+  std::shared_ptr<BundleAsset> Make(int index);
+  void RegisterScenes(const std::shared_ptr<AssetBundle>& self);
 };
 
 }  // namespace platform::engine

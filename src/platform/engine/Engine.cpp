@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/Texture2D.h"
 
 namespace platform::engine {
 namespace {
@@ -19,6 +20,9 @@ constexpr std::string_view kKeepSceneName = "KeptAcrossLoads";
 Object::Object(Kind kind) : instanceId_(g_nextInstanceId.fetch_sub(1)), kind_(kind) {}
 
 void Object::Destroy(Object* obj) {
+  // A texture's pixels go at once, with or without an engine; whoever still
+  // holds a share of them (a compression job) keeps reading that share.
+  if (auto* texture = dynamic_cast<Texture2D*>(obj)) texture->UnloadData();
   if (Engine* engine = Engine::Current()) engine->Destroy(obj);
 }
 
@@ -349,7 +353,45 @@ GameObject* Engine::Find(std::string_view name) const {
 
 // ---- scenes ----
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  scenePaths_.erase(name);
+  builders_[std::move(name)] = std::move(builder);
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder, std::string path) {
+  scenePaths_[name] = std::move(path);
+  builders_[std::move(name)] = std::move(builder);
+}
+
+void Engine::UnregisterScene(std::string_view name) {
+  if (auto found = builders_.find(name); found != builders_.end()) builders_.erase(found);
+  if (auto found = scenePaths_.find(name); found != scenePaths_.end()) scenePaths_.erase(found);
+}
+
+int Engine::AddActiveSceneChanged(ActiveSceneChanged listener) {
+  const int id = nextListenerId_++;
+  if (listener) activeSceneChanged_.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Engine::RemoveActiveSceneChanged(int id) {
+  std::erase_if(activeSceneChanged_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Engine::NotifyActiveSceneChanged(Scene* previous) {
+  if (previous == activeScene_) return;
+  // By id: a listener may remove itself or another one.
+  std::vector<int> ids;
+  for (const auto& entry : activeSceneChanged_) ids.push_back(entry.first);
+  for (int id : ids) {
+    auto found = std::find_if(activeSceneChanged_.begin(), activeSceneChanged_.end(),
+                              [id](const auto& entry) { return entry.first == id; });
+    if (found == activeSceneChanged_.end()) continue;
+    ActiveSceneChanged listener = found->second;
+    Scene* next = activeScene_;
+    Call([&] { listener(previous, next); });
+  }
+}
 
 bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
   if (!builders_.contains(name)) {
@@ -363,13 +405,45 @@ bool Engine::LoadScene(std::string_view name, LoadSceneMode mode) {
   return true;
 }
 
-std::shared_ptr<const Engine::SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+std::shared_ptr<Engine::SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+  return LoadSceneAsync(name, mode, LocalPhysicsMode::None);
+}
+
+std::shared_ptr<Engine::SceneLoadOperation> Engine::LoadSceneAsync(std::string_view name, LoadSceneMode mode,
+                                                                   LocalPhysicsMode physicsMode) {
   if (!builders_.contains(name)) {
     Debug::LogError("Scene '" + std::string(name) + "' cannot be loaded: no scene of that name is registered");
     return nullptr;
   }
   auto operation = std::make_shared<SceneLoadOperation>();
-  sceneRequests_.push_back({true, std::string(name), mode, operation});
+  sceneRequests_.push_back({true, std::string(name), mode, operation, physicsMode});
+  return operation;
+}
+
+Scene* Engine::GetSceneByPath(std::string_view path) const {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const auto& scene : scenes_) {
+    const std::string& own = scene->path();
+    if (own.empty() || own.size() != path.size()) continue;
+    if (std::equal(own.begin(), own.end(), path.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+      return scene.get();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Engine::SceneLoadOperation> Engine::UnloadSceneAsync(std::string_view pathOrName) {
+  Scene* scene = GetSceneByPath(pathOrName);
+  if (!scene) scene = GetSceneByName(pathOrName);
+  if (!scene) {
+    Debug::LogError("Scene '" + std::string(pathOrName) + "' cannot be unloaded: it is not loaded");
+    return nullptr;
+  }
+  if (scenes_.size() == 1) {
+    Debug::LogError("Scene '" + std::string(pathOrName) + "' cannot be unloaded: it is the last loaded scene");
+    return nullptr;
+  }
+  auto operation = std::make_shared<SceneLoadOperation>();
+  sceneRequests_.push_back({false, scene->name(), LoadSceneMode::Single, operation});
   return operation;
 }
 
@@ -393,13 +467,27 @@ bool Engine::UnloadScene(std::string_view name) {
 void Engine::ApplySceneRequests() {
   std::vector<SceneRequest> requests;
   requests.swap(sceneRequests_);
-  for (const SceneRequest& r : requests) {
+  std::vector<SceneRequest> held;
+  for (SceneRequest& r : requests) {
     if (r.load) {
-      ApplyLoad(r.name, r.mode);
-      if (r.operation) r.operation->isDone = true;
-    } else if (GetSceneByName(r.name) && scenes_.size() > 1)
+      if (r.operation && !r.operation->allowSceneActivation) {
+        r.operation->progress = 0.9f;
+        held.push_back(std::move(r));
+        continue;
+      }
+      // A name unregistered since the request was made has nothing to build.
+      if (builders_.contains(r.name)) ApplyLoad(r.name, r.mode, r.physicsMode);
+    } else if (GetSceneByName(r.name) && scenes_.size() > 1) {
       ApplyUnload(r.name);
+    }
+    if (r.operation) {
+      r.operation->isDone = true;
+      r.operation->progress = 1.0f;
+    }
   }
+  // Held loads wait for their activation; loads asked for meanwhile go after.
+  sceneRequests_.insert(sceneRequests_.begin(), std::make_move_iterator(held.begin()),
+                        std::make_move_iterator(held.end()));
 }
 
 void Engine::DestroyScene(Scene& scene) {
@@ -407,13 +495,16 @@ void Engine::DestroyScene(Scene& scene) {
   destroyPending_ = true;
 }
 
-void Engine::ApplyLoad(const std::string& name, LoadSceneMode mode) {
+void Engine::ApplyLoad(const std::string& name, LoadSceneMode mode, LocalPhysicsMode physicsMode) {
   auto created = std::unique_ptr<Scene>(new Scene(*this, name, nextSceneHandle_++));
   Scene* scene = created.get();
+  if (auto path = scenePaths_.find(name); path != scenePaths_.end()) scene->path_ = path->second;
+  scene->physicsMode_ = physicsMode;
+  Scene* previous = activeScene_;
+  std::vector<std::unique_ptr<Scene>> old;
   if (mode == LoadSceneMode::Single) {
     // The new scene is active before the old objects go, so that whatever their
     // OnDestroy creates lands in a scene that stays.
-    std::vector<std::unique_ptr<Scene>> old;
     old.swap(scenes_);
     scenes_.push_back(std::move(created));
     activeScene_ = scene;
@@ -424,9 +515,11 @@ void Engine::ApplyLoad(const std::string& name, LoadSceneMode mode) {
   }
   Scene* outer = buildingScene_;
   buildingScene_ = scene;
-  const SceneBuilder& builder = builders_.find(name)->second;
+  const SceneBuilder builder = builders_.find(name)->second;
   if (builder) Call([&builder, scene] { builder(*scene); });
   buildingScene_ = outer;
+  // The old scenes' objects are gone; their Scene records still are valid here.
+  NotifyActiveSceneChanged(previous);
 }
 
 void Engine::ApplyUnload(const std::string& name) {
@@ -434,9 +527,11 @@ void Engine::ApplyUnload(const std::string& name) {
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](const auto& s) { return s.get() == scene; });
   std::unique_ptr<Scene> gone = std::move(*it);
   scenes_.erase(it);
+  Scene* previous = activeScene_;
   if (activeScene_ == scene) activeScene_ = scenes_.front().get();
   DestroyScene(*gone);
   FlushDestroyed();
+  NotifyActiveSceneChanged(previous);
 }
 
 std::vector<Scene*> Engine::GetLoadedScenes() const {

@@ -66,16 +66,37 @@ class Engine {
   // for during one. A single load destroys every object outside the kept ones.
   using SceneBuilder = std::function<void(Scene&)>;
   void RegisterScene(std::string name, SceneBuilder builder);
+  // With the asset path the loaded scene answers (and UnloadSceneAsync finds).
+  void RegisterScene(std::string name, SceneBuilder builder, std::string path);
+  // Loaded scenes stay; later loads of the name are refused.
+  void UnregisterScene(std::string_view name);
+  bool IsSceneRegistered(std::string_view name) const { return builders_.contains(name); }
   // False, with an error entry, for a name that was never registered.
   bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   // A load that always waits for the end of a frame (the current one when asked
   // for during a frame, else the next), so the scene is active a frame later.
   // Null, with an error entry, for a name that was never registered.
+  // Progress is 0 until the frame end that applies the load, then 1. While
+  // allowSceneActivation is false the load holds at 0.9 and the scene does
+  // not come in; it does at the first frame end after it is set again.
   struct SceneLoadOperation {
     bool isDone = false;
+    float progress = 0.0f;
+    bool allowSceneActivation = true;
   };
-  std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(std::string_view name,
-                                                           LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  std::shared_ptr<SceneLoadOperation> LoadSceneAsync(std::string_view name, LoadSceneMode mode,
+                                                     LocalPhysicsMode physicsMode);
+  // Unloads a loaded scene found by its asset path (ASCII case-insensitive)
+  // or its name, at the end of the frame. Null, with an error entry, for a
+  // scene that is not loaded or is the last one.
+  std::shared_ptr<SceneLoadOperation> UnloadSceneAsync(std::string_view pathOrName);
+  Scene* GetSceneByPath(std::string_view path) const;
+  // Called with the scene that was active and the one that is now, whenever
+  // a load or an unload changes the active scene. Ids are never reused.
+  using ActiveSceneChanged = std::function<void(Scene* previous, Scene* next)>;
+  int AddActiveSceneChanged(ActiveSceneChanged listener);
+  void RemoveActiveSceneChanged(int id);
   // False, with an error entry, for a scene that is not loaded or is the last one.
   bool UnloadScene(std::string_view name);
   // Nothing holds assets here: the stand-in counts the requests.
@@ -154,6 +175,7 @@ class Engine {
     std::string name;
     LoadSceneMode mode;
     std::shared_ptr<SceneLoadOperation> operation;
+    LocalPhysicsMode physicsMode = LocalPhysicsMode::None;
   };
 
   bool AtSafePoint() const { return !inFrame_ && callDepth_ == 0; }
@@ -175,7 +197,8 @@ class Engine {
   void Broadcast(const std::function<void(Component&)>& call);
   void FlushDestroyed();
   void FreeDestroyed();
-  void ApplyLoad(const std::string& name, LoadSceneMode mode);
+  void ApplyLoad(const std::string& name, LoadSceneMode mode, LocalPhysicsMode physicsMode = LocalPhysicsMode::None);
+  void NotifyActiveSceneChanged(Scene* previous);
   void ApplyUnload(const std::string& name);
   void DestroyScene(Scene& scene);
   void ApplySceneRequests();
@@ -214,6 +237,9 @@ class Engine {
   std::vector<int> freeSlots_;
 
   std::map<std::string, SceneBuilder, std::less<>> builders_;
+  std::map<std::string, std::string, std::less<>> scenePaths_;
+  std::vector<std::pair<int, ActiveSceneChanged>> activeSceneChanged_;
+  int nextListenerId_ = 1;
   std::vector<std::unique_ptr<Scene>> scenes_;  // load order
   std::unique_ptr<Scene> keepScene_;
   Scene* activeScene_ = nullptr;

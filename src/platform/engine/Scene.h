@@ -12,11 +12,16 @@ class Engine;
 class GameObject;
 
 enum class LoadSceneMode { Single, Additive };
+// Whether a scene runs its own physics world, and of which kind.
+enum class LocalPhysicsMode { None = 0, Physics2D = 1, Physics3D = 2 };
 
 class Scene {
  public:
   const std::string& name() const { return name_; }
   int handle() const { return handle_; }
+  // The asset path it was registered with; empty for scenes registered by name.
+  const std::string& path() const { return path_; }
+  LocalPhysicsMode localPhysicsMode() const { return physicsMode_; }
   // The root objects of the scene that are not destroyed, in creation order.
   std::vector<GameObject*> GetRootGameObjects() const;
 
@@ -26,6 +31,8 @@ class Scene {
   Engine& engine_;
   std::string name_;
   int handle_;
+  std::string path_;
+  LocalPhysicsMode physicsMode_ = LocalPhysicsMode::None;
 };
 
 }  // namespace platform::engine

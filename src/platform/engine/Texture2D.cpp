@@ -1,6 +1,7 @@
 #include "platform/engine/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <png.h>
@@ -48,7 +49,8 @@ bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
                     " needed for a " + std::to_string(width_) + "x" + std::to_string(height_) + " texture");
     return false;
   }
-  data_.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(needed));
+  data_ = std::make_shared<const std::vector<std::uint8_t>>(data.begin(),
+                                                           data.begin() + static_cast<std::ptrdiff_t>(needed));
   return true;
 }
 
@@ -80,13 +82,48 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error,
   height_ = static_cast<int>(image.height);
   format_ = TextureFormat::RGBA32;
   mipChain_ = false;
-  data_ = std::move(pixels);
+  data_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
   return true;
 }
 
-void Texture2D::UnloadData() {
-  data_.clear();
-  data_.shrink_to_fit();
+bool Texture2D::SetPixels(std::span<const Color> colors) {
+  if (format_ != TextureFormat::RGBA32) {
+    Debug::LogError("SetPixels: only RGBA32 textures take colours");
+    return false;
+  }
+  const std::size_t count = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+  if (colors.size() != count) {
+    Debug::LogError("SetPixels: " + std::to_string(colors.size()) + " colours given, " + std::to_string(count) +
+                    " needed");
+    return false;
+  }
+  auto bytes = std::vector<std::uint8_t>(RawDataSize(), 0);
+  auto channel = [](float c) {
+    const float clamped = std::clamp(c, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[i * 4 + 0] = channel(colors[i].r);
+    bytes[i * 4 + 1] = channel(colors[i].g);
+    bytes[i * 4 + 2] = channel(colors[i].b);
+    bytes[i * 4 + 3] = channel(colors[i].a);
+  }
+  data_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+  return true;
 }
+
+void Texture2D::Reinitialize(int width, int height, TextureFormat format, bool mipChain) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  format_ = format;
+  mipChain_ = mipChain;
+  data_.reset();
+}
+
+void Texture2D::SetRawData(std::vector<std::uint8_t> bytes) {
+  data_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+void Texture2D::UnloadData() { data_.reset(); }
 
 }  // namespace platform::engine

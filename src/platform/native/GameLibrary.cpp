@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <astcenc.h>
 
@@ -27,15 +28,38 @@ Library& Lib() {
   return library;
 }
 
-// One codec context per call: the compressor runs on a worker thread and
-// contexts are not shared between threads.
-AstcBytes* Compress(const std::uint8_t* pixels, unsigned width, unsigned height) {
-  astcenc_config config{};
-  if (astcenc_config_init(ASTCENC_PRF_LDR, kBlock, kBlock, 1, ASTCENC_PRE_FAST, 0, &config) != ASTCENC_SUCCESS) {
-    return nullptr;
-  }
+// One codec context for every core, made on first use and kept: making one
+// costs more than compressing a small atlas. Calls take turns on it (the
+// lock), each resetting it and spreading its image over all the context's
+// threads, which are joined before the call returns.
+struct Codec {
+  std::mutex mutex;
   astcenc_context* context = nullptr;
-  if (astcenc_context_alloc(&config, 1, &context) != ASTCENC_SUCCESS) return nullptr;
+  unsigned threads = 1;
+  bool failed = false;
+};
+
+Codec& SharedCodec() {
+  static Codec codec;
+  return codec;
+}
+
+// The caller holds the codec's lock.
+bool EnsureContext(Codec& codec) {
+  if (codec.context != nullptr) return true;
+  if (codec.failed) return false;
+  astcenc_config config{};
+  codec.threads = std::max(1u, std::thread::hardware_concurrency());
+  if (astcenc_config_init(ASTCENC_PRF_LDR, kBlock, kBlock, 1, ASTCENC_PRE_FAST, 0, &config) != ASTCENC_SUCCESS ||
+      astcenc_context_alloc(&config, codec.threads, &codec.context) != ASTCENC_SUCCESS) {
+    codec.context = nullptr;
+    codec.failed = true;
+    return false;
+  }
+  return true;
+}
+
+AstcBytes* Compress(const std::uint8_t* pixels, unsigned width, unsigned height) {
   const size_t blocks = static_cast<size_t>((width + kBlock - 1) / kBlock) * ((height + kBlock - 1) / kBlock);
   const size_t length = blocks * 16;
   auto* out = static_cast<std::uint8_t*>(std::malloc(length));
@@ -43,9 +67,24 @@ AstcBytes* Compress(const std::uint8_t* pixels, unsigned width, unsigned height)
   void* slice = const_cast<std::uint8_t*>(pixels);
   astcenc_image image{width, height, 1, ASTCENC_TYPE_U8, &slice};
   const astcenc_swizzle swizzle{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
-  bool ok = out != nullptr && record != nullptr &&
-            astcenc_compress_image(context, &image, &swizzle, out, length, 0) == ASTCENC_SUCCESS;
-  astcenc_context_free(context);
+  bool ok = out != nullptr && record != nullptr;
+  if (ok) {
+    Codec& codec = SharedCodec();
+    std::lock_guard lock(codec.mutex);
+    ok = EnsureContext(codec) && astcenc_compress_reset(codec.context) == ASTCENC_SUCCESS;
+    if (ok) {
+      std::vector<astcenc_error> results(codec.threads, ASTCENC_SUCCESS);
+      std::vector<std::thread> workers;
+      workers.reserve(codec.threads);
+      for (unsigned t = 0; t < codec.threads; ++t) {
+        workers.emplace_back([&, t] {
+          results[t] = astcenc_compress_image(codec.context, &image, &swizzle, out, length, t);
+        });
+      }
+      for (auto& worker : workers) worker.join();
+      ok = std::all_of(results.begin(), results.end(), [](astcenc_error e) { return e == ASTCENC_SUCCESS; });
+    }
+  }
   if (!ok) {
     std::free(out);
     std::free(record);

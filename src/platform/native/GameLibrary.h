@@ -48,7 +48,9 @@ int Util_SetCallbacks(FileDecodeCallback decode, FileDecodeSizeCallback getDecod
 // the offset lies outside it.
 void* SeekFileBytes(void* buffer, int size, int offset);
 // ASTC with 5x5 blocks of RGBA8 pixels (width * height * 4 bytes), as raw
-// blocks, row by row; null for bad arguments or a codec failure.
+// blocks, row by row, at the codec's fast preset; null for bad arguments or a
+// codec failure. Each image is spread over every core; calls from several
+// threads take turns.
 AstcBytes* CompressToAstc(void* imageData, int width, int height);
 int FreeAstcBytes(AstcBytes* bytes);
 

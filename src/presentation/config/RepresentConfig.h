@@ -26,6 +26,10 @@ class RepresentConfig : public fw::JsonSerializable {
   RepresentAsset dieVfx;
   // The hit effect of characters whose own hit effects give none.
   RepresentAsset hitVfx;
+  // Frames between two steps of a hero skin merge, and the picture area a
+  // hero's core skin may merge.
+  int mergeSkinStepGapFrame = 0;
+  float mergeSkinAreaLimit = 0.0f;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
@@ -34,6 +38,8 @@ class RepresentConfig : public fw::JsonSerializable {
     v("greenCube", self.greenCube);
     v("dieVfx", self.dieVfx);
     v("hitVfx", self.hitVfx);
+    v("mergeSkinStepGapFrame", self.mergeSkinStepGapFrame);
+    v("mergeSkinAreaLimit", self.mergeSkinAreaLimit);
   }
 };
 

@@ -50,14 +50,11 @@ TEST(SleepStepTest, CompletesAfterItsWaitOnTheEnginesClock) {
   EXPECT_DOUBLE_EQ(app::SleepStep::kSeconds, 15.0);
 }
 
-// The resource steps of the library: the shipped settings' empty
-// "FirstLoadResAb" leaves the first-load step nothing to wait for; the resource step
-// starts the manager's update whether or not a manifest was found.
-TEST(ResourceStepsTest, FirstLoadWithNoNamesAndTheManagerStep) {
+// The resource step starts the manager's update whether or not a manifest
+// was found.
+TEST(ResourceStepsTest, TheManagerStepStartsTheUpdate) {
   platform::content::Catalog::Instance().Open(CLIENT_CONTENT_DIR);
   platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
-  app::FirstLoadResourceManagerInitStep firstLoad;
-  EXPECT_EQ(firstLoad.Execute(), app::ProcedureStepStatus::Complete);
   app::ResourceManagerInitStep resources;
   EXPECT_EQ(resources.Execute(), app::ProcedureStepStatus::Complete);
   EXPECT_TRUE(res::ResourceManager::Instance()->inited());

@@ -3,6 +3,7 @@
 local Util = require("Framework.Util")
 local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
+local LanguageSample = require("Framework.LanguageSample")
 local NetSample = require("Framework.NetSample")
 
 local kFramesToRun = 60
@@ -35,11 +36,29 @@ local function ShowResources()
     end)
 end
 
+-- What the game's scripts do after a content update: the built-in bundle
+-- manifest goes to the persistent root when none is there yet (the bundles
+-- stay where the bundle path falls back), and the resource manager reads it
+-- again.
+local function ReloadManifest()
+  local U = qor.qorUtil
+  local App = platform.engine.Application
+  local target = App.persistentDataPath .. "/Android/manifest.bin"
+  if not U.isFileExist(target) then
+    local copied = U.copyFile(App.streamingAssetsPath .. "/Android/manifest.bin", target)
+    Util.Say("manifest copied to the persistent root " .. tostring(copied))
+  end
+  U.ReloadManifestFile()
+  Util.Say("manifest reloaded, " .. U.getFileSize(target) .. " bytes")
+end
+
 function GameMain.Start()
   Util.Say("GameMain.Start")
   ShowResources()
+  ReloadManifest()
   FileSample.Start()
   HttpSample.Start()
+  LanguageSample.Start()
   NetSample.Start()
   GameMainInitFinish = true
 end
@@ -55,6 +74,7 @@ end
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   FileSample.Poll()
+  LanguageSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")

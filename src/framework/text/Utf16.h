@@ -1,0 +1,19 @@
+// The one conversion between UTF-8 text and UTF-16 units. Writing uses
+// generalized UTF-8: a surrogate pair becomes one four-byte sequence, a lone
+// surrogate its own three-byte form, so any unit string survives a round trip
+// unit for unit; valid text gives plain UTF-8. Reading accepts the same.
+// Stateless; safe from any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+std::string Utf16ToUtf8(std::u16string_view units);
+// None for bytes that are not (generalized) UTF-8: bad lead or continuation
+// bytes, overlong forms, code points above U+10FFFF, a cut sequence.
+std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
+
+}  // namespace fw

@@ -1,0 +1,56 @@
+// The asset kinds the UI loads by content path. Kinds the engine stand-in has
+// no type of its own for yet (sprites, materials, animator controllers, data
+// assets, audio clips) load as the content's bytes under the asset's name,
+// each kind a type apart so that a loader hands out only its own; a richer
+// reader replaces an alias without touching the loaders. Fonts keep their
+// TrueType bytes and refuse anything else.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Object.h"
+
+namespace ui {
+
+// The asset's name as the engine gives it: the file name without folder and
+// extension.
+std::string AssetNameOf(std::string_view address);
+
+class ContentAsset : public platform::engine::Object {
+ public:
+  const std::string& bytes() const { return bytes_; }
+
+ protected:
+  ContentAsset(std::string_view address, std::string bytes) : bytes_(std::move(bytes)) { SetName(AssetNameOf(address)); }
+
+ private:
+  std::string bytes_;
+};
+
+template <class Kind>
+class LoadedAsset final : public ContentAsset {
+ public:
+  LoadedAsset(std::string_view address, std::string bytes) : ContentAsset(address, std::move(bytes)) {}
+  static std::shared_ptr<LoadedAsset> Read(const std::string& address, const std::string& bytes) {
+    return std::make_shared<LoadedAsset>(address, bytes);
+  }
+};
+
+using Sprite = LoadedAsset<struct SpriteKind>;
+using Material = LoadedAsset<struct MaterialKind>;
+using DataAsset = LoadedAsset<struct DataAssetKind>;
+using AudioClip = LoadedAsset<struct AudioClipKind>;
+using AnimatorController = LoadedAsset<struct AnimatorControllerKind>;
+
+// A font: TrueType or OpenType bytes (a single font or a collection).
+class Font final : public ContentAsset {
+ public:
+  Font(std::string_view address, std::string bytes) : ContentAsset(address, std::move(bytes)) {}
+  // Raises std::runtime_error, naming the address, for bytes that are not a font.
+  static std::shared_ptr<Font> Read(const std::string& address, const std::string& bytes);
+};
+
+}  // namespace ui

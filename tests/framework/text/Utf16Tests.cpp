@@ -1,0 +1,41 @@
+#include "framework/text/Utf16.h"
+
+#include <gtest/gtest.h>
+
+namespace fw {
+namespace {
+
+TEST(Utf16, UnitsRoundTripThroughGeneralizedUtf8) {
+  struct Case {
+    std::u16string units;
+    std::string bytes;
+  } cases[] = {
+      {u"Slot_tou/zui", "Slot_tou/zui"},
+      {u"\u00e9\u4e2d", "\xc3\xa9\xe4\xb8\xad"},
+      // A pair is one four-byte character.
+      {u"\U0001F600", "\xf0\x9f\x98\x80"},
+      // Lone surrogates keep their three-byte forms.
+      {std::u16string(1, char16_t(0xD800)), "\xed\xa0\x80"},
+      {std::u16string{char16_t(0xDFFF), u'a', char16_t(0xDC00)}, "\xed\xbf\xbf" "a" "\xed\xb0\x80"},
+      {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xed\xb0\x80\xed\xa0\x80"},
+      {std::u16string(1, u'\0'), std::string(1, '\0')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Utf16ToUtf8(c.units), c.bytes);
+    const auto back = Utf8ToUtf16(c.bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, c.units);
+  }
+}
+
+TEST(Utf16, BytesThatAreNotUtf8AreRefused) {
+  for (const char* bad : {"\x80", "\xc3", "\xc0\xaf", "\xe0\x80\xaf", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80",
+                          "a\xe4\xb8"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Utf8ToUtf16(bad).has_value());
+  }
+}
+
+}  // namespace
+}  // namespace fw
