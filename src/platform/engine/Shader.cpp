@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/engine/Debug.h"
@@ -13,6 +14,11 @@ namespace {
 std::map<std::string, int, std::less<>>& PropertyIds() {
   static std::map<std::string, int, std::less<>> ids;
   return ids;
+}
+
+std::mutex& PropertyIdsLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 int s_warmUpCalls = 0;
@@ -47,6 +53,8 @@ std::shared_ptr<Shader> Shader::FromSource(std::string_view entry, std::vector<s
 }
 
 int Shader::PropertyToID(std::string_view name) {
+  // Materials are also filled off the main thread (skin repacks).
+  std::lock_guard lock(PropertyIdsLock());
   auto& ids = PropertyIds();
   auto found = ids.find(name);
   if (found != ids.end()) return found->second;
@@ -55,7 +63,10 @@ int Shader::PropertyToID(std::string_view name) {
   return id;
 }
 
-void Shader::ResetPropertyIdsForTests() { PropertyIds().clear(); }
+void Shader::ResetPropertyIdsForTests() {
+  std::lock_guard lock(PropertyIdsLock());
+  PropertyIds().clear();
+}
 
 void Shader::Destroy() {
   BundleAsset::Destroy();
