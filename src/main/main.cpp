@@ -30,6 +30,9 @@
 #include "app/script/LuaManager.h"
 #include "app/settings/PlayerSave.h"
 #include "platform/sdk/CallRecorder.h"
+#include "net/DownloadSpeedStatistics.h"
+#include "net/PingUtil.h"
+#include "net/PingUtils.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
 
@@ -116,7 +119,18 @@ int Parse(int argc, char** argv, Options& options, bool& help) {
   return 0;
 }
 
-void SetUpFolders(const Options& options) {
+// A folder as an absolute path without a trailing separator: the folders turn
+// into file addresses and are joined with names, which must not depend on the
+// working directory.
+std::string Rooted(const std::string& folder) {
+  std::string path = std::filesystem::absolute(folder).lexically_normal().string();
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+void SetUpFolders(Options options) {
+  options.content = Rooted(options.content);
+  options.data = Rooted(options.data);
   std::filesystem::create_directories(options.data);
   platform::native::SetFileRoot(options.content);
   platform::engine::Application::SetPaths({options.content, options.data, options.content, options.data + "/cache"});
@@ -160,6 +174,20 @@ void InstallAppServices() {
   };
   services.reboot_app = [](int time) { app::PluginTool::reboot_app(time); };
   services.GetNetworkType = [] { return app::PluginTool::GetNetworkType(); };
+  // The network layer's pings; the single probe times in seconds, the
+  // resources' reports in milliseconds.
+  using Vantor::Common::Utils::PingUtil;
+  using Vantor::Common::Utils::PingUtils;
+  services.StartPing = [](const std::string& address, int pingCount, res::AppServices::PingReport callback) {
+    PingUtils::StartPing(address, pingCount, std::move(callback));
+  };
+  services.Ping = [](const std::string& address, res::AppServices::PingReport callback) {
+    return PingUtil::Ping(address, [callback = std::move(callback)](bool ok, const std::string& ip, float seconds) {
+      callback(ok, ip, seconds * 1000.f);
+    });
+  };
+  services.SetPingTimeout = [](float seconds) { PingUtil::SetTimeout(seconds); };
+  services.s_DownloadSpeedAction = [](float bytesPerSecond) { net::DownloadSpeedStatistics::Feed(bytesPerSecond); };
   res::AppServices::Install(std::move(services));
 
   net::AppServices network;

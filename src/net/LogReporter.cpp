@@ -58,18 +58,29 @@ std::size_t WriteRecord(const BehaviourReportStruct& item, std::string* out) {
 }
 
 std::string GzipBase64(std::string_view text) {
-  z_stream stream{};
-  // 15 window bits + 16: a gzip wrapper.
-  if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw std::runtime_error("gzip could not start");
-  std::vector<std::uint8_t> out(deflateBound(&stream, uLong(text.size())) + 32);
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  stream.avail_in = uInt(text.size());
-  stream.next_out = out.data();
-  stream.avail_out = uInt(out.size());
-  const int result = deflate(&stream, Z_FINISH);
-  const std::size_t size = stream.total_out;
-  deflateEnd(&stream);
+  // One stream per thread, reset between uses: setting a stream up costs
+  // more than compressing a batch.
+  struct Stream {
+    z_stream z{};
+    bool ready = false;
+    Stream() {
+      // 15 window bits + 16: a gzip wrapper.
+      ready = deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
+    ~Stream() {
+      if (ready) deflateEnd(&z);
+    }
+  };
+  thread_local Stream stream;
+  if (!stream.ready || deflateReset(&stream.z) != Z_OK) throw std::runtime_error("gzip could not start");
+  z_stream& z = stream.z;
+  std::vector<std::uint8_t> out(deflateBound(&z, uLong(text.size())) + 32);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  const int result = deflate(&z, Z_FINISH);
+  const std::size_t size = z.total_out;
   if (result != Z_STREAM_END) throw std::runtime_error("gzip failed");
   out.resize(size);
   return fw::Base64Encode(out);
@@ -173,18 +184,20 @@ void LogReporter::PushStatisticalDataToReporter(std::int64_t aid, std::int64_t u
 
 template <class Item>
 void LogReporter::AddLogToCache(const Item& item) {
-  const std::size_t units = WriteRecord(item, nullptr);
+  // One pass: the record is written behind the batch while its units are
+  // counted; when it does not fit, the batch before it rolls over.
+  const std::size_t mark = m_LogBuilder.size();
+  if (mark > 0) m_LogBuilder.append(m_Separator);
+  const std::size_t units = WriteRecord(item, &m_LogBuilder);
   if (units + m_LogUnits + 10 > MAX_CACHE_CAPCITY - 1) {
-    m_TempBuilder.assign(m_LogBuilder);
+    m_TempBuilder.assign(m_LogBuilder, 0, mark);
     StartOneOffUpload();
-    m_LogBuilder.clear();
+    m_LogBuilder.erase(0, mark > 0 ? mark + m_Separator.size() : 0);
     m_LogUnits = 0;
     ++m_BatchGeneration;
-  } else if (!m_LogBuilder.empty()) {
-    m_LogBuilder.append(m_Separator);
+  } else if (mark > 0) {
     m_LogUnits += m_Separator.size();
   }
-  WriteRecord(item, &m_LogBuilder);
   m_LogUnits += units;
 }
 

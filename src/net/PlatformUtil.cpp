@@ -5,6 +5,7 @@
 #include "framework/text/Format.h"
 #include "platform/android/Android.h"
 #include "platform/engine/Debug.h"
+#include "resources/ResourceConfig.h"
 
 namespace net {
 
@@ -17,5 +18,7 @@ float PlatformUtil::GetFreeMemorySize() {
                                                  hasExtend ? "True" : "False", internal, external));
   return float(hasExtend ? external : internal) / 1024.f / 1024.f;
 }
+
+std::string PlatformUtil::GetABPlatform() { return std::string(res::ResourceConfig::GetPlatformPath()); }
 
 }  // namespace net

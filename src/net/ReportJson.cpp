@@ -1,6 +1,8 @@
 #include "net/ReportJson.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace net {
 namespace {
@@ -66,10 +68,43 @@ void JsonRecordWriter::Int(std::int64_t value) {
   first_ = false;
 }
 
+namespace {
+// The end of the run from `at` of whole 8-byte words that hold no control
+// byte, no byte of 0x80 or above, no '"' and no '\\'.
+std::size_t PlainRun(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+  while (at + 8 <= text.size()) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t special =
+        (word & kHigh) | ((word - 0x20 * kOnes) & ~word & kHigh) | hasZero(word ^ ('"' * kOnes)) |
+        hasZero(word ^ ('\\' * kOnes));
+    if (special) break;
+    at += 8;
+  }
+  return at;
+}
+}  // namespace
+
 void JsonRecordWriter::String(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   Raw('"');
   for (std::size_t at = 0; at < text.size();) {
+    // A run of printable ASCII needing no escape goes out in one piece, one
+    // unit a byte: log lines are mostly that, and a push must stay cheap.
+    std::size_t plain = PlainRun(text, at);
+    while (plain < text.size()) {
+      const auto c = static_cast<unsigned char>(text[plain]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+      ++plain;
+    }
+    if (plain > at) {
+      Raw(text.substr(at, plain - at));
+      at = plain;
+      continue;
+    }
     const std::size_t start = at;
     const char32_t cp = Next(text, at);
     switch (cp) {

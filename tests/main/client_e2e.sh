@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
 # Runs the client binary in both entry scenes over the sample content and checks
-# what it prints: client_e2e.sh <client binary> <content folder>
+# what it prints: client_e2e.sh <client binary> <content folder> [<content server> <site folder>]
+# With the content server, the network sample also runs against it on loopback.
 set -euo pipefail
 client=$1
 content=$2
+server_bin=${3:-}
+site=${4:-}
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+server_pid=""
+cleanup() {
+  if [[ -n $server_pid ]]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$data"
+}
+trap cleanup EXIT
 
 expect() {  # expect <output file> <text>
   if ! grep -qF -- "$2" "$1"; then
@@ -65,6 +76,61 @@ expect "$data/again.txt" "TGA: Init"
 if grep -qF "TGA: Track (first_open)" "$data/again.txt"; then
   echo "the second start tracked first_open again"
   exit 1
+fi
+# The network services that need no server, before the 60 frames are over.
+before_frames() {  # before_frames <output file> <text>
+  expect "$1" "$2"
+  local at end
+  at=$(grep -nF -- "$2" "$1" | head -n 1 | cut -d: -f1)
+  end=$(grep -nF -- "[lua] ran 60 frames" "$1" | head -n 1 | cut -d: -f1)
+  if (( at > end )); then
+    echo "\"$2\" came after the 60 frames"
+    cat "$1"
+    exit 1
+  fi
+}
+if ! grep -qE '\[lua\] guid [0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$' "$data/client.txt"; then
+  echo "no version 4 GUID in the output"
+  cat "$data/client.txt"
+  exit 1
+fi
+for line in "[lua] account Inited|false" "[lua] account LoginEvent|true" \
+            "isHttpError:False isNetworkError:True Code:0" "[lua] account post failed" \
+            "AverageSpeed:0.9765625KB/S Count:1" "[lua] download speed 0.9765625 KB/s"; do
+  before_frames "$data/client.txt" "$line"
+done
+
+if [[ -n $server_bin ]]; then
+  # The sample against the content server, the client started from another
+  # working directory: nothing it reads may depend on it.
+  "$server_bin" --root "$site" >"$data/server-origin.txt" 2>&1 &
+  server_pid=$!
+  origin=""
+  for _ in $(seq 200); do
+    line=$(head -n 1 "$data/server-origin.txt")
+    if [[ $line == origin\ * ]]; then origin=${line#origin }; break; fi
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [[ -z $origin ]]; then
+    echo "the sample content server did not start"
+    cat "$data/server-origin.txt"
+    exit 1
+  fi
+  mkdir -p "$data/elsewhere"
+  (cd "$data/elsewhere" && CLIENT_SAMPLE_SERVER=$origin "$client" --content "$content" --data "$data/http") \
+    >"$data/http.txt" 2>&1
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+  for line in "[lua] http hello.json 57 bytes" "[lua] file 1048576 of 1048576 bytes" "[lua] file again: done" \
+              "[lua] echoed 11" "[lua] picture 64x64, again from the cache" "[lua] ping true" \
+              "[lua] ping reached true hello.json" "client: the scripts quit after"; do
+    expect "$data/http.txt" "$line"
+  done
+  if grep -qF "no sample server" "$data/http.txt"; then
+    echo "the client did not see the sample server"; exit 1
+  fi
 fi
 
 

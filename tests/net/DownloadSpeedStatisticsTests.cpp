@@ -75,4 +75,8 @@ TEST(PlatformUtil, FreeStorageInMegabytesAndPlugInFailuresRaise) {
   PluginToolClass::SetAvailable(true);
 }
 
+TEST(PlatformUtil, TheBundlePlatformIsTheContentsPlatformFolder) {
+  EXPECT_EQ(net::PlatformUtil::GetABPlatform(), "Android");
+}
+
 }  // namespace

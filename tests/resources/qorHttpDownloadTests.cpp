@@ -14,6 +14,7 @@
 #include "framework/events/CsToLuaEventManager.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "platform/engine/Clock.h"
+#include "platform/android/Android.h"
 #include "platform/engine/Engine.h"
 #include "platform/web/WebRequest.h"
 #include "resources/AppServices.h"
@@ -22,6 +23,7 @@
 #include "resources/qorUtil.h"
 #include "support/HttpFileServer.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 namespace qor {
 namespace {
@@ -333,6 +335,69 @@ TEST_F(HttpDownloadTest, ASlowServerCompletesInOrderAndASilentOneFailsThenResume
   const Report second = File(server.Url(quiet), resumed);
   EXPECT_TRUE(second.succeeded);
   EXPECT_EQ(Bytes(resumed), HttpFileServer::Generated(kSize + 1));
+}
+
+TEST_F(HttpDownloadTest, AFullDiskFailsTheFileKeepingItsPartAndMoreRoomResumesIt) {
+  constexpr std::uint64_t kSize = 1u << 20;
+  const std::string url = server.Url("/bytes/" + std::to_string(kSize));
+  const auto file = folder.path() / "full" / "f.bin";
+  struct Clear {
+    ~Clear() { platform::android::StorageBudget::Clear(); }
+  } clear;
+  platform::android::StorageBudget::Set(300 * 1024);
+  qorUtil::LuaQorHttpRequestByFile(url, "s", "ok", "f", "no", "p", "prog", 0, file.string());
+  ASSERT_TRUE(Pump([&] { return !events.empty() && events.back() != 10; }));
+  EXPECT_EQ(events.back(), 9);
+  const auto kept = std::filesystem::file_size(file);
+  EXPECT_GT(kept, 0u);
+  EXPECT_LE(kept, 300u * 1024u);
+  EXPECT_EQ(Bytes(file), HttpFileServer::Generated(kept));
+
+  events.clear();
+  platform::android::StorageBudget::Set(4 << 20);
+  qorUtil::LuaQorHttpRequestByFile(url, "s", "ok", "f", "no", "p", "prog", 0, file.string());
+  ASSERT_TRUE(Pump([&] { return !events.empty() && events.back() != 10; }));
+  EXPECT_EQ(events.back(), 8);
+  EXPECT_EQ(server.Requests().back().Header("Range"), "bytes=" + std::to_string(kept) + "-");
+  EXPECT_EQ(Bytes(file), HttpFileServer::Generated(kSize));
+}
+
+TEST_F(HttpDownloadTest, HttpsVerifiesThePeerAndRefusesAnUntrustedOne) {
+  HttpFileServer trusted({.transport = HttpFileServer::Transport::Tls});
+  const auto stranger = ::test::Certificates::Make();
+  HttpFileServer untrusted({.transport = HttpFileServer::Transport::Tls, .certificates = &stranger});
+  for (bool trust : {true, false}) {
+    SCOPED_TRACE(trust ? "trusted" : "untrusted");
+    HttpFileServer& peer = trust ? trusted : untrusted;
+    const auto file = folder.path() / (trust ? "t.bin" : "u.bin");
+    const Report report = File(peer.Url("/bytes/70000"), file);
+    EXPECT_EQ(report.succeeded, trust);
+    if (trust) {
+      EXPECT_EQ(Bytes(file), HttpFileServer::Generated(70000));
+    } else {
+      EXPECT_EQ(report.code, 0);
+      EXPECT_FALSE(std::filesystem::exists(file) && std::filesystem::file_size(file) > 0);
+    }
+
+    Report memory;
+    auto download = qorHttpDownload::Create();
+    Start(download->downloadMemory(
+        peer.Url("/bytes/1000"), nullptr,
+        [&](const std::string&, void*, std::span<const std::uint8_t> bytes) {
+          memory.done = memory.succeeded = true;
+          memory.body.assign(bytes.begin(), bytes.end());
+        },
+        [&](const std::string&, void*, std::int64_t code) {
+          memory.done = true;
+          memory.code = code;
+        },
+        10));
+    ASSERT_TRUE(Pump([&] { return memory.done; }));
+    EXPECT_EQ(memory.succeeded, trust);
+    EXPECT_EQ(memory.body.size(), trust ? 1000u : 0u);
+  }
+  // The refused peer saw a handshake, never a request.
+  EXPECT_TRUE(untrusted.Requests().empty());
 }
 
 TEST(DownloadHandlerFileRangeSpeed, TruncatesToTwoDecimalsAndReadsInfinityAsTheIntegerFloor) {

@@ -137,6 +137,9 @@ struct HttpFileServer::State {
       std::lock_guard guard(lock);
       if (stopping) return;
       if (ec) continue;
+      // Answers go out in several writes: without this each would wait on the
+      // peer's delayed acknowledgement.
+      socket.set_option(tcp::no_delay(true), ec);
       const int id = ++connections;
       ++open;
       fds.insert(socket.native_handle());

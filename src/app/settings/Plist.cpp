@@ -7,57 +7,16 @@
 #include <pugixml.hpp>
 
 #include "app/settings/NumberText.h"
+#include "framework/text/Base64.h"
 #include "framework/text/Format.h"
 
 namespace app {
 namespace {
 
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string Base64Encode(const PlistData& data) {
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < data.size(); i += 3) {
-    std::uint32_t n = static_cast<std::uint32_t>(data[i]) << 16;
-    if (i + 1 < data.size()) n |= static_cast<std::uint32_t>(data[i + 1]) << 8;
-    if (i + 2 < data.size()) n |= data[i + 2];
-    out += kBase64[(n >> 18) & 63];
-    out += kBase64[(n >> 12) & 63];
-    out += i + 1 < data.size() ? kBase64[(n >> 6) & 63] : '=';
-    out += i + 2 < data.size() ? kBase64[n & 63] : '=';
-  }
-  return out;
-}
-
 PlistData Base64Decode(std::string_view text) {
-  PlistData out;
-  std::uint32_t bits = 0;
-  int count = 0;
-  int padding = 0;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-    if (c == '=') {
-      ++padding;
-      continue;
-    }
-    const char* p = c != 0 ? std::strchr(kBase64, c) : nullptr;
-    if (p == nullptr || padding > 0) throw PlistError("invalid Base64 text in a \"data\" element");
-    bits = bits << 6 | static_cast<std::uint32_t>(p - kBase64);
-    if (++count == 4) {
-      out.push_back(static_cast<std::uint8_t>(bits >> 16));
-      out.push_back(static_cast<std::uint8_t>(bits >> 8));
-      out.push_back(static_cast<std::uint8_t>(bits));
-      bits = 0;
-      count = 0;
-    }
-  }
-  if (count == 1 || padding > 2) throw PlistError("invalid Base64 text in a \"data\" element");
-  if (count == 2) out.push_back(static_cast<std::uint8_t>(bits >> 4));
-  if (count == 3) {
-    out.push_back(static_cast<std::uint8_t>(bits >> 10));
-    out.push_back(static_cast<std::uint8_t>(bits >> 2));
-  }
-  return out;
+  auto bytes = fw::Base64Decode(text);
+  if (!bytes) throw PlistError("invalid Base64 text in a \"data\" element");
+  return std::move(*bytes);
 }
 
 bool ReadDigits(std::string_view& text, size_t n, int& value) {
@@ -305,7 +264,7 @@ void AppendValue(std::string& out, int level, const PlistValue& value) {
     void operator()(bool v) const { AppendElement(out, level, v ? "true" : "false", "", false); }
     void operator()(const std::string& v) const { AppendElement(out, level, "string", v, true); }
     void operator()(PlistDate v) const { AppendElement(out, level, "date", FormatDate(v), false); }
-    void operator()(const PlistData& v) const { AppendElement(out, level, "data", Base64Encode(v), false); }
+    void operator()(const PlistData& v) const { AppendElement(out, level, "data", fw::Base64Encode(v), false); }
     void operator()(const PlistArray& v) const {
       if (v.empty()) {
         AppendElement(out, level, "array", "", false);

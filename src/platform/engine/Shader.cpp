@@ -11,12 +11,14 @@
 namespace platform::engine {
 namespace {
 
-// Skin composition asks for ids off the main thread too.
-std::mutex s_propertyIdMutex;
-
 std::map<std::string, int, std::less<>>& PropertyIds() {
   static std::map<std::string, int, std::less<>> ids;
   return ids;
+}
+
+std::mutex& PropertyIdsLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 int s_warmUpCalls = 0;
@@ -51,7 +53,8 @@ std::shared_ptr<Shader> Shader::FromSource(std::string_view entry, std::vector<s
 }
 
 int Shader::PropertyToID(std::string_view name) {
-  std::lock_guard lock(s_propertyIdMutex);
+  // Materials are also filled off the main thread (skin repacks).
+  std::lock_guard lock(PropertyIdsLock());
   auto& ids = PropertyIds();
   auto found = ids.find(name);
   if (found != ids.end()) return found->second;
@@ -61,7 +64,7 @@ int Shader::PropertyToID(std::string_view name) {
 }
 
 void Shader::ResetPropertyIdsForTests() {
-  std::lock_guard lock(s_propertyIdMutex);
+  std::lock_guard lock(PropertyIdsLock());
   PropertyIds().clear();
 }
 

@@ -195,6 +195,9 @@ class Worker {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     if (!multi_) throw std::runtime_error("web transfers: curl_multi_init failed");
+    // A fixed cache of idle connections: sized by the handles added at the
+    // moment, it would close kept-alive ones whenever few requests are left.
+    curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 64L);
     thread_ = std::thread([this] { Run(); });
     g_worker.store(this);
   }
@@ -755,8 +758,23 @@ float WebRequest::downloadProgress() const {
 }
 
 void WebTransfers::Tick() {
-  // A snapshot: handlers may send, abort or destroy requests meanwhile.
-  std::vector<std::shared_ptr<WebRequest::State>> list = InFlightList();
+  // A snapshot: handlers may send, abort or destroy requests meanwhile. One
+  // kept per nesting depth (a handler may tick from inside its own call), so
+  // that a frame allocates nothing once warm. Never destroyed, like the list.
+  using Snapshot = std::vector<std::shared_ptr<WebRequest::State>>;
+  static auto* snapshots = new std::vector<std::unique_ptr<Snapshot>>();
+  static std::size_t depth = 0;
+  if (snapshots->size() <= depth) snapshots->push_back(std::make_unique<Snapshot>());
+  Snapshot& list = *(*snapshots)[depth];
+  list.assign(InFlightList().begin(), InFlightList().end());
+  ++depth;
+  struct Leave {
+    Snapshot& list;
+    ~Leave() {
+      list.clear();
+      --depth;
+    }
+  } leave{list};
   for (const auto& s : list) Pump(s);
 }
 

@@ -2,7 +2,7 @@
 -- CLIENT_SAMPLE_SERVER): a text fetched into memory, a file fetched twice
 -- (the second time the server has nothing more: done), a post with a header,
 -- a picture through the URL cache twice (the second answer from the disk),
--- and a ping. Answers come as numbered events.
+-- and a ping of the server. Answers come as numbered events.
 local Util = require("Framework.Util")
 
 local HttpSample = {}
@@ -12,13 +12,12 @@ local Cache = res.FileDownloadManager
 local kObj = "HttpSample"
 local origin
 local pending = 0
-local values = {}
 local handlers = {}
 local fileHave, fileTotal
 
 local function Finish() pending = pending - 1 end
 
-local function OnEvent(id)
+local function OnEvent(id, values)
   local handler = handlers[values[2]]
   if handler then handler(id, values) end
 end
@@ -58,6 +57,11 @@ function handlers.OnEchoFailed(_, v)
   Finish()
 end
 
+function handlers.OnPing(_, v)
+  Util.Say("ping reached " .. tostring(v[3]) .. " " .. v[4]:gsub("^.*/", ""))
+  Finish()
+end
+
 local function FetchPicture()
   local url = origin .. "/sample/icon.png"
   Cache.DeleteFile(url)
@@ -81,13 +85,7 @@ function HttpSample.Start()
     Util.Say("no sample server")
     return
   end
-  local hub = fw.CsToLuaEventManager.Instance
-  hub:Init({
-    __table_dispatcher_values = values,
-    __func_empty_dispatcher_values = function() for k in pairs(values) do values[k] = nil end end,
-  })
-  for _, id in ipairs({7, 8, 9, 10, 12}) do hub:AddListener(id) end
-  hub.pDispatcherEvents:Add(OnEvent)
+  for _, id in ipairs({7, 8, 9, 10, 12}) do Util.Listen(id, OnEvent) end
 
   pending = 4
   HttpSample.file = platform.engine.Application.persistentDataPath .. "/HttpSample/bytes.bin"
@@ -98,7 +96,13 @@ function HttpSample.Start()
   U.LuaQorHttpRequestEx(1, 1, origin .. "/echo", {["X-Sample"] = "yes"}, "hello world", kObj, "OnEcho", kObj,
     "OnEchoFailed", 0, 10)
   FetchPicture()
-  Util.Say("ping " .. tostring(U.luaPing("127.0.0.1", kObj, "OnPing")))
+  -- The ping's probe fetches its address over HTTP. Its time-out runs on the
+  -- frames' clock, which outpaces a busy machine's answer: a generous one.
+  pending = pending + 1
+  U.setPingTimeout(30)
+  local started = U.luaPing(origin .. "/sample/hello.json", kObj, "OnPing")
+  Util.Say("ping " .. tostring(started))
+  if not started then Finish() end
 end
 
 -- True once every answer came (or there is no server).

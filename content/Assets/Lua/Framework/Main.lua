@@ -5,6 +5,7 @@ local FileSample = require("Framework.FileSample")
 local HttpSample = require("Framework.HttpSample")
 local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
+local NetSample = require("Framework.NetSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -60,6 +61,7 @@ function GameMain.Start()
   HttpSample.Start()
   LanguageSample.Start()
   PlatformSample.Start()
+  NetSample.Start()
   GameMainInitFinish = true
 end
 
@@ -81,7 +83,7 @@ function Update(deltaTime, unscaledDeltaTime)
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() and platformDone then
+    if HttpSample.Done() and NetSample.Done() and platformDone then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then

@@ -25,4 +25,24 @@ function Util.Fail(who, text)
   app.GameEnvironment.Quit(1)
 end
 
+-- Numbered events from the program: `handler(id, values)` hears event `id`,
+-- the values in the order they were sent. The one event hub is set up on first use.
+local eventValues = {}
+local eventHandlers = {}
+function Util.Listen(id, handler)
+  local hub = fw.CsToLuaEventManager.Instance
+  if not next(eventHandlers) then
+    hub:Init({
+      __table_dispatcher_values = eventValues,
+      __func_empty_dispatcher_values = function() for k in pairs(eventValues) do eventValues[k] = nil end end,
+    })
+    hub.pDispatcherEvents:Add(function(eventId)
+      local heard = eventHandlers[eventId]
+      if heard then heard(eventId, eventValues) end
+    end)
+  end
+  if not eventHandlers[id] then hub:AddListener(id) end
+  eventHandlers[id] = handler
+end
+
 return Util
