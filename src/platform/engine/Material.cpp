@@ -8,14 +8,6 @@
 
 namespace platform::engine {
 
-int Shader::PropertyToID(std::string_view name) {
-  static std::mutex mutex;
-  static std::unordered_map<std::string, int> ids;
-  std::lock_guard lock(mutex);
-  auto [it, added] = ids.try_emplace(std::string(name), static_cast<int>(ids.size()) + 1);
-  return it->second;
-}
-
 Material::Material(std::string shaderName) : shader_(std::move(shaderName)) { SetName("Material"); }
 
 std::shared_ptr<Material> Material::Copy(const Material& source) {

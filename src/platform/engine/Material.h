@@ -14,16 +14,11 @@
 
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Shader.h"
 
 namespace platform::engine {
 
 class Texture2D;
-
-class Shader {
- public:
-  // The same name always gives the same id, ids of different names differ.
-  static int PropertyToID(std::string_view name);
-};
 
 class Material final : public Object {
  public:

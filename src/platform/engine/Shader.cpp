@@ -3,12 +3,19 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/engine/Debug.h"
 
 namespace platform::engine {
 namespace {
+
+// Materials ask for ids from any thread.
+std::mutex& PropertyIdsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 std::map<std::string, int, std::less<>>& PropertyIds() {
   static std::map<std::string, int, std::less<>> ids;
@@ -47,6 +54,7 @@ std::shared_ptr<Shader> Shader::FromSource(std::string_view entry, std::vector<s
 }
 
 int Shader::PropertyToID(std::string_view name) {
+  std::lock_guard lock(PropertyIdsMutex());
   auto& ids = PropertyIds();
   auto found = ids.find(name);
   if (found != ids.end()) return found->second;
@@ -55,7 +63,10 @@ int Shader::PropertyToID(std::string_view name) {
   return id;
 }
 
-void Shader::ResetPropertyIdsForTests() { PropertyIds().clear(); }
+void Shader::ResetPropertyIdsForTests() {
+  std::lock_guard lock(PropertyIdsMutex());
+  PropertyIds().clear();
+}
 
 void Shader::Destroy() {
   BundleAsset::Destroy();
