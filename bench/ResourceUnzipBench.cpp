@@ -15,6 +15,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ResourceUnzipManager.h"
 
@@ -121,6 +122,30 @@ void BM_UnchangedVersionStart(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UnchangedVersionStart)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The copier's own check, without the manager's load statistics (which read
+// their two lists and register their handlers on every start).
+void BM_UnchangedVersionCopierCheck(benchmark::State& state) {
+  fw::Log::SetGlobalLevel(16 | 32);
+  const Tree& tree = SharedTree();
+  platform::engine::Engine engine(std::make_unique<platform::engine::VirtualClock>());
+  const fs::path persistent = tree.root / "unchanged-copier";
+  fs::create_directories(persistent);
+  std::ofstream(persistent / "appver.txt") << Application::version();
+  tree.Use(persistent);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* unzip = platform::engine::GameObject::Create("ResourceUnzip")->AddComponent<res::ResourceUnzip>();
+    state.ResumeTiming();
+    bool done = false;
+    unzip->Init([&done] { done = true; });
+    benchmark::DoNotOptimize(done);
+    state.PauseTiming();
+    engine.RunFrame(0.016f);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UnchangedVersionCopierCheck)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_VersionChangeKeepingAll2000(benchmark::State& state) {
   fw::Log::SetGlobalLevel(16 | 32);
