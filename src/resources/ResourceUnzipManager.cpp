@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/engine/GameObject.h"
+#include "resources/ResourceConfig.h"
 #include "resources/ResourceStatistics.h"
 
 namespace res {
@@ -38,6 +39,7 @@ ResourceUnzipManager::~ResourceUnzipManager() {
 }
 
 void ResourceUnzipManager::Init(const std::vector<std::string>& /*searchPath*/, std::function<void()> completed) {
+  assetGcTime_ = ResourceConfig::ASSET_GC_TIME;
   auto finished = [inited = inited_, completed = std::move(completed)] {
     *inited = true;
     if (completed) completed();

@@ -27,11 +27,13 @@ class ResourceUnzipManager : public platform::engine::Component {
 
   ~ResourceUnzipManager() override;
 
-  // `searchPath` is not read. `completed` runs once the copier has finished,
-  // after IsInited became true; then the load statistics start.
+  // Records the asset clean-up interval. `searchPath` is not read.
+  // `completed` runs once the copier has finished, after IsInited became
+  // true; then the load statistics start.
   void Init(const std::vector<std::string>& searchPath, std::function<void()> completed);
 
   bool IsInited() const { return *inited_; }
+  float assetGcTime() const { return assetGcTime_; }
   void SetIsInited(bool inited) { *inited_ = inited; }
   bool IsFirstInstall() const { return firstInstall_ && *firstInstall_; }
   // The copier while it lives.
@@ -48,6 +50,8 @@ class ResourceUnzipManager : public platform::engine::Component {
   std::unordered_map<std::string, ResourceAsset> m_resourceAssets;
   std::shared_ptr<bool> inited_ = std::make_shared<bool>(false);
   std::shared_ptr<const bool> firstInstall_;
+  // Seconds between asset clean-ups, recorded by Init; no clean-up reads it yet.
+  float assetGcTime_ = 0;
 };
 
 }  // namespace res

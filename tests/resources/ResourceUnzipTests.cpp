@@ -134,6 +134,7 @@ TEST_F(ResourceUnzipTest, AFirstInstallCopiesEveryListedFileButBundlesAndRecords
   engine.RunFrame(0.02f);  // the copier's object goes at the end of a frame
 
   EXPECT_TRUE(manager->IsInited());
+  EXPECT_EQ(manager->assetGcTime(), 60.0f);
   EXPECT_TRUE(manager->IsFirstInstall()) << "readable after the copier went";
   EXPECT_EQ(manager->resourceUnzip(), nullptr);
   bool again = false;
