@@ -17,6 +17,8 @@ AppServices Defaults() {
   };
   services.Ping = [](const std::string&, AppServices::PingReport) { return false; };
   services.SetPingTimeout = [](float) {};
+  services.TrackEvent = [](const std::string&, const AppServices::EventParams&) {};
+  services.ShowFreeMemoryBox = [] {};
   return services;
 }
 
@@ -37,6 +39,8 @@ void AppServices::Install(AppServices services) {
   if (services.StartPing) merged.StartPing = std::move(services.StartPing);
   if (services.Ping) merged.Ping = std::move(services.Ping);
   if (services.SetPingTimeout) merged.SetPingTimeout = std::move(services.SetPingTimeout);
+  if (services.TrackEvent) merged.TrackEvent = std::move(services.TrackEvent);
+  if (services.ShowFreeMemoryBox) merged.ShowFreeMemoryBox = std::move(services.ShowFreeMemoryBox);
   merged.s_DownloadSpeedAction = std::move(services.s_DownloadSpeedAction);
   Current() = std::move(merged);
 }

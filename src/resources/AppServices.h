@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace res {
 
@@ -33,6 +35,12 @@ struct AppServices {
   std::function<void(float seconds)> SetPingTimeout;
   // Bytes per second of a download handler's newest sample; may stay empty.
   std::function<void(float bytesPerSecond)> s_DownloadSpeedAction;
+
+  // Analytics events with their parameters; unset, events go nowhere.
+  using EventParams = std::vector<std::pair<std::string, std::string>>;
+  std::function<void(const std::string& eventName, const EventParams& params)> TrackEvent;
+  // Asks the UI for the storage-full message box; unset, nothing is shown.
+  std::function<void()> ShowFreeMemoryBox;
 
   // Members left empty keep their defaults.
   static void Install(AppServices services);

@@ -10,9 +10,12 @@
 #include "framework/events/QueueEventManager.h"
 #include "framework/tasks/RunnableManager.h"
 #include "framework/events/TimerManager.h"
+#include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "resources/AppServices.h"
 #include "resources/BundleManager.h"
 #include "resources/ResourceManager.h"
+#include "resources/ResourceUnzipManager.h"
 #include "resources/ShaderManager.h"
 
 namespace app {
@@ -161,6 +164,36 @@ void ShaderManagerInitStep::OnDelete() {
   started_ = false;
   listTaken_ = false;
   list_.clear();
+}
+
+std::vector<std::string> ResourceUnzipManagerInitStep::searchPath() {
+  using platform::engine::Application;
+  return {"/storage/emulated/0/Assets/", Application::temporaryCachePath() + "/download/",
+          Application::persistentDataPath() + "/"};
+}
+
+ProcedureStepStatus ResourceUnzipManagerInitStep::Execute() {
+  if (step_ == 0) {
+    step_ = 1;
+    if (auto* manager = res::ResourceUnzipManager::Instance()) {
+      manager->Init(searchPath(), [inited = inited_] {
+        const auto& services = res::AppServices::Get();
+        services.TrackEvent("Init", {{"Init_Stage", "StartInit"}});
+        services.TrackEvent("StartInit", {});
+        *inited = true;
+      });
+    }
+    return ProcedureStepStatus::Continue;
+  }
+  if (!*inited_) return ProcedureStepStatus::Continue;
+  StepInfo("ResourceManagerInitStep........Done");
+  return ProcedureStepStatus::Complete;
+}
+
+void ResourceUnzipManagerInitStep::OnDelete() {
+  ProcedureStep::OnDelete();
+  step_ = 0;
+  inited_ = std::make_shared<bool>(false);
 }
 
 }  // namespace app

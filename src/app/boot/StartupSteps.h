@@ -88,8 +88,30 @@ class ShaderManagerInitStep : public ProcedureStep {
   std::vector<std::string> list_;
 };
 
+// Starts the first-run copy of the built-in files and continues until it has
+// finished; its completion reports the analytics events "Init" (with
+// "Init_Stage" = "StartInit") and "StartInit".
+class ResourceUnzipManagerInitStep : public ProcedureStep {
+ public:
+  // Handed to the copier, which does not read them.
+  static std::vector<std::string> searchPath();
+
+  ProcedureStepStatus Execute() override;
+  // Pooled steps start over when reused.
+  void OnDelete() override;
+
+  bool m_IsInitedResource() const { return *inited_; }
+  int step() const { return step_; }
+
+ private:
+  // Shared with the completion, which may come after the step was released.
+  std::shared_ptr<bool> inited_ = std::make_shared<bool>(false);
+  int step_ = 0;
+};
+
 }  // namespace app
 
+FW_TYPE_KEY(app::ResourceUnzipManagerInitStep, "ResourceUnzipManagerInitStep");
 FW_TYPE_KEY(app::LogInitStep, "LogInitStep");
 FW_TYPE_KEY(app::SleepStep, "SleepStep");
 FW_TYPE_KEY(app::GameLogInitStep, "PreloadForGame.LogInitStep");

@@ -1,5 +1,7 @@
 #include "platform/engine/Application.h"
 
+#include <utility>
+
 namespace platform::engine {
 namespace {
 
@@ -12,9 +14,18 @@ RuntimePlatform g_platform = RuntimePlatform::Android;
 NetworkReachability g_reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 ThreadPriority g_loadingPriority = ThreadPriority::Normal;
 
+#ifndef CLIENT_APP_VERSION
+#define CLIENT_APP_VERSION "1.0.0"
+#endif
+
 std::string& Version() {
-  static std::string version = "1.0";
+  static std::string version = CLIENT_APP_VERSION;
   return version;
+}
+
+std::string& Identifier() {
+  static std::string identifier = "com.sample.battleclient";
+  return identifier;
 }
 
 }  // namespace
@@ -27,6 +38,8 @@ ThreadPriority Application::backgroundLoadingPriority() { return g_loadingPriori
 void Application::SetBackgroundLoadingPriority(ThreadPriority priority) { g_loadingPriority = priority; }
 const std::string& Application::version() { return Version(); }
 void Application::SetVersion(std::string version) { Version() = std::move(version); }
+const std::string& Application::identifier() { return Identifier(); }
+void Application::SetIdentifier(std::string identifier) { Identifier() = std::move(identifier); }
 void Application::SetPaths(Paths paths) { P() = std::move(paths); }
 const std::string& Application::dataPath() { return P().dataPath; }
 const std::string& Application::persistentDataPath() { return P().persistentDataPath; }

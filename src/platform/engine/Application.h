@@ -52,9 +52,12 @@ class Application {
 
   static RuntimePlatform platform();
   static void SetPlatform(RuntimePlatform platform);
-  // The application's version text; "1.0" until set.
+  // The installed package's version text (the project's version) until set.
   static const std::string& version();
   static void SetVersion(std::string version);
+  // The package's name, "com.sample.battleclient" until set.
+  static const std::string& identifier();
+  static void SetIdentifier(std::string identifier);
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability reachability);
 };

@@ -16,6 +16,7 @@ std::map<std::string, int, std::less<>>& PropertyIds() {
   return ids;
 }
 
+// Materials ask for ids from any thread.
 std::mutex& PropertyIdsLock() {
   static std::mutex lock;
   return lock;

@@ -1,0 +1,2 @@
+-- A built-in script that the first start copies to the persistent folder.
+return { copied = true }
