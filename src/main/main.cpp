@@ -26,6 +26,7 @@
 #include "platform/native/CommonLibrary.h"
 #include "resources/AppServices.h"
 #include "net/AppServices.h"
+#include "net/GameAnalyticsManager.h"
 #include "net/VIVereziviv.h"
 #include "app/script/LuaManager.h"
 #include "app/settings/PlayerSave.h"
@@ -188,6 +189,15 @@ void InstallAppServices() {
   };
   services.SetPingTimeout = [](float seconds) { PingUtil::SetTimeout(seconds); };
   services.s_DownloadSpeedAction = [](float bytesPerSecond) { net::DownloadSpeedStatistics::Feed(bytesPerSecond); };
+  // The asset layer's boot analytics; the tracker takes one parameter an
+  // event, so an event with several is tracked once a parameter.
+  services.TrackEvent = [](const std::string& eventName, const res::AppServices::EventParams& params) {
+    if (params.empty()) {
+      Analytics::GameAnalyticsManager::TrackEvent(eventName);
+      return;
+    }
+    for (const auto& [name, value] : params) Analytics::GameAnalyticsManager::TrackEvent(eventName, name, value);
+  };
   res::AppServices::Install(std::move(services));
 
   net::AppServices network;

@@ -231,6 +231,20 @@ void PushKeyText(lua_State* L, int index, std::string& out) {
 
 void ToJsonInto(lua_State* L, int index, nlohmann::json& out, const JsonPath& path, const nlohmann::json* hint);
 
+// Gives the userdata on top its kind's metatable, made on first use; the
+// metatable itself stays hidden from the scripts.
+void SetBoxMetatable(lua_State* L, const char* name, lua_CFunction index, lua_CFunction newIndex, lua_CFunction gc,
+                     lua_CFunction eq, lua_CFunction toString) {
+  if (luaL_newmetatable(L, name)) {
+    const luaL_Reg methods[] = {{"__index", index}, {"__newindex", newIndex}, {"__gc", gc},
+                                {"__eq", eq},       {"__tostring", toString}, {nullptr, nullptr}};
+    luaL_setfuncs(L, methods, 0);
+    lua_pushboolean(L, 0);
+    lua_setfield(L, -2, "__metatable");
+  }
+  lua_setmetatable(L, -2);
+}
+
 }  // namespace
 
 void Fail(const JsonPath& path, std::string_view what) {
@@ -287,21 +301,7 @@ void PushRecord(lua_State* L, std::shared_ptr<JsonSerializable> obj) {
   }
   void* memory = lua_newuserdatauv(L, sizeof(RecordBox), 0);
   new (memory) RecordBox{std::move(obj), info};
-  if (luaL_newmetatable(L, "fw.Record")) {
-    lua_pushcfunction(L, RecordIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, RecordNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, RecordGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, RecordEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, RecordToString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-  }
-  lua_setmetatable(L, -2);
+  SetBoxMetatable(L, "fw.Record", RecordIndex, RecordNewIndex, RecordGc, RecordEq, RecordToString);
 }
 
 void PushView(lua_State* L, const std::shared_ptr<JsonSerializable>& root, std::vector<std::string_view> steps) {
@@ -311,21 +311,7 @@ void PushView(lua_State* L, const std::shared_ptr<JsonSerializable>& root, std::
   }
   void* memory = lua_newuserdatauv(L, sizeof(ViewBox), 0);
   new (memory) ViewBox{root, info, std::move(steps)};
-  if (luaL_newmetatable(L, "fw.RecordView")) {
-    lua_pushcfunction(L, ViewIndex);
-    lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, ViewNewIndex);
-    lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, ViewGc);
-    lua_setfield(L, -2, "__gc");
-    lua_pushcfunction(L, ViewEq);
-    lua_setfield(L, -2, "__eq");
-    lua_pushcfunction(L, ViewToString);
-    lua_setfield(L, -2, "__tostring");
-    lua_pushboolean(L, 0);
-    lua_setfield(L, -2, "__metatable");
-  }
-  lua_setmetatable(L, -2);
+  SetBoxMetatable(L, "fw.RecordView", ViewIndex, ViewNewIndex, ViewGc, ViewEq, ViewToString);
 }
 
 void* ViewedRecord(lua_State* L, int index, const void* type, const JsonPath& path) {

@@ -30,6 +30,23 @@ std::string ErrorText(int code) {
   return reinterpret_cast<const char*>(buffer);
 }
 
+// Never null: a pattern that does not compile raises, naming where it fails.
+pcre2_code* Compile(std::string_view pattern, RegexOptions options) {
+  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
+  if (Has(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
+  if (Has(options, RegexOptions::Multiline)) flags |= PCRE2_MULTILINE;
+  if (Has(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
+  if (Has(options, RegexOptions::IgnorePatternWhitespace)) flags |= PCRE2_EXTENDED;
+  int errorCode = 0;
+  PCRE2_SIZE errorOffset = 0;
+  pcre2_code* code = pcre2_compile(Units(pattern), pattern.size(), flags, &errorCode, &errorOffset, nullptr);
+  if (code == nullptr) {
+    throw std::invalid_argument(
+        Format("RegexHelper: bad pattern \"{0}\" at {1}: {2}", pattern, errorOffset, ErrorText(errorCode)));
+  }
+  return code;
+}
+
 }  // namespace
 
 bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern) {
@@ -37,22 +54,7 @@ bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern) {
 }
 
 bool RegexHelper::IsMatch(std::string_view input, std::string_view pattern, RegexOptions options) {
-  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (Has(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
-  if (Has(options, RegexOptions::Multiline)) flags |= PCRE2_MULTILINE;
-  if (Has(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
-  if (Has(options, RegexOptions::IgnorePatternWhitespace)) flags |= PCRE2_EXTENDED;
-
-  int errorCode = 0;
-  PCRE2_SIZE errorOffset = 0;
-  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-      pcre2_compile(Units(pattern), pattern.size(), flags, &errorCode, &errorOffset,
-                    nullptr),
-      &pcre2_code_free);
-  if (!code) {
-    throw std::invalid_argument(
-        Format("RegexHelper: bad pattern \"{0}\" at {1}: {2}", pattern, errorOffset, ErrorText(errorCode)));
-  }
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(Compile(pattern, options), &pcre2_code_free);
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
       pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
   if (!match) throw std::runtime_error("RegexHelper: out of memory");
@@ -70,18 +72,7 @@ struct RegexPattern::Code {
 
 RegexPattern::RegexPattern(std::string_view pattern, RegexOptions options)
     : pattern_(pattern), code_(std::make_unique<Code>()) {
-  std::uint32_t flags = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF;
-  if (Has(options, RegexOptions::IgnoreCase)) flags |= PCRE2_CASELESS;
-  if (Has(options, RegexOptions::Multiline)) flags |= PCRE2_MULTILINE;
-  if (Has(options, RegexOptions::Singleline)) flags |= PCRE2_DOTALL;
-  if (Has(options, RegexOptions::IgnorePatternWhitespace)) flags |= PCRE2_EXTENDED;
-  int errorCode = 0;
-  PCRE2_SIZE errorOffset = 0;
-  code_->code = pcre2_compile(Units(pattern), pattern.size(), flags, &errorCode, &errorOffset, nullptr);
-  if (!code_->code) {
-    throw std::invalid_argument(
-        Format("RegexHelper: bad pattern \"{0}\" at {1}: {2}", pattern, errorOffset, ErrorText(errorCode)));
-  }
+  code_->code = Compile(pattern, options);
 }
 
 RegexPattern::~RegexPattern() = default;

@@ -7,6 +7,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CanvasUpdate.h"
 #include "platform/gui/RectTransform.h"
+#include "platform/gui/TreeDump.h"
 
 namespace platform::gui {
 
@@ -17,20 +18,6 @@ std::string ColorText(const Color& c) {
   return ShortestNumber(c.r) + "," + ShortestNumber(c.g) + "," + ShortestNumber(c.b) + "," + ShortestNumber(c.a);
 }
 
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 }  // namespace
 
 void VertexHelper::AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin, Vector2 uvMax) {
@@ -168,12 +155,12 @@ void Text::OnPopulateMesh(VertexHelper& mesh) {
 }
 
 std::string Text::ReportState() const {
-  return ColorReport() + " text=" + Quoted(text_) + " font=" + (font ? font->name() : std::string("none")) +
+  return ColorReport() + " text=" + DumpQuoted(text_) + " font=" + (font ? font->name() : std::string("none")) +
          " size=" + std::to_string(fontSize);
 }
 
 std::string TextMesh::ReportState() const {
-  return "text=" + Quoted(text) + " font=" + (font ? font->name() : std::string("none")) + " size=" +
+  return "text=" + DumpQuoted(text) + " font=" + (font ? font->name() : std::string("none")) + " size=" +
          std::to_string(fontSize) + " color=" + ColorText(color);
 }
 

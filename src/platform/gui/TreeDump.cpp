@@ -56,4 +56,19 @@ std::string DumpTree(const engine::GameObject& root) {
   return out;
 }
 
+std::string DumpQuoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace platform::gui

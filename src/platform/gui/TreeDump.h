@@ -18,4 +18,8 @@ namespace platform::gui {
 
 std::string DumpTree(const engine::GameObject& root);
 
+// A text of a component's state line: in double quotes, with quotes,
+// backslashes and line breaks escaped so that a line stays one line.
+std::string DumpQuoted(const std::string& text);
+
 }  // namespace platform::gui

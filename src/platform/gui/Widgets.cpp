@@ -7,6 +7,7 @@
 #include "platform/engine/ShortestNumber.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/RectTransform.h"
+#include "platform/gui/TreeDump.h"
 
 namespace platform::gui {
 
@@ -14,21 +15,6 @@ using engine::GameObject;
 using engine::ShortestNumber;
 
 namespace {
-
-std::string Quoted(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
 
 // Cut to `limit` UTF-8 code points (0: no limit), never inside one.
 std::string CutToCodePoints(std::string text, int limit) {
@@ -362,7 +348,7 @@ void InputField::OnSubmit() {
 }
 
 std::string InputField::ReportState() const {
-  std::string out = Join(SelectableState(*this), "text=" + Quoted(text_));
+  std::string out = Join(SelectableState(*this), "text=" + DumpQuoted(text_));
   if (characterLimit > 0) out += " limit=" + std::to_string(characterLimit);
   if (focused_) out += " focused";
   return out;
@@ -379,7 +365,7 @@ void StyledText::OnPopulateMesh(VertexHelper& mesh) {
 }
 
 std::string StyledText::ReportState() const {
-  return ColorReport() + " text=" + Quoted(text_) + " font=" + (font ? font->name() : std::string("none")) +
+  return ColorReport() + " text=" + DumpQuoted(text_) + " font=" + (font ? font->name() : std::string("none")) +
          " size=" + ShortestNumber(fontSize);
 }
 
