@@ -1,15 +1,18 @@
 #include "resources/ResourceUnzip.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <span>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "framework/events/EventManager.h"
 #include "framework/text/Log.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/AsyncOperation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/web/WebRequest.h"
@@ -55,6 +58,22 @@ struct ResourceUnzip::Run {
   FileWriter appender;
   bool poolOpen = false;
   int batchesRunning = 0;
+  // The batches read in rounds, their n-th files being round n. A batch takes
+  // its n-th answer only once every batch's n-th read has arrived, and the
+  // batches of a round go on in one pass in their own order: the stored list
+  // and the progress then read the same however the reads happen to finish.
+  struct Reading {
+    std::size_t round = 0;
+    std::shared_ptr<platform::engine::AsyncOperation> operation;  // null once taken
+    bool finished = false;
+  };
+  std::vector<Reading> reading;
+  bool RoundArrived(std::size_t round) const {
+    return std::all_of(reading.begin(), reading.end(), [round](const Reading& r) {
+      return r.finished || r.round > round ||
+             (r.round == round && (!r.operation || r.operation->isDone()));
+    });
+  }
   // Copies of this run not received or not written.
   int failures = 0;
 
@@ -178,14 +197,22 @@ struct BatchGuard {
 };
 
 fw::Routine CopySingleResource(std::shared_ptr<ResourceUnzip::Run> run, std::vector<ResourceUnzip::SINGLE_RES_INFO> batch,
-                               [[maybe_unused]] std::shared_ptr<BatchGuard> guard) {
-  for (const ResourceUnzip::SINGLE_RES_INFO& info : batch) {
+                               std::size_t slot, [[maybe_unused]] std::shared_ptr<BatchGuard> guard) {
+  // However the batch ends, later rounds do not wait for it.
+  struct Finished {
+    ResourceUnzip::Run& run;
+    std::size_t slot;
+    ~Finished() { run.reading[slot].finished = true; }
+  } finished{*run, slot};
+  for (std::size_t round = 0; round < batch.size(); ++round) {
+    const ResourceUnzip::SINGLE_RES_INFO& info = batch[round];
     const ResourceCell& cell = info.CurCell;
     const std::string line = ResourceUnzip::__createStringInfo(info.CurPath, cell);
     auto request = platform::web::WebRequest::Get(ResourceConfig::StreamingAssetsPath() +
                                                   ResourceConfig::GetPlatformPath() + "/" + info.CurPath);
-    auto operation = request->SendWebRequest();
-    co_yield operation;
+    run->reading[slot] = {round, request->SendWebRequest(), false};
+    co_yield fw::WaitUntil{[run = run.get(), round] { return run->RoundArrived(round); }};
+    run->reading[slot].operation = nullptr;
     if (!run->Alive()) co_return;
     std::span<const std::uint8_t> bytes;
     if (request->downloadHandler()) bytes = request->downloadHandler()->GetData();
@@ -243,8 +270,10 @@ fw::Routine CopyBuiltinResource(std::shared_ptr<ResourceUnzip::Run> run) {
   run->poolOpen = true;
   if (run->appender.Open(StoredListPath(), FileWriter::Mode::Append)) ++run->failures;
   std::vector<ResourceUnzip::SINGLE_RES_INFO> batch;
+  run->reading.assign((copies.size() + ResourceUnzip::kBatchSize - 1) / ResourceUnzip::kBatchSize, {});
+  std::size_t slot = 0;
   auto startBatch = [&] {
-    pool->StartOne(CopySingleResource(run, std::move(batch), std::make_shared<BatchGuard>(run)));
+    pool->StartOne(CopySingleResource(run, std::move(batch), slot++, std::make_shared<BatchGuard>(run)));
     batch.clear();
   };
   for (ResourceUnzip::SINGLE_RES_INFO& info : copies) {

@@ -31,10 +31,12 @@ fw::CsToLuaEventManager& Events() { return fw::CsToLuaEventManager::Instance(); 
 
 std::string Text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// Keeps the download alive while its routine runs.
+// Keeps the download alive while its routine runs. The routine is stepped
+// here rather than yielded: the pool starts a yielded routine as a task of
+// its own and ends this one at once, which would free the download under it.
 fw::Routine Holding(std::shared_ptr<qorHttpDownload> download, fw::Routine routine) {
   (void)download;
-  co_yield std::move(routine);
+  while (routine.MoveNext()) co_yield routine.TakeCurrent();
 }
 
 void Start(fw::Routine routine) { fw::CoroutinePoolAlloc::Instance()->Get(0)->StartOne(std::move(routine)); }

@@ -1,6 +1,7 @@
 #include "framework/data/ClassRegistry.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -42,6 +43,10 @@ Store& Classes() {
   return store;
 }
 
+// Counts removals: a thread's recent answers hold only while no class has gone
+// since they were kept (tests register classes for their own time only).
+std::atomic<std::uint32_t> s_removals{0};
+
 std::string ShortName(std::string_view fullName) {
   const size_t dot = fullName.rfind('.');
   return std::string(dot == std::string_view::npos ? fullName : fullName.substr(dot + 1));
@@ -63,37 +68,43 @@ const ClassRegistry::ClassInfo* ClassRegistry::Find(std::string_view fullName) {
   struct Recent {
     const char* text = nullptr;
     const ClassInfo* info = nullptr;
+    std::uint32_t removals = 0;
   };
   thread_local std::array<Recent, 64> recent;
+  const std::uint32_t removals = s_removals.load(std::memory_order_acquire);
   Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(fullName.data()) >> 3) % recent.size()];
-  if (slot.info != nullptr && slot.text == fullName.data() && slot.info->fullName == fullName) return slot.info;
+  if (slot.info != nullptr && slot.removals == removals && slot.text == fullName.data() &&
+      slot.info->fullName == fullName)
+    return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byName.find(fullName);
   if (found == store.byName.end()) return nullptr;
-  slot = {fullName.data(), found->second};
+  slot = {fullName.data(), found->second, removals};
   return found->second;
 }
 
 const ClassRegistry::ClassInfo* ClassRegistry::Find(std::type_index type) {
-  // No class is ever unregistered, so a class once found stays the answer.
-  // Each thread keeps its recent answers by the address of the type's name
-  // (one name per type): records made by scripts ask for their classes
-  // several times each, and the lock and the name's hash cost more than the
-  // rest of a small record.
+  // A class once found stays the answer until some class is removed. Each
+  // thread keeps its recent answers by the address of the type's name (one
+  // name per type): records made by scripts ask for their classes several
+  // times each, and the lock and the name's hash cost more than the rest of a
+  // small record.
   struct Recent {
     const char* name = nullptr;
     const ClassInfo* info = nullptr;
+    std::uint32_t removals = 0;
   };
   thread_local std::array<Recent, 64> recent;
+  const std::uint32_t removals = s_removals.load(std::memory_order_acquire);
   const char* name = type.name();
   Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) % recent.size()];
-  if (slot.name == name) return slot.info;
+  if (slot.name == name && slot.removals == removals) return slot.info;
   Store& store = Classes();
   std::shared_lock lock(store.lock);
   const auto found = store.byType.find(type);
   if (found == store.byType.end()) return nullptr;
-  slot = {name, found->second};
+  slot = {name, found->second, removals};
   return found->second;
 }
 
@@ -143,6 +154,7 @@ void ClassRegistry::Unregister(std::string_view fullName) {
   const ClassInfo* info = found->second;
   store.byName.erase(found);
   store.byType.erase(info->type);
+  s_removals.fetch_add(1, std::memory_order_acq_rel);
   std::erase_if(store.classes, [info](const std::unique_ptr<ClassInfo>& c) { return c.get() == info; });
 }
 
