@@ -112,6 +112,7 @@ class Session final : public ServerSession {
   }
   // A close is a write of the stream's own: it waits its turn behind the
   // messages being written, as two writes may never be in flight at once.
+  // Both wait for the accept, which writes too.
   void CloseWith(std::uint16_t code) override {
     writes_.push_back({{}, code});
     Pump();
@@ -152,6 +153,10 @@ class Session final : public ServerSession {
     ws_.binary(true);
     ws_.async_accept(request_, [this](error_code ec) {
       if (ec) return;
+      // The accept writes the handshake answer itself: what was queued while
+      // it was under way goes out only now.
+      open_ = true;
+      Pump();
       bool deaf = false;
       {
         std::lock_guard guard(server_.lock);
@@ -172,7 +177,7 @@ class Session final : public ServerSession {
     });
   }
   void Pump() {
-    if (writing_ || writes_.empty()) return;
+    if (!open_ || writing_ || writes_.empty()) return;
     writing_ = true;
     if (const auto close = writes_.front().close) {
       // Nothing is written after a close.
@@ -200,6 +205,7 @@ class Session final : public ServerSession {
   http::request<http::string_body> request_;
   std::deque<Outgoing> writes_;
   bool writing_ = false;
+  bool open_ = false;
   bool held_ = false;
 };
 
