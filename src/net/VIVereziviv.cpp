@@ -90,9 +90,15 @@ std::string ValueText(const Properties& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+// Whether a line would be written: the texts are built only then.
+bool LogWritten() {
+  const VIVereziviv* component = VIVereziviv::Instance();
+  return component != nullptr && component->enableLog;
+}
+
 void SendTrack(std::string_view eventName, Properties& properties, const std::optional<DateTime>& date) {
   if (properties.is_null()) properties = Properties::object();
-  VIVereziviv::Log("Track (" + std::string(eventName) + ")", properties);
+  if (LogWritten()) VIVereziviv::Log("Track (" + std::string(eventName) + ")", properties);
   VIVereziviv::WrapProperties(properties);
   if (VIVereziviv::m_isFirstOpen) properties["first_open"] = true;
   if (VIVereziviv::m_isFirstActive) properties["first_active"] = true;
@@ -451,6 +457,9 @@ void VIVereziviv::WrapProperties(Properties& properties) {
       throw std::invalid_argument("VIVereziviv: the properties hold \"" + std::string(key) + "\" already");
     }
   }
+  // Room for the common keys and the first-start flags at once: a growing map copies its keys.
+  auto& fields = properties.get_ref<Properties::object_t&>();
+  fields.reserve(fields.size() + kCommonKeys.size() + 2);
   const DateTime now = Now();
   properties["installed_days"] = DaysPart(now - S()._installTime);
   properties["event_time_utc"] = FormatTime(now);

@@ -75,13 +75,18 @@ void Analytics::Send(std::string_view call, std::string_view eventName, Json pro
     merged["#duration"] = static_cast<double>((OrNow({}) - timer->second).count()) / 1000.0;
     timed_.erase(timer);
   }
-  calls_.Record({{"call", call},
-                 {"event", name},
-                 {"distinctId", distinctId_},
-                 {"accountId", accountId_},
-                 {"time", Millis(OrNow(date))},
-                 {"sent", enabled_ && !optedOut_},
-                 {"properties", std::move(merged)}});
+  // Filled in place: a growing map would copy its keys, an initialiser list its values.
+  Json record = Json::object();
+  auto& fields = record.get_ref<Json::object_t&>();
+  fields.reserve(7);
+  fields.emplace_back("call", call);
+  fields.emplace_back("event", name);
+  fields.emplace_back("distinctId", distinctId_);
+  fields.emplace_back("accountId", accountId_);
+  fields.emplace_back("time", Millis(OrNow(date)));
+  fields.emplace_back("sent", enabled_ && !optedOut_);
+  fields.emplace_back("properties", std::move(merged));
+  calls_.Record(std::move(record));
 }
 
 void Analytics::Track(std::string_view eventName, Json properties) {
