@@ -53,6 +53,35 @@ std::string_view FileName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Both request kinds answer a callback at once once done, and call the
+// waiting ones in order when they finish; one failing callback is logged and
+// the rest still run.
+template <class Request>
+void AddCallback(Request& request, bool done, std::vector<std::function<void(Request&)>>& waiting,
+                 std::function<void(Request&)> callback) {
+  if (!callback) return;
+  if (done) {
+    callback(request);
+    return;
+  }
+  waiting.push_back(std::move(callback));
+}
+
+template <class Request>
+void FinishCallbacks(Request& request, bool& done, std::vector<std::function<void(Request&)>>& waiting,
+                     const char* kind) {
+  done = true;
+  auto callbacks = std::move(waiting);
+  waiting.clear();
+  for (auto& callback : callbacks) {
+    try {
+      callback(request);
+    } catch (const std::exception& error) {
+      Debug::LogError(std::string(kind) + " completed: " + error.what());
+    }
+  }
+}
+
 }  // namespace
 
 AssetBundle* AssetBundleCreateRequest::assetBundle() const {
@@ -64,48 +93,16 @@ void AssetBundleCreateRequest::UnloadBundle(bool unloadAllLoadedObjects) {
 }
 
 void AssetBundleCreateRequest::AddCompleted(std::function<void(AssetBundleCreateRequest&)> callback) {
-  if (!callback) return;
-  if (done_) {
-    callback(*this);
-    return;
-  }
-  completed_.push_back(std::move(callback));
+  AddCallback(*this, done_, completed_, std::move(callback));
 }
 
-void AssetBundleCreateRequest::Finish() {
-  done_ = true;
-  auto callbacks = std::move(completed_);
-  completed_.clear();
-  for (auto& callback : callbacks) {
-    try {
-      callback(*this);
-    } catch (const std::exception& error) {
-      Debug::LogError(std::string("AssetBundleCreateRequest completed: ") + error.what());
-    }
-  }
-}
+void AssetBundleCreateRequest::Finish() { FinishCallbacks(*this, done_, completed_, "AssetBundleCreateRequest"); }
 
 void AssetBundleRequest::AddCompleted(std::function<void(AssetBundleRequest&)> callback) {
-  if (!callback) return;
-  if (done_) {
-    callback(*this);
-    return;
-  }
-  completed_.push_back(std::move(callback));
+  AddCallback(*this, done_, completed_, std::move(callback));
 }
 
-void AssetBundleRequest::Finish() {
-  done_ = true;
-  auto callbacks = std::move(completed_);
-  completed_.clear();
-  for (auto& callback : callbacks) {
-    try {
-      callback(*this);
-    } catch (const std::exception& error) {
-      Debug::LogError(std::string("AssetBundleRequest completed: ") + error.what());
-    }
-  }
-}
+void AssetBundleRequest::Finish() { FinishCallbacks(*this, done_, completed_, "AssetBundleRequest"); }
 
 std::string AssetBundle::KindOf(std::string_view entry) {
   const std::string_view file = FileName(entry);
