@@ -109,6 +109,8 @@ class LanguageService {
 
   // Tests: the state of a new process, the installable functions included.
   static void ResetForTests();
+  // Tests: the font held, as a language's font step leaves it.
+  static void HoldFontForTests(std::shared_ptr<Font> font) { Instance().mCurFont = std::move(font); }
 
  private:
   LanguageService();

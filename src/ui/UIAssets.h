@@ -3,7 +3,7 @@
 // assets, audio clips) load as the content's bytes under the asset's name,
 // each kind a type apart so that a loader hands out only its own; a richer
 // reader replaces an alias without touching the loaders. Fonts keep their
-// TrueType bytes and refuse anything else.
+// TrueType bytes and refuse anything else: they are the UI stand-in's fonts.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/engine/Object.h"
+#include "platform/gui/Assets.h"
 
 namespace ui {
 
@@ -46,11 +47,6 @@ using AudioClip = LoadedAsset<struct AudioClipKind>;
 using AnimatorController = LoadedAsset<struct AnimatorControllerKind>;
 
 // A font: TrueType or OpenType bytes (a single font or a collection).
-class Font final : public ContentAsset {
- public:
-  Font(std::string_view address, std::string bytes) : ContentAsset(address, std::move(bytes)) {}
-  // Raises std::runtime_error, naming the address, for bytes that are not a font.
-  static std::shared_ptr<Font> Read(const std::string& address, const std::string& bytes);
-};
+using Font = platform::gui::Font;
 
 }  // namespace ui

@@ -55,7 +55,7 @@ struct ObjectLoadedCall {
   ObjectLoaded done;
 };
 struct AssetLoadedCall {
-  std::function<void(std::uint32_t, std::shared_ptr<ContentAsset>)> done;
+  std::function<void(std::uint32_t, std::shared_ptr<platform::engine::Object>)> done;
 };
 // An installed load function as the scripts read it: callable with
 // (path, callback), answering the request id.
@@ -90,7 +90,7 @@ template <class T>
 UIResLoadFunction<std::shared_ptr<T>> AssetsFromScript(LuaFunction script) {
   if (!script) return nullptr;
   return [script](const std::string& path, UIResLoaded<std::shared_ptr<T>> resLoaded) {
-    AssetLoadedCall call{[resLoaded = std::move(resLoaded)](std::uint32_t id, std::shared_ptr<ContentAsset> asset) {
+    AssetLoadedCall call{[resLoaded = std::move(resLoaded)](std::uint32_t id, std::shared_ptr<platform::engine::Object> asset) {
       if (resLoaded) resLoaded(id, std::dynamic_pointer_cast<T>(std::move(asset)));
     }};
     return IdOf(script.Call<std::optional<std::uint32_t>>(path, call));
@@ -142,7 +142,7 @@ void BindAsset(platform::lua::LuaEnv& env) {
   env.Class<AssetHandle>("ui.Asset")
       .Property("name", [](const AssetHandle& self) { return self.asset->name(); })
       .Property("kind", [](const AssetHandle& self) { return self.kind; })
-      .Property("size", [](const AssetHandle& self) { return static_cast<std::int64_t>(self.asset->bytes().size()); });
+      .Property("size", [](const AssetHandle& self) { return static_cast<std::int64_t>(AssetSize(*self.asset)); });
 }
 
 void BindFrameworkManager(platform::lua::LuaEnv& env) {
@@ -309,12 +309,19 @@ void BindLanguageService(platform::lua::LuaEnv& env) {
 
 }  // namespace
 
+std::size_t AssetSize(const platform::engine::Object& asset) {
+  if (const auto* content = dynamic_cast<const ContentAsset*>(&asset)) return content->bytes().size();
+  if (const auto* font = dynamic_cast<const Font*>(&asset)) return font->data.size();
+  return 0;
+}
+
 void RegisterUiLua(platform::lua::LuaEnv& env) {
   BindAsset(env);
   BindInstallableCalls(env);
   BindFrameworkManager(env);
   BindGameManager(env);
   BindLanguageService(env);
+  RegisterBinderLua(env);
 }
 
 }  // namespace ui

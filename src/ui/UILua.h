@@ -3,6 +3,7 @@
 // handle of a loaded asset that is not a scene object.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,10 +16,16 @@ class LuaEnv;
 namespace ui {
 
 struct AssetHandle {
-  std::shared_ptr<ContentAsset> asset;
+  std::shared_ptr<platform::engine::Object> asset;
   std::string kind;
 };
 
+// The bytes an asset holds: its content's, or a font's file.
+std::size_t AssetSize(const platform::engine::Object& asset);
+
+// Needs the UI stand-in's bindings (platform::gui::RegisterGuiLua) first.
 void RegisterUiLua(platform::lua::LuaEnv& env);
+// The binders and their holders (part of RegisterUiLua).
+void RegisterBinderLua(platform::lua::LuaEnv& env);
 
 }  // namespace ui

@@ -106,8 +106,8 @@ class LanguageServiceTest : public ::testing::Test {
                                                           Entry("hello", "Hallo"));
     Write("Assets/Config/Localization/text_bad.bytes", Entry("hello", "x") + "\x0f");
     Write("Assets/Config/Localization/text_plain.bytes", Entry("hello", "plain"));
-    Write("Assets/ResourcesAb/Fonts/En.ttf", std::string("\0\1\0\0en", 6));
-    Write("Assets/ResourcesAb/Fonts/Zh.ttf", std::string("\0\1\0\0zh", 6));
+    Write("Assets/ResourcesAb/Fonts/En.ttf", std::string("\0\1\0\0", 4) + "en outlines");
+    Write("Assets/ResourcesAb/Fonts/Zh.ttf", std::string("\0\1\0\0", 4) + "zh outlines");
     Write("Assets/ResourcesAb/Fonts/Broken.ttf", "not a font");
     Write("Assets/Other/Localization/text_en.bytes", Entry("hello", "elsewhere"));
     std::string catalog = R"({"assets": [)";

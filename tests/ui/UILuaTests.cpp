@@ -7,6 +7,7 @@
 
 #include "platform/content/Catalog.h"
 #include "platform/engine/Engine.h"
+#include "platform/gui/GuiLua.h"
 #include "resources/ResourcesLua.h"
 #include "support/ScriptFixture.h"
 #include "support/TempFolder.h"
@@ -23,11 +24,12 @@ class UILuaTest : public fw::test::ScriptTest {
   void SetUp() override {
     ScriptTest::SetUp();
     res::RegisterResourcesLua(*env);
+    platform::gui::RegisterGuiLua(*env);
     RegisterUiLua(*env);
     app::test::WriteText(folder.path() / "catalog.json", R"({"assets": [
         {"address": "Assets/ResourcesAb/Fonts/Face.ttf"}, {"address": "Assets/ResourcesAb/UI/Panel.prefab"},
         {"address": "Assets/Config/Localization/text_en.bytes"}]})");
-    app::test::WriteText(folder.path() / "Assets/ResourcesAb/Fonts/Face.ttf", std::string("\0\1\0\0glyphs", 10));
+    app::test::WriteText(folder.path() / "Assets/ResourcesAb/Fonts/Face.ttf", std::string("\0\1\0\0", 4) + "glyph outlines");
     app::test::WriteText(folder.path() / "Assets/ResourcesAb/UI/Panel.prefab", R"({"objects": [{"name": "Panel"}]})");
     app::test::WriteText(folder.path() / "Assets/Config/Localization/text_en.bytes", "\x0a\x02hi\x12\x05Hello");
     Catalog::Instance().Open(folder.path());

@@ -73,13 +73,13 @@ class UIResLoaderManagerTest : public res::test::BundleFixture {
     // The framework loaders' bundle: a template file and a font, as bundled
     // text entries.
     Manifest({{kBundled, "ui.ab", {}}, {kBundledView, "ui.ab", {}}});
-    Bundle("ui.ab", {{"assets/resourcesab/ui/any.bytes", std::string("\0\1\0\0font", 8)},
+    Bundle("ui.ab", {{"assets/resourcesab/ui/any.bytes", std::string("\0\1\0\0", 4) + "font outlines"},
                      {"assets/resourcesab/ui/view.bytes", kPanel}});
     res::ResourceManager::Instance()->Initialize("manifest.bin", nullptr);
     const std::filesystem::path content = temp_.path() / "content";
     std::string catalog = R"({"assets": [)";
     for (const Kind& kind : Kinds()) {
-      const std::string bytes = kind.name == "font" ? std::string("\0\1\0\0glyphs", 10)
+      const std::string bytes = kind.name == "font" ? std::string("\0\1\0\0", 4) + "glyph outlines"
                                 : kind.catalogPath.ends_with(".prefab") ? std::string(kPanel)
                                                                          : "bytes of " + kind.name;
       app::test::WriteText(content / kind.catalogPath, bytes);

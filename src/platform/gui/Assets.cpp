@@ -40,6 +40,10 @@ bool Font::LooksLikeFont(const std::string& bytes) {
   return false;
 }
 
+std::shared_ptr<Font> Font::Read(const std::string& address, const std::string& bytes) {
+  return DecodeFont(address, bytes);
+}
+
 std::shared_ptr<Sprite> DecodeSprite(const std::string& address, const std::string& bytes) {
   auto texture = std::make_shared<engine::Texture2D>(1, 1);
   std::string error;

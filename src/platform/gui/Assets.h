@@ -35,12 +35,16 @@ class Sprite final : public engine::Object {
 };
 
 // A TrueType (or OpenType) font file's bytes; the glyphs are read when text is
-// measured, which nothing here does yet.
+// measured, which nothing here does yet. The one font type of the program:
+// the UI's loaders, the text service and the texts share it.
 class Font final : public engine::Object {
  public:
   std::vector<std::uint8_t> data;
   // The file begins like a TrueType, OpenType or collection file.
   static bool LooksLikeFont(const std::string& bytes);
+  // The font of a file's bytes, named after the file; raises
+  // std::runtime_error, naming the address, for bytes that are not a font.
+  static std::shared_ptr<Font> Read(const std::string& address, const std::string& bytes);
 };
 
 class Shader final : public engine::Object {};

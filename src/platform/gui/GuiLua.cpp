@@ -225,6 +225,8 @@ void RegisterGuiLua(lua::LuaEnv& env) {
                 [](StyledText& t, const std::string& v) { t.SetText(v); })
       .Property("fontSize", &StyledText::fontSize);
   env.Class<TextMesh>("platform.gui.TextMesh").Base<Component>().Property("text", &TextMesh::text);
+  env.Class<Mask>("platform.gui.Mask").Base<Component>().Property("showMaskGraphic", &Mask::showMaskGraphic);
+  env.Class<RectMask2D>("platform.gui.RectMask2D").Base<Component>();
 
   BindEvent<Button>(env, "platform.gui.ButtonClickedEvent");
   BindEvent<Toggle, bool>(env, "platform.gui.ToggleEvent");
@@ -246,6 +248,11 @@ void RegisterGuiLua(lua::LuaEnv& env) {
       .Property("onValueChanged",
                 [](Toggle& t) { return EventHandle<Toggle, bool>{ObjectRef<Toggle>(&t), &Toggle::onValueChanged}; })
       .Method("SetIsOnWithoutNotify", [](Toggle& t, bool v) { t.SetIsOnWithoutNotify(v); });
+  env.Class<ToggleGroup>("platform.gui.ToggleGroup")
+      .Base<Component>()
+      .Property("allowSwitchOff", &ToggleGroup::allowSwitchOff)
+      .Method("AnyTogglesOn", [](const ToggleGroup& g) { return g.AnyTogglesOn(); })
+      .Method("SetAllTogglesOff", [](ToggleGroup& g) { g.SetAllTogglesOff(); });
   env.Class<Slider>("platform.gui.Slider")
       .Base<Selectable>()
       .Property("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.SetValue(v); })
@@ -314,6 +321,9 @@ void RegisterGuiLua(lua::LuaEnv& env) {
   Known<Text>("Text");
   Known<StyledText>("StyledText");
   Known<TextMesh>("TextMesh");
+  Known<Mask>("Mask");
+  Known<RectMask2D>("RectMask2D");
+  Known<ToggleGroup>("ToggleGroup");
   Known<Selectable>("Selectable");
   Known<Button>("Button");
   Known<Toggle>("Toggle");

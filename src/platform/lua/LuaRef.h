@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <string>
 #include <vector>
@@ -85,6 +86,10 @@ class LuaTable {
   // The members whose key and value are texts or numbers, as texts, sorted by
   // key (a raw walk: no metamethods).
   LuaResult<std::vector<std::pair<std::string, std::string>>> TextEntries() const;
+
+  // The text form a script's tostring gives a table without a __tostring
+  // ("table: 0x..."): for messages that name a table.
+  LuaResult<std::string> Text() const;
 
  private:
   friend struct detail::Stack<LuaTable>;
@@ -234,6 +239,18 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   lua_rawset(L, -3);
   lua_settop(L, top);
   return {};
+}
+
+inline LuaResult<std::string> LuaTable::Text() const {
+  if (!ref_) return LuaError{"read of an empty table reference", ""};
+  detail::Entry entry(*ref_->core);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
+  detail::PushRef(L, ref_);
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "table: %p", lua_topointer(L, -1));
+  lua_pop(L, 1);
+  return std::string(buffer);
 }
 
 inline LuaResult<std::vector<std::pair<std::string, std::string>>> LuaTable::TextEntries() const {
