@@ -1,14 +1,10 @@
 #include "ui/UIBinder.h"
 
 #include <optional>
-#include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/engine/Debug.h"
-#include "platform/engine/SceneFile.h"
 #include "platform/gui/Assets.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Graphic.h"
@@ -91,63 +87,6 @@ platform::engine::Transform* UIBinderHelper::CloneUI(platform::engine::Transform
   for (IBinder* binder : scratch) binder->ReBind(table);
   scratch.clear();
   return &copy->transform();
-}
-
-namespace {
-
-template <class B>
-void RegisterBinder(const char* name) {
-  platform::engine::SceneFile::RegisterComponent<B>(name);
-}
-
-}  // namespace
-
-void RegisterBinderComponents() {
-  static const bool registered = [] {
-    RegisterBinder<UIButtonBinder>("UIButtonBinder");
-    RegisterBinder<UICanvasGroupBinder>("UICanvasGroupBinder");
-    RegisterBinder<UIDropdownBinder>("UIDropdownBinder");
-    RegisterBinder<UIImageBinder>("UIImageBinder");
-    RegisterBinder<UIInputFieldBinder>("UIInputFieldBinder");
-    RegisterBinder<UIMaskBinder>("UIMaskBinder");
-    RegisterBinder<UIRawImageBinder>("UIRawImageBinder");
-    RegisterBinder<UIRectMask2DBinder>("UIRectMask2DBinder");
-    RegisterBinder<UIRectTransformBinder>("UIRectTransformBinder");
-    RegisterBinder<UIScrollbarBinder>("UIScrollbarBinder");
-    RegisterBinder<UIScrollRectBinder>("UIScrollRectBinder");
-    RegisterBinder<UISelectableBinder>("UISelectableBinder");
-    RegisterBinder<UISliderBinder>("UISliderBinder");
-    RegisterBinder<UIStyledInputFieldBinder>("UIStyledInputFieldBinder");
-    RegisterBinder<UIStyledTextBinder>("UIStyledTextBinder");
-    RegisterBinder<UIToggleBinder>("UIToggleBinder");
-    RegisterBinder<UIToggleGroupBinder>("UIToggleGroupBinder");
-    RegisterBinder<UITransformBinder>("UITransformBinder");
-    // The text binder takes its authored CustomFont from files and copies.
-    platform::engine::SceneFile::RegisterComponent<UITextBinder>("UITextBinder");
-    platform::engine::SceneFile::RegisterComponent(
-        "UITextBinder", [](GameObject& o) { o.AddComponent<UITextBinder>(); },
-        [](GameObject& o, std::string_view file, std::string_view fields) {
-          std::vector<UITextBinder*> all;
-          o.GetComponents<UITextBinder>(all);
-          if (all.empty()) return;
-          auto json = nlohmann::json::parse(fields, nullptr, false);
-          if (json.is_discarded() || !json.is_object()) {
-            throw platform::engine::SceneFileError(std::string(file) + ": '" + o.name() + "' UITextBinder: not an object");
-          }
-          if (!json.contains("CustomFont")) return;
-          if (!json["CustomFont"].is_boolean()) {
-            throw platform::engine::SceneFileError(std::string(file) + ": '" + o.name() +
-                                                   "' UITextBinder.CustomFont: not true or false");
-          }
-          all.back()->CustomFont = json["CustomFont"].get<bool>();
-        });
-    platform::engine::SceneFile::RegisterCopyHook<UITextBinder>(
-        [](const UITextBinder& from, UITextBinder& to) { to.CustomFont = from.CustomFont; });
-    platform::engine::SceneFile::RegisterComponent<UIPanel>("UIPanel");
-    platform::engine::SceneFile::RegisterComponent<UIItemPanel>("UIItemPanel");
-    return true;
-  }();
-  (void)registered;
 }
 
 }  // namespace ui

@@ -122,8 +122,4 @@ class UITextBinder final : public UIBinder<platform::gui::Text> {
   void Awake() override;
 };
 
-// Makes the binders known to scene and template files and to copies, by
-// their class names. Once per process; again does nothing.
-void RegisterBinderComponents();
-
 }  // namespace ui

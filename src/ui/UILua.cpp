@@ -322,6 +322,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   BindGameManager(env);
   BindLanguageService(env);
   RegisterBinderLua(env);
+  RegisterHelperLua(env);
 }
 
 }  // namespace ui

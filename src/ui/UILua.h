@@ -27,5 +27,7 @@ std::size_t AssetSize(const platform::engine::Object& asset);
 void RegisterUiLua(platform::lua::LuaEnv& env);
 // The binders and their holders (part of RegisterUiLua).
 void RegisterBinderLua(platform::lua::LuaEnv& env);
+// UIHelper, the panel layers and the language labels (part of RegisterUiLua).
+void RegisterHelperLua(platform::lua::LuaEnv& env);
 
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "ui/LanguageService.h"
 #include "ui/UILua.h"
 #include "ui/UIPanel.h"
+#include "ui/UIRegistration.h"
 
 namespace ui {
 namespace {
@@ -34,7 +35,7 @@ class UIBinderTest : public fw::test::ScriptTest {
  protected:
   static void SetUpTestSuite() {
     platform::gui::RegisterComponents();
-    RegisterBinderComponents();
+    RegisterUiComponents();
   }
   void SetUp() override {
     ScriptTest::SetUp();

@@ -15,6 +15,7 @@ struct State {
   bool pluginAvailable = true;
   std::vector<Alarm> alarms;
   bool finished = false;
+  std::vector<Intent> started;
   std::function<void(int)> kill;
 };
 
@@ -110,6 +111,14 @@ std::int64_t Activity::currentTimeMillis() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+Intent Activity::getLaunchIntentForPackage(const std::string& package) {
+  if (package != packageName()) throw JavaException("no launch intent for the package " + package);
+  return Intent{package, 0};
+}
+
+void Activity::startActivity(const Intent& intent) { S().started.push_back(intent); }
+const std::vector<Intent>& Activity::startedActivities() { return S().started; }
 
 void Activity::finish() { S().finished = true; }
 bool Activity::isFinished() { return S().finished; }

@@ -62,6 +62,13 @@ class StorageBudget {
   static bool Charge(std::int64_t bytes);
 };
 
+// A launch intent: the package it starts and its flags.
+struct Intent {
+  std::string package;
+  int flags = 0;
+  void setFlags(int value) { flags = value; }
+};
+
 struct Alarm {
   int type;
   std::int64_t triggerAtMillis;
@@ -80,6 +87,12 @@ class Activity {
   static const std::vector<Alarm>& alarms();
 
   static std::int64_t currentTimeMillis();
+  // The package manager's launch intent: only the own package has one; any
+  // other name raises JavaException, as the null intent would.
+  static Intent getLaunchIntentForPackage(const std::string& package);
+  // Activities started so far, in order; nothing is launched on Linux.
+  static void startActivity(const Intent& intent);
+  static const std::vector<Intent>& startedActivities();
   static void finish();
   static bool isFinished();
 

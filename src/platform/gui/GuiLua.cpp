@@ -128,6 +128,11 @@ void RegisterGuiLua(lua::LuaEnv& env) {
       .Property("min", [](const Bounds& b) { return b.min(); })
       .Property("max", [](const Bounds& b) { return b.max(); });
 
+  env.Class<engine::Ray>("platform.engine.Ray")
+      .Property("origin", &engine::Ray::origin)
+      .Property("direction", &engine::Ray::direction)
+      .Method("GetPoint", [](const engine::Ray& r, float distance) { return r.GetPoint(distance); });
+
   env.Class<Transform>("platform.engine.Transform")
       .Property("gameObject", [](const Transform& t) { return HandleOf(t.gameObject()); })
       .Property("position", [](const Transform& t) { return t.position(); }, [](Transform& t, Vector3 v) { t.SetPosition(v); })
@@ -169,6 +174,16 @@ void RegisterGuiLua(lua::LuaEnv& env) {
       .Property("transform", [](const Component& c) { return &c.transform(); })
       .Property("name", [](const Component& c) { return c.name(); })
       .Property("enabled", [](const Component& c) { return c.enabled(); }, [](Component& c, bool v) { c.SetEnabled(v); });
+
+  env.Class<engine::Camera>("platform.engine.Camera")
+      .Base<Component>()
+      .Property("orthographic", &engine::Camera::orthographic)
+      .Property("orthographicSize", &engine::Camera::orthographicSize)
+      .Property("fieldOfView", &engine::Camera::fieldOfView)
+      .Property("pixelWidth", [](const engine::Camera& c) { return c.pixelWidth(); })
+      .Property("pixelHeight", [](const engine::Camera& c) { return c.pixelHeight(); })
+      .Method("WorldToScreenPoint", [](const engine::Camera& c, Vector3 p) { return c.WorldToScreenPoint(p); })
+      .Method("ScreenToWorldPoint", [](const engine::Camera& c, Vector3 p) { return c.ScreenToWorldPoint(p); });
 
   env.Class<RectTransform>("platform.gui.RectTransform")
       .Base<Component>()
@@ -313,6 +328,7 @@ void RegisterGuiLua(lua::LuaEnv& env) {
       .Property("preferredWidth", &LayoutElement::preferredWidthValue)
       .Property("preferredHeight", &LayoutElement::preferredHeightValue);
 
+  Known<engine::Camera>("Camera");
   Known<RectTransform>("RectTransform");
   Known<Canvas>("Canvas");
   Known<CanvasGroup>("CanvasGroup");

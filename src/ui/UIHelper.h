@@ -1,0 +1,166 @@
+// UI utilities the scripts and the program share: the root UI canvas and the
+// named objects under it (cached while they live), the UI and main cameras,
+// conversions between world, screen and canvas points (aware of a main camera
+// that draws into a texture of another size than the screen), the tablet fix
+// of the root scaler, node sizes and immediate layout, layers and animators,
+// restart and exit, and small script conveniences. Process-wide state, main
+// thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/text/Log.h"
+#include "framework/tasks/Routine.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/RectTransform.h"
+
+namespace VT {
+
+using platform::engine::Bounds;
+using platform::engine::Camera;
+using platform::engine::GameObject;
+using platform::engine::Ray;
+using platform::engine::Transform;
+using platform::engine::Vector2;
+using platform::engine::Vector3;
+using platform::gui::Canvas;
+using platform::gui::RectTransform;
+
+// The framework's logger under this namespace; nothing of its own.
+class Log : public fw::Log {};
+
+// An engine component without behaviour.
+class InputHelper : public platform::engine::Component {};
+
+class UIHelper {
+ public:
+  static constexpr const char* kRootCanvasName = "UIRootCanvas";
+  static constexpr const char* kCameraEffectCanvasName = "UICameraEffectCanvas";
+  static constexpr const char* kBlurBehindName = "BlurBehind";
+  static constexpr const char* kBattleCanvasName = "UIBattleCanvas";
+  static constexpr const char* kDebugCanvasName = "UIDebugCanvas";
+  static constexpr const char* kDestroyedName = "(Destroyed)";
+  // A new task that clears the old one, as the restart's launch intent asks.
+  static constexpr int kRestartIntentFlags = 268468224;
+
+  // What the start-up installs: the default settings' numbers (the
+  // settings live above the UI) and the application's quit.
+  static inline std::function<std::int32_t(std::int32_t defaultValue, std::string_view key)> DefaultConfigGetInt;
+  static inline std::function<void()> QuitApplication;
+
+  static inline bool ms_openBlurEffect = false;
+  static inline bool ms_uiIsNeedOpenDangerEffect = true;
+
+  // Canvas and cameras.
+  static GameObject* GetRootCanvasObject();
+  static Canvas* GetRootCanvas();
+  static RectTransform* GetRootCanvasRect();
+  static GameObject* GetUICameraEffectCanvas();
+  static GameObject* GetBlurBehindObject();
+  static Transform* GetUIBattleCanvasObject();
+  // Decided by the first call that finds a root canvas, then kept for the
+  // process; false, and not kept, while there is none.
+  static bool IsOverlayRemderMode();
+  static Camera* GetUICamera();
+  static Camera* GetMainCamera() { return Camera::main(); }
+  static Vector2 GetReferenceResolution();
+  static float GetScaleFactor();
+  static Vector2 GetNodeSize(Transform* trans);
+  static Vector2 GetNodeSize(GameObject* go);
+  static void InitCameraEffectEnv();
+  static void SetDebugCanvasShow(bool show);
+  static RectTransform* SetParent(GameObject* parent, Transform* tran);
+
+  // Screen ratio: true when the root scaler's match weight was set.
+  static bool FixIpadScreenFunc(float fValue = 1.0f);
+  static bool FixIpadScreen(float fValue) { return FixIpadScreenFunc(fValue); }
+  static bool UnFixIpadScreen() { return FixIpadScreenFunc(0.0f); }
+  // ceil(100 * short / long) of a screen, in single precision as the fixes
+  // take it.
+  static int ScreenAspectValue(int width, int height);
+
+  // Coordinates, through s = GetCameraMainRTScale().
+  static Vector2 GetCameraMainRTScale();
+  static Vector3 CameraMainWorldToScreenPoint(Vector3 worldPoint);
+  static Ray CameraMainScreenPointToRay(Vector3 screenPos);
+  static Vector3 CameraMainScreenToWorldPoint(Vector3 screenPosition);
+  static Vector3 CameraMainViewportToScreenPoint(Vector3 position);
+  static Vector3 RectTransformUtilityWorldToScreenPoint(Camera* cam, Vector3 worldPoint);
+  static Vector3 WorldToLocalPosition(Vector3 worldPosition);
+  static Vector3 WorldToUICanvasPosition(RectTransform* canvas, Camera* camera, Vector3 worldPosition);
+  static Vector3 ScreenToLocalPosition(Vector3 screenPosition);
+  static Bounds GetBoundsInMainCameraWorld(RectTransform* tfm);
+  static bool isOverUI(Vector2 position);
+  static bool HasScrollInParent(GameObject* go);
+
+  // Layout.
+  static fw::Routine FitContentSizeFitterImmediate(RectTransform* rtRoot);
+  // FitContentSizeFitterImmediate for the scripts, on a runner kept for the
+  // process's scenes.
+  static void StartFitContentSizeFitterImmediate(RectTransform* rtRoot);
+  static void SetNodeSize(RectTransform* trans, float w, float h);
+  static void SetNodeSizeWidth(RectTransform* trans, float w);
+  static void SetNodeSizeHeight(RectTransform* trans, float h);
+  static void SetAutoLayout(GameObject* go);
+  static void RemoveAllChildren(Transform* trans);
+  static void RemoveAllChildren(GameObject* go);
+
+  // Layers and animators. An unknown name, or a layer outside 0..31, is
+  // logged and changes nothing.
+  static void SetLayerIndex(GameObject* go, int layer, bool bIncludeChildren);
+  static void SetLayer(GameObject* go, const std::string& strLayerName, bool bIncludeChildren);
+  static void SetAnimatorTrigger(Transform* tfm, const std::string& trigger);
+  static void SetAnimatorIgnoreTimescale(Transform* tfm, bool ignore);
+
+  // Application.
+  static void RestartOrKillApp();
+  static void AppExit();
+
+  // Script conveniences.
+  static const std::string& GetOnlineDataJson() { return m_strOnLineData; }
+  static void SetOnlineDataJson(std::string strOnLineData) { m_strOnLineData = std::move(strOnLineData); }
+  static std::string CreateMD5ForLua(std::string_view str);
+  static bool IsNullOrEmpty(std::string_view str) { return str.empty(); }
+  static bool IsNull(const platform::engine::Object* obj) { return obj == nullptr || obj->IsDestroyed(); }
+  static bool IsFileExist(const std::string& filePath);
+  static bool IsTexturesExist(const std::string&) { return false; }
+  static std::int32_t GetDefaultConfigInt(std::string_view key, std::int32_t defaultValue = 0);
+  // Members of an enumeration, by value (the order they are declared in).
+  static std::vector<std::string> GetEnumNames(std::vector<std::pair<std::string, std::int64_t>> members);
+  static void ReleaseVideo(Transform* tfm);
+  static void ReleaseRenderTexture(platform::engine::RenderTexture* tex);
+  static void Copy2Clip(std::string strContent);
+  static void CopyToClipboard(const std::string* content);
+
+  // Tests: the state of a new process.
+  static void ResetForTests();
+
+ private:
+  static GameObject* RootChild(platform::engine::ObjectRef<GameObject>& cache, const char* name);
+  static void FitNow(RectTransform* rtRoot);
+
+  static inline platform::engine::ObjectRef<GameObject> ms_rootCanvasObject;
+  static inline platform::engine::ObjectRef<Canvas> ms_rootCanvas;
+  static inline platform::engine::ObjectRef<RectTransform> ms_rootCanvasRect;
+  static inline bool ms_isOverlayInited = false;
+  static inline bool ms_isOverlay = false;
+  static inline platform::engine::ObjectRef<Camera> ms_uiCamera;
+  static inline platform::engine::ObjectRef<GameObject> ms_cameraEffectObject;
+  static inline platform::engine::ObjectRef<GameObject> ms_blurBehindObject;
+  static inline platform::engine::ObjectRef<GameObject> ms_debugCanvasObject;
+  static inline platform::engine::ObjectRef<GameObject> ms_uiBattleCanvasObject;
+  static inline std::string m_strOnLineData = "{}";
+  static inline std::array<Vector3, 4> m_corners{};
+};
+
+}  // namespace VT
