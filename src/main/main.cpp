@@ -16,11 +16,13 @@
 #include "app/settings/PlayerSaveInAndroid.h"
 #include "app/boot/Preload.h"
 #include "app/boot/Preload4Server.h"
+#include "app/boot/UIRoot.h"
 #include "app/native/PluginTool.h"
 #include "app/settings/DefaultConfig.h"
 #include "battle/world/LocalBattleLog.h"
 #include "platform/content/Catalog.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/native/CommonLibrary.h"
@@ -36,6 +38,7 @@
 #include "net/PingUtils.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
+#include "ui/UIHelper.h"
 
 namespace {
 
@@ -50,12 +53,15 @@ struct Options {
   // Above 0: every frame is this long on the virtual clock, whatever the
   // target frame rate, so that runs of one battle can be compared frame for frame.
   float frameTime = 0.0f;
+  // The screen's pixel size; the stand-in's own when not given.
+  int screenWidth = 0;
+  int screenHeight = 0;
 };
 
 void PrintHelp() {
   std::puts(
       "usage: client [--scene Preload|Preload4Server|GameClient|PreviewGame] [--content DIR] [--data DIR]\n"
-      "              [--realtime] [--frames N] [--frame-time SECONDS]\n"
+      "              [--realtime] [--frames N] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
       "  --scene NAME   the entry scene: Preload (the game client, default),\n"
       "                 Preload4Server (the headless battle host), GameClient (the\n"
       "                 game client's own entry) or PreviewGame (the character preview)\n"
@@ -67,6 +73,9 @@ void PrintHelp() {
       "  --frame-time SECONDS\n"
       "                 every frame lasts SECONDS (above 0, at most 1) on the virtual\n"
       "                 clock, whatever the target frame rate; not with --realtime\n"
+      "  --screen WIDTHxHEIGHT\n"
+      "                 the screen's size in pixels (default 1920x1080); taller than\n"
+      "                 wide stands upright\n"
       "  --help         this text");
 }
 
@@ -108,6 +117,22 @@ int Parse(int argc, char** argv, Options& options, bool& help) {
         std::fprintf(stderr, "client: --frame-time takes seconds above 0 and at most 1\n");
         return 2;
       }
+    } else if (arg == "--screen" && hasValue) {
+      const char* text = argv[++i];
+      char* end = nullptr;
+      const long width = std::strtol(text, &end, 10);
+      long height = 0;
+      if (end != text && *end == 'x') {
+        const char* rest = end + 1;
+        height = std::strtol(rest, &end, 10);
+        if (end == rest) height = 0;
+      }
+      if (*end != '\0' || width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        std::fprintf(stderr, "client: --screen takes WIDTHxHEIGHT in pixels, each from 1 to 16384\n");
+        return 2;
+      }
+      options.screenWidth = static_cast<int>(width);
+      options.screenHeight = static_cast<int>(height);
     } else {
       std::fprintf(stderr, "client: unknown option '%s' (see --help)\n", arg.c_str());
       return 2;
@@ -200,6 +225,12 @@ void InstallAppServices() {
   };
   res::AppServices::Install(std::move(services));
 
+  // The UI sits below the start-up too.
+  VT::UIHelper::DefaultConfigGetInt = [](std::int32_t defaultValue, std::string_view key) {
+    return app::DefaultConfig::instance().GetInt(defaultValue, {key});
+  };
+  VT::UIHelper::QuitApplication = [] { app::GameEnvironment::RequestQuit(); };
+
   net::AppServices network;
   network.GetLogReporterAddress = [] { return app::DefaultConfig::instance().GetLogReporterAddress(); };
   network.AllowPlainTransport = [] {
@@ -230,6 +261,7 @@ void AddAnalytics() {
 void RegisterScenes(platform::engine::Engine& engine) {
   engine.RegisterScene("Preload", [](platform::engine::Scene&) {
     AddAnalytics();
+    app::MakeUIRootCanvas();
     platform::engine::GameObject::Create("Preload")->AddComponent<app::Preload>();
   });
   engine.RegisterScene("Preload4Server", [](platform::engine::Scene&) {
@@ -239,9 +271,11 @@ void RegisterScenes(platform::engine::Engine& engine) {
   });
   engine.RegisterScene("GameClient", [](platform::engine::Scene&) {
     AddAnalytics();
+    app::MakeUIRootCanvas();
     platform::engine::GameObject::Create("GameClient")->AddComponent<app::GameClient>();
   });
   engine.RegisterScene("PreviewGame", [](platform::engine::Scene&) {
+    app::MakeUIRootCanvas();
     platform::engine::GameObject::Create("PreviewGame")->AddComponent<app::PreviewGame>();
   });
 }
@@ -263,6 +297,7 @@ int Run(const Options& options) {
     engine.RunFrame(options.frameTime);
   };
   engine.SetTargetFrameRate(kTargetFrameRate);
+  if (options.screenWidth > 0) platform::engine::Screen::SetResolution(options.screenWidth, options.screenHeight);
   RegisterScenes(engine);
   if (!engine.LoadScene(options.scene)) return 1;
 

@@ -2,6 +2,7 @@
 // `ui.UIBinderHelper` and one class per binder kind, each reachable by
 // AddComponent / GetComponent under its class name.
 #include <string>
+#include <vector>
 
 #include "platform/gui/GuiLua.h"
 #include "platform/lua/LuaEnv.h"
@@ -28,7 +29,15 @@ void BindHolder(platform::lua::LuaEnv& env, const char* name) {
   env.Class<H>(std::string("ui.") + name)
       .template Base<Component>()
       .Method("BindLua", [](H& h, LuaTable table) { h.BindLua(table); })
-      .Method("UnBindLua", [](H& h) { h.UnBindLua(); });
+      .Method("UnBindLua", [](H& h) { h.UnBindLua(); })
+      // The last collection's binders that still exist, in binding order.
+      .Property("binders", [](const H& h) {
+        std::vector<IBinder*> live;
+        for (const auto& ref : h.binders) {
+          if (IBinder* binder = ref.Get()) live.push_back(binder);
+        }
+        return live;
+      });
   platform::gui::RegisterScriptComponent<H>(name);
 }
 

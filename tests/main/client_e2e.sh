@@ -27,7 +27,7 @@ expect() {  # expect <output file> <text>
 }
 
 "$client" --help >"$data/help.txt"
-for option in --scene --content --data --realtime --frames --frame-time; do expect "$data/help.txt" "$option"; done
+for option in --scene --content --data --realtime --frames --frame-time --screen; do expect "$data/help.txt" "$option"; done
 
 "$client" --content "$content" --data "$data/client" >"$data/client.txt" 2>&1
 expect "$data/client.txt" "[lua] GameMain.Start"
@@ -44,6 +44,17 @@ expect "$data/client.txt" "InitIsOver....done"
 expect "$data/client.txt" "[lua] ui loader id 0 view SampleMarker"
 expect "$data/client.txt" "[lua] language en: Start / Settings, font DejaVuSans"
 expect "$data/client.txt" "[lua] language zh: 开始 / 设置, font DejaVuSans"
+# The UI: the sample panel on its layer, its texts by key in both languages
+# and its tree dump.
+expect "$data/client.txt" "[lua] UI: panel SamplePanel bound 12 widgets on layer Main"
+expect "$data/client.txt" "[lua] UI: the two Ok buttons share one field, the later wins: true"
+expect "$data/client.txt" "[lua] UI: en texts Sample Battle / Settings"
+expect "$data/client.txt" "[lua] UI: zh texts 示例战斗 / 设置"
+expect "$data/client.txt" "[lua] UI: dump of SamplePanel written"
+expect "$data/client/ui_dump.txt" "SamplePanel"
+expect "$data/client/ui_dump.txt" "Hint [inactive]"
+# The panel was made once the font was held, so its texts took it.
+expect "$data/client/ui_dump.txt" "text=\"示例战斗\" font=DejaVuSans"
 expect "$data/client.txt" "[lua] file sample: saved 1088 bytes, copying 4 times"
 expect "$data/client.txt" "[lua] file sample: copies finished 4, error false, calcCRCByFile equals calcCRC true"
 expect "$data/client.txt" "[lua] ran 60 frames"
@@ -216,6 +227,19 @@ if "$client" --content "$content" --data "$data/short" --frames 2 >"$data/short.
   echo "a boot cut short must not succeed"; exit 1
 fi
 expect "$data/short.txt" "client: the boot did not finish within 2 frames"
+# A 4:3 tablet standing upright gets the screen fix at once; a 16:9 screen does not.
+"$client" --content "$content" --data "$data/tablet" --frames 2 --screen 1536x2048 >"$data/tablet.txt" 2>&1 || true
+expect "$data/tablet.txt" "UI: the screen 1536x2048 is fixed: the root scaler matches 1"
+if grep -qF "UI: the screen" "$data/client.txt"; then
+  echo "a 16:9 screen must not be fixed"; exit 1
+fi
+for bad in "--screen 0x100" "--screen 100" "--screen 100x" "--screen x100" "--screen 99999x10"; do
+  # shellcheck disable=SC2086
+  if "$client" $bad >"$data/bad.txt" 2>&1; then
+    echo "$bad must be refused"; exit 1
+  fi
+  expect "$data/bad.txt" "--screen takes WIDTHxHEIGHT"
+done
 mkdir -p "$data/empty"
 echo '{"assets": []}' >"$data/empty/catalog.json"
 for bad in "--frame-time 0" "--frame-time 1.5" "--frame-time x" "--frame-time 0.02 --realtime"; do
@@ -264,9 +288,9 @@ sed 's/"LogLevel": 127/"LogLevel": 2.5/' "$content/$settings" | broken log-level
 boot_fails log-level "LogInitStep: the default setting LogLevel is a JSON number, not a 32-bit integer or text"
 
 head -c 60 "$content/$settings" | broken settings-truncated $settings
-boot_fails settings-truncated "the default setting PreloadProcess/Crasheye cannot be read: $settings: "
+boot_fails settings-truncated "the default setting Orientation cannot be read: $settings: "
 echo '[1, 2]' | broken settings-array $settings
-boot_fails settings-array "the default setting PreloadProcess/Crasheye runs through a JSON array, not an object"
+boot_fails settings-array "the default setting Orientation runs through a JSON array, not an object"
 sed 's/"TimerManager": 5/"TimerManager": 2.5/' "$content/$settings" | broken settings-number $settings
 boot_fails settings-number "the default setting PreloadProcess/TimerManager is a JSON number, not a 32-bit integer or text"
 sed 's/"LuaManager": 35/"LuaManager": {}/' "$content/$settings" | broken settings-object $settings

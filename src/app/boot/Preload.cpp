@@ -17,6 +17,8 @@
 #include "platform/engine/Application.h"
 #include "app/boot/CrasheyeInitStep.h"
 #include "net/VIVereziviv.h"
+#include "platform/engine/Camera.h"
+#include "ui/UIHelper.h"
 #include "ui/UIResLoaderManager.h"
 
 namespace app {
@@ -38,6 +40,8 @@ void Preload::BuildBoot() {
   NativeWrap::Open();
   GameLogic::UIResLoaderManager::Init();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
+  auto& config = DefaultConfig::instance();
+  FixScreen(config.GetFloat(1.0f, {"Orientation"}));
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
@@ -50,7 +54,6 @@ void Preload::BuildBoot() {
 
   // The analytics calls come while the steps are added, so their timings
   // measure the adding, not the work of the steps.
-  auto& config = DefaultConfig::instance();
   VIVereziviv::TimeEvent("log_in");
   loading->AddStep<app::CrasheyeInitStep>(config.GetInt(1, {"PreloadProcess", "Crasheye"}), 0);
   VIVereziviv::Track("log_in", {{"step", "Crasheye"}});
@@ -67,6 +70,15 @@ void Preload::BuildBoot() {
   if (auto* over = finish->AddStep<ProcedureFunction>(0, 0)) {
     over->SetCallBackFunction(nullptr, [this] { InitIsOver(); });
     over->SetExecuteDelayFrame(3);
+  }
+}
+
+void Preload::FixScreen(float orientation) {
+  using platform::engine::Screen;
+  if (!VT::UIHelper::FixIpadScreenFunc(orientation)) return;
+  if (auto* log = fw::Log::Info()) {
+    log->Put("UI: the screen {0}x{1} is fixed: the root scaler matches {2}", Screen::width(), Screen::height(),
+             orientation);
   }
 }
 

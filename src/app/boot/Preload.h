@@ -51,6 +51,8 @@ class Preload : public platform::engine::Component {
  private:
   // Raises what a default setting read raises.
   void BuildBoot();
+  // The tablet fix of the root canvas, logged when it applies.
+  static void FixScreen(float orientation);
 };
 
 class PreloadForGame : public platform::engine::Component {

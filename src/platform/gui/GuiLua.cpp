@@ -12,6 +12,7 @@
 #include "platform/gui/Graphic.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/RectTransform.h"
+#include "platform/gui/TreeDump.h"
 #include "platform/gui/Widgets.h"
 
 namespace platform::gui {
@@ -97,6 +98,9 @@ void BindEvent(lua::LuaEnv& env, std::string_view path) {
       .Method("GetListenerCount", [](const H& self) { return self.Get().GetListenerCount(); })
       .Method("Invoke", [](const H& self, Args... args) { self.Get().Invoke(args...); });
 }
+
+// The tree dump as the scripts reach it.
+struct TreeDumpFunctions {};
 
 template <class T>
 void Known(const char* name) {
@@ -327,6 +331,10 @@ void RegisterGuiLua(lua::LuaEnv& env) {
       .Property("ignoreLayout", &LayoutElement::ignoreLayout)
       .Property("preferredWidth", &LayoutElement::preferredWidthValue)
       .Property("preferredHeight", &LayoutElement::preferredHeightValue);
+
+  env.Class<TreeDumpFunctions>("platform.gui.TreeDump").Function("DumpTree", [](const GameObjectHandle& root) {
+    return DumpTree(root.Get());
+  });
 
   Known<engine::Camera>("Camera");
   Known<RectTransform>("RectTransform");

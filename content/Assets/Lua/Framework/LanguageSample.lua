@@ -6,6 +6,7 @@ local Util = require("Framework.Util")
 local LanguageSample = {}
 local Service = ui.LanguageService
 local waitingFor = nil
+local done = false
 
 local function Say(language)
   local font = Service.CurrentFont
@@ -31,7 +32,12 @@ function LanguageSample.Poll()
     Say(waitingFor)
     Service.OnLanguageChangeDelegate(waitingFor)
     waitingFor = nil
+    done = true
   end
+end
+
+function LanguageSample.Done()
+  return done
 end
 
 return LanguageSample

@@ -6,6 +6,7 @@ local HttpSample = require("Framework.HttpSample")
 local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
+local UISample = require("Framework.UISample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -77,13 +78,14 @@ function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   FileSample.Poll()
   LanguageSample.Poll()
+  UISample.Poll(LanguageSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() and NetSample.Done() and platformDone then
+    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
