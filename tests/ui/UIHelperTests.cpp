@@ -218,6 +218,33 @@ TEST_F(UIHelperTest, RemovingAllChildrenRenamesAndDestroysThemInOneCall) {
   EXPECT_EQ(parent->childCount(), 0);
 }
 
+// Empties its parent from inside the engine's update walk over the siblings.
+class ClearsItsParent final : public platform::engine::Component {
+ public:
+  static inline int updates = 0;
+
+ protected:
+  void Update() override {
+    ++updates;
+    UIHelper::RemoveAllChildren(gameObject()->parent());
+  }
+};
+
+TEST_F(UIHelperTest, RemovingAllChildrenInsideAWalkOverThemLeavesTheRestOfTheWalkSafe) {
+  GameObject* parent = GameObject::Create("Parent");
+  std::vector<platform::engine::ObjectRef<ClearsItsParent>> clearers;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* child = GameObject::Create("Child" + std::to_string(i));
+    child->SetParent(parent);
+    clearers.emplace_back(child->AddComponent<ClearsItsParent>());
+  }
+  ClearsItsParent::updates = 0;
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(ClearsItsParent::updates, 1) << "the siblings destroyed in the walk get no update";
+  EXPECT_EQ(parent->childCount(), 0);
+  for (const auto& clearer : clearers) EXPECT_EQ(clearer.Get(), nullptr);
+}
+
 TEST_F(UIHelperTest, LayersByNumberOrNameAndTheRefusedOnes) {
   GameObject* parent = GameObject::Create("Parent");
   GameObject* child = GameObject::Create("Child");
