@@ -1,6 +1,7 @@
 // Fuzz target of the scene and template file reader: any text is read as a
 // ".scene" and as a ".prefab" file without a crash; what reads is built, the
-// template too, in an engine of its own. Built as the libFuzzer target with
+// template too, in an engine of its own, with the UI's components known (so
+// that views read as far as the client reads them). Built as the libFuzzer target with
 // clang, and run over the seed corpus by the regression driver with any
 // compiler.
 #include <cstdint>
@@ -10,9 +11,17 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/gui/Registration.h"
+#include "ui/UIRegistration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace platform::engine;
+  static const bool registered = [] {
+    platform::gui::RegisterComponents();
+    ui::RegisterUiComponents();
+    return true;
+  }();
+  (void)registered;
   // Errors of the engine are logged; the capture keeps them off the console.
   LogCapture quiet;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
