@@ -1,8 +1,8 @@
 #include "ui/UIBinder.h"
 
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Debug.h"
 #include "platform/gui/Assets.h"
