@@ -1,6 +1,9 @@
 #include "resources/ConfigManager.h"
 
+#include <google/protobuf/descriptor.pb.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/util/type_resolver.h>
+#include <google/protobuf/util/type_resolver_util.h>
 
 #include <algorithm>
 #include <cstring>
@@ -63,6 +66,156 @@ nlohmann::json ParseKeepingMemberOrder(std::string_view text, std::vector<std::s
     }
     return true;
   });
+}
+
+size_t SkipSpace(std::string_view text, size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
+}
+
+// From the opening quote to just past the closing one.
+size_t SkipString(std::string_view text, size_t at) {
+  for (++at; at < text.size(); ++at) {
+    if (text[at] == '\\') {
+      ++at;
+    } else if (text[at] == '"') {
+      return at + 1;
+    }
+  }
+  return at;
+}
+
+// Just past the value starting at `at`.
+size_t SkipValue(std::string_view text, size_t at) {
+  if (at >= text.size()) return at;
+  if (text[at] == '"') return SkipString(text, at);
+  if (text[at] != '{' && text[at] != '[') {
+    while (at < text.size() && text[at] != ',' && text[at] != ']' && text[at] != '}' && text[at] != ' ' &&
+           text[at] != '\t' && text[at] != '\n' && text[at] != '\r')
+      ++at;
+    return at;
+  }
+  int depth = 0;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"') {
+      at = SkipString(text, at);
+      continue;
+    }
+    ++at;
+    if (c == '{' || c == '[') ++depth;
+    if ((c == '}' || c == ']') && --depth == 0) break;
+  }
+  return at;
+}
+
+// The texts of the elements of a JSON list, or of the member values of a JSON
+// object in file order (a repeated name once, where it first stands, holding
+// its last value), from text already checked to be JSON. Each element's own
+// text goes to the record parser as it stands: no document is built.
+std::vector<std::string_view> ElementTexts(std::string_view text) {
+  std::vector<std::string_view> values;
+  size_t at = SkipSpace(text, 0);
+  const bool object = text[at] == '{';
+  std::map<std::string, size_t, std::less<>> positions;
+  at = SkipSpace(text, at + 1);
+  while (at < text.size() && text[at] != ']' && text[at] != '}') {
+    std::string name;
+    if (object) {
+      const size_t end = SkipString(text, at);
+      name = nlohmann::json::parse(text.substr(at, end - at)).get<std::string>();
+      at = SkipSpace(text, SkipSpace(text, end) + 1);  // past the ':'
+    }
+    const size_t end = SkipValue(text, at);
+    const std::string_view value = text.substr(at, end - at);
+    if (!object) {
+      values.push_back(value);
+    } else if (auto [slot, added] = positions.try_emplace(std::move(name), values.size()); added) {
+      values.push_back(value);
+    } else {
+      values[slot->second] = value;
+    }
+    at = SkipSpace(text, end);
+    if (at < text.size() && text[at] == ',') at = SkipSpace(text, at + 1);
+  }
+  return values;
+}
+
+// A whole JSON table goes through the JSON parser in one call, as the list
+// field of a type made for the record type: the parser's set-up for each call
+// costs more than parsing a small record.
+class JsonTableParser {
+ public:
+  explicit JsonTableParser(const google::protobuf::Descriptor& record)
+      : pool_(google::protobuf::DescriptorPool::generated_pool()) {
+    using google::protobuf::FieldDescriptorProto;
+    google::protobuf::FileDescriptorProto file;
+    file.set_name("resources/config_table/" + record.full_name() + ".proto");
+    file.set_package(std::string(kPackage));
+    file.set_syntax("proto3");
+    file.add_dependency(record.file()->name());
+    auto* table = file.add_message_type();
+    table->set_name("Table");
+    auto* items = table->add_field();
+    items->set_name("items");
+    items->set_number(1);
+    items->set_label(FieldDescriptorProto::LABEL_REPEATED);
+    items->set_type(FieldDescriptorProto::TYPE_MESSAGE);
+    items->set_type_name("." + record.full_name());
+    if (pool_.BuildFile(file) == nullptr) return;
+    resolver_.reset(google::protobuf::util::NewTypeResolverForDescriptorPool(std::string(kUrlPrefix), &pool_));
+  }
+
+  // The records' wire forms in order; false when any record does not map.
+  bool Parse(const std::vector<std::string_view>& records, std::vector<std::string_view>& out, std::string& binary) {
+    if (!resolver_) return false;
+    std::string json = "{\"items\":[";
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (i > 0) json += ',';
+      json += records[i];
+    }
+    json += "]}";
+    google::protobuf::util::JsonParseOptions options;
+    options.ignore_unknown_fields = true;
+    const std::string url = std::string(kUrlPrefix) + "/" + std::string(kPackage) + ".Table";
+    if (!google::protobuf::util::JsonToBinaryString(resolver_.get(), url, json, &binary, options).ok()) return false;
+    return Split(binary, out);
+  }
+
+ private:
+  static constexpr std::string_view kPackage = "resources.config_table";
+  static constexpr std::string_view kUrlPrefix = "type.googleapis.com";
+
+  // Every element of field 1 of the list type.
+  static bool Split(std::string_view binary, std::vector<std::string_view>& out) {
+    size_t at = 0;
+    const auto varint = [&](std::uint64_t& value) {
+      value = 0;
+      for (int shift = 0; at < binary.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(binary[at++]);
+        value |= std::uint64_t(byte & 0x7f) << shift;
+        if ((byte & 0x80) == 0) return true;
+      }
+      return false;
+    };
+    while (at < binary.size()) {
+      std::uint64_t tag = 0, length = 0;
+      if (!varint(tag) || tag != 10 || !varint(length) || length > binary.size() - at) return false;
+      out.push_back(binary.substr(at, length));
+      at += length;
+    }
+    return true;
+  }
+
+  google::protobuf::DescriptorPool pool_;
+  std::unique_ptr<google::protobuf::util::TypeResolver> resolver_;
+};
+
+JsonTableParser& TableParserOf(const ConfigManager::RecordType& type) {
+  static std::map<fw::TypeKey, std::unique_ptr<JsonTableParser>> parsers;
+  auto& parser = parsers[type.key];
+  if (!parser) parser = std::make_unique<JsonTableParser>(*type.descriptor);
+  return *parser;
 }
 
 std::string ReadAddressFile(const std::string& path) {
@@ -158,9 +311,8 @@ void ConfigManager::InitWithAsset(const std::string& contents) {
 }
 
 IndexableConfig ConfigManager::GetConfigById(fw::TypeKey configType, std::int32_t key) {
-  IndexableConfig record;
-  mContents.Get(configType, key, record);
-  return record;
+  const IndexableConfig* record = mContents.Find(configType, key);
+  return record != nullptr ? *record : IndexableConfig();
 }
 
 void ConfigManager::LoadConfig(fw::TypeKey configType) {
@@ -233,35 +385,48 @@ void ConfigManager::ReadProto(const RecordType& type, const std::string& content
 }
 
 void ConfigManager::ReadJson(const RecordType& type, const std::string& content) {
-  std::vector<std::string> order;
-  nlohmann::json parsed;
-  try {
-    parsed = ParseKeepingMemberOrder(content, order);
-  } catch (const std::exception& error) {
-    Debug::LogError(fw::Format("ConfigManager: {0} table is not JSON: {1}", type.descriptor->full_name(), error.what()));
+  const std::string_view text = SkipBomAndSpace(content);
+  if (!nlohmann::json::accept(text)) {
+    std::string why = "not JSON";
+    try {
+      const nlohmann::json parsed = nlohmann::json::parse(text);
+    } catch (const std::exception& error) {
+      why = error.what();
+    }
+    Debug::LogError(fw::Format("ConfigManager: {0} table is not JSON: {1}", type.descriptor->full_name(), why));
     return;
   }
+  if (text.front() != '[' && text.front() != '{') {
+    Debug::LogError(fw::Format("ConfigManager: {0} table is neither a list nor an object", type.descriptor->full_name()));
+    return;
+  }
+  std::vector<std::string_view> records;
+  for (const std::string_view element : ElementTexts(text)) {
+    if (!element.empty() && element.front() == '{') records.push_back(element);
+  }
+  std::string binary;
+  std::vector<std::string_view> wire;
+  if (TableParserOf(type).Parse(records, wire, binary)) {
+    for (const std::string_view bytes : wire) {
+      std::shared_ptr<google::protobuf::Message> message = type.make();
+      if (!message->ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) continue;
+      Store(type, std::move(message));
+    }
+    return;
+  }
+  // Some record does not map: one by one, so that the others are stored.
   google::protobuf::util::JsonParseOptions options;
   options.ignore_unknown_fields = true;
-  const auto read = [&](const nlohmann::json& element) {
-    if (!element.is_object()) return;
+  for (const std::string_view element : records) {
     std::shared_ptr<google::protobuf::Message> message = type.make();
-    // Replaced, not refused: the parse has checked the text already.
-    const std::string text = element.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto status = google::protobuf::util::JsonStringToMessage(text, message.get(), options);
+    const auto status = google::protobuf::util::JsonStringToMessage(
+        google::protobuf::StringPiece(element.data(), element.size()), message.get(), options);
     if (!status.ok()) {
       Debug::LogError(fw::Format("ConfigManager: {0} table: a record does not map: {1}", type.descriptor->full_name(),
                                  std::string(status.message())));
-      return;
+      continue;
     }
     Store(type, std::move(message));
-  };
-  if (parsed.is_array()) {
-    for (const nlohmann::json& element : parsed) read(element);
-  } else if (parsed.is_object()) {
-    for (const std::string& name : order) read(parsed[name]);
-  } else {
-    Debug::LogError(fw::Format("ConfigManager: {0} table is neither a list nor an object", type.descriptor->full_name()));
   }
 }
 

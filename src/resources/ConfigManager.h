@@ -71,7 +71,10 @@ class ConfigManager {
   std::shared_ptr<const M> GetConfigById(std::int32_t key) {
     const fw::TypeKey type = KeyOf<M>();
     if (!type.IsValid()) return nullptr;
-    return GetConfigById(type, key).template As<M>();
+    const IndexableConfig* record = mContents.Find(type, key);
+    if (record == nullptr) return nullptr;
+    // M's table holds only records made by M's registration.
+    return std::shared_ptr<const M>(record->shared(), static_cast<const M*>(record->message()));
   }
 
   void LoadConfig(fw::TypeKey configType);

@@ -42,6 +42,7 @@ class IndexableConfig {
   }
 
   const google::protobuf::Message* message() const { return message_.get(); }
+  const std::shared_ptr<google::protobuf::Message>& shared() const { return message_; }
 
   // The record as an M, sharing its lifetime; none for none or another type.
   template <class M>
