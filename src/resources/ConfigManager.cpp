@@ -6,6 +6,7 @@
 #include <google/protobuf/util/type_resolver_util.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -32,6 +33,7 @@ using platform::engine::Debug;
 
 constexpr std::string_view kAddressFolder = "cfg";
 constexpr std::string_view kAddressFile = "ConfigAddress.json";
+constexpr std::string_view kAddressFailure = "make config address  faild:";
 
 std::map<fw::TypeKey, ConfigManager::RecordType>& RecordTypes() {
   static std::map<fw::TypeKey, ConfigManager::RecordType> types;
@@ -268,7 +270,7 @@ ConfigManager::ConfigManager()
   try {
     InitConfigAddresses(ReadAddressFile(path));
   } catch (const std::exception& error) {
-    Debug::LogError(std::string("make config address  faild:") + error.what());
+    Debug::LogError(std::string(kAddressFailure) + error.what());
   }
 }
 
@@ -279,11 +281,11 @@ void ConfigManager::InitConfigAddresses(std::string_view json) {
     map = ParseKeepingMemberOrder(json, order);
     if (!map.is_object()) throw std::runtime_error("the address map is not a JSON object");
   } catch (const std::exception& error) {
-    Debug::LogError(std::string("make config address  faild:") + error.what());
+    Debug::LogError(std::string(kAddressFailure) + error.what());
     return;
   }
   for (const std::string& name : order) {
-    const nlohmann::json& value = map[name];
+    const nlohmann::json& value = map.at(name);
     if (!value.is_string()) {
       Debug::LogError("InitConfigAddresses: addres is not string:" + name);
       continue;
