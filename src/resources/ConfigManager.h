@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include "framework/data/TypeKey.h"
 #include "resources/ContentLoader.h"
