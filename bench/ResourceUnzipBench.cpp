@@ -17,6 +17,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/web/WebRequest.h"
+#include "resources/ResourceEvents.h"
 #include "resources/ResourceUnzipManager.h"
 
 namespace {
@@ -118,6 +119,8 @@ void BM_UnchangedVersionStart(benchmark::State& state) {
     state.PauseTiming();
     platform::engine::Object::Destroy(manager->gameObject());
     engine.RunFrame(0.016f);
+    // Each start registers the statistics' handlers once, as a process does.
+    res::ResourceEvents<std::string>::Clear();
     state.ResumeTiming();
   }
 }

@@ -86,6 +86,17 @@ class IndexableCache {
     return Lookup(table == m_AllCachedObjects.end() ? nullptr : table->second.get(), index, value);
   }
 
+  // Get without the copy: the mode's entry, or none; valid until the mode's
+  // table changes.
+  template <class K>
+  const Value* Find(const Mode& mode, const K& index) {
+    if (!m_HasLoadedMod.contains(mode)) TryLoadNewMode(mode);
+    auto table = m_AllCachedObjects.find(mode);
+    if (table == m_AllCachedObjects.end() || !table->second) return nullptr;
+    auto found = table->second->find(index);
+    return found == table->second->end() ? nullptr : &found->second;
+  }
+
   template <class K>
   bool Get(const K& index, Value& value) const {
     return Lookup(m_CurrentCache, index, value);

@@ -107,6 +107,16 @@ struct JsonStruct {
 
   bool GetFiledIndex(std::string_view fieldKey, std::int32_t& filedIndex);
   JsonConfig* GetData(std::string_view key);
+  // A new object of the value under `key`; none without that value, without
+  // content, or when the object is no T.
+  template <class T>
+  std::unique_ptr<T> GetData(std::string_view key) {
+    const JsonConfig* config = GetData(key);
+    if (config == nullptr) return nullptr;
+    std::unique_ptr<JsonSerializable> made = config->NewObject();
+    if (dynamic_cast<T*>(made.get()) == nullptr) return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(made.release()));
+  }
   bool GetListFiledIndex(std::string_view fieldKey, std::int32_t& filedIndex);
   std::vector<JsonConfig>* GetListData(std::string_view key);
 

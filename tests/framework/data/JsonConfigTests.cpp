@@ -1,4 +1,5 @@
 #include "framework/data/JsonConfig.h"
+#include "framework/data/JsonConfigOf.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +264,52 @@ TEST_F(JsonConfigTest, RegisteringANameTwiceIsAProgrammingError) {
   struct Other : JsonSerializable {};
   EXPECT_THROW(ClassRegistry::Register<Other>("Test.Heal"), std::logic_error);
   EXPECT_THROW(JsonConfig().SetObject(Other()), std::logic_error);
+}
+
+}  // namespace
+
+namespace {
+
+using fw::JsonConfigOf;
+
+TEST_F(JsonConfigTest, TheTypedFormMakesOnlyItsTypeAndNothingWithoutContent) {
+  const JsonConfigOf<Effect> config(SampleDamage());
+  EXPECT_EQ(config.type, "Test.Damage") << "the concrete class is named";
+  const std::unique_ptr<Effect> made = config.GetObject();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Strength(), 12);
+  Damage target;
+  config.GetObject(&target);
+  EXPECT_EQ(target.name, "burn");
+
+  JsonConfigOf<Effect> empty;
+  empty.type = "Test.Damage";
+  EXPECT_FALSE(empty.HasContent());
+  EXPECT_EQ(empty.GetObject(), nullptr);
+
+  LogCapture log;
+  JsonConfigOf<Effect> renamed;
+  renamed.type = "Test.Gone";
+  renamed.content = "{}";
+  EXPECT_EQ(renamed.GetObject(), nullptr) << "a class that is not known fails";
+  EXPECT_FALSE(log.Entries().empty());
+}
+
+TEST_F(JsonConfigTest, TypedGetDataGivesNoneForAnotherTypeAndForNoContent) {
+  Unrelated unrelated;
+  unrelated.x = 3;
+  JsonStruct fields;
+  fields.fileds.emplace_back(SampleDamage());
+  fields.fileds.emplace_back(unrelated);
+  fields.fileds.emplace_back("Test.Heal", "");
+  fields.filedKeys = {"hit", "other", "blank"};
+  const std::unique_ptr<Damage> hit = fields.GetData<Damage>("hit");
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->amount, 12.5f);
+  EXPECT_TRUE(fields.GetData<Effect>("hit")) << "a derived object is a T";
+  EXPECT_EQ(fields.GetData<Effect>("other"), nullptr);
+  EXPECT_EQ(fields.GetData<Heal>("blank"), nullptr);
+  EXPECT_EQ(fields.GetData<Damage>("missing"), nullptr);
 }
 
 }  // namespace
