@@ -134,9 +134,9 @@ class BodyMergeManager : public fw::ComponentSingleton<BodyMergeManager> {
   void ScheduleMerge(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
                      const std::string& newSkinName, std::shared_ptr<platform::engine::Material> mat,
                      int maxAtlasSize, StepCallback cb);
-  // The whole merge in this call: NewSkin, Repacked, Compressed, ClearCache
-  // (the last three only with a callback), never End; the queue and the
-  // running task are left alone.
+  // The whole merge in this call: a callback hears NewSkin, Repacked,
+  // Compressed and ClearCache before it returns, never End. The queue and the
+  // running task are left alone; the compression job is started as usual.
   void MergeInstantly(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
                       const std::string& newSkinName, std::shared_ptr<platform::engine::Material> mat,
                       int maxAtlasSize, StepCallback cb);
