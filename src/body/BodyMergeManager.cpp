@@ -13,9 +13,12 @@
 #include "battle/world/ConfigManager.h"
 #include "body/BodyConfigAsset.h"
 #include "body/BodyRegionData_generated.h"
+#include "body/SpineX.h"
+#include "framework/text/Log.h"
 #include "framework/text/Utf16.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "platform/engine/Time.h"
 #include "resources/VT_qorCrypt.h"
 
 namespace body {
@@ -23,6 +26,8 @@ namespace {
 
 using platform::engine::Debug;
 using platform::engine::Material;
+using platform::engine::Object;
+using platform::engine::RawTextureData;
 using platform::engine::Texture2D;
 namespace fs = std::filesystem;
 
@@ -98,9 +103,321 @@ bool ReadExactly(std::ifstream& in, std::uint8_t* into, std::size_t count) {
   return static_cast<bool>(in.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count)));
 }
 
+std::atomic<BodyMergeManager::AstcCompressor> g_compressor{nullptr};
+
+bool Alive(const platform::engine::Object* object) { return object && !object->IsDestroyed(); }
+
 }  // namespace
 
-BodyMergeManager::BodyMergeManager() { m_SkinCaches.reserve(16); }
+namespace detail {
+
+// What the main thread and the worker share; the worker holds it too, so it
+// outlives whichever of the two lets go last. `job` is written by the main
+// thread and taken by the worker under `lock`; `done` the other way round.
+// `compressing` is set by the main thread before a hand-over and cleared by
+// the worker (release) once `done` holds the result, so a main thread that
+// reads it cleared (acquire) finds the result there.
+struct CompressChannel {
+  std::mutex lock;
+  std::condition_variable wake;
+  bool stop = false;
+  std::unique_ptr<SkinCacheJob> job;
+  BodyMergeManager::AstcCompressor compressor = nullptr;
+  std::string folder;
+  std::optional<RawTextureData> done;
+  std::atomic<bool> compressing{false};
+};
+
+namespace {
+
+// The worker: waits for a job or the stop, compresses, writes the file and
+// publishes the blocks, which reach the upload even when the file could not
+// be written. A stop asked for while a job waits lets that job finish first.
+void ThreadCompressRoutine(std::shared_ptr<CompressChannel> channel) {
+  for (;;) {
+    std::unique_ptr<SkinCacheJob> job;
+    BodyMergeManager::AstcCompressor compressor = nullptr;
+    std::string folder;
+    {
+      std::unique_lock lock(channel->lock);
+      channel->wake.wait(lock, [&] { return channel->job != nullptr || channel->stop; });
+      if (!channel->job) return;
+      job = std::move(channel->job);
+      compressor = channel->compressor;
+      folder = channel->folder;
+    }
+    RawTextureData result;
+    // Nothing may leave the thread: a failure ends the job without a result.
+    try {
+      std::optional<std::vector<std::uint8_t>> blocks;
+      if (!compressor)
+        Debug::LogError("[SkinMerge] no ASTC compressor is set; " + job->id + " stays uncompressed");
+      else
+        blocks = compressor(job->pixels.span(), job->width, job->height);
+      job->pixels = {};
+      if (blocks && !blocks->empty()) {
+        job->compressed = std::move(*blocks);
+        BodyMergeManager::WriteSkinCacheFile(folder, *job);
+        result = RawTextureData(std::make_shared<const RawTextureData::Bytes>(std::move(job->compressed)));
+      }
+    } catch (const std::exception& e) {
+      Debug::LogError("[SkinMerge] compressing " + job->id + " failed: " + e.what());
+    }
+    job.reset();
+    {
+      std::lock_guard lock(channel->lock);
+      channel->done = std::move(result);
+    }
+    channel->compressing.store(false, std::memory_order_release);
+  }
+}
+
+}  // namespace
+}  // namespace detail
+
+void BodyMergeManager::SetCompressor(AstcCompressor compressor) { g_compressor.store(compressor); }
+BodyMergeManager::AstcCompressor BodyMergeManager::GetCompressor() { return g_compressor.load(); }
+
+BodyMergeManager::BodyMergeManager() : m_Channel(std::make_shared<detail::CompressChannel>()) {
+  m_SkinCaches.reserve(16);
+}
+
+BodyMergeManager::~BodyMergeManager() { StopCompressThread(); }
+
+void BodyMergeManager::OnDestroy() { StopCompressThread(); }
+
+void BodyMergeManager::InitCompressThread() {
+  if (m_IsThreadActived) return;
+  m_IsThreadActived = true;
+  try {
+    m_ThreadCompress = std::thread(detail::ThreadCompressRoutine, m_Channel);
+  } catch (const std::system_error& e) {
+    m_IsThreadActived = false;
+    Debug::LogError(std::string("[SkinMerge] the compress thread cannot start: ") + e.what());
+  }
+  m_BodyRegions.reserve(64);
+}
+
+void BodyMergeManager::StopCompressThread() {
+  if (!m_ThreadCompress.joinable()) return;
+  {
+    std::lock_guard lock(m_Channel->lock);
+    m_Channel->stop = true;
+  }
+  m_Channel->wake.notify_all();
+  m_ThreadCompress.join();
+}
+
+bool BodyMergeManager::IsCompressFinish() const {
+  return !m_Channel->compressing.load(std::memory_order_acquire);
+}
+
+RawTextureData BodyMergeManager::GetCompressedData() {
+  if (!IsCompressFinish()) return {};
+  CollectFinishedJob();
+  return m_CompressedBuf;
+}
+
+void BodyMergeManager::CollectFinishedJob() {
+  std::lock_guard lock(m_Channel->lock);
+  if (!m_Channel->done) return;
+  m_CompressedBuf = std::move(*m_Channel->done);
+  m_Channel->done.reset();
+}
+
+void BodyMergeManager::ScheduleMerge(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
+                                     const std::string& newSkinName, std::shared_ptr<Material> mat, int maxAtlasSize,
+                                     StepCallback cb) {
+  Task task;
+  task.ID = id;
+  task.Skin = std::move(skin);
+  task.SkinName = newSkinName;
+  task.Material = std::move(mat);
+  task.MaxAtlasSize = maxAtlasSize;
+  task.Callback = std::move(cb);
+  task.Serial = m_NextSerial++;
+  // Even during the pause after a merge: a lone request need not wait it out.
+  if (m_Tasks.empty()) m_GapTime = kFirstMergeDelay;
+  m_Tasks.push_back(std::move(task));
+  InitCompressThread();
+}
+
+void BodyMergeManager::MergeInstantly(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
+                                      const std::string& newSkinName, std::shared_ptr<Material> mat,
+                                      int maxAtlasSize, StepCallback cb) {
+  if (!skin) return;
+  InitCompressThread();
+  Task task;
+  task.ID = id;
+  task.Skin = std::move(skin);
+  task.SkinName = newSkinName;
+  task.Material = std::move(mat);
+  task.MaxAtlasSize = maxAtlasSize;
+  task.Callback = std::move(cb);
+  task.Serial = m_NextSerial++;
+  RunNewSkin(task, TextureFormat);
+  Notify(task, BodyMergeStep::NewSkin);
+  RunRepacked(task);
+  bool handedOver = false;
+  if (task.Callback) {
+    Notify(task, BodyMergeStep::Repacked);
+    handedOver = CompressTexture(task);
+    Notify(task, BodyMergeStep::Compressed);
+    Notify(task, BodyMergeStep::ClearCache);
+  } else {
+    handedOver = CompressTexture(task);
+  }
+  // A merge that left nothing to upload is over, and so is its admission.
+  if (!handedOver) m_IsBusy = false;
+}
+
+void BodyMergeManager::RunNewSkin(Task& task, platform::engine::TextureFormat format) {
+  auto repacked = SpineX::GetRepackedAttachmentsSkin(task.Skin.get(), task.SkinName, format, false, true);
+  task.NewSkin = std::move(repacked.skin);
+  task.Session = std::move(repacked.session);
+}
+
+void BodyMergeManager::RunRepacked(Task& task) {
+  if (!task.NewSkin || !task.Session) return;
+  const Material* source = task.Material ? task.Material.get() : m_MergeMat.get();
+  SpineX::RepackByRegions(*task.Session, task.NewSkin.get(), task.SkinName, TextureFormat, source, task.NewMat,
+                          task.NewTex, task.LookupTex, task.MaxAtlasSize, kPadding, false, false, true);
+}
+
+void BodyMergeManager::Notify(Task& task, BodyMergeStep step) {
+  if (!task.Callback) return;
+  // Copies: the callback may clear the manager, and with it the task holding
+  // the callback and the results.
+  auto callback = task.Callback;
+  auto skin = task.NewSkin;
+  auto material = task.NewMat;
+  auto texture = task.NewTex;
+  // A failing listener must not stall the queue behind its merge.
+  try {
+    callback(step, skin, material, texture);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("[SkinMerge] a step callback failed: ") + e.what());
+  }
+}
+
+void BodyMergeManager::RunStep(Task& task) {
+  const BodyMergeStep step = task.Step;
+  const std::uint64_t serial = task.Serial;
+  switch (step) {
+    case BodyMergeStep::NewSkin:
+      RunNewSkin(task, platform::engine::TextureFormat::RGBA32);
+      break;
+    case BodyMergeStep::Repacked:
+      RunRepacked(task);
+      break;
+    case BodyMergeStep::Compressed:
+      CompressTexture(task);
+      break;
+    default:
+      break;
+  }
+  Notify(task, step);
+  // The callback may have cleared the manager, and with it this task.
+  if (m_Current.Serial != serial) return;
+  m_StepGapFrame = STEP_GAP_FRAME;
+  task.Step = static_cast<BodyMergeStep>(static_cast<int>(step) + 1);
+}
+
+void BodyMergeManager::EndCurrent() {
+  // A merge that handed no job over has nothing left to upload: its end is the
+  // end of the admission it came with.
+  if (!m_IsCheckCompress || m_Upload.taskSerial != m_Current.Serial) m_IsBusy = false;
+  m_Current = Task();
+  m_StepGapFrame = 0;
+  m_GapTime = GAP_TIME;
+}
+
+void BodyMergeManager::StartNext() {
+  m_Current = std::move(m_Tasks.front());
+  m_Tasks.pop_front();
+  m_Current.Step = BodyMergeStep::NewSkin;
+  m_Current.NewSkin.reset();
+  m_Current.NewMat.reset();
+  m_Current.NewTex.reset();
+  m_Current.LookupTex.reset();
+  m_Current.Session.reset();
+}
+
+bool BodyMergeManager::CompressTexture(Task& task) {
+  if (!task.NewSkin || !Alive(task.NewMat.get()) || !Alive(task.NewTex.get())) return false;
+  if (!IsCompressFinish()) {
+    Debug::LogError(kOnlyOneCompress);
+    return false;
+  }
+  m_BodyRegions.clear();
+  for (const auto& entry : task.NewSkin->entries()) {
+    const auto region = entry.attachment ? entry.attachment->rendererObject() : nullptr;
+    if (!region) continue;
+    AddBodyRegion({region->name, region->width, region->height, region->u, region->v, region->u2, region->v2,
+                   static_cast<float>(region->x), static_cast<float>(region->y)});
+  }
+  SkinCacheJob job;
+  job.id = task.ID;
+  job.width = task.NewTex->width();
+  job.height = task.NewTex->height();
+  job.pixels = task.NewTex->GetRawTextureData();
+  if (task.LookupTex) job.lookup = task.LookupTex->GetRawTextureData();
+  job.regions = TakeBodyRegions();
+  if (!AwakenCompressThread(std::move(job))) return false;
+  m_IsCheckCompress = true;
+  m_Upload = {task.NewMat, task.NewTex, task.Serial};
+  return true;
+}
+
+bool BodyMergeManager::AwakenCompressThread(SkinCacheJob job) {
+  if (!IsCompressFinish()) {
+    Debug::LogError(kOnlyOneCompress);
+    return false;
+  }
+  if (!m_ThreadCompress.joinable()) return false;
+  // The last result is for the upload that went before; it is stale now.
+  CollectFinishedJob();
+  m_CompressedBuf = {};
+  m_CompressID = job.id;
+  m_Channel->compressing.store(true, std::memory_order_relaxed);
+  {
+    std::lock_guard lock(m_Channel->lock);
+    m_Channel->job = std::make_unique<SkinCacheJob>(std::move(job));
+    m_Channel->compressor = GetCompressor();
+    m_Channel->folder = CACHE_PATH;
+  }
+  m_Channel->wake.notify_one();
+  return true;
+}
+
+void BodyMergeManager::CheckUpload() {
+  if (!m_IsCheckCompress || !IsCompressFinish()) return;
+  CollectFinishedJob();
+  auto material = m_Upload.material.lock();
+  auto texture = m_Upload.texture.lock();
+  if (Alive(material.get()) && Alive(texture.get()) && !m_CompressedBuf.empty()) {
+    auto astc = std::make_shared<Texture2D>(texture->width(), texture->height(),
+                                            platform::engine::TextureFormat::ASTC_5x5, false);
+    if (m_CompressedBuf.size() != astc->RawDataSize()) {
+      Debug::LogError("[SkinMerge] the compressed atlas has " + std::to_string(m_CompressedBuf.size()) +
+                      " bytes, " + std::to_string(astc->RawDataSize()) + " expected; it is not uploaded");
+    } else {
+      astc->SetName(texture->name());
+      astc->SetWrapMode(platform::engine::TextureWrapMode::Clamp);
+      astc->SetFilterMode(platform::engine::FilterMode::Bilinear);
+      astc->SetRawData(m_CompressedBuf);
+      astc->Apply();
+      astc->SetReadable(false);
+      material->SetMainTexture(astc);
+      if (m_Current.NewTex == texture) m_Current.NewTex = astc;
+      Object::Destroy(texture.get());
+      if (auto* log = fw::Log::Info()) log->Put(kCompressedDone);
+    }
+  }
+  m_IsCheckCompress = false;
+  m_IsBusy = false;
+  m_Upload = {};
+}
 
 void BodyMergeManager::Awake() {
   CACHE_PATH = platform::engine::Application::temporaryCachePath() + std::string(kCacheFolder);
@@ -114,6 +431,18 @@ void BodyMergeManager::Awake() {
 }
 
 void BodyMergeManager::Update() {
+  if (m_Current.Skin && m_Current.Step >= BodyMergeStep::NewSkin) {
+    if (--m_StepGapFrame <= 0) RunStep(m_Current);
+    if (m_Current.Skin && m_Current.Step == BodyMergeStep::End) EndCurrent();
+  }
+  if (m_Current.Step == BodyMergeStep::None && m_GapTime > 0.0f) {
+    m_GapTime -= platform::engine::Time::deltaTime();
+    if (m_GapTime <= 0.0f) {
+      m_GapTime = 0.0f;
+      if (!m_Tasks.empty()) StartNext();
+    }
+  }
+  CheckUpload();
   if (m_LoadCacheGapFrame > 0) --m_LoadCacheGapFrame;
 }
 
@@ -160,10 +489,13 @@ bool BodyMergeManager::LoadSkinCacheFromFile(const std::string& id, BodyRegionMa
   std::vector<std::uint8_t> lookupBytes(kLookupBytes);
   std::optional<std::string> problem;
   {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return false;
+    // The size of the file opened, not of the path: the worker may rename a
+    // new file over it meanwhile.
+    const auto end = in.tellg();
+    if (end < 0 || !in.seekg(0)) return false;
+    const auto size = static_cast<std::uintmax_t>(end);
     std::uint8_t header[kHeaderBytes] = {};
     const std::size_t headerRead = size < kHeaderBytes ? static_cast<std::size_t>(size) : kHeaderBytes;
     if (!ReadExactly(in, header, headerRead)) return false;
@@ -179,6 +511,8 @@ bool BodyMergeManager::LoadSkinCacheFromFile(const std::string& id, BodyRegionMa
     }
   }
   if (problem) {
+    // While the worker writes this id the path may already name its new file.
+    if (!IsCompressFinish() && m_CompressID == id) return false;
     Debug::LogWarning("BodyMergeManager: the skin cache " + path.string() + " is damaged (" + *problem +
                       "); it is deleted");
     fs::remove(path, ec);
@@ -225,6 +559,10 @@ void BodyMergeManager::AddBodyRegion(const BodyRegionInfo& reg) { m_BodyRegions.
 std::vector<BodyRegionInfo> BodyMergeManager::TakeBodyRegions() { return std::exchange(m_BodyRegions, {}); }
 
 bool BodyMergeManager::SerializeData(const SkinCacheJob& job, std::string* error) const {
+  return WriteSkinCacheFile(CACHE_PATH, job, error);
+}
+
+bool BodyMergeManager::WriteSkinCacheFile(const std::string& folder, const SkinCacheJob& job, std::string* error) {
   auto fail = [&](std::string message) {
     message = "BodyMergeManager.SerializeData: " + message;
     if (error) *error = message;
@@ -262,10 +600,10 @@ bool BodyMergeManager::SerializeData(const SkinCacheJob& job, std::string* error
   }
 
   std::error_code ec;
-  fs::create_directories(CACHE_PATH, ec);
-  if (ec) return fail("the folder " + CACHE_PATH + " cannot be made: " + ec.message());
-  const fs::path temp = fs::path(CACHE_PATH) / (job.id + ".temp");
-  const fs::path target = fs::path(CACHE_PATH) / (job.id + ".ar");
+  fs::create_directories(folder, ec);
+  if (ec) return fail("the folder " + folder + " cannot be made: " + ec.message());
+  const fs::path temp = fs::path(folder) / (job.id + ".temp");
+  const fs::path target = fs::path(folder) / (job.id + ".ar");
   {
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);
     if (file) file.write(out.data(), static_cast<std::streamsize>(out.size()));
@@ -286,6 +624,10 @@ bool BodyMergeManager::SerializeData(const SkinCacheJob& job, std::string* error
   return true;
 }
 
-void BodyMergeManager::Clear() { m_SkinCaches.clear(); }
+void BodyMergeManager::Clear() {
+  m_Tasks.clear();
+  m_SkinCaches.clear();
+  m_Current = Task();
+}
 
 }  // namespace body

@@ -1,17 +1,27 @@
-// The skin merge manager: the process-wide engine component that owns the
-// merge material, the memory cache of merged skins by hero id and the disk
-// cache under CACHE_PATH ("<id>.ar", written as "<id>.temp" and renamed over
-// the old file), with a throttle of one cache load per STEP_GAP_FRAME frames.
-// The reader and throttle run on the main thread; SerializeData runs on the
-// compression worker and touches nothing but the folder and the job.
+// The skin merge manager: the process-wide engine component that turns a skin
+// over many pictures into one skin over one atlas, in queued steps spread over
+// frames (or in one call), and compresses each atlas to ASTC 5x5 on its single
+// worker thread, which also writes the disk cache ("<id>.ar" under CACHE_PATH,
+// written as "<id>.temp" and renamed over the old file). It owns the queue,
+// the running task with its results, the memory cache of merged skins and the
+// worker. Requests, steps, cache loads and the upload run on the main thread;
+// the worker sees only the job it was handed and the folder, and is stopped,
+// woken and joined when the manager goes (a job in flight finishes its file).
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
-#include <string>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -19,10 +29,14 @@
 #include "framework/data/TypeKey.h"
 #include "platform/engine/Material.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/skeleton/Skin.h"
 
 namespace body {
 
 struct MaterialRecord;
+struct RepackSession;
+
+enum class BodyMergeStep : int { None = 0, NewSkin = 1, Repacked = 2, Compressed = 3, ClearCache = 4, End = 5 };
 
 // One region of a merged skin atlas.
 struct BodyRegionInfo {
@@ -56,6 +70,10 @@ struct SkinCacheFile {
   std::vector<BodyRegionInfo> items;
 };
 
+namespace detail {
+struct CompressChannel;
+}
+
 class BodyMergeManager : public fw::ComponentSingleton<BodyMergeManager> {
  public:
   struct SkinCache {
@@ -63,16 +81,85 @@ class BodyMergeManager : public fw::ComponentSingleton<BodyMergeManager> {
     BodyRegionMap Regions;
   };
 
+  // Step notifications: the step just run and the merge's results so far.
+  using StepCallback =
+      std::function<void(BodyMergeStep step, const std::shared_ptr<platform::skeleton::Skin>& newSkin,
+                         const std::shared_ptr<platform::engine::Material>& newMat,
+                         const std::shared_ptr<platform::engine::Texture2D>& newTex)>;
+
+  // The native ASTC 5x5 compressor the worker calls: RGBA32 pixels, width and
+  // height in, the blocks out (copied from the native record), none on
+  // failure. The start-up fills it; it is read as a job is handed over, so a
+  // job keeps the compressor it started with.
+  using AstcCompressor = std::optional<std::vector<std::uint8_t>> (*)(std::span<const std::uint8_t> imageData,
+                                                                      int width, int height);
+  static void SetCompressor(AstcCompressor compressor);
+  static AstcCompressor GetCompressor();
+
+  // One merge. The results belong to the task, so that a cache load or an
+  // instant merge between two steps cannot slip another hero's atlas into it.
+  struct Task {
+    std::string ID;
+    std::shared_ptr<platform::skeleton::Skin> Skin;
+    std::string SkinName;
+    std::shared_ptr<platform::engine::Material> Material;
+    int MaxAtlasSize = 0;
+    StepCallback Callback;
+    BodyMergeStep Step = BodyMergeStep::None;
+
+    std::shared_ptr<platform::skeleton::Skin> NewSkin;
+    std::shared_ptr<platform::engine::Material> NewMat;
+    std::shared_ptr<platform::engine::Texture2D> NewTex;
+    std::shared_ptr<platform::engine::Texture2D> LookupTex;
+    std::shared_ptr<RepackSession> Session;
+    // Tells tasks apart once the slot they sat in is reused.
+    std::uint64_t Serial = 0;
+  };
+
+  static constexpr std::string_view kOnlyOneCompress = "[SkinMerge] Only one compress thread is allowed";
+  static constexpr std::string_view kCompressedDone = "[SkinMerge] compressed to astc done";
+  static constexpr int kPadding = 2;
+  static constexpr float kFirstMergeDelay = 0.01f;
+
   static constexpr std::string_view kCacheFolder = "/skincache/";
   static constexpr std::string_view kLookupProperty = "_LookupTex";
   static constexpr int kLookupBytes = 512;
   static constexpr int kHeaderBytes = 8;
 
   BodyMergeManager();
+  ~BodyMergeManager() override;
+
+  // Queues a merge; the first on an empty queue starts 0.01 s later, a later
+  // one GAP_TIME after the merge before it ended.
+  void ScheduleMerge(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
+                     const std::string& newSkinName, std::shared_ptr<platform::engine::Material> mat,
+                     int maxAtlasSize, StepCallback cb);
+  // The whole merge in this call: a callback hears NewSkin, Repacked,
+  // Compressed and ClearCache before it returns, never End. The queue and the
+  // running task are left alone; the compression job is started as usual.
+  void MergeInstantly(const std::string& id, std::shared_ptr<platform::skeleton::Skin> skin,
+                      const std::string& newSkinName, std::shared_ptr<platform::engine::Material> mat,
+                      int maxAtlasSize, StepCallback cb);
+
+  bool IsBusy() const { return m_IsBusy; }
+  void SetBusy() { m_IsBusy = true; }
+  // No job in flight.
+  bool IsCompressFinish() const;
+  // Empty while a job is in flight, else the blocks of the last finished one.
+  platform::engine::RawTextureData GetCompressedData();
+  // Has no effect: queued merges finish in their own time.
+  void FinishAllMergeTasks() {}
+  // Whether the worker was started (it runs until the manager goes).
+  bool IsThreadActived() const { return m_IsThreadActived; }
+  const Task& current() const { return m_Current; }
+  std::size_t queuedCount() const { return m_Tasks.size(); }
 
   // Empty until the component is created.
   std::string CACHE_PATH;
   int STEP_GAP_FRAME = 0;
+  float GAP_TIME = 1.0f;
+  float m_GapTime = 0.0f;
+  int m_StepGapFrame = 0;
   std::shared_ptr<platform::engine::Material> m_MergeMat;
   std::shared_ptr<platform::engine::Material> m_NewMat;
   platform::engine::TextureFormat TextureFormat = platform::engine::TextureFormat::ASTC_5x5;
@@ -97,10 +184,13 @@ class BodyMergeManager : public fw::ComponentSingleton<BodyMergeManager> {
   // Appends to the region list of the table being built.
   void AddBodyRegion(const BodyRegionInfo& reg);
   std::vector<BodyRegionInfo> TakeBodyRegions();
-  // Writes the job's file (worker thread): false, with `error` and the old
-  // ".ar" kept, when anything fails.
+  // Writes the job's file under CACHE_PATH: false, with `error` and the old
+  // ".ar" kept, when anything fails. WriteSkinCacheFile is the same for any
+  // folder and touches nothing else, so the worker calls it.
   bool SerializeData(const SkinCacheJob& job, std::string* error = nullptr) const;
-  // Empties the memory cache.
+  static bool WriteSkinCacheFile(const std::string& folder, const SkinCacheJob& job, std::string* error = nullptr);
+  // Empties the queue and the memory cache and drops the running task; a job
+  // in flight still finishes and its upload still happens.
   void Clear();
   const std::unordered_map<std::string, SkinCache>& skinCaches() const { return m_SkinCaches; }
 
@@ -113,8 +203,43 @@ class BodyMergeManager : public fw::ComponentSingleton<BodyMergeManager> {
  protected:
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
+  // Where the upload of the job in flight goes; weak, so that a body that let
+  // go of its atlas is not kept alive by the wait.
+  struct UploadTarget {
+    std::weak_ptr<platform::engine::Material> material;
+    std::weak_ptr<platform::engine::Texture2D> texture;
+    std::uint64_t taskSerial = 0;
+  };
+
+  void InitCompressThread();
+  void StopCompressThread();
+  void RunStep(Task& task);
+  void RunNewSkin(Task& task, platform::engine::TextureFormat format);
+  void RunRepacked(Task& task);
+  void Notify(Task& task, BodyMergeStep step);
+  void EndCurrent();
+  void StartNext();
+  // True when a job was handed to the worker.
+  bool CompressTexture(Task& task);
+  bool AwakenCompressThread(SkinCacheJob job);
+  void CollectFinishedJob();
+  void CheckUpload();
+
+  std::deque<Task> m_Tasks;
+  Task m_Current;
+  std::uint64_t m_NextSerial = 1;
+  bool m_IsCheckCompress = false;
+  bool m_IsBusy = false;
+  bool m_IsThreadActived = false;
+  UploadTarget m_Upload;
+  // Hero id of the job last handed over.
+  std::string m_CompressID;
+  platform::engine::RawTextureData m_CompressedBuf;
+  std::shared_ptr<detail::CompressChannel> m_Channel;
+  std::thread m_ThreadCompress;
   std::unordered_map<std::string, SkinCache> m_SkinCaches;
   std::vector<BodyRegionInfo> m_BodyRegions;
 };

@@ -10,6 +10,8 @@
 #include "app/boot/ProcedureManager.h"
 #include "app/boot/StartupSteps.h"
 #include "app/native/VTMessageProxy.h"
+#include "app/native/VTUtil.h"
+#include "body/BodyMergeManager.h"
 #include "battle/world/GameScene.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/events/EventManager.h"
@@ -38,6 +40,7 @@ void Preload::Start() {
 
 void Preload::BuildBoot() {
   NativeWrap::Open();
+  body::BodyMergeManager::SetCompressor(&VTUtil::CompressToAstc);
   GameLogic::UIResLoaderManager::Init();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
   auto& config = DefaultConfig::instance();
@@ -104,6 +107,7 @@ void Preload::InitIsOver() {
 
 void PreloadForGame::InitGame() {
   NativeWrap::Open();
+  body::BodyMergeManager::SetCompressor(&VTUtil::CompressToAstc);
   VTMessageProxy::Init();
   platform::engine::GameObject::Create("GameEnvironment")->AddComponent<GameEnvironment>();
   GameLogic::UIResLoaderManager::Init();

@@ -89,6 +89,8 @@ class Texture2D final : public Object {
   void Reinitialize(int width, int height, TextureFormat format, bool mipChain);
   // Stores `bytes` as the data, which must be RawDataSize() long.
   void SetRawData(std::vector<std::uint8_t> bytes);
+  // Shares bytes another holder keeps (they are immutable): no copy.
+  void SetRawData(RawTextureData bytes) { data_ = bytes.shared(); }
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
 
