@@ -130,7 +130,8 @@ struct Transfer {
   bool http = true;  // file:// has no head to read
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  // Worker only.
+  // Worker only (read again once the transfer is let go).
+  bool ended = false;  // curl reported the transfer done
   ResponseHeadReader head;
   bool headQueued = false;
   std::string failure;  // a reason of ours for stopping, over curl's
@@ -148,7 +149,13 @@ struct Transfer {
 
   ~Transfer() {
     // By now the worker has taken the handle off its multi, or never had it.
-    if (easy) Reuse::Get().GiveHandle(easy);
+    // Only a handle whose transfer ran to its end is used again: one taken
+    // off mid-transfer (aborted, maybe paused) may hold state of that transfer.
+    if (easy && ended) {
+      Reuse::Get().GiveHandle(easy);
+    } else if (easy) {
+      curl_easy_cleanup(easy);
+    }
     if (headers) curl_slist_free_all(headers);
     Reuse::Get().GiveChunks(spare);
   }
@@ -369,6 +376,7 @@ class Worker {
     active_.erase(it);
     --inFlight_;
     curl_multi_remove_handle(multi_, easy);
+    t->ended = true;
     if (code == CURLE_OK) QueueHead(*t);
     Event e;
     e.kind = Event::Done;
