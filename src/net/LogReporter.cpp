@@ -29,13 +29,13 @@ constexpr std::size_t kBuilderBytes = LogReporter::MAX_CACHE_CAPCITY * 3;  // UT
 std::size_t WriteRecord(const LogReportStruct& item, std::string* out) {
   net::JsonRecordWriter w(out);
   w.BeginObject();
-  w.Key("logtype"), w.Int(item.logtype);
-  w.Key("userid"), w.Int(item.userid);
-  w.Key("platform"), w.String(item.platform);
-  w.Key("deviceuuid"), w.String(item.deviceuuid);
-  w.Key("clientversion"), w.String(item.clientversion);
-  w.Key("message"), w.String(item.message);
-  w.Key("title"), w.String(item.title);
+  w.KeyToken(",\"logtype\":"), w.Int(item.logtype);
+  w.KeyToken(",\"userid\":"), w.Int(item.userid);
+  w.KeyToken(",\"platform\":"), w.String(item.platform);
+  w.KeyToken(",\"deviceuuid\":"), w.String(item.deviceuuid);
+  w.KeyToken(",\"clientversion\":"), w.String(item.clientversion);
+  w.KeyToken(",\"message\":"), w.String(item.message);
+  w.KeyToken(",\"title\":"), w.String(item.title);
   w.EndObject();
   return w.units();
 }
@@ -43,16 +43,16 @@ std::size_t WriteRecord(const LogReportStruct& item, std::string* out) {
 std::size_t WriteRecord(const BehaviourReportStruct& item, std::string* out) {
   net::JsonRecordWriter w(out);
   w.BeginObject();
-  w.Key("logtype"), w.Int(item.logtype);
-  w.Key("type"), w.Int(item.type);
-  w.Key("serverid"), w.Int(item.serverid);
-  w.Key("aid"), w.Int(item.aid);
-  w.Key("uid"), w.Int(item.uid);
-  w.Key("curlevel"), w.Int(item.curlevel);
-  w.Key("actionid"), w.Int(item.actionid);
-  w.Key("onlinetime"), w.Int(item.onlinetime);
-  w.Key("gametime"), w.Int(item.gametime);
-  w.Key("f"), w.StringArray(item.f);
+  w.KeyToken(",\"logtype\":"), w.Int(item.logtype);
+  w.KeyToken(",\"type\":"), w.Int(item.type);
+  w.KeyToken(",\"serverid\":"), w.Int(item.serverid);
+  w.KeyToken(",\"aid\":"), w.Int(item.aid);
+  w.KeyToken(",\"uid\":"), w.Int(item.uid);
+  w.KeyToken(",\"curlevel\":"), w.Int(item.curlevel);
+  w.KeyToken(",\"actionid\":"), w.Int(item.actionid);
+  w.KeyToken(",\"onlinetime\":"), w.Int(item.onlinetime);
+  w.KeyToken(",\"gametime\":"), w.Int(item.gametime);
+  w.KeyToken(",\"f\":"), w.StringArray(item.f);
   w.EndObject();
   return w.units();
 }

@@ -61,6 +61,11 @@ void JsonRecordWriter::Key(std::string_view name) {
   first_ = true;  // the value follows without a comma
 }
 
+void JsonRecordWriter::KeyToken(std::string_view token) {
+  Raw(first_ ? token.substr(1) : token);
+  first_ = true;
+}
+
 void JsonRecordWriter::Int(std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -88,47 +93,95 @@ std::size_t PlainRun(std::string_view text, std::size_t at) {
 }
 }  // namespace
 
+// The end of the run of printable ASCII from `at` that needs no escape.
+std::size_t PlainEnd(std::string_view text, std::size_t at) {
+  std::size_t plain = PlainRun(text, at);
+  while (plain < text.size()) {
+    const auto c = static_cast<unsigned char>(text[plain]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    ++plain;
+  }
+  return plain;
+}
+
 void JsonRecordWriter::String(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
-  Raw('"');
-  for (std::size_t at = 0; at < text.size();) {
-    // A run of printable ASCII needing no escape goes out in one piece, one
-    // unit a byte: log lines are mostly that, and a push must stay cheap.
-    std::size_t plain = PlainRun(text, at);
-    while (plain < text.size()) {
-      const auto c = static_cast<unsigned char>(text[plain]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-      ++plain;
+  std::size_t plain = PlainEnd(text, 0);
+  if (plain == text.size()) {
+    // Log lines are mostly plain ASCII, one unit a byte: the text goes out
+    // whole between its quotes.
+    if (out_) {
+      out_->push_back('"');
+      out_->append(text);
+      out_->push_back('"');
     }
+    units_ += text.size() + 2;
+    first_ = false;
+    return;
+  }
+  // What the text becomes gathers here and reaches the output in a few
+  // appends: one per character would cost more than the scan itself, and a
+  // push must stay cheap.
+  char piece[512];
+  std::size_t n = 0;
+  const auto flush = [&] {
+    if (out_ && n > 0) out_->append(piece, n);
+    n = 0;
+  };
+  const auto put = [&](const char* bytes, std::size_t length) {
+    if (!out_) return;
+    if (length > sizeof piece - n) {
+      flush();
+      if (length > sizeof piece / 2) {
+        out_->append(bytes, length);
+        return;
+      }
+    }
+    std::memcpy(piece + n, bytes, length);
+    n += length;
+  };
+  put("\"", 1);
+  ++units_;
+  for (std::size_t at = 0; at < text.size();) {
+    // A run of printable ASCII needing no escape goes out in one piece.
+    if (at > 0) plain = PlainEnd(text, at);
     if (plain > at) {
-      Raw(text.substr(at, plain - at));
+      put(text.data() + at, plain - at);
+      units_ += plain - at;
       at = plain;
       continue;
     }
     const std::size_t start = at;
     const char32_t cp = Next(text, at);
+    const char* escape = nullptr;
     switch (cp) {
-      case '"': Raw("\\\""); continue;
-      case '\\': Raw("\\\\"); continue;
-      case '\n': Raw("\\n"); continue;
-      case '\r': Raw("\\r"); continue;
-      case '\t': Raw("\\t"); continue;
-      case '\b': Raw("\\b"); continue;
-      case '\f': Raw("\\f"); continue;
+      case '"': escape = "\\\""; break;
+      case '\\': escape = "\\\\"; break;
+      case '\n': escape = "\\n"; break;
+      case '\r': escape = "\\r"; break;
+      case '\t': escape = "\\t"; break;
+      case '\b': escape = "\\b"; break;
+      case '\f': escape = "\\f"; break;
       default: break;
     }
-    if (cp < 0x20) {
+    if (escape) {
+      put(escape, 2);
+      units_ += 2;
+    } else if (cp < 0x20) {
       const char esc[6] = {'\\', 'u', '0', '0', kHex[cp >> 4], kHex[cp & 15]};
-      Raw(std::string_view(esc, 6));
+      put(esc, 6);
+      units_ += 6;
     } else if (cp == 0xFFFD && (at - start) == 1 && static_cast<unsigned char>(text[start]) >= 0x80) {
-      if (out_) out_->append("\xEF\xBF\xBD");
+      put("\xEF\xBF\xBD", 3);
       ++units_;
     } else {
-      if (out_) out_->append(text.substr(start, at - start));
+      put(text.data() + start, at - start);
       units_ += cp >= 0x10000 ? 2 : 1;
     }
   }
-  Raw('"');
+  put("\"", 1);
+  ++units_;
+  flush();
   first_ = false;
 }
 

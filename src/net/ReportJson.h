@@ -21,6 +21,10 @@ class JsonRecordWriter {
   void BeginObject() { Raw('{'); first_ = true; }
   void EndObject() { Raw('}'); first_ = false; }
   void Key(std::string_view name);
+  // A key written out in full ahead: `,"name":` for a name that needs no
+  // escape. Its comma is dropped where no comma belongs. Records write their
+  // fixed keys this way, in one piece each.
+  void KeyToken(std::string_view token);
   void Int(std::int64_t value);
   void String(std::string_view text);
   void StringArray(std::span<const std::string> texts);

@@ -34,7 +34,10 @@ void DownloadHandlerFileRange::RemoveStartDownloadEvent(int token) { startDownlo
 
 void DownloadHandlerFileRange::CloseFile() {
   if (!FileStream.isOpen()) return;
-  FileStream.Flush();
+  // The writer keeps nothing back, so closing hands every byte to the system.
+  // Forcing them to the device as well held a large file's completion up for
+  // as long as the disk took, which a download that resumes from the file's
+  // length does not need.
   FileStream.Close();
 }
 

@@ -43,7 +43,9 @@ bool DownloadHandlerBuffer::ReceiveData(const std::uint8_t* data, int dataLength
 }
 
 DownloadHandlerScript::DownloadHandlerScript(std::size_t preallocatedBufferSize) {
-  buffer_.resize(preallocatedBufferSize);
+  if (preallocatedBufferSize == 0) return;
+  buffer_.reset(new std::uint8_t[preallocatedBufferSize]);
+  bufferSize_ = preallocatedBufferSize;
 }
 
 bool DownloadHandlerTexture::ReceiveData(const std::uint8_t* data, int dataLength) {

@@ -59,8 +59,11 @@ class DownloadHandler {
   friend class WebRequest;
   friend struct Delivery;
   // 0: chunks are handed as they came; else at most this many bytes at a time,
-  // out of buffer_.
-  std::vector<std::uint8_t> buffer_;
+  // out of buffer_. Left uninitialised: every byte handed out is copied in
+  // first, and clearing the room of each handler made would cost a file of a
+  // few KiB more than its download.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t bufferSize_ = 0;
   bool done_ = false;
   std::string error_;
   WebRequest* request_ = nullptr;
@@ -91,7 +94,7 @@ class DownloadHandlerScript : public DownloadHandler {
  public:
   DownloadHandlerScript() = default;
   explicit DownloadHandlerScript(std::size_t preallocatedBufferSize);
-  std::size_t bufferSize() const { return buffer_.size(); }
+  std::size_t bufferSize() const { return bufferSize_; }
 };
 
 // Decodes a PNG body into an RGBA32 texture of the picture's size (rows from

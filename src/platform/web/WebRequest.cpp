@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -44,6 +43,81 @@ struct Event {
   std::string error;
 };
 
+// Easy handles and body chunks of transfers that ended, kept for the next
+// ones. A reused handle keeps its receive buffer and its share of the TLS
+// sessions, and a kept chunk spares the worker a large allocation, so a short
+// request costs no set-up of its own. Handles come back from whichever thread
+// lets go of a transfer last; only the main thread takes them. Never
+// destroyed: transfers of static storage may end after they would be.
+struct Reuse {
+  static constexpr std::size_t kHandles = 32;
+  static constexpr std::size_t kChunks = 16;
+  std::mutex mutex;
+  std::vector<CURL*> handles;
+  std::vector<std::vector<std::uint8_t>> chunks;
+  // TLS sessions, shared by every handle: a new connection to a server seen
+  // before resumes its session instead of a full handshake.
+  CURLSH* share = nullptr;
+  // One lock per kind of shared data, as curl may hold one while taking another.
+  std::mutex shareMutexes[CURL_LOCK_DATA_LAST];
+
+  static Reuse& Get() {
+    static Reuse* reuse = new Reuse();
+    return *reuse;
+  }
+  Reuse() {
+    share = curl_share_init();
+    if (!share) return;
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Unlock);
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Reuse*>(user)->shareMutexes[data].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* user) { static_cast<Reuse*>(user)->shareMutexes[data].unlock(); }
+
+  CURL* TakeHandle() {
+    CURL* easy = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      if (!handles.empty()) {
+        easy = handles.back();
+        handles.pop_back();
+      }
+    }
+    if (!easy) return curl_easy_init();
+    curl_easy_reset(easy);
+    return easy;
+  }
+  // The handle is in no multi.
+  void GiveHandle(CURL* easy) {
+    {
+      std::lock_guard lock(mutex);
+      if (handles.size() < kHandles) {
+        handles.push_back(easy);
+        return;
+      }
+    }
+    curl_easy_cleanup(easy);
+  }
+  bool TakeChunk(std::vector<std::uint8_t>& chunk) {
+    std::lock_guard lock(mutex);
+    if (chunks.empty()) return false;
+    chunk = std::move(chunks.back());
+    chunks.pop_back();
+    return true;
+  }
+  void GiveChunks(std::vector<std::vector<std::uint8_t>>& given) {
+    std::lock_guard lock(mutex);
+    while (!given.empty() && chunks.size() < kChunks) {
+      chunks.push_back(std::move(given.back()));
+      given.pop_back();
+    }
+  }
+};
+
 // One transfer, shared by the request and the worker. The set-up fields are
 // written on the main thread before the worker takes the transfer and read by
 // the worker only afterwards; the queue is shared under the lock.
@@ -56,7 +130,8 @@ struct Transfer {
   bool http = true;  // file:// has no head to read
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  // Worker only.
+  // Worker only (read again once the transfer is let go).
+  bool ended = false;  // curl reported the transfer done
   ResponseHeadReader head;
   bool headQueued = false;
   std::string failure;  // a reason of ours for stopping, over curl's
@@ -73,8 +148,16 @@ struct Transfer {
   bool pumping = false;
 
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
+    // By now the worker has taken the handle off its multi, or never had it.
+    // Only a handle whose transfer ran to its end is used again: one taken
+    // off mid-transfer (aborted, maybe paused) may hold state of that transfer.
+    if (easy && ended) {
+      Reuse::Get().GiveHandle(easy);
+    } else if (easy) {
+      curl_easy_cleanup(easy);
+    }
     if (headers) curl_slist_free_all(headers);
+    Reuse::Get().GiveChunks(spare);
   }
 };
 
@@ -142,6 +225,8 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     if (!t.spare.empty()) {
       e.bytes = std::move(t.spare.back());
       t.spare.pop_back();
+      e.bytes.clear();
+    } else if (Reuse::Get().TakeChunk(e.bytes)) {
       e.bytes.clear();
     } else {
       e.bytes.reserve(std::max(kChunkBytes, length));
@@ -228,15 +313,16 @@ class Worker {
 
   void Run() {
     while (true) {
-      std::deque<Command> commands;
       std::uint64_t upTo = 0;
       {
         std::lock_guard lock(mutex_);
         if (stop_) return;
-        commands.swap(commands_);
+        // Swapped, so that both lists keep their room from one turn to the next.
+        taken_.swap(commands_);
         upTo = posted_;
       }
-      for (auto& c : commands) Handle(c);
+      for (auto& c : taken_) Handle(c);
+      taken_.clear();
       {
         std::lock_guard lock(mutex_);
         handled_ = upTo;
@@ -290,6 +376,7 @@ class Worker {
     active_.erase(it);
     --inFlight_;
     curl_multi_remove_handle(multi_, easy);
+    t->ended = true;
     if (code == CURLE_OK) QueueHead(*t);
     Event e;
     e.kind = Event::Done;
@@ -317,7 +404,9 @@ class Worker {
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable done_;
-  std::deque<Command> commands_;
+  std::vector<Command> commands_;
+  std::vector<Command> taken_;  // worker thread only
+
   std::uint64_t posted_ = 0;
   std::uint64_t handled_ = 0;
   bool stop_ = false;
@@ -413,12 +502,12 @@ struct Delivery {
     s.downloadedBytes += bytes.size();
     DownloadHandler* h = s.downloadHandler.get();
     if (!h) return true;
-    if (h->buffer_.empty()) return h->ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
-    const std::size_t step = h->buffer_.size();
+    if (h->bufferSize_ == 0) return h->ReceiveData(bytes.data(), static_cast<int>(bytes.size()));
+    const std::size_t step = h->bufferSize_;
     for (std::size_t at = 0; at < bytes.size(); at += step) {
       const std::size_t n = std::min(step, bytes.size() - at);
-      std::memcpy(h->buffer_.data(), bytes.data() + at, n);
-      if (!h->ReceiveData(h->buffer_.data(), static_cast<int>(n))) return false;
+      std::memcpy(h->buffer_.get(), bytes.data() + at, n);
+      if (!h->ReceiveData(h->buffer_.get(), static_cast<int>(n))) return false;
       if (s.done) return true;  // the handler ended its own request
     }
     return true;
@@ -636,7 +725,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
   Delivery::Attach(s);
 
   auto t = std::make_shared<Transfer>();
-  t->easy = curl_easy_init();
+  t->easy = Reuse::Get().TakeHandle();
   if (!t->easy) {
     End(state_, WebRequestResult::ConnectionError, "the transfer could not start");
     return op;
@@ -659,6 +748,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L * 1024L);
   curl_easy_setopt(e, CURLOPT_TCP_KEEPALIVE, 1L);
+  if (CURLSH* share = Reuse::Get().share) curl_easy_setopt(e, CURLOPT_SHARE, share);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
   // Read here, on the main thread, as the tests may set it at run time.
