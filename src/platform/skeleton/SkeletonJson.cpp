@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -93,10 +94,15 @@ class Reader {
     }
   }
 
+  // Read wide first: a value past the float range is refused, not narrowed.
   float Finite(const json& object, const std::string& path, const char* name) const {
-    const float value = Number(object, path, name);
-    if (!std::isfinite(value)) Fail(path + "/" + name, "must be a finite number");
-    return value;
+    auto it = object.find(name);
+    if (it == object.end()) return 0.0f;
+    if (!it->is_number()) Fail(path + "/" + name, "must be a number");
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+      Fail(path + "/" + name, "must be a finite number");
+    return static_cast<float>(value);
   }
 
   void ReadAnimations(const json& root, SkeletonData& data) {
