@@ -6,6 +6,7 @@ local HttpSample = require("Framework.HttpSample")
 local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
+local PresentedBattles = require("Framework.PresentedBattles")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -53,8 +54,20 @@ local function ReloadManifest()
   Util.Say("manifest reloaded, " .. U.getFileSize(target) .. " bytes")
 end
 
+-- Under the game-client entry the scripts show the presented battles and quit.
+local presenting = false
+local function StartPresenting()
+  presenting = true
+  PresentedBattles.Start(function() app.GameEnvironment.Quit() end)
+end
+
 function GameMain.Start()
   Util.Say("GameMain.Start")
+  if app.GameClient.Instance then
+    StartPresenting()
+    GameMainInitFinish = true
+    return
+  end
   ShowResources()
   ReloadManifest()
   FileSample.Start()
@@ -75,6 +88,10 @@ end
 
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
+  if presenting then
+    PresentedBattles.Update()
+    return
+  end
   FileSample.Poll()
   LanguageSample.Poll()
   local platformDone = PlatformSample.Poll()
