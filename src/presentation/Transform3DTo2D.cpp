@@ -40,9 +40,18 @@ void Transform3DTo2D::Start() {
 void Transform3DTo2D::Project() {
   platform::engine::GameObject* anchor = obj3D.Get();
   if (anchor == nullptr) return;
-  const Vector3 p = anchor->transform().position();
+  platform::engine::Transform& own = transform();
+  platform::engine::Transform& at = anchor->transform();
+  const Vector3 p = at.position();
   const float r = sceneYZratio();
-  transform().SetPosition(Vector3(p.x + offset.x, p.y + p.z * r + offset.y, p.z + offset.z));
+  // Under an anchor that only moves (the usual entity), the local offset is
+  // the raise itself: no inverse of the anchor's placement is needed.
+  if (own.parent() == &at && at.rotation() == platform::engine::Quaternion::identity() &&
+      at.lossyScale() == Vector3(1.0f, 1.0f, 1.0f)) {
+    own.localPosition = Vector3(offset.x, p.z * r + offset.y, offset.z);
+    return;
+  }
+  own.SetPosition(Vector3(p.x + offset.x, p.y + p.z * r + offset.y, p.z + offset.z));
 }
 
 }  // namespace view

@@ -10,7 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "battle/effects/EffectConfig.h"
+#include "battle/effects/EffectManager.h"
+#include "battle/level/GlobalGameConfig.h"
 #include "battle/world/AudioManager.h"
+#include "battle/world/ConfigManager.h"
+#include "platform/content/Catalog.h"
+#include "platform/engine/Renderer.h"
+#include "presentation/Presentation.h"
+#include "presentation/RepresentAssetObjects.h"
+#include "support/TempFolder.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Random.h"
@@ -140,6 +149,63 @@ TEST_F(RepresentWorldTest, TheCreationFlagsAreCopied) {
   ASSERT_NE(shown, nullptr);
   EXPECT_TRUE(shown->disableAudio);
   EXPECT_TRUE(shown->disableDamageNumber);
+}
+
+TEST_F(RepresentWorldTest, HidingTheWorldsEffectVisualsTwiceNeedsOneShowing) {
+  GameLogic::GameWorld* world = World();
+  auto config = std::make_shared<GameLogic::EntityEffectConfig>();
+  config->effects.emplace_back();
+  auto handle = world->globalEffectManager()->ActiveEffect(config, world->invokeContext);
+  ASSERT_NE(handle, nullptr);
+  platform::engine::GameObject* shown = platform::engine::GameObject::Create("banner");
+  handle->vfx = shown;
+  auto* represent = dynamic_cast<RepresentWorld*>(world->view());
+  represent->DisableGlobalEffectVfx();
+  represent->DisableGlobalEffectVfx();
+  EXPECT_FALSE(shown->activeSelf());
+  represent->EnableGlobalEffectVfx();
+  EXPECT_TRUE(shown->activeSelf());
+  EXPECT_FALSE(represent->isHideGlobalEffectVfx());
+}
+
+// The sample content's background holder and a 256 x 128 picture.
+class BackgroundTest : public PresentationFixture {
+ protected:
+  BackgroundTest() {
+    RegisterPresentation();
+    platform::content::Catalog::Instance().Open(CLIENT_CONTENT_DIR);
+    auto global = std::make_shared<GameLogic::GlobalGameConfig>();
+    global->representConfig = std::make_shared<RepresentConfig>();
+    auto* configs = platform::engine::GameObject::Create("ConfigManager");
+    configs->SetActive(false);
+    configs->AddComponent<GameLogic::ConfigManager>()->globalGameConfig = global;
+    configs->SetActive(true);
+    represent = global->representConfig.get();
+  }
+  ~BackgroundTest() override { RepresentAssetObjects::ForgetTemplates(); }
+  static std::shared_ptr<platform::engine::Texture2D> Picture() {
+    const std::string bytes = app::test::ReadText(std::string(CLIENT_CONTENT_DIR) + "/Assets/Art/Backgrounds/AuthoredField.png");
+    auto texture = std::make_shared<platform::engine::Texture2D>(1, 1);
+    EXPECT_TRUE(texture->LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+    return texture;
+  }
+  RepresentConfig* represent = nullptr;
+};
+
+TEST_F(BackgroundTest, ABackgroundShowsTheWholePictureCentredOrNothingIsMade) {
+  EXPECT_EQ(RepresentWorld::CreateBackground(Picture()), nullptr) << "no template configured";
+  represent->backgroundTemplate = "Assets/ResourcesAb/Prefabs/BackgroundHolder.prefab";
+  EXPECT_EQ(RepresentWorld::CreateBackground(nullptr), nullptr) << "no texture";
+  platform::engine::GameObject* background = RepresentWorld::CreateBackground(Picture());
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->transform().position(), platform::engine::Vector3());
+  auto* renderer = background->GetComponent<platform::engine::SpriteRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_NE(renderer->sprite, nullptr);
+  EXPECT_EQ(renderer->sprite->rect(), platform::engine::Rect(0, 0, 256, 128));
+  EXPECT_EQ(renderer->sprite->pivot(), platform::engine::Vector2(0.5f, 0.5f));
+  EXPECT_EQ(renderer->sprite->pixelsPerUnit(), 100.0f);
+  EXPECT_EQ(renderer->sortingLayerName, "Background");
 }
 
 }  // namespace
