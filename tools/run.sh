@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the client over the bundled content:
-# with no arguments, the client boot and then the headless battle host; with
+# with no arguments, the client boot, the presented battles of the game-client
+# entry and then the headless battle host; with
 # arguments, one run with those options (see --help). The sample content
 # server serves tools/sample-site/ on a free loopback port for the runs; the
 # client finds its origin in CLIENT_SAMPLE_SERVER.
@@ -39,4 +40,5 @@ if [[ $# -gt 0 ]]; then
   exit
 fi
 "${client[@]}"
+"${client[@]}" --scene GameClient
 "${client[@]}" --scene Preload4Server

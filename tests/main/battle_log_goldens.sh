@@ -3,7 +3,9 @@
 # in two processes with 0.02 s frames and in one with 0.1 s frames, each
 # battle's replay the same as the battle, and the logs' digests and random draw
 # counts are the pinned ones, so that any build (-O0, -O2, sanitizers) that
-# passes plays the same battles: battle_log_goldens.sh <client binary> <content folder>
+# passes plays the same battles. The game client's presented PVE battle writes
+# the host's log, and two presented runs the same scene dumps:
+# battle_log_goldens.sh <client binary> <content folder>
 set -euo pipefail
 client=$1
 content=$2
@@ -58,6 +60,17 @@ run first 0.02
 run second 0.02
 run coarse 0.1
 
+# The game client's presented battles into $data/<run>; prints nothing.
+run_client() {  # run_client <run name>
+  if ! "$client" --scene GameClient --content "$content" --data "$data/$1" --frame-time 0.02 \
+      >"$data/$1.txt" 2>&1; then
+    cat "$data/$1.txt"
+    fail "the game client failed"
+  fi
+}
+run_client shown
+run_client shown_again
+
 for battle in "${battles[@]}"; do
   reference=$(log_of first "authored $battle")
   for other in "first:$battle replay" "second:$battle" "second:$battle replay" "coarse:$battle" "coarse:$battle replay"; do
@@ -76,4 +89,21 @@ for other in second coarse; do
   cmp -s "$reference" "$(log_of "$other" scripted)" || fail "the scripted battle log of the first run and run $other differ"
 done
 check_pinned scripted "$reference"
-echo "battle log goldens: ${#battles[@]} battles and their replays, and the scripted battle, match in 3 runs"
+
+# The presented PVE battle is the host's, byte for byte; its headless replay too.
+shown=$(log_of shown "authored pve")
+cmp -s "$(log_of first "authored pve")" "$shown" || fail "the presented pve battle log differs from the host's"
+check_pinned pve "$shown"
+for run_name in shown shown_again; do
+  grep -qF "[lua] authored pve replay: same result true, same battle log true" "$data/$run_name.txt" ||
+    fail "run $run_name: the headless replay of the presented pve battle differs"
+done
+# Two presented runs write the same scene dumps.
+dumps=$(grep -F "scene dump at tick" "$data/shown.txt" | sed 's/^.* true //')
+[[ -n "$dumps" ]] || fail "the game client wrote no scene dump"
+for dump in $dumps; do
+  again=${dump/\/shown\//\/shown_again\/}
+  [[ -f "$dump" && -f "$again" ]] || fail "scene dump $dump is missing in a run"
+  cmp -s "$dump" "$again" || fail "the scene dumps $dump and $again differ"
+done
+echo "battle log goldens: ${#battles[@]} battles and their replays, and the scripted battle, match in 3 runs; the presented pve battle and its dumps match"

@@ -54,7 +54,9 @@ const std::string& BattleStage::Note(const std::string& what) {
   return m_trace.back();
 }
 
-BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const BattleScenario& play) {
+namespace {
+
+BattleRecord RunUnder(const std::string& name, bool withView, RecordingWorld* view, const BattleScenario& play) {
   const app::test::TempFolder folder;
   const std::filesystem::path dataPath = LocalBattleLog::persistentDataPath();
   LocalBattleLog::SetPersistentDataPath(folder.path());
@@ -64,7 +66,7 @@ BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const Batt
   BattleRecord record;
   {
     const ScopedView shown(view);
-    BattleStage stage(view != nullptr, *log, record.trace);
+    BattleStage stage(withView, *log, record.trace);
     Play(stage, record, play);
     log->WriteLog();
     record.log = app::test::ReadText(log->filePath());
@@ -75,6 +77,16 @@ BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const Batt
   platform::engine::Engine::Current()->RunFrame(0.0f);
   LocalBattleLog::SetPersistentDataPath(dataPath);
   return record;
+}
+
+}  // namespace
+
+BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const BattleScenario& play) {
+  return RunUnder(name, view != nullptr, view, play);
+}
+
+BattleRecord BattleRun(const std::string& name, bool withView, const BattleScenario& play) {
+  return RunUnder(name, withView, nullptr, play);
 }
 
 }  // namespace GameLogic::test

@@ -68,5 +68,9 @@ std::size_t CountOf(const std::string& text, const std::string& what);
 // own, with `view` registered for the run (null: headless). The world current
 // before the run goes first, so the log starts with the scenario's world.
 BattleRecord BattleRun(const std::string& name, RecordingWorld* view, const BattleScenario& play);
+// The same with no view registered: with `withView` the worlds are made
+// presented and get the view the installed maker makes (the real
+// presentation's, where a test installs it); without, headless.
+BattleRecord BattleRun(const std::string& name, bool withView, const BattleScenario& play);
 
 }  // namespace GameLogic::test

@@ -25,6 +25,8 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/Registration.h"
+#include "platform/lua/LuaEnv.h"
+#include "presentation/Presentation.h"
 #include "resources/GameObjectCacheManager.h"
 #include "resources/ResourceLoader.h"
 #include "ui/LanguageService.h"
@@ -145,6 +147,10 @@ void GameClient::WaitForCache() {
 
 void GameClient::InitGame() {
   PreloadForGame::InitGame();
+  view::RegisterPresentation();
+  LoadGlobalConfig();
+  // The represent-asset pool of the presented battles.
+  platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
 
@@ -167,6 +173,7 @@ void GameClient::InitIsOver() { FinishBoot(); }
 
 void PreviewGame::InitGame() {
   PreloadForGame::InitGame();
+  view::RegisterPresentation();
   auto* caches = platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);
@@ -190,6 +197,10 @@ void PreviewGame::UpdateLoadProcSystem(int weight, float percent) { RaiseProgres
 void PreviewGame::InitIsOver() {
   platform::engine::Debug::Log("InitIsOver....done");
   FinishBoot();
+}
+
+void RegisterGameClientLua(platform::lua::LuaEnv& env) {
+  env.Class<GameClient>("app.GameClient").StaticProperty("Instance", [] { return GameClient::Instance(); });
 }
 
 }  // namespace app

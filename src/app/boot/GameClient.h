@@ -11,6 +11,10 @@
 #include "app/boot/Preload.h"
 #include "framework/data/TypeKey.h"
 
+namespace platform::lua {
+class LuaEnv;
+}
+
 namespace app {
 
 class GameClient : public PreloadForGame {
@@ -59,6 +63,8 @@ class PreviewGame : public PreloadForGame {
 
 // The scene-file names of the entry scenes' components, registered once.
 void RegisterSceneComponents();
+// `app.GameClient.Instance`: the client entry while one lives, else nil.
+void RegisterGameClientLua(platform::lua::LuaEnv& env);
 
 }  // namespace app
 

@@ -11,6 +11,8 @@
 #include "app/boot/StartupSteps.h"
 #include "app/native/VTMessageProxy.h"
 #include "app/native/VTUtil.h"
+#include "battle/level/GlobalGameConfig.h"
+#include "battle/world/ConfigManager.h"
 #include "body/BodyMergeManager.h"
 #include "battle/world/GameScene.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
@@ -113,6 +115,19 @@ void PreloadForGame::InitGame() {
   GameLogic::UIResLoaderManager::Init();
   // Scene loads outlive the scenes they replace: they run on the environment.
   GameLogic::GameScene::routineHost = &GameEnvironment::StartGlobalCoroutine;
+}
+
+void PreloadForGame::LoadGlobalConfig() {
+  GameLogic::RegisterBattleConfigClasses();
+  GameLogic::ConfigManager::LoadConfig<GameLogic::GlobalGameConfig>(
+      kGlobalConfig, [](const GameLogic::GlobalGameConfig& config) {
+        // Woken only once it holds the config, which it reads when it wakes.
+        auto* object = platform::engine::GameObject::Create("ConfigManager");
+        object->SetActive(false);
+        auto* manager = object->AddComponent<GameLogic::ConfigManager>();
+        manager->globalGameConfig = std::make_shared<GameLogic::GlobalGameConfig>(config);
+        object->SetActive(true);
+      });
 }
 
 }  // namespace app

@@ -57,10 +57,15 @@ class Preload : public platform::engine::Component {
 
 class PreloadForGame : public platform::engine::Component {
  public:
+  static constexpr const char* kGlobalConfig = "Assets/Config/Battle/GlobalGameConfig.json";
+
   // Native libraries, the native message proxy and a new GameEnvironment,
   // which then hosts the battle's scene loads. Subclasses call it first and
   // then build their own procedures.
   virtual void InitGame();
+  // Starts loading the battle's global configuration from the content; the
+  // config manager holds it once read and stays across scene loads.
+  static void LoadGlobalConfig();
 };
 
 }  // namespace app

@@ -4,8 +4,6 @@
 #include "app/boot/ProcedureFunction.h"
 #include "app/boot/ProcedureManager.h"
 #include "app/boot/StartupSteps.h"
-#include "battle/level/GlobalGameConfig.h"
-#include "battle/world/ConfigManager.h"
 #include "platform/engine/GameObject.h"
 #include "framework/tasks/CoroutinePoolAlloc.h"
 #include "framework/text/Log.h"
@@ -36,19 +34,6 @@ void Preload4Server::InitGame() {
   LoadGlobalConfig();
 
   if (auto* log = fw::Log::Info()) log->Put("BattleServer Preload InitGame Finish");
-}
-
-void Preload4Server::LoadGlobalConfig() {
-  GameLogic::RegisterBattleConfigClasses();
-  GameLogic::ConfigManager::LoadConfig<GameLogic::GlobalGameConfig>(
-      kGlobalConfig, [](const GameLogic::GlobalGameConfig& config) {
-        // Woken only once it holds the config, which it reads when it wakes.
-        auto* object = platform::engine::GameObject::Create("ConfigManager");
-        object->SetActive(false);
-        auto* manager = object->AddComponent<GameLogic::ConfigManager>();
-        manager->globalGameConfig = std::make_shared<GameLogic::GlobalGameConfig>(config);
-        object->SetActive(true);
-      });
 }
 
 void Preload4Server::InitIsOver() {

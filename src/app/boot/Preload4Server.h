@@ -1,8 +1,8 @@
 // The entry component of the headless battle host: a reduced boot in one
 // procedure (timers, then the script layer with the main module
 // "BattleServer.Main"), no logger set-up and no loading bar. It also puts the
-// battle's global configuration from the content in place (kGlobalConfig), as
-// the battles expect one in the first scene. Main thread.
+// battle's global configuration from the content in place (LoadGlobalConfig),
+// as the battles expect one in the first scene. Main thread.
 #pragma once
 
 #include "framework/data/TypeKey.h"
@@ -13,12 +13,9 @@ namespace app {
 class Preload4Server : public PreloadForGame {
  public:
   static constexpr const char* kMainModule = "BattleServer.Main";
-  static constexpr const char* kGlobalConfig = "Assets/Config/Battle/GlobalGameConfig.json";
 
   void InitGame() override;
   void InitIsOver();
-  // Starts loading the global configuration; the config manager holds it once read.
-  static void LoadGlobalConfig();
   // There is no loading bar: progress goes nowhere.
   void UpdateLoadProcSystem(int /*weight*/, float /*percent*/) {}
 

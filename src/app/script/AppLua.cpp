@@ -1,6 +1,7 @@
 #include "app/script/AppLua.h"
 
 #include "app/script/BattleServer.h"
+#include "app/boot/GameClient.h"
 #include "app/boot/GameEnvironment.h"
 #include "battle/agents/AgentsLua.h"
 #include "battle/effects/EffectsLua.h"
@@ -9,6 +10,7 @@
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
 #include "platform/gui/GuiLua.h"
+#include "presentation/PresentationLua.h"
 #include "resources/ResourcesLua.h"
 #include "resources/qorUtilLua.h"
 #include "ui/UILua.h"
@@ -24,10 +26,12 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   RegisterBattleServerLua(env);
   net::RegisterNetLua(env);
   RegisterGameEnvironmentLua(env);
+  RegisterGameClientLua(env);
   res::RegisterResourcesLua(env);
   platform::gui::RegisterGuiLua(env);
   qor::RegisterqorUtilLua(env);
   ui::RegisterUiLua(env);
+  view::RegisterPresentationLua(env);
 }
 
 }  // namespace app

@@ -17,6 +17,9 @@ class AudioManager {
 
   // Plays a combat sound event on the object.
   virtual void PostEvent(const std::string& eventName, platform::engine::GameObject* target) = 0;
+  // Pause and resume every combat sound playing now.
+  virtual void PauseAllCombatSfx() {}
+  virtual void ResumeAllCombatSfx() {}
 };
 
 }  // namespace GameLogic

@@ -1,5 +1,7 @@
 #include "battle/world/EntityManager.h"
 
+#include "battle/world/RepresentWorld.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -53,6 +55,13 @@ void EntityManager::Register(GameEntity& entity) {
   if (entity.toDestroy()) m_destroyAsked = true;
   m_toAddEntities.push_back(&entity);
   m_entities[entity.entityId()] = &entity;
+  CreateEntityClient(entity);
+}
+
+void EntityManager::CreateEntityClient(GameEntity& entity) {
+  GameWorld* world = entity.world();
+  if (world == nullptr || world->noRepresent()) return;
+  if (RepresentWorld* view = world->view()) view->CreateEntityClient(entity);
 }
 
 GameEntity* EntityManager::GetEntity(std::uint32_t entityId) const {

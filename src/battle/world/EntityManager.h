@@ -59,6 +59,8 @@ class EntityManager : public GameManager {
   T* CreateEntity(float2 position, rotation2 rotation, std::int32_t camp);
 
   // The live or pending entity with that id, or null.
+  // Gives the entity its view component when its world has presentation.
+  static void CreateEntityClient(GameEntity& entity);
   GameEntity* GetEntity(std::uint32_t entityId) const;
   bool TryGetEntity(std::uint32_t entityId, GameEntity*& entity) const {
     entity = GetEntity(entityId);

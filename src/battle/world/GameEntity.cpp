@@ -14,6 +14,7 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "battle/world/LocalBattleLog.h"
+#include "battle/world/RepresentWorld.h"
 #include "framework/math/CoordinateSystem2D.h"
 #include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
@@ -80,6 +81,12 @@ void GameEntity::SetRotation(rotation2 r) {
   m_angle = m_rotation.GetAngle();
   m_lastTurnDirection = float2();
   SetTransformDirty(true);
+  SetRotationClient(r);
+}
+
+void GameEntity::SetRotationClient(rotation2 r) {
+  if (m_world == nullptr || m_world->noRepresent()) return;
+  if (RepresentWorld* view = m_world->view()) view->SetRotationClient(*this, r);
 }
 
 void GameEntity::SetTransformDirty(bool dirty) {

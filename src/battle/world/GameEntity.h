@@ -295,6 +295,9 @@ class alignas(64) GameEntity : public platform::engine::Component {
   void SetPosition(float2 position);
   // A zero or non-finite rotation is ignored; a limited entity snaps to left or right.
   void SetRotation(rotation2 rotation);
+  // Turns the entity's view, when its world has one, to the snapped but
+  // unrounded facing.
+  void SetRotationClient(rotation2 rotation);
   // A zero direction is ignored.
   void SetRotation(float2 direction);
   void SetLimitiedRotaion(bool limit);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "battle/world/ConfigManager.h"
+#include "presentation/config/RepresentConfig.h"
 #include "battle/world/EntityManager.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameScene.h"
@@ -118,6 +119,19 @@ void GameWorld::AddManager(std::unique_ptr<GameManager> manager, void (*forget)(
 
 void GameWorld::CreateWorldClient(const CreateWorldArg& arg) {
   if (arg.noRepresent) return;
+  if (const RepresentWorld::Maker& make = RepresentWorld::maker()) {
+    const view::RepresentConfig* represent = configs() ? configs()->representConfig() : nullptr;
+    const std::string representWorld = represent ? represent->representWorld : std::string();
+    RepresentWorld* made = make(representWorld);
+    if (made == nullptr) {
+      GameDebug::ErrorLog("CreateWorldClient: {0} carries no RepresentWorld", representWorld);
+      m_services.view = nullptr;
+      return;
+    }
+    made->Init(arg);
+    m_services.view = made;
+    return;
+  }
   if (RepresentWorld* shown = view()) shown->Init(arg);
 }
 

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "battle/world/ViewFacades.h"
+#include "framework/math/rotation2.h"
 
 namespace platform::engine {
 class GameObject;
@@ -41,6 +43,14 @@ class RepresentWorld {
   // Also wakes the active world's idle timelines, which a view gives work.
   static void SetInstance(RepresentWorld* world);
 
+  // How a world with presentation makes its view from the configured
+  // template: null when the template is unset, does not load or carries no
+  // view. Installed by the presentation at start-up; without one a world
+  // takes the registered Instance.
+  using Maker = std::function<RepresentWorld*(const std::string& representWorldTemplate)>;
+  static void SetMaker(Maker maker) { s_maker = std::move(maker); }
+  static const Maker& maker() { return s_maker; }
+
   // Takes `disableDamageNumber` and `disableAudio` from the argument.
   virtual void Init(const CreateWorldArg& arg) = 0;
   // Pauses (true) or resumes (false) all combat sound.
@@ -48,6 +58,11 @@ class RepresentWorld {
   // Clears the effects of the current scene and destroys the presentation
   // world's scene object.
   virtual void DestroyWorld() = 0;
+
+  // Gives a created entity its (empty) view component.
+  virtual void CreateEntityClient(GameEntity& /*entity*/) {}
+  // Turns the entity's view to its new facing.
+  virtual void SetRotationClient(GameEntity& /*entity*/, fw::rotation2 /*rotation*/) {}
 
   // The agent's view component, made on the agent's object; null when the
   // view makes none.
@@ -159,6 +174,7 @@ class RepresentWorld {
 
  private:
   static inline RepresentWorld* s_instance = nullptr;
+  static inline Maker s_maker;
   std::minstd_rand m_viewRandom;
 };
 

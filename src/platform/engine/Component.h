@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ class Component : public Object {
 
   template <class T>
   T* GetComponent() const;
+
+  // Named delayed calls on scaled time, run after the frame's Update once the
+  // delay has passed; they end with the component. Cancelling by name ends
+  // every pending call of that name, the plain form all of this component's.
+  void Invoke(std::string name, float delay, std::function<void()> call);
+  void CancelInvoke(const std::string& name);
+  void CancelInvoke();
+  bool IsInvoking(const std::string& name) const;
 
   // One line of the component's state for tree dumps ("" by default: the
   // dump then names the type only). Later stand-ins fill it.

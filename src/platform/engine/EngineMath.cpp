@@ -74,6 +74,55 @@ Vector3 operator*(Quaternion q, Vector3 v) {
   return v + t * q.w + Vector3::Cross(u, t);
 }
 
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+  t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  float cosine = Dot(a, b);
+  // The shorter arc: q and -q are the same rotation.
+  if (cosine < 0.0f) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    cosine = -cosine;
+  }
+  float wa = 1.0f - t;
+  float wb = t;
+  // Near-equal rotations interpolate linearly, where sin(angle) would vanish.
+  if (cosine < 0.9995f) {
+    const double angle = std::acos(static_cast<double>(cosine));
+    const double sine = std::sin(angle);
+    wa = static_cast<float>(std::sin((1.0 - t) * angle) / sine);
+    wb = static_cast<float>(std::sin(t * angle) / sine);
+  }
+  Quaternion r{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+  const float length = std::sqrt(Dot(r, r));
+  if (!(length > 0.0f)) return identity();
+  return {r.x / length, r.y / length, r.z / length, r.w / length};
+}
+
+Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
+  const float length = axis.Magnitude();
+  if (!(length > 0.0f)) return identity();
+  const float half = degrees * Mathf::Deg2Rad * 0.5f;
+  return AboutAxis(half, axis.x / length, axis.y / length, axis.z / length);
+}
+
+Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
+  const float lf = from.Magnitude();
+  const float lt = to.Magnitude();
+  if (!(lf > 0.0f) || !(lt > 0.0f)) return identity();
+  const Vector3 a = from * (1.0f / lf);
+  const Vector3 b = to * (1.0f / lt);
+  const float d = a.x * b.x + a.y * b.y + a.z * b.z;
+  if (d < -0.999999f) {
+    // Opposite directions: half a turn about any axis normal to `from`.
+    Vector3 axis = Vector3::Cross(Vector3(1, 0, 0), a);
+    if (axis.Magnitude() < 1e-6f) axis = Vector3::Cross(Vector3(0, 1, 0), a);
+    return AngleAxis(180.0f, axis);
+  }
+  const Vector3 c = Vector3::Cross(a, b);
+  Quaternion q{c.x, c.y, c.z, 1.0f + d};
+  const float length = std::sqrt(Dot(q, q));
+  return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
 Quaternion Quaternion::Euler(Vector3 degrees) {
   const float hx = degrees.x * Mathf::Deg2Rad * 0.5f;
   const float hy = degrees.y * Mathf::Deg2Rad * 0.5f;

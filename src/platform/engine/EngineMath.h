@@ -167,6 +167,19 @@ struct Quaternion {
   // The Euler angles in degrees, each normalised to [0, 360).
   Vector3 eulerAngles() const;
 
+  static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  // Spherical interpolation along the shorter arc, t clamped to [0, 1]; the
+  // result is normalised.
+  static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  // The conjugate: the inverse of a unit rotation.
+  static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
+  // The rotation by `degrees` about `axis` (normalised here); the identity for
+  // a zero axis.
+  static Quaternion AngleAxis(float degrees, Vector3 axis);
+  // The shortest rotation that turns `from` onto `to`; the identity when
+  // either is zero.
+  static Quaternion FromToRotation(Vector3 from, Vector3 to);
+
   friend Quaternion operator*(Quaternion a, Quaternion b);
   friend Vector3 operator*(Quaternion q, Vector3 v);
   friend constexpr bool operator==(Quaternion a, Quaternion b) {

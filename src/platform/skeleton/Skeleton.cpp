@@ -26,8 +26,25 @@ std::shared_ptr<AtlasRegion> SkeletonData::FindRegion(const std::string& regionN
   return nullptr;
 }
 
+const AnimationData* SkeletonData::FindAnimation(const std::string& animationName) const {
+  for (const auto& animation : animations)
+    if (animation.name == animationName) return &animation;
+  return nullptr;
+}
+
 Skeleton::Skeleton(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
   if (!data_) return;
+  // Parents come before their children in the data, so one walk poses all.
+  bones_.reserve(data_->bones.size());
+  for (const auto& boneData : data_->bones) {
+    Bone bone{&boneData, boneData.x, boneData.y};
+    if (boneData.parent >= 0) {
+      const Bone& parent = bones_[static_cast<std::size_t>(boneData.parent)];
+      bone.worldX = parent.worldX + boneData.x;
+      bone.worldY = parent.worldY + boneData.y;
+    }
+    bones_.push_back(bone);
+  }
   slots_.reserve(data_->slots.size());
   for (const auto& slotData : data_->slots) slots_.push_back({&slotData, nullptr, slotData.color});
   SetSlotsToSetupPose();
@@ -71,6 +88,12 @@ std::shared_ptr<Attachment> Skeleton::GetAttachment(int slotIndex, const std::st
   if (skin_)
     if (auto found = skin_->GetAttachment(slotIndex, attachmentName)) return found;
   if (data_ && data_->defaultSkin) return data_->defaultSkin->GetAttachment(slotIndex, attachmentName);
+  return nullptr;
+}
+
+const Bone* Skeleton::FindBone(const std::string& boneName) const {
+  for (const auto& bone : bones_)
+    if (bone.data->name == boneName) return &bone;
   return nullptr;
 }
 

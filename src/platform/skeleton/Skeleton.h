@@ -2,8 +2,9 @@
 // SkeletonData is what a data file holds (bones, slots, skins, atlas pages
 // and regions) and is shared, read-only, by every skeleton made from it; a
 // Skeleton is one posed instance: its slots' current attachments and its skin.
-// Bones are names and parents only (posing comes with animations). Main
-// thread only.
+// Bones carry their setup position relative to the parent; a skeleton's
+// bones stand in the setup pose (animations are names and durations: they
+// time tracks, they do not move bones). Main thread only.
 #pragma once
 
 #include <memory>
@@ -21,6 +22,22 @@ struct BoneData {
   std::string name;
   // -1 for the root.
   int parent = -1;
+  // The setup position relative to the parent bone.
+  float x = 0.0f;
+  float y = 0.0f;
+};
+
+struct AnimationData {
+  std::string name;
+  // Seconds; 0 or more.
+  float duration = 0.0f;
+};
+
+// A bone of a posed skeleton: its point in the skeleton's own space.
+struct Bone {
+  const BoneData* data = nullptr;
+  float worldX = 0.0f;
+  float worldY = 0.0f;
 };
 
 struct SlotData {
@@ -41,12 +58,14 @@ class SkeletonData {
   std::shared_ptr<Skin> defaultSkin;
   std::vector<std::shared_ptr<AtlasPage>> pages;
   std::vector<std::shared_ptr<AtlasRegion>> regions;
+  std::vector<AnimationData> animations;
 
   // -1 when there is none of that name.
   int FindSlotIndex(const std::string& slotName) const;
   const BoneData* FindBone(const std::string& boneName) const;
   std::shared_ptr<Skin> FindSkin(const std::string& skinName) const;
   std::shared_ptr<AtlasRegion> FindRegion(const std::string& regionName) const;
+  const AnimationData* FindAnimation(const std::string& animationName) const;
 };
 
 struct Slot {
@@ -72,12 +91,15 @@ class Skeleton {
   void SetSlotsToSetupPose();
   // Null when there is none of that name; valid while the skeleton lives.
   Slot* FindSlot(const std::string& slotName);
+  const Bone* FindBone(const std::string& boneName) const;
+  const std::vector<Bone>& bones() const { return bones_; }
   // The skin's attachment, then the default skin's; null for none.
   std::shared_ptr<Attachment> GetAttachment(int slotIndex, const std::string& attachmentName) const;
 
  private:
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Slot> slots_;
+  std::vector<Bone> bones_;
   std::shared_ptr<Skin> skin_;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/skeleton/SkeletonJson.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,7 @@ class Reader {
     ReadSlots(root, *data);
     ReadPages(root, *data);
     ReadSkins(root, *data);
+    ReadAnimations(root, *data);
     return data;
   }
 
@@ -85,7 +88,33 @@ class Reader {
         if (!parent) Fail(path + "/parent", "no earlier bone of that name");
         bone.parent = parent->index;
       }
+      bone.x = Finite(bones[i], path, "x");
+      bone.y = Finite(bones[i], path, "y");
       data.bones.push_back(std::move(bone));
+    }
+  }
+
+  // Read wide first: a value past the float range is refused, not narrowed.
+  float Finite(const json& object, const std::string& path, const char* name) const {
+    auto it = object.find(name);
+    if (it == object.end()) return 0.0f;
+    if (!it->is_number()) Fail(path + "/" + name, "must be a number");
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
+      Fail(path + "/" + name, "must be a finite number");
+    return static_cast<float>(value);
+  }
+
+  void ReadAnimations(const json& root, SkeletonData& data) {
+    const json& animations = List(root, "", "animations");
+    for (std::size_t i = 0; i < animations.size(); ++i) {
+      const std::string path = "/animations/" + std::to_string(i);
+      Object(animations[i], path);
+      AnimationData animation{Text(animations[i], path, "name"), Finite(animations[i], path, "duration")};
+      if (animation.duration < 0.0f) Fail(path + "/duration", "must not be negative");
+      if (data.FindAnimation(animation.name))
+        Fail(path + "/name", "animation '" + animation.name + "' listed twice");
+      data.animations.push_back(std::move(animation));
     }
   }
 

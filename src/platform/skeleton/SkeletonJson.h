@@ -1,10 +1,12 @@
-// Reader of skeleton data files (JSON): bones, slots, atlas pages with their
+// Reader of skeleton data files (JSON): bones with their setup positions,
+// animations with their durations, slots, atlas pages with their
 // PNG picture and regions, and skins of region, mesh and point attachments.
 // A file that does not have that shape is refused with SkeletonDataError
 // naming the file and the path in it ("hero.json: /slots/2/bone: ..."); no
 // data is handed out then. Main thread only.
 //
-//   {"bones": [{"name": "root"}, {"name": "body", "parent": "root"}],
+//   {"bones": [{"name": "root"}, {"name": "body", "parent": "root", "x": 0, "y": 1.2}],
+//    "animations": [{"name": "born", "duration": 0.5}, {"name": "loop", "duration": 1}],
 //    "slots": [{"name": "Slot_tou/zui", "bone": "body", "attachment": "tou=zui=-1"}],
 //    "pages": [{"name": "hero", "png": "Assets/Art/Characters/hero.png",
 //               "regions": [{"name": "tou=zui=-1", "x": 0, "y": 0, "width": 40, "height": 30,

@@ -1,8 +1,8 @@
 // The global presentation settings that the battle's config registry reads: the
 // view's height per logic depth and the oblique view rotation derived from it at
-// start-up, and the object templates of the battle scene's dark mask and of
-// box regions drawn for debugging. The other
-// object templates of the presentation join it with the view.
+// start-up, the object templates of the presentation (the represent world, the
+// background holder, bars, canvas, masks) and the tuning of hits and skin
+// merges. Plain data; the fields no feature reads yet are carried as authored.
 #pragma once
 
 #include <string>
@@ -13,9 +13,42 @@
 
 namespace view {
 
+struct RepresentColor {
+  float r = 1.0f;
+  float g = 1.0f;
+  float b = 1.0f;
+  float a = 1.0f;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    v("r", self.r);
+    v("g", self.g);
+    v("b", self.b);
+    v("a", self.a);
+  }
+};
+
 class RepresentConfig : public fw::JsonSerializable {
  public:
-  float sceneYZratio = 0.0f;
+  float sceneYZratio = 0.70721f;
+  bool debugShow = false;
+  std::string hpBarPrefab;
+  std::string abilityCharingPrefab;
+  std::string mainCamera;
+  std::string characterNode;
+  // Instantiated for each battle with presentation.
+  std::string representWorld;
+  std::string battleCanvas;
+  std::string joyStick;
+  // The background sprite holder of CreateBackground.
+  std::string backgroundTemplate;
+  std::string reginArea;
+  bool hideDamageNum = false;
+  float damageTopShift = 0.0f;
+  float abilityNameTopShift = 0.0f;
+  float flickerTime = 0.0f;
+  RepresentColor flickerColor;
+  int skinStyle = 0;
   // Derived at start-up, never authored.
   platform::engine::Quaternion SceneYZratioR;
   // The template of the dark mask; empty when the scene has none.
@@ -40,6 +73,22 @@ class RepresentConfig : public fw::JsonSerializable {
     v("hitVfx", self.hitVfx);
     v("mergeSkinStepGapFrame", self.mergeSkinStepGapFrame);
     v("mergeSkinAreaLimit", self.mergeSkinAreaLimit);
+    v("debugShow", self.debugShow);
+    v("hpBarPrefab", self.hpBarPrefab);
+    v("abilityCharingPrefab", self.abilityCharingPrefab);
+    v("mainCamera", self.mainCamera);
+    v("characterNode", self.characterNode);
+    v("representWorld", self.representWorld);
+    v("battleCanvas", self.battleCanvas);
+    v("joyStick", self.joyStick);
+    v("backgroundTemplate", self.backgroundTemplate);
+    v("reginArea", self.reginArea);
+    v("hideDamageNum", self.hideDamageNum);
+    v("damageTopShift", self.damageTopShift);
+    v("abilityNameTopShift", self.abilityNameTopShift);
+    v("flickerTime", self.flickerTime);
+    v("flickerColor", self.flickerColor);
+    v("skinStyle", self.skinStyle);
   }
 };
 

@@ -13,6 +13,26 @@ void ExpectNear(Vector3 a, Vector3 b, float tolerance = 1e-4f) {
   EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
+bool SameRotation(Quaternion a, Quaternion b) { return std::fabs(std::fabs(Quaternion::Dot(a, b)) - 1.0f) < 1e-5f; }
+
+TEST(Quaternion, SlerpInverseAngleAxisAndFromTo) {
+  const Quaternion quarter = Quaternion::AngleAxis(90.0f, Vector3(0, 0, 2));
+  EXPECT_TRUE(SameRotation(quarter, Quaternion::Euler(0, 0, 90)));
+  EXPECT_TRUE(SameRotation(Quaternion::Slerp(Quaternion::identity(), quarter, 0.5f), Quaternion::Euler(0, 0, 45)));
+  EXPECT_TRUE(SameRotation(Quaternion::Slerp(Quaternion::identity(), quarter, 2.0f), quarter)) << "t is clamped";
+  // The shorter arc: -q is the same rotation as q.
+  const Quaternion negated{-quarter.x, -quarter.y, -quarter.z, -quarter.w};
+  EXPECT_TRUE(SameRotation(Quaternion::Slerp(Quaternion::identity(), negated, 0.5f), Quaternion::Euler(0, 0, 45)));
+  EXPECT_TRUE(SameRotation(quarter * Quaternion::Inverse(quarter), Quaternion::identity()));
+  const Vector3 turned = Quaternion::FromToRotation(Vector3(1, 0, 0), Vector3(0, 3, 0)) * Vector3(1, 0, 0);
+  EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+  EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+  const Vector3 back = Quaternion::FromToRotation(Vector3(0, 0, 1), Vector3(0, 0, -1)) * Vector3(0, 0, 1);
+  EXPECT_NEAR(back.z, -1.0f, 1e-6f);
+  EXPECT_EQ(Quaternion::FromToRotation(Vector3(), Vector3(1, 0, 0)), Quaternion::identity());
+  EXPECT_EQ(Quaternion::AngleAxis(30.0f, Vector3()), Quaternion::identity());
+}
+
 TEST(Quaternion, EulerAppliesZThenXThenY) {
   // Z first turns +X to +Y; X then turns +Y to +Z; Y then turns +Z to +X.
   const Quaternion q = Quaternion::Euler(90.0f, 90.0f, 90.0f);

@@ -8,11 +8,11 @@ local SpawnDemo = require("BattleServer.SpawnDemo")
 local MovementDemo = require("BattleServer.MovementDemo")
 local CombatDemo = require("BattleServer.CombatDemo")
 local DuelDemo = require("BattleServer.DuelDemo")
-local CreationDemo = require("BattleServer.CreationDemo")
+local CreationBattle = require("Battle.CreationBattle")
 local TriggerDemo = require("BattleServer.TriggerDemo")
 local ReplayDemo = require("BattleServer.ReplayDemo")
 local DeathDuelDemo = require("BattleServer.DeathDuelDemo")
-local AuthoredBattles = require("BattleServer.AuthoredBattles")
+local AuthoredBattles = require("Battle.AuthoredBattles")
 local ScriptBattle = require("BattleServer.ScriptBattle")
 
 local kTicksPerBattle = 90
@@ -118,7 +118,7 @@ server.LuaGetBattleData = function()
 end
 
 -- The demos play in turn once the battles are over; the last one quits.
-local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationDemo, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo, AuthoredBattles, ScriptBattle }
+local demos = { LevelDemo, BuffDemo, SpawnDemo, MovementDemo, CombatDemo, CreationBattle, TriggerDemo, DuelDemo, DeathDuelDemo, ReplayDemo, AuthoredBattles, ScriptBattle }
 local function PlayDemos(i)
   if i > #demos then
     app.GameEnvironment.Quit()

@@ -7,6 +7,7 @@ local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
+local PresentedBattles = require("Framework.PresentedBattles")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -54,8 +55,20 @@ local function ReloadManifest()
   Util.Say("manifest reloaded, " .. U.getFileSize(target) .. " bytes")
 end
 
+-- Under the game-client entry the scripts show the presented battles and quit.
+local presenting = false
+local function StartPresenting()
+  presenting = true
+  PresentedBattles.Start(function() app.GameEnvironment.Quit() end)
+end
+
 function GameMain.Start()
   Util.Say("GameMain.Start")
+  if app.GameClient.Instance then
+    StartPresenting()
+    GameMainInitFinish = true
+    return
+  end
   ShowResources()
   ReloadManifest()
   FileSample.Start()
@@ -76,6 +89,10 @@ end
 
 function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
+  if presenting then
+    PresentedBattles.Update()
+    return
+  end
   FileSample.Poll()
   LanguageSample.Poll()
   UISample.Poll(LanguageSample.Done())

@@ -3,10 +3,11 @@
 -- arc 2 high, send a marker entity 3 ahead at speed 3 and drop the agent from
 -- 4.9 high, pushing it 2 ahead once it lands. Each landing adds to one of the
 -- agent's counters; the demo prints each one with its tick, then where the
--- push left the agent, ends the battle and calls back.
+-- push left the agent, ends the battle and calls back. Presented, the marker
+-- shows the look its recipe names.
 local Util = require("Framework.Util")
 
-local CreationDemo = {}
+local CreationBattle = {}
 
 local kBuffAsset = "Assets/Config/Battle/Buff/CreationDemoBuff.json"
 local kTicks = 60
@@ -21,6 +22,7 @@ local agent = nil
 local waited = 0
 local said = {}
 local whenDone = nil
+local presented = false
 
 local function Tick()
   return GameLogic.GameWorld.worldTick
@@ -30,7 +32,7 @@ local function StartBattle()
   local table = GameLogic.ConfigManager.armCategoryConfig
   local arg = GameLogic.CreateWorldArg.New()
   arg.randomSeed = 5
-  arg.noRepresent = true
+  arg.noRepresent = not presented
   -- Endless: a battle that ended would make the agent invincible, and so beyond a push.
   local rules = GameLogic.PVELevelConfig.New()
   rules.endless = true
@@ -66,7 +68,9 @@ local function Finish()
 end
 
 -- Loads the buff and runs the battle; `done` runs once it is over.
-function CreationDemo.Start(done)
+-- `options.presented` shows it.
+function CreationBattle.Start(done, options)
+  presented = options ~= nil and options.presented == true
   whenDone = done
   waited = 0
   Util.LoadConfig("creation demo", kBuffAsset, "a buff", function(loaded)
@@ -76,7 +80,7 @@ function CreationDemo.Start(done)
   waited = 1
 end
 
-function CreationDemo.Update()
+function CreationBattle.Update()
   if waited == 0 then
     return
   end
@@ -101,4 +105,4 @@ function CreationDemo.Update()
   end
 end
 
-return CreationDemo
+return CreationBattle

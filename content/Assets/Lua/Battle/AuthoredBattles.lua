@@ -7,7 +7,8 @@
 -- without issuing anything, and the script prints whether the replay gave the
 -- same result and, byte for byte, the same battle log. A content failure (an
 -- asset that does not load or is of the wrong kind) ends the sample: it is
--- said and the client quits with exit code 1.
+-- said and the client quits with exit code 1. A presented run plays its live
+-- battles with a view and their replays headless; it may pick the battles.
 local Util = require("Framework.Util")
 
 local AuthoredBattles = {}
@@ -43,6 +44,8 @@ local battleIndex = 0
 local phase = nil     -- "open", "running", "closing" or nil
 local running = nil   -- the live or replayed battle under way
 local played = nil    -- the live battle once over: { result, record, log }
+local presented = false
+local only = nil      -- the names of the battles to play, or nil for all
 
 -- The abilities of each kind of fighter, by weapon type.
 local function AbilitiesOf(weapon)
@@ -254,7 +257,8 @@ local function StartBattle(record)
   GameLogic.LocalBattleLog.Open()
   local arg = GameLogic.CreateWorldArg.New()
   arg.randomSeed = plan.seed
-  arg.noRepresent = true
+  -- A replay checks the record against the log alone: it needs no view.
+  arg.noRepresent = not presented or record ~= nil
   if record then arg.inputComds = record end
   local battle = { plan = plan, nextCommand = 1, replaying = record ~= nil, log = GameLogic.LocalBattleLog.filePath }
   local level, agentList = plan.start(battle, arg)
@@ -286,8 +290,19 @@ local function CountDraws(text)
   return draws
 end
 
+local function Chosen(plan)
+  if not only then return true end
+  for i = 1, #only do
+    if only[i] == plan.name then return true end
+  end
+  return false
+end
+
 local function NextBattle()
   battleIndex = battleIndex + 1
+  while battleIndex <= #kBattles and not Chosen(kBattles[battleIndex]) do
+    battleIndex = battleIndex + 1
+  end
   if battleIndex > #kBattles then
     GameLogic.GameScene.activedScene.sceneConfig = nil
     local done = whenDone
@@ -318,7 +333,9 @@ local function Played(battle)
   Util.Say("authored " .. name .. " result: " .. battle.text)
   Util.Say("authored " .. name .. " battle log " .. tostring(battle.log))
   Util.Say("authored " .. name .. " record " .. battle.record)
-  app.BattleServer.Instance:OnBattleOver(true, "authored " .. name .. " " .. battle.text)
+  -- The battle host hears of it; the game client has none.
+  local server = app.BattleServer.Instance
+  if server then server:OnBattleOver(true, "authored " .. name .. " " .. battle.text) end
   played = battle
 end
 
@@ -367,8 +384,14 @@ local function Fail(message)
   Util.Fail("authored battles", message)
 end
 
--- Loads the configs and plays both battles; `done` runs once they are over.
-function AuthoredBattles.Start(done)
+-- Loads the configs and plays the battles; `done` runs once they are over.
+-- `options.presented` shows the live battles, `options.only` lists the
+-- battles to play (all of them without it).
+function AuthoredBattles.Start(done, options)
+  options = options or {}
+  presented = options.presented == true
+  only = options.only
+  battleIndex = 0
   whenDone = done
   if not GameLogic.ConfigManager.armCategoryConfig or not GameLogic.GameScene.activedScene then
     Fail("no arm category table or no scene")

@@ -1,0 +1,102 @@
+-- The presented battles of the game client: the authored field with its
+-- background, the authored PVE battle shown (and replayed headless to show the
+-- view changed nothing), then the creation battle shown with the marker's
+-- look. Scene dumps are written at fixed ticks of each shown battle and the
+-- marker's draw order is read back from them; `done` runs at the end.
+local Util = require("Framework.Util")
+local AuthoredBattles = require("Battle.AuthoredBattles")
+local CreationBattle = require("Battle.CreationBattle")
+
+local PresentedBattles = {}
+
+local kScene = "Assets/ResourcesAb/Scenes/AuthoredField.scene"
+local kBackground = "Assets/Art/Backgrounds/AuthoredField.png"
+-- Even ticks, which frames of every length see; read by index only.
+local kDumpTicks = { pve = { 30, 300 }, creation = { 20, 40 } }
+
+local stage = nil   -- "loading", "pve", "creation" or nil
+local dumped = {}
+local whenDone = nil
+
+local function DumpPath(name, tick)
+  return platform.engine.Application.persistentDataPath .. "/scene_" .. name .. "_" .. tick .. ".txt"
+end
+
+-- The marker look's draw order as the dump shows it, or nil.
+local function MarkerOrder(path)
+  local file = io.open(path, "rb")
+  if not file then return nil end
+  local inMarker = false
+  local order = nil
+  for line in file:lines() do
+    if line:find("MarkerLook", 1, true) then
+      inMarker = true
+    elseif inMarker and line:find("- SpriteRenderer", 1, true) then
+      order = line:match("order=(%-?%d+)")
+      break
+    end
+  end
+  file:close()
+  return order
+end
+
+local function DumpAt(name)
+  if not view.RepresentWorld.Instance then return end
+  local ticks = kDumpTicks[name]
+  local tick = GameLogic.GameWorld.worldTick
+  for i = 1, #ticks do
+    local key = name .. i
+    if not dumped[key] and tick >= ticks[i] then
+      dumped[key] = true
+      local path = DumpPath(name, ticks[i])
+      Util.Say("presented " .. name .. " scene dump at tick " .. ticks[i] .. " " .. tostring(platform.engine.SceneDump.Write(path))
+        .. " " .. path)
+      local order = MarkerOrder(path)
+      if order then Util.Say("presented " .. name .. " marker sorting order " .. order) end
+    end
+  end
+end
+
+local function PlayCreation()
+  stage = "creation"
+  CreationBattle.Start(function()
+    stage = nil
+    whenDone()
+  end, { presented = true })
+end
+
+local function PlayPve()
+  stage = "pve"
+  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve" } })
+end
+
+local function ShowField(sceneName)
+  if not sceneName then
+    Util.Fail("presented battles", kScene .. " did not load")
+    return
+  end
+  GameLogic.UIResLoaderManager.LoadTexture2DAsync(kBackground, function(_, texture)
+    local background = view.RepresentWorld.CreateBackground(texture)
+    Util.Say("presented field " .. sceneName .. " background " .. (background and background.name or "none"))
+    PlayPve()
+  end)
+end
+
+function PresentedBattles.Start(done)
+  whenDone = done
+  dumped = {}
+  stage = "loading"
+  res.ResourceLoader.LoadScene(kScene, ShowField)
+end
+
+function PresentedBattles.Update()
+  if stage == "pve" then
+    AuthoredBattles.Update()
+    DumpAt("pve")
+  elseif stage == "creation" then
+    CreationBattle.Update()
+    DumpAt("creation")
+  end
+end
+
+return PresentedBattles

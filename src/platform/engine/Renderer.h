@@ -1,0 +1,32 @@
+// What draws an object: a renderer's place in the draw order (its sorting
+// layer, then its order within the layer) and, for a sprite renderer, the
+// sprite it shows. Nothing is drawn here; the values are what the draw order
+// and the scene dumps read. Owned by its object; main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Sprite.h"
+
+namespace platform::engine {
+
+class Renderer : public Component {
+ public:
+  int sortingOrder = 0;
+  std::string sortingLayerName = "Default";
+
+  std::string ReportState() const override;
+  std::string TypeName() const override { return "Renderer"; }
+};
+
+class SpriteRenderer : public Renderer {
+ public:
+  std::shared_ptr<Sprite> sprite;
+
+  std::string ReportState() const override;
+  std::string TypeName() const override { return "SpriteRenderer"; }
+};
+
+}  // namespace platform::engine

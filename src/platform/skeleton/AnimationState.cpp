@@ -1,0 +1,161 @@
+#include "platform/skeleton/AnimationState.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform::skeleton {
+
+AnimationState::~AnimationState() {
+  // Ending entries runs no callbacks here: their owners are going too.
+  tracks_.clear();
+}
+
+AnimationState::Track* AnimationState::TrackAt(int trackIndex, bool make) {
+  if (trackIndex < 0) return nullptr;
+  const auto index = static_cast<std::size_t>(trackIndex);
+  if (index >= tracks_.size()) {
+    if (!make) return nullptr;
+    tracks_.resize(index + 1);
+  }
+  return &tracks_[index];
+}
+
+void AnimationState::EndEntry(std::unique_ptr<TrackEntry> entry) {
+  if (!entry || entry->ended_) return;
+  entry->ended_ = true;
+  ++stepping_;
+  const auto callbacks = entry->End;
+  for (const auto& call : callbacks) call(*entry);
+  --stepping_;
+  ended_.push_back(std::move(entry));
+  if (stepping_ == 0) ended_.clear();
+}
+
+TrackEntry* AnimationState::SetAnimation(int trackIndex, const std::string& animationName, bool loop) {
+  const AnimationData* animation = data_ ? data_->FindAnimation(animationName) : nullptr;
+  Track* track = animation ? TrackAt(trackIndex, true) : nullptr;
+  if (!track) return nullptr;
+  auto entry = std::make_unique<TrackEntry>(*animation, trackIndex, loop);
+  TrackEntry* made = entry.get();
+  std::unique_ptr<TrackEntry> old = std::move(track->current);
+  auto dropped = std::move(track->queue);
+  track->queue.clear();
+  track->current = std::move(entry);
+  for (auto& queued : dropped) EndEntry(std::move(queued));
+  EndEntry(std::move(old));
+  return made;
+}
+
+TrackEntry* AnimationState::AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay) {
+  const AnimationData* animation = data_ ? data_->FindAnimation(animationName) : nullptr;
+  Track* track = animation ? TrackAt(trackIndex, true) : nullptr;
+  if (!track) return nullptr;
+  auto entry = std::make_unique<TrackEntry>(*animation, trackIndex, loop);
+  TrackEntry* made = entry.get();
+  if (!track->current) {
+    entry->delay = std::isfinite(delay) && delay > 0.0f ? delay : 0.0f;
+    track->current = std::move(entry);
+    return made;
+  }
+  const TrackEntry& last = track->queue.empty() ? *track->current : *track->queue.back();
+  float start = delay > 0.0f ? delay : last.animationEnd() + delay;
+  if (!std::isfinite(start) || start < 0.0f) start = 0.0f;
+  entry->delay = start;
+  track->queue.push_back(std::move(entry));
+  if (track->queue.size() == 1) track->nextStart = start;
+  return made;
+}
+
+TrackEntry* AnimationState::GetCurrent(int trackIndex) const {
+  if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return nullptr;
+  return tracks_[static_cast<std::size_t>(trackIndex)].current.get();
+}
+
+void AnimationState::ClearTrack(int trackIndex) {
+  Track* track = TrackAt(trackIndex, false);
+  if (!track) return;
+  auto dropped = std::move(track->queue);
+  track->queue.clear();
+  std::unique_ptr<TrackEntry> old = std::move(track->current);
+  for (auto& queued : dropped) EndEntry(std::move(queued));
+  EndEntry(std::move(old));
+}
+
+void AnimationState::ClearTracks() {
+  for (int i = 0; i < trackCount(); ++i) ClearTrack(i);
+}
+
+void AnimationState::RunCompletes(TrackEntry& entry) {
+  const float duration = entry.animationEnd();
+  int passes = 0;
+  if (duration <= 0.0f) {
+    passes = 1;
+  } else if (entry.loop) {
+    passes = static_cast<int>(std::floor(entry.trackTime / duration));
+  } else {
+    passes = entry.trackTime >= duration ? 1 : 0;
+  }
+  const int track = entry.trackIndex();
+  while (entry.completions_ < passes) {
+    ++entry.completions_;
+    const auto callbacks = entry.Complete;
+    for (const auto& call : callbacks) {
+      call(entry);
+      // A callback that replaced the entry ends its completions here.
+      if (GetCurrent(track) != &entry) return;
+    }
+  }
+}
+
+void AnimationState::StartNext(Track& track, float overshoot) {
+  std::unique_ptr<TrackEntry> next = std::move(track.queue.front());
+  track.queue.erase(track.queue.begin());
+  next->delay = 0.0f;
+  next->trackTime = overshoot;
+  std::unique_ptr<TrackEntry> old = std::move(track.current);
+  track.current = std::move(next);
+  if (!track.queue.empty()) track.nextStart = track.queue.front()->delay;
+  EndEntry(std::move(old));
+}
+
+void AnimationState::Update(float dt) {
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  ++stepping_;
+  for (std::size_t i = 0; i < tracks_.size(); ++i) {
+    TrackEntry* entry = tracks_[i].current.get();
+    if (!entry) continue;
+    float step = dt;
+    if (entry->delay > 0.0f) {
+      entry->delay -= step;
+      if (entry->delay > 0.0f) continue;
+      step = -entry->delay;
+      entry->delay = 0.0f;
+    }
+    entry->trackTime += step;
+    RunCompletes(*entry);
+    // Callbacks may have changed the track (and grown the list).
+    Track& track = tracks_[i];
+    while (track.current && !track.queue.empty() && track.current->trackTime >= track.nextStart) {
+      StartNext(track, track.current->trackTime - track.nextStart);
+      RunCompletes(*track.current);
+    }
+  }
+  --stepping_;
+  if (stepping_ == 0) ended_.clear();
+}
+
+std::string AnimationState::Report() const {
+  std::string out;
+  for (std::size_t i = 0; i < tracks_.size(); ++i) {
+    const TrackEntry* entry = tracks_[i].current.get();
+    if (!entry) continue;
+    char times[64];
+    std::snprintf(times, sizeof times, "%.4f/%.4f", static_cast<double>(entry->trackTime),
+                  static_cast<double>(entry->animationEnd()));
+    if (!out.empty()) out += ' ';
+    out += std::to_string(i) + ":" + entry->animation().name + " " + times + (entry->loop ? " loop" : "");
+  }
+  return out.empty() ? "tracks=none" : "tracks " + out;
+}
+
+}  // namespace platform::skeleton

@@ -1,0 +1,104 @@
+// The animation state of one skeleton: numbered tracks, each playing one
+// entry at a time with a queue of entries to follow. An entry knows its
+// animation, whether it loops, its track time, its delay and its callbacks
+// (Complete at the end of each pass through the animation, End when it leaves
+// its track). Stepped by its renderer once per frame. Entries are owned by the
+// state; an entry pointer is valid until the entry has ended (its End ran).
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/skeleton/Skeleton.h"
+
+namespace platform::skeleton {
+
+class TrackEntry {
+ public:
+  using Callback = std::function<void(TrackEntry&)>;
+
+  const AnimationData& animation() const { return *animation_; }
+  int trackIndex() const { return trackIndex_; }
+  bool loop = false;
+  // Seconds since the entry started playing on its track.
+  float trackTime = 0.0f;
+  // Seconds a queued entry waits, after the one before it started, before it
+  // plays; a started entry has 0.
+  float delay = 0.0f;
+  // The end of the animation in track time.
+  float animationEnd() const { return animation_->duration; }
+  // Whether one pass through the animation has finished.
+  bool IsComplete() const { return trackTime >= animation_->duration; }
+
+  // Called in the order added; a callback may set or add animations.
+  std::vector<Callback> Complete;
+  std::vector<Callback> End;
+
+  TrackEntry(const AnimationData& animation, int trackIndex, bool loopFlag)
+      : loop(loopFlag), animation_(&animation), trackIndex_(trackIndex) {}
+
+ private:
+  friend class AnimationState;
+  const AnimationData* animation_;
+  int trackIndex_;
+  // Passes completed so far, so that Complete runs once per pass.
+  int completions_ = 0;
+  bool ended_ = false;
+};
+
+class AnimationState {
+ public:
+  explicit AnimationState(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {}
+  ~AnimationState();
+  AnimationState(const AnimationState&) = delete;
+  AnimationState& operator=(const AnimationState&) = delete;
+
+  const std::shared_ptr<const SkeletonData>& data() const { return data_; }
+
+  // Plays the animation now on the track, ending what it played and dropping
+  // its queue; null (the track unchanged) when the skeleton has no such
+  // animation or the track number is negative.
+  TrackEntry* SetAnimation(int trackIndex, const std::string& animationName, bool loop);
+  // Queues the animation after the track's last entry: `delay` seconds after
+  // that one starts, or, for a delay of 0 or less, that many seconds before
+  // its animation ends (a looping one: its first pass). On an empty track it
+  // plays after the delay. Null as SetAnimation.
+  TrackEntry* AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay);
+  // Null when the track plays nothing.
+  TrackEntry* GetCurrent(int trackIndex) const;
+  void ClearTrack(int trackIndex);
+  void ClearTracks();
+  int trackCount() const { return static_cast<int>(tracks_.size()); }
+
+  // Moves every track on by `dt` seconds: a waiting entry's delay runs down
+  // first, then track times grow and each finished pass runs Complete once;
+  // a finished non-looping entry stays current until something replaces it.
+  // A queued entry starts, ending the current one, when its delay is up.
+  void Update(float dt);
+
+  // "0:born 0.5000/0.5000" per track, for scene dumps.
+  std::string Report() const;
+
+ private:
+  struct Track {
+    std::unique_ptr<TrackEntry> current;
+    std::vector<std::unique_ptr<TrackEntry>> queue;
+    // Track time of the current entry at which the first queued one starts.
+    float nextStart = 0.0f;
+  };
+  Track* TrackAt(int trackIndex, bool make);
+  void EndEntry(std::unique_ptr<TrackEntry> entry);
+  void StartNext(Track& track, float overshoot);
+  void RunCompletes(TrackEntry& entry);
+
+  std::shared_ptr<const SkeletonData> data_;
+  std::vector<Track> tracks_;
+  // Entries that ended during a callback stay alive until the step is over.
+  std::vector<std::unique_ptr<TrackEntry>> ended_;
+  int stepping_ = 0;
+};
+
+}  // namespace platform::skeleton

@@ -1,0 +1,92 @@
+// The skeletal runtime's scene components: SkeletonAnimation draws a skeleton
+// in the world (a Renderer), SkeletonGraphic on a UI canvas; each holds the
+// skeleton made from its data file and an AnimationState stepped per frame
+// on scaled time. BoneFollower keeps its object on a bone of a renderer.
+// Data files are read once per address and shared by every component that
+// names them. Scene files give "skeletonData" (address), "animation" and
+// "loop" (played when the component wakes). Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/engine/Renderer.h"
+#include "platform/skeleton/AnimationState.h"
+#include "platform/skeleton/Skeleton.h"
+
+namespace platform::skeleton {
+
+// What both skeleton components hold.
+class SkeletonHolder {
+ public:
+  std::string skeletonDataAsset;
+  std::string startingAnimation;
+  bool startingLoop = false;
+  float timeScale = 1.0f;
+
+  // Null until initialized from loadable data.
+  Skeleton* skeleton() const { return skeleton_.get(); }
+  AnimationState* state() const { return state_.get(); }
+  // (Re)makes skeleton and state from the address; a file that does not load
+  // is logged and leaves both null.
+  void Initialize();
+  // From data in hand (tests, generated skeletons); null clears both.
+  void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
+  // The data shared under the address, read on first use; null, logged, when
+  // it does not load.
+  static std::shared_ptr<const SkeletonData> DataFor(const std::string& address);
+  // Tests: forget what was read.
+  static void ClearDataCache();
+
+ protected:
+  void Step(float dt);
+  std::string StateReport() const;
+
+ private:
+  std::unique_ptr<Skeleton> skeleton_;
+  std::unique_ptr<AnimationState> state_;
+};
+
+class SkeletonAnimation : public engine::Renderer, public SkeletonHolder {
+ public:
+  skeleton::AnimationState* AnimationState() const { return state(); }
+  // Null when the skeleton has no such bone (or there is no skeleton).
+  const Bone* FindBone(const std::string& boneName) const;
+  // The bone's setup point placed by this object's transform.
+  engine::Vector3 BoneWorldPosition(const Bone& bone) const;
+
+  std::string ReportState() const override;
+  std::string TypeName() const override { return "SkeletonAnimation"; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};
+
+class SkeletonGraphic : public engine::Component, public SkeletonHolder {
+ public:
+  skeleton::AnimationState* AnimationState() const { return state(); }
+  std::string ReportState() const override { return StateReport(); }
+  std::string TypeName() const override { return "SkeletonGraphic"; }
+
+ protected:
+  void Awake() override;
+  void Update() override;
+};
+
+class BoneFollower : public engine::Component {
+ public:
+  engine::ObjectRef<SkeletonAnimation> skeletonRenderer;
+  std::string boneName;
+
+  void SetBone(SkeletonAnimation* renderer, std::string bone);
+  std::string TypeName() const override { return "BoneFollower"; }
+
+ protected:
+  void LateUpdate() override;
+};
+
+// Makes the components known to scene files and copies; once per process.
+void RegisterSkeletonComponents();
+
+}  // namespace platform::skeleton
