@@ -37,7 +37,7 @@ class AssetOperation : public fw::SimpleRefCounter,
   using ProcessChanged = std::function<void(AssetOperation&, float)>;
 
   // Routines wait while this answers false. Polling may advance the load.
-  bool isDone() const override { return const_cast<AssetOperation*>(this)->IsDone(); }
+  bool isDone() const final { return const_cast<AssetOperation*>(this)->IsDone(); }
   virtual bool IsDone() { return true; }
   virtual float progress() { return 1.0f; }
   const std::optional<std::string>& error() const { return error_; }

@@ -1,10 +1,13 @@
 #include "resources/BundleManifest.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace res {
@@ -44,7 +47,8 @@ class WireReader {
     return out;
   }
 
-  std::string String() { return std::string(Bytes(Varint())); }
+  // What is left to read.
+  std::string_view Rest() const { return bytes_.substr(pos_); }
 
   void Skip(std::uint32_t wireType) {
     switch (wireType) {
@@ -80,19 +84,8 @@ void PutU16(std::string& out, std::size_t value) {
   out.push_back(static_cast<char>((value >> 8) & 0xFF));
 }
 
-}  // namespace
-
-void BundleInfo::Encode(std::string& out) const {
-  // Tag byte 8 for field 1 is what stored manifests carry; readers go by the
-  // field number.
-  if (path && !path->empty()) PutString(out, 8, *path);
-  for (const std::string& dep : deps) PutString(out, 18, dep);
-}
-
-namespace {
-
-// The dependencies a record lists, counted ahead so that the list is sized
-// once; malformed bytes stop the count and are reported by the real read.
+// The dependencies a record lists; malformed bytes stop the count and are
+// reported by the real read.
 std::size_t CountDeps(std::string_view bytes) {
   WireReader reader(bytes);
   std::size_t count = 0;
@@ -114,31 +107,84 @@ std::size_t CountDeps(std::string_view bytes) {
 
 }  // namespace
 
+void BundleInfo::Encode(std::string& out) const {
+  // Tag byte 8 for field 1 is what stored manifests carry; readers go by the
+  // field number.
+  if (path && !path->empty()) PutString(out, 8, *path);
+  for (const std::string& dep : deps) PutString(out, 18, dep);
+}
+
 void BundleInfo::Decode(std::string_view bytes) {
-  deps.reserve(deps.size() + CountDeps(bytes));
+  // The first dependencies wait here as views, so that the list is sized
+  // once; a record with more counts the rest ahead.
+  constexpr std::size_t kHeld = 8;
+  std::array<std::string_view, kHeld> held;
+  std::size_t heldCount = 0;
+  bool direct = false;
   WireReader reader(bytes);
   while (!reader.AtEnd()) {
     const std::uint64_t tag = reader.Varint();
     const std::uint64_t field = tag >> 3;
     if (field == 0) throw ManifestError("record holds field number 0");
     if (field == 1) {
-      path = reader.String();
+      path.emplace(reader.Bytes(reader.Varint()));
     } else if (field == 2) {
-      deps.push_back(reader.String());
+      const std::string_view dep = reader.Bytes(reader.Varint());
+      if (direct) {
+        deps.emplace_back(dep);
+      } else if (heldCount < kHeld) {
+        held[heldCount++] = dep;
+      } else {
+        deps.reserve(deps.size() + heldCount + 1 + CountDeps(reader.Rest()));
+        for (std::size_t i = 0; i < heldCount; ++i) deps.emplace_back(held[i]);
+        deps.emplace_back(dep);
+        direct = true;
+      }
     } else {
       reader.Skip(static_cast<std::uint32_t>(tag & 7));
     }
+  }
+  if (!direct && heldCount > 0) {
+    deps.reserve(deps.size() + heldCount);
+    for (std::size_t i = 0; i < heldCount; ++i) deps.emplace_back(held[i]);
   }
 }
 
 BundleManifest::BundleManifest(std::size_t capacity) {
   entries_.reserve(capacity);
-  index_.reserve(capacity);
+  if (capacity > 0) Grow(std::bit_ceil(capacity * 2));
+}
+
+std::uint32_t BundleManifest::HashOf(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>{}(key);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::size_t BundleManifest::Probe(std::string_view key, std::uint32_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry == 0) return at;
+    if (slot.hash == hash && entries_[slot.entry - 1].first == key) return at;
+  }
+}
+
+void BundleManifest::Grow(std::size_t slots) {
+  std::vector<Slot> old(slots, Slot{});
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots_[at].entry != 0) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
 }
 
 const BundleInfo* BundleManifest::Get(std::string_view assetPath) const {
-  auto found = index_.find(assetPath);
-  return found == index_.end() ? nullptr : &entries_[found->second].second;
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[Probe(assetPath, HashOf(assetPath))];
+  return slot.entry == 0 ? nullptr : &entries_[slot.entry - 1].second;
 }
 
 bool BundleManifest::TryGetDeps(std::string_view assetPath, const std::vector<std::string>*& deps) const {
@@ -147,40 +193,25 @@ bool BundleManifest::TryGetDeps(std::string_view assetPath, const std::vector<st
   return info != nullptr;
 }
 
-BundleManifest::BundleManifest(const BundleManifest& other) : Version(other.Version), entries_(other.entries_) {
-  Reindex();
-}
-
-BundleManifest& BundleManifest::operator=(const BundleManifest& other) {
-  if (this != &other) {
-    entries_ = other.entries_;
-    Version = other.Version;
-    Reindex();
-  }
-  return *this;
-}
-
-void BundleManifest::Reindex() {
-  index_.clear();
-  index_.reserve(entries_.capacity());
-  for (std::size_t i = 0; i < entries_.size(); ++i) index_.try_emplace(std::string_view(entries_[i].first), i);
-}
-
 bool BundleManifest::Add(std::string key, BundleInfo info) {
-  // The entry goes in first, so that the index can view its key where it
-  // stays; a repeated key takes it out again.
-  const bool grows = entries_.size() == entries_.capacity();
   entries_.emplace_back(std::move(key), std::move(info));
-  const std::size_t at = entries_.size() - 1;
-  bool added = false;
-  if (grows) {
-    Reindex();
-    added = index_.find(std::string_view(entries_[at].first))->second == at;
-  } else {
-    added = index_.try_emplace(std::string_view(entries_[at].first), at).second;
+  return IndexLast(HashOf(entries_.back().first));
+}
+
+bool BundleManifest::IndexLast(std::uint32_t hash) {
+  // Positions are 32-bit, as the file's entry count is.
+  if (entries_.size() > std::numeric_limits<std::uint32_t>::max()) {
+    entries_.pop_back();
+    throw std::length_error("a manifest holds at most 2^32 - 1 entries");
   }
-  if (!added) entries_.pop_back();
-  return added;
+  if (entries_.size() * 2 > slots_.size()) Grow(std::max<std::size_t>(16, slots_.size() * 2));
+  Slot& slot = slots_[Probe(entries_.back().first, hash)];
+  if (slot.entry != 0) {
+    entries_.pop_back();
+    return false;
+  }
+  slot = Slot{hash, static_cast<std::uint32_t>(entries_.size())};
+  return true;
 }
 
 BundleManifest BundleManifest::Parse(std::span<const std::uint8_t> bytes) {
@@ -210,16 +241,19 @@ BundleManifest BundleManifest::Parse(std::span<const std::uint8_t> bytes) {
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::size_t entryStart = pos;
     const std::size_t keyLength = u16();
-    std::string key(take(keyLength, "file ends inside a key"));
+    const std::string_view key = take(keyLength, "file ends inside a key");
+    // The key's place in the index is fetched while its record is read.
+    const std::uint32_t hash = HashOf(key);
+    if (!manifest.slots_.empty()) __builtin_prefetch(&manifest.slots_[hash & (manifest.slots_.size() - 1)]);
     const std::size_t valueLength = u16();
     const std::string_view value = take(valueLength, "file ends inside a record");
-    BundleInfo info;
+    Entry& entry = manifest.entries_.emplace_back(std::string(key), BundleInfo{});
     try {
-      info.Decode(value);
+      entry.second.Decode(value);
     } catch (const ManifestError& error) {
       throw ManifestError("entry " + std::to_string(i) + " at byte " + std::to_string(entryStart) + ": " + error.what());
     }
-    manifest.Add(std::move(key), std::move(info));
+    manifest.IndexLast(hash);
   }
   return manifest;
 }

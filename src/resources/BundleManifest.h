@@ -21,7 +21,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,12 +51,6 @@ class BundleManifest {
 
   BundleManifest() = default;
   explicit BundleManifest(std::size_t capacity);
-  // The index views the keys of this manifest's own entries: a copy builds
-  // its own, a move keeps the entries where they are.
-  BundleManifest(const BundleManifest& other);
-  BundleManifest& operator=(const BundleManifest& other);
-  BundleManifest(BundleManifest&&) noexcept = default;
-  BundleManifest& operator=(BundleManifest&&) noexcept = default;
 
   const BundleInfo* Get(std::string_view assetPath) const;
   // The record's own list, not a copy; null when the path is absent.
@@ -84,15 +77,24 @@ class BundleManifest {
   static std::optional<std::string> Serialize(const BundleManifest& manifest);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  // One place of the index: the entry's position plus one (0: free) and 32
+  // bits of its key's hash, which also place it, so that growing the index
+  // reads no key and a probe compares a key only when those bits match.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t entry = 0;
   };
-  // Points the index at every key again, after the entries moved.
-  void Reindex();
+  static std::uint32_t HashOf(std::string_view key);
+  // The slot holding `key`, or the free slot where it would go.
+  std::size_t Probe(std::string_view key, std::uint32_t hash) const;
+  void Grow(std::size_t slots);
+  // Indexes the last entry, whose key hashes to `hash`; a key already there
+  // keeps its entry and the last one is dropped (false).
+  bool IndexLast(std::uint32_t hash);
   std::vector<Entry> entries_;
-  // Views of the keys in entries_, so that a key is stored once.
-  std::unordered_map<std::string_view, std::size_t, Hash> index_;
+  // Open addressing over positions in entries_, at most half full; positions
+  // stay valid when entries_ moves, so copies and moves keep it as it is.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace res

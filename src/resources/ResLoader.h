@@ -131,12 +131,13 @@ class ResLoader {
     if (found != loadedActions.end()) {
       const std::string path = found->second.Path;
       loadedActions.erase(found);
+      ++m_tasksDropped;
       GiveBackIfLast(path);
     }
     if (m_isLooping) {
       waitRemove.push_back(id);
     } else {
-      std::erase(loadResIDList, id);
+      std::erase_if(loadResIDList, [id](const Waiting& waiting) { return waiting.id == id; });
     }
     auto queued = std::find_if(m_loadQueue.begin(), m_loadQueue.end(), [id](const TaskAction& task) { return task.ID == id; });
     if (queued != m_loadQueue.end()) m_loadQueue.erase(queued);
@@ -154,6 +155,7 @@ class ResLoader {
     inFlight_.clear();
     m_queueDealCount = 0;
     m_queueDealFrame = 0;
+    ++m_tasksDropped;
   }
 
   // A loader of scene objects forgets its requests when the active scene
@@ -165,6 +167,7 @@ class ResLoader {
       loadResIDList.clear();
       loadedActions.clear();
       loadAssetsOp.clear();
+      ++m_tasksDropped;
     }
   }
 
@@ -181,6 +184,8 @@ class ResLoader {
   bool scheduled() const { return isScheduleUpdate; }
 
  private:
+  static constexpr std::size_t kPollAhead = 4;
+
   void Unschedule() {
     if (!isScheduleUpdate) return;
     isScheduleUpdate = false;
@@ -236,9 +241,9 @@ class ResLoader {
 
   void AddLoadResID(std::uint32_t id) {
     if (m_isLooping) {
-      waitAdds.push_back(id);
+      waitAdds.push_back(Waiting{id});
     } else {
-      loadResIDList.push_back(id);
+      loadResIDList.push_back(Waiting{id});
     }
   }
 
@@ -258,18 +263,41 @@ class ResLoader {
     waitRemove.clear();
     m_isLooping = true;
     int delivered = 0;
-    for (std::uint32_t id : loadResIDList) {
-      auto task = loadedActions.find(id);
-      AssetOperation* waitingOn = task == loadedActions.end() ? nullptr : task->second.operation;
-      if (task != loadedActions.end() && waitingOn == nullptr) {
-        auto found = loadAssetsOp.find(task->second.Path);
-        if (found != loadAssetsOp.end()) waitingOn = task->second.operation = found->second.get();
+    for (std::size_t at = 0; at < loadResIDList.size(); ++at) {
+      // The poll reads the operation and its bundle's state, a few
+      // requests ahead.
+      if (at + kPollAhead < loadResIDList.size()) {
+        if (const AssetOperation* ahead = loadResIDList[at + kPollAhead].operation) __builtin_prefetch(ahead);
       }
-      if (waitingOn == nullptr) {
-        waitRemove.push_back(id);
-        continue;
+      Waiting& waiting = loadResIDList[at];
+      const std::uint32_t id = waiting.id;
+      auto task = loadedActions.end();
+      AssetOperation* waitingOn = nullptr;
+      if (waiting.operation != nullptr && waiting.tasksDropped == m_tasksDropped) {
+        // Nothing went since the operation was noted: the task is there and
+        // is looked up only once its load is done.
+        waitingOn = waiting.operation;
+        if (!waitingOn->isDone()) continue;
+        task = loadedActions.find(id);
+        if (task == loadedActions.end()) {
+          waitRemove.push_back(id);
+          continue;
+        }
+      } else {
+        task = loadedActions.find(id);
+        waitingOn = task == loadedActions.end() ? nullptr : task->second.operation;
+        if (task != loadedActions.end() && waitingOn == nullptr) {
+          auto found = loadAssetsOp.find(task->second.Path);
+          if (found != loadAssetsOp.end()) waitingOn = task->second.operation = found->second.get();
+        }
+        if (waitingOn == nullptr) {
+          waitRemove.push_back(id);
+          continue;
+        }
+        waiting.operation = waitingOn;
+        waiting.tasksDropped = m_tasksDropped;
+        if (!waitingOn->isDone()) continue;
       }
-      if (!waitingOn->isDone()) continue;
       if (task->second.waited && !task->second.waited(id)) break;
       m_queueDealFrame = platform::engine::Time::frameCount();
       TaskAction action = task->second;
@@ -280,7 +308,9 @@ class ResLoader {
       if (++delivered >= UPDATE_DONE_COUNT) break;
     }
     m_isLooping = false;
-    for (std::uint32_t id : waitRemove) std::erase(loadResIDList, id);
+    for (std::uint32_t id : waitRemove) {
+      std::erase_if(loadResIDList, [id](const Waiting& waiting) { return waiting.id == id; });
+    }
     waitRemove.clear();
     loadResIDList.insert(loadResIDList.end(), waitAdds.begin(), waitAdds.end());
     waitAdds.clear();
@@ -323,12 +353,21 @@ class ResLoader {
   std::string kind_;
   int m_capacity;
   std::uint32_t m_resId = 0;
-  std::vector<std::uint32_t> loadResIDList;
+  // A request of the completion pass, with the operation it waits on once a
+  // pass found it: later passes poll that without looking the task up. The
+  // note holds while no task has gone since (m_tasksDropped), as a loader's
+  // operations go only together with its tasks.
+  struct Waiting {
+    std::uint32_t id = 0;
+    std::uint32_t tasksDropped = 0;
+    AssetOperation* operation = nullptr;
+  };
+  std::vector<Waiting> loadResIDList;
   std::unordered_map<std::uint32_t, TaskAction> loadedActions;
   std::unordered_map<std::string, std::shared_ptr<AssetOperation>> loadAssetsOp;
   std::vector<TaskAction> m_loadQueue;
   std::vector<std::uint32_t> waitRemove;
-  std::vector<std::uint32_t> waitAdds;
+  std::vector<Waiting> waitAdds;
   std::vector<std::string> inFlight_;
   bool m_isLooping = false;
   bool isScheduleUpdate = false;
@@ -336,6 +375,8 @@ class ResLoader {
   platform::engine::ObjectRef<ResourceManager> scheduler_;
   std::int32_t m_queueDealCount = 0;
   std::int32_t m_queueDealFrame = 0;
+  // Counts the times tasks went other than by their delivery.
+  std::uint32_t m_tasksDropped = 0;
   // Callbacks chained on shared operations outlive a destroyed loader.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   platform::engine::Engine* sceneEngine_ = nullptr;

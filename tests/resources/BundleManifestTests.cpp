@@ -119,6 +119,32 @@ TEST(BundleManifestTest, CountsFirstKeyWinsAndTrailingBytes) {
   EXPECT_THROW(BundleManifest::Parse(B({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})), ManifestError);
 }
 
+TEST(BundleManifestTest, EveryKeyIsFoundAfterGrowthCopiesAndMoves) {
+  // Grown one entry at a time from empty, with keys that differ only at the end.
+  BundleManifest grown;
+  std::vector<std::string> many;
+  for (int i = 0; i < 20; ++i) many.push_back("dep" + std::to_string(i));
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(grown.Add("Assets/k" + std::to_string(i), {"b" + std::to_string(i), i == 7 ? many : std::vector<std::string>{}}));
+  }
+  EXPECT_FALSE(grown.Add("Assets/k500", {"other", {}}));
+  const BundleManifest read = BundleManifest::Parse(FromString(*BundleManifest::Serialize(grown)));
+  BundleManifest copied = read;
+  const BundleManifest moved = std::move(copied);
+  for (const BundleManifest* manifest : std::initializer_list<const BundleManifest*>{&grown, &read, &moved}) {
+    ASSERT_EQ(manifest->size(), 1000u);
+    for (int i = 0; i < 1000; ++i) {
+      const BundleInfo* info = manifest->Get("Assets/k" + std::to_string(i));
+      ASSERT_NE(info, nullptr) << i;
+      EXPECT_EQ(info->path, "b" + std::to_string(i));
+    }
+    EXPECT_EQ(manifest->Get("Assets/k1000"), nullptr);
+    EXPECT_EQ(manifest->Get("Assets/k"), nullptr);
+    // More dependencies than the reader holds back keep their order.
+    EXPECT_EQ(manifest->Get("Assets/k7")->deps, many);
+  }
+}
+
 TEST(BundleManifestTest, EveryCutOfAThreeEntryFileIsAnError) {
   const std::string whole = *BundleManifest::Serialize(ThreeEntries());
   for (std::size_t length = 0; length < whole.size(); ++length) {

@@ -241,6 +241,41 @@ TEST_F(PassTest, AWaitingRequestHoldsBackTheLaterOnes) {
   EXPECT_EQ(got, (std::vector<std::string>{"P", "Q"}));
 }
 
+// A delivery may cancel a later request of its pass, or add one and cancel
+// it: neither is ever delivered.
+TEST_F(PassTest, WhatADeliveryCancelsMidPassIsNeverDelivered) {
+  Loader loader("ui");
+  std::vector<std::uint32_t> got;
+  auto record = [&](std::uint32_t id, std::shared_ptr<BundleAsset>) { got.push_back(id); };
+  const std::uint32_t first = loader.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t id, std::shared_ptr<BundleAsset>) {
+    got.push_back(id);
+    loader.UnLoadResAsync(id + 1);
+    loader.UnLoadResAsync(loader.LoadResAsync("Assets/ResourcesAb/q.txt", record));
+  });
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", record);
+  const std::uint32_t third = loader.LoadResAsync("Assets/ResourcesAb/p.txt", record);
+  EngineFrames(12);
+  EXPECT_EQ(got, (std::vector<std::uint32_t>{first, third}));
+}
+
+// A delivery that clears the loader drops the rest of the pass; a request
+// made after the clear loads as any other.
+TEST_F(PassTest, ADeliveryThatClearsTheLoaderDropsTheRestOfThePass) {
+  Loader loader("ui");
+  std::vector<std::uint32_t> got;
+  std::uint32_t later = 0;
+  auto record = [&](std::uint32_t id, std::shared_ptr<BundleAsset>) { got.push_back(id); };
+  const std::uint32_t first = loader.LoadResAsync("Assets/ResourcesAb/p.txt", [&](std::uint32_t id, std::shared_ptr<BundleAsset>) {
+    got.push_back(id);
+    loader.Clear();
+    later = loader.LoadResAsync("Assets/ResourcesAb/q.txt", record);
+  });
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", record);
+  loader.LoadResAsync("Assets/ResourcesAb/p.txt", record);
+  EngineFrames(12);
+  EXPECT_EQ(got, (std::vector<std::uint32_t>{first, later}));
+}
+
 // With a limit of 2 the third path waits in the queue until the loader has
 // no undelivered load of its own and no delivery in the current frame.
 TEST_F(PassTest, WithALimitOfTwoTheThirdPathWaitsForAFrameWithoutDeliveries) {

@@ -44,6 +44,9 @@ struct LuaForm {
   void (*names)(const JsonSerializable& obj, std::vector<std::string_view>& out);
   // Serves a request on a record inside `obj` (see ViewRequest).
   void (*view)(JsonSerializable& obj, ViewRequest& request);
+  // A new object of the class with its count in the same block, as the
+  // scripts make records; null for a class that cannot be made.
+  std::shared_ptr<JsonSerializable> (*make)();
 };
 
 // A record inside a registered record (a field whose type has a field table
@@ -123,14 +126,34 @@ struct NameLister {
   }
 };
 
+// The registry key of a class's field names as Lua strings (see ReadFields).
+template <class T>
+const void* FieldNamesKey() {
+  static constexpr char key = 0;
+  return &key;
+}
+
+// Reads each field the visit names from the table at `table`. With `names`
+// (the stack index of a table of the Lua strings of `known`, in order) the
+// n-th name visited, when it is the very literal known n-th, is pushed from
+// there without hashing it again; any other name is pushed as text.
 struct TableReader {
   lua_State* L;
   int table;
   const JsonPath& path;
   int matched = 0;
+  int names = 0;
+  const std::vector<std::string_view>* known = nullptr;
+  std::size_t visited = 0;
   template <class V>
   void operator()(std::string_view name, V& value) {
-    lua_pushlstring(L, name.data(), name.size());
+    if (known != nullptr && visited < known->size() && (*known)[visited].data() == name.data() &&
+        (*known)[visited].size() == name.size()) {
+      lua_rawgeti(L, names, static_cast<lua_Integer>(visited + 1));
+    } else {
+      lua_pushlstring(L, name.data(), name.size());
+    }
+    ++visited;
     if (lua_rawget(L, table) == LUA_TNIL) {
       lua_pop(L, 1);
       return;
@@ -144,8 +167,27 @@ struct TableReader {
 template <class T>
 void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
   table = lua_absindex(L, table);
-  TableReader reader{L, table, path};
+  // The names are literals of T's field table, the same on every visit.
+  static const std::vector<std::string_view> known = [&record] {
+    std::vector<std::string_view> out;
+    NameLister lister{out};
+    T::JsonFields(static_cast<const T&>(record), lister);
+    return out;
+  }();
+  luaL_checkstack(L, 4, "record fields");
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, FieldNamesKey<T>()) != LUA_TTABLE) {
+    lua_pop(L, 1);
+    lua_createtable(L, static_cast<int>(known.size()), 0);
+    for (std::size_t i = 0; i < known.size(); ++i) {
+      lua_pushlstring(L, known[i].data(), known[i].size());
+      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+    }
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, FieldNamesKey<T>());
+  }
+  TableReader reader{L, table, path, 0, lua_gettop(L), &known};
   T::JsonFields(record, reader);
+  lua_pop(L, 1);
   // The names are only gathered when the table holds a key the walk did not read.
   lua_pushnil(L);
   int keys = 0;
@@ -161,11 +203,8 @@ void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
     lua_pop(L, 1);
     if (typed) return;
   }
-  std::vector<std::string_view> names;
-  NameLister lister{names};
-  T::JsonFields(static_cast<const T&>(record), lister);
   const ClassRegistry::ClassInfo* info = ClassRegistry::Of<T>();
-  CheckKeys(L, table, names, info ? std::string_view(info->fullName) : std::string_view(), path);
+  CheckKeys(L, table, known, info ? std::string_view(info->fullName) : std::string_view(), path);
 }
 
 struct TableWriter {
@@ -406,6 +445,15 @@ void ServeView(V& node, ViewRequest& request, std::size_t depth) {
 }
 
 template <class T>
+constexpr auto MakerOf() -> std::shared_ptr<JsonSerializable> (*)() {
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+    return [] { return std::shared_ptr<JsonSerializable>(std::make_shared<T>()); };
+  } else {
+    return nullptr;
+  }
+}
+
+template <class T>
 const LuaForm& FormOf() {
   static const LuaForm form{
       [](lua_State* L, int table, JsonSerializable& obj, const JsonPath& path) {
@@ -426,7 +474,8 @@ const LuaForm& FormOf() {
         NameLister lister{out};
         T::JsonFields(static_cast<const T&>(obj), lister);
       },
-      [](JsonSerializable& obj, ViewRequest& request) { ServeView(static_cast<T&>(obj), request, 0); }};
+      [](JsonSerializable& obj, ViewRequest& request) { ServeView(static_cast<T&>(obj), request, 0); },
+      MakerOf<T>()};
   return form;
 }
 

@@ -199,6 +199,22 @@ int ViewToString(lua_State* L) {
   });
 }
 
+// A new object of a class that can be made and has a script form.
+std::shared_ptr<JsonSerializable> Make(const ClassRegistry::ClassInfo& info) {
+  if (info.lua->make != nullptr) return info.lua->make();
+  return info.create();
+}
+
+void SetBoxMetatable(lua_State* L, const char* name, lua_CFunction index, lua_CFunction newIndex, lua_CFunction gc,
+                     lua_CFunction eq, lua_CFunction toString);
+
+// Pushes a record of `obj`, whose class is `info`.
+void PushBox(lua_State* L, std::shared_ptr<JsonSerializable> obj, const ClassRegistry::ClassInfo* info) {
+  void* memory = lua_newuserdatauv(L, sizeof(RecordBox), 0);
+  new (memory) RecordBox{std::move(obj), info};
+  SetBoxMetatable(L, "fw.Record", RecordIndex, RecordNewIndex, RecordGc, RecordEq, RecordToString);
+}
+
 // Lua-facing. (class table, fields); upvalue: the class.
 int RecordNew(lua_State* L) {
   const auto* info = static_cast<const ClassRegistry::ClassInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -210,9 +226,9 @@ int RecordNew(lua_State* L) {
                       luaL_typename(L, table));
   }
   return Guarded(L, [&] {
-    std::shared_ptr<JsonSerializable> object = info->create();
+    std::shared_ptr<JsonSerializable> object = Make(*info);
     if (table > 0) info->lua->read(L, table, *object, JsonPath(info->fullName));
-    PushRecord(L, std::move(object));
+    PushBox(L, std::move(object), info);
     return 1;
   });
 }
@@ -285,7 +301,7 @@ std::shared_ptr<JsonSerializable> ReadObject(lua_State* L, int index, const Clas
     Fail(path, Format("{0} is not a {1}", std::string(name), expected->fullName));
   }
   if (!info->create || info->lua == nullptr) Fail(path, Format("{0} cannot be made", std::string(name)));
-  std::shared_ptr<JsonSerializable> object = info->create();
+  std::shared_ptr<JsonSerializable> object = Make(*info);
   info->lua->read(L, index, *object, path);
   return object;
 }
@@ -299,9 +315,7 @@ void PushRecord(lua_State* L, std::shared_ptr<JsonSerializable> obj) {
   if (info == nullptr || info->lua == nullptr) {
     throw std::logic_error(Format("{0} is not a registered class with fields", std::string(typeid(*obj).name())));
   }
-  void* memory = lua_newuserdatauv(L, sizeof(RecordBox), 0);
-  new (memory) RecordBox{std::move(obj), info};
-  SetBoxMetatable(L, "fw.Record", RecordIndex, RecordNewIndex, RecordGc, RecordEq, RecordToString);
+  PushBox(L, std::move(obj), info);
 }
 
 void PushView(lua_State* L, const std::shared_ptr<JsonSerializable>& root, std::vector<std::string_view> steps) {

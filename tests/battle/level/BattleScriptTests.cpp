@@ -149,6 +149,27 @@ TEST_F(ScriptMadeRecordTest, AScriptMadeAbilityAndMotionPlayTheBattleTheirJsonPl
   EXPECT_FALSE(fromJson.trace.back().ends_with(" lost 0")) << fromJson.trace.back();
 }
 
+// Each Lua state keeps its own copies of the field names a record is read
+// by: states made one after another, or side by side, read the same record.
+TEST_F(BattleScriptTest, RecordsReadAlikeInEveryLuaState) {
+  const char* chunk = R"(
+    for i = 1, 2 do
+      local c = GameLogic.ReleasableAbilityConfigAsset.New{ abilityName = 'bolt' .. i, coolDown = i, manaCost = 3,
+        condition = { ['$type'] = 'GameLogic.HpPercentCondition', compareType = 1, hpPercent = { value = 0.5 } } }
+      assert(c.abilityName == 'bolt' .. i and c.coolDown == i and c.manaCost == 3, 'fields')
+      assert(c.condition.hpPercent.value == 0.5, 'nested fields')
+    end)";
+  ASSERT_TRUE(Run(chunk));
+  for (int round = 0; round < 2; ++round) {
+    auto other = platform::lua::LuaEnv::Create();
+    fw::RegisterScriptInterface(*other);
+    RegisterAgentsLua(*other);
+    RegisterEffectsLua(*other);
+    ASSERT_TRUE(fw::test::RunChunk(*other, chunk)) << "round " << round;
+    ASSERT_TRUE(Run(chunk));
+  }
+}
+
 TEST_F(BattleScriptTest, BadRecordsRaiseErrorsNamingTheClassAndTheField) {
   struct Case {
     const char* chunk;
