@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace ui {
 namespace {
@@ -119,25 +122,63 @@ Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
 }
 
 // At most one pattern opens at any unit: no opening is a prefix of another.
+// The unit after "<" (or after "</") narrows the candidates to at most two.
 int PatternAt(std::u16string_view text, std::size_t i) {
   const std::u16string_view rest = text.substr(i);
+  if (rest.size() < 3) return -1;
+  const std::size_t key = rest[1] == u'/' ? 2 : 1;
   for (std::size_t p = 0; p < kPatterns.size(); ++p) {
-    if (rest.starts_with(kPatterns[p].opening)) return static_cast<int>(p);
+    const std::u16string_view opening = kPatterns[p].opening;
+    if (opening[key] == rest[key] && opening[1] == rest[1] && rest.starts_with(opening)) return static_cast<int>(p);
   }
   return -1;
 }
 
-void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u16string& out) {
+// The first "<" at or after `from`, four units to a 64-bit word: the scan of
+// a whole text is the parser's hot loop. In a word of four lanes, a lane equal
+// to "<" becomes zero and sets its top bit; a borrow can only flag lanes above
+// a true one, so the lowest flag is exact.
+std::size_t FindOpening(std::u16string_view text, std::size_t from) {
+  static_assert(std::endian::native == std::endian::little, "lanes are read in little-endian order");
+  constexpr std::uint64_t kLanes = 0x0001000100010001ULL;
+  constexpr std::uint64_t kTops = 0x8000800080008000ULL;
+  constexpr std::uint64_t kOpenings = kLanes * u'<';
+  std::size_t i = from;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    const std::uint64_t zeroed = word ^ kOpenings;
+    const std::uint64_t flags = (zeroed - kLanes) & ~zeroed & kTops;
+    if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
+  }
+  for (; i < text.size(); ++i) {
+    if (text[i] == u'<') return i;
+  }
+  return text.npos;
+}
+
+// Copies the text with every "<r>" as "\n" and a "\n" at the end, and notes
+// where each other "<" lands in the copy: only there can a tag begin.
+void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u16string& out,
+                          std::vector<std::size_t>& openings) {
   out.clear();
+  openings.clear();
   constexpr std::u16string_view kLineBreak = u"<r>";
-  for (std::size_t i = 0; i < text.size();) {
-    if (enableRichText && text.substr(i).starts_with(kLineBreak)) {
+  std::size_t from = 0;
+  for (std::size_t at = enableRichText ? FindOpening(text, 0) : text.npos; at != text.npos;
+       at = FindOpening(text, at + 1)) {
+    out.append(text.substr(from, at - from));
+    if (text.substr(at).starts_with(kLineBreak)) {
       out += u'\n';
-      i += kLineBreak.size();
+      from = at + kLineBreak.size();
+      at = from - 1;
     } else {
-      out += text[i++];
+      openings.push_back(out.size());
+      out += u'<';
+      from = at + 1;
     }
   }
+  out.append(text.substr(from));
   out += u'\n';
 }
 
@@ -168,8 +209,11 @@ std::optional<std::int32_t> PRichTextParseResult::preloadKind(std::u16string_vie
 }
 
 void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRichTextParseResult& out) {
-  ReplaceLineBreakTags(text, enableRichText, out.m_ParsedText);
-  out.m_StrMask.assign(out.m_ParsedText.size(), PRichTextParseResult::MaskEntry{});
+  ReplaceLineBreakTags(text, enableRichText, out.m_ParsedText, out.m_Openings);
+  // Entries are plain pairs of integers: cleared as one block rather than one by one.
+  static_assert(std::is_trivially_copyable_v<PRichTextParseResult::MaskEntry>);
+  out.m_StrMask.resize(out.m_ParsedText.size());
+  std::memset(static_cast<void*>(out.m_StrMask.data()), 0, out.m_StrMask.size() * sizeof(PRichTextParseResult::MaskEntry));
   out.m_ParamDict.clear();
   out.m_PreLoadAssetDic.clear();
   out.m_KeyUnits.clear();
@@ -182,8 +226,7 @@ void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRich
   const std::u16string_view parsed = out.m_ParsedText;
   std::array<std::size_t, kPatterns.size()> resumeAt{};
   std::array<std::size_t, kPatterns.size()> failsBefore{};
-  for (std::size_t i = 0; i < parsed.size(); ++i) {
-    if (parsed[i] != u'<') continue;
+  for (const std::size_t i : out.m_Openings) {
     const int index = PatternAt(parsed, i);
     if (index < 0) continue;
     const auto p = static_cast<std::size_t>(index);

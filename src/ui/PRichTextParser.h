@@ -83,6 +83,7 @@ class PRichTextParseResult {
   // Picture-tag parameters per kind of tag, in text order, until the keys are
   // entered in the order of the kinds.
   std::vector<Span> m_PictureParams[4];
+  std::vector<std::size_t> m_Openings;  // every "<" of the parsed text
 };
 
 class PRichTextParser {
