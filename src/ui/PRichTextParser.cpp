@@ -122,16 +122,37 @@ Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
 }
 
 // At most one pattern opens at any unit: no opening is a prefix of another.
-// The unit after "<" (or after "</") narrows the candidates to at most two.
+// The units after "<" pick the one candidate (indices into kPatterns).
+int CandidateAt(std::u16string_view rest) {
+  if (rest.size() < 4) return -1;  // no tag is shorter than three units plus the final "\n"
+  switch (rest[1]) {
+    case u'e': return 0;
+    case u'd': return rest[2] == u'e' ? 1 : 16;
+    case u'i': return rest[2] == u'c' ? 2 : 12;
+    case u'r': return 3;
+    case u'c': return 4;
+    case u'u': return rest[2] == u'r' ? 5 : 6;
+    case u'b': return 10;
+    case u's': return 14;
+    case u'/':
+      switch (rest[2]) {
+        case u'u': return rest[3] == u'r' ? 7 : 9;
+        case u'c': return 8;
+        case u'b': return 11;
+        case u'i': return 13;
+        case u's': return 15;
+        case u'd': return 17;
+        default: return -1;
+      }
+    default: return -1;
+  }
+}
+
 int PatternAt(std::u16string_view text, std::size_t i) {
   const std::u16string_view rest = text.substr(i);
-  if (rest.size() < 3) return -1;
-  const std::size_t key = rest[1] == u'/' ? 2 : 1;
-  for (std::size_t p = 0; p < kPatterns.size(); ++p) {
-    const std::u16string_view opening = kPatterns[p].opening;
-    if (opening[key] == rest[key] && opening[1] == rest[1] && rest.starts_with(opening)) return static_cast<int>(p);
-  }
-  return -1;
+  const int p = CandidateAt(rest);
+  if (p < 0 || !rest.starts_with(kPatterns[static_cast<std::size_t>(p)].opening)) return -1;
+  return p;
 }
 
 // The first "<" at or after `from`, four units to a 64-bit word: the scan of
