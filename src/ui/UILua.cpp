@@ -323,6 +323,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   BindLanguageService(env);
   RegisterBinderLua(env);
   RegisterHelperLua(env);
+  RegisterRichTextLua(env);
 }
 
 }  // namespace ui

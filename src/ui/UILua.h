@@ -29,5 +29,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env);
 void RegisterBinderLua(platform::lua::LuaEnv& env);
 // UIHelper, the panel layers and the language labels (part of RegisterUiLua).
 void RegisterHelperLua(platform::lua::LuaEnv& env);
+// The rich text's parser (part of RegisterUiLua).
+void RegisterRichTextLua(platform::lua::LuaEnv& env);
 
 }  // namespace ui

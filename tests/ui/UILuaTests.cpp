@@ -112,5 +112,14 @@ TEST_F(UILuaTest, ScriptsReadTextsOfTheCurrentLanguage) {
   )"));
 }
 
+TEST_F(UILuaTest, ScriptsAskTheRichTextParserForPunctuationAndItsLog) {
+  ASSERT_TRUE(Run(R"(
+    local P = ui.PRichTextParser
+    assert(P.IsPunctuation("。") and P.IsPunctuation("?") and P.IsPunctuation("["))
+    assert(not P.IsPunctuation("a") and not P.IsPunctuation("") and not P.IsPunctuation("??"))
+    assert(P.GetLog() == "为了避免不必要的性能消耗，富文本的log被屏蔽了=、=")
+  )"));
+}
+
 }  // namespace
 }  // namespace ui

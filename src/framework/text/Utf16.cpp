@@ -81,4 +81,53 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
   return out;
 }
 
+void Utf8ToUtf16Replacing(std::string_view bytes, std::u16string& out) {
+  out.clear();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if (lead < 0x80) {
+      out += static_cast<char16_t>(lead);
+      ++i;
+      continue;
+    }
+    // The lead fixes how many continuation bytes follow and the range of the
+    // first one, which is what keeps out overlong forms and code points above
+    // U+10FFFF; a run that breaks off is one replacement, and the breaking
+    // byte starts afresh.
+    int extra = 0;
+    char32_t cp = 0;
+    std::uint8_t low = 0x80;
+    std::uint8_t high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, cp = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, cp = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    std::size_t next = i + 1;
+    int taken = 0;
+    while (taken < extra && next < bytes.size()) {
+      const auto b = static_cast<std::uint8_t>(bytes[next]);
+      if (b < low || b > high) break;
+      cp = (cp << 6) | (b & 0x3F);
+      low = 0x80, high = 0xBF;
+      ++next, ++taken;
+    }
+    i = next;
+    if (extra == 0 || taken < extra) {
+      out += u'\uFFFD';
+    } else if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+}
+
 }  // namespace fw

@@ -15,5 +15,9 @@ std::string Utf16ToUtf8(std::u16string_view units);
 // None for bytes that are not (generalized) UTF-8: bad lead or continuation
 // bytes, overlong forms, code points above U+10FFFF, a cut sequence.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
+// For outside texts shown to the user: each maximal invalid run of bytes (as
+// the Unicode standard counts them) becomes one U+FFFD. Writes into `out`,
+// whose capacity is reused, so a warm conversion allocates nothing.
+void Utf8ToUtf16Replacing(std::string_view bytes, std::u16string& out);
 
 }  // namespace fw

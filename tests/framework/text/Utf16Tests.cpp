@@ -37,5 +37,28 @@ TEST(Utf16, BytesThatAreNotUtf8AreRefused) {
   }
 }
 
+TEST(Utf16, EachMaximalInvalidRunBecomesOneReplacement) {
+  struct Case {
+    std::string bytes;
+    std::u16string units;
+  } cases[] = {
+      {"a\xe4\xb8", u"a\uFFFD"},                   // cut at the end
+      {"\xe4\xb8" "b", u"\uFFFD" "b"},              // cut before an ASCII byte
+      {"\x80\xbf", u"\uFFFD\uFFFD"},               // stray continuations
+      {"\xc0\xaf", u"\uFFFD\uFFFD"},               // overlong lead
+      {"\xe0\x80\xaf", u"\uFFFD\uFFFD\uFFFD"},     // overlong second byte
+      {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xf0\x9f\x98" "\xf0\x9f\x98\x80", u"\uFFFD\U0001F600"},
+      {"\xed\xa0\x80", std::u16string(1, char16_t(0xD800))},  // a lone surrogate as written
+      {"\xe4\xb8\xad", u"\u4e2d"},
+  };
+  std::u16string out = u"left over";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    Utf8ToUtf16Replacing(c.bytes, out);
+    EXPECT_EQ(out, c.units);
+  }
+}
+
 }  // namespace
 }  // namespace fw
