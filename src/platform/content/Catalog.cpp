@@ -533,6 +533,10 @@ void Catalog::Open(const std::filesystem::path& root) {
   root_ = root;
   builtIn_ = std::move(result.entries);
   remote_ = std::move(result.remote);
+  // A remote catalog is taken up again by InitializeAsync.
+  remoteEntries_.clear();
+  remoteHash_.clear();
+  checkedHash_.clear();
   builtInId_ = file.string();
   Rebuild();
 }

@@ -170,7 +170,8 @@ class Catalog {
   // Reads <root>/catalog.json and replaces the listed assets. Raises CatalogError
   // naming the file and the entry for a malformed catalog, an address that is
   // absolute or leaves the folder (also by way of a symbolic link below it), or
-  // an address listed twice; the catalog is unchanged then.
+  // an address listed twice; the catalog is unchanged then. A remote catalog
+  // taken up before is dropped.
   void Open(const std::filesystem::path& root);
 
   // Completes every operation started before this call, in the order they were
