@@ -136,6 +136,11 @@ void LoadUIUpdatePrefab::OnDestroy() {
 
 fw::Routine LoadUIUpdatePrefab::StartFlow() {
   platform::engine::Screen::SetSleepTimeout(platform::engine::Screen::kNeverSleep);
+  // Addresses left unset on the component are the build's default settings.
+  const auto& settings = AppServices::Get();
+  if (m_strUpdateConfigUrl.empty()) m_strUpdateConfigUrl = settings.GetString("", "UpdateConfigUrl");
+  if (m_strLanCatalogUrl.empty()) m_strLanCatalogUrl = settings.GetString("", "LanCatalogUrl");
+  if (m_strLanResUrl.empty()) m_strLanResUrl = settings.GetString("", "LanResUrl");
   m_strPlatform = platform::engine::Application::platform() == platform::engine::RuntimePlatform::IPhonePlayer
                       ? "iOS"
                       : "Android";

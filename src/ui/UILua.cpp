@@ -11,6 +11,7 @@
 #include "platform/lua/LuaEnv.h"
 #include "resources/ResourcesLua.h"
 #include "ui/LanguageService.h"
+#include "ui/UIHelper.h"
 #include "ui/UIResLoaderManager.h"
 
 namespace ui {
@@ -307,6 +308,12 @@ void BindLanguageService(platform::lua::LuaEnv& env) {
                 [](const std::string& id) { LanguageService::OnLanguageChangeDelegate.Invoke(id); });
 }
 
+void BindUIHelper(platform::lua::LuaEnv& env) {
+  env.Class<UIHelper>("ui.UIHelper")
+      .Function("GetOnlineDataJson", [] { return UIHelper::GetOnlineDataJson(); })
+      .Function("SetOnlineDataJson", [](const std::string& json) { UIHelper::SetOnlineDataJson(json); });
+}
+
 }  // namespace
 
 void RegisterUiLua(platform::lua::LuaEnv& env) {
@@ -315,6 +322,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   BindFrameworkManager(env);
   BindGameManager(env);
   BindLanguageService(env);
+  BindUIHelper(env);
 }
 
 }  // namespace ui

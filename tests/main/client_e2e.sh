@@ -120,6 +120,10 @@ if [[ -n $server_bin ]]; then
   mkdir -p "$data/elsewhere"
   (cd "$data/elsewhere" && CLIENT_SAMPLE_SERVER=$origin "$client" --content "$content" --data "$data/http") \
     >"$data/http.txt" 2>&1
+  # The content update from a fresh data folder: stages, the notice handed
+  # over, the downloaded scripts, the soft restart and the quit.
+  "$client" --content "$content" --data "$data/update" --scene UpdateEntry \
+    --update-config-url "$origin/update/{Application.platform}" >"$data/update.txt" 2>&1
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
   server_pid=""
@@ -130,6 +134,14 @@ if [[ -n $server_bin ]]; then
   done
   if grep -qF "no sample server" "$data/http.txt"; then
     echo "the client did not see the sample server"; exit 1
+  fi
+  for line in "ProgressEvent emBegin" "ProgressEvent emDownloadFiles" "ProgressEvent emFinish" \
+              "[lua] notice: sample content 2" "[lua] sample content 2 restarts softly" \
+              "[lua] sample content 2 after a soft restart" "client: the scripts quit after"; do
+    expect "$data/update.txt" "$line"
+  done
+  if [[ $(grep -cF "ProgressEvent emFinish" "$data/update.txt") -ne 1 ]]; then
+    echo "the update finished more than once"; cat "$data/update.txt"; exit 1
   fi
 fi
 

@@ -514,6 +514,16 @@ struct Catalog::Job {
     return {};
   }
 
+  // The others stop; what they hold stays for the next try.
+  void StopAll() {
+    for (Transfer& t : running) {
+      if (t.request) t.request->Abort();
+      t.handler->Close();
+    }
+    running.clear();
+    queued.clear();
+  }
+
   // One step, at each Tick: true once everything is admitted or one failed.
   bool Poll() {
     for (size_t i = 0; i < running.size() && failure.empty();) {
@@ -524,17 +534,12 @@ struct Catalog::Job {
       failure = Finish(running[i]);
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    if (failure.empty()) StartMore();
     if (!failure.empty()) {
-      // The others stop; what they hold stays for the next try.
-      for (Transfer& t : running) {
-        if (t.request) t.request->Abort();
-        t.handler->Close();
-      }
-      running.clear();
+      StopAll();
       return true;
     }
-    StartMore();
-    return !failure.empty() || (running.empty() && queued.empty());
+    return running.empty() && queued.empty();
   }
 };
 
@@ -572,16 +577,10 @@ AsyncOperationHandle<bool> Catalog::DownloadDependenciesAsync(const std::vector<
     if (!job->failure.empty()) throw std::runtime_error(job->failure);
     return true;
   });
-  pending_.back()->SetGate([job] { return !job->failure.empty() || job->Poll(); });
+  pending_.back()->SetGate([job] { return job->Poll(); });
   pending_.back()->SetStatusSource([job] { return DownloadStatus{job->total, job->Downloaded(), false}; });
   // A released download stops its transfers.
-  pending_.back()->SetReleaseHook([job] {
-    for (auto& t : job->running) {
-      if (t.request) t.request->Abort();
-    }
-    job->running.clear();
-    job->queued.clear();
-  });
+  pending_.back()->SetReleaseHook([job] { job->StopAll(); });
   return handle;
 }
 
