@@ -420,3 +420,22 @@ TEST_F(StartFlowTest, TheInstallDocumentPromptsOnlyForANewerVersion) {
 
 }  // namespace
 }  // namespace res
+
+namespace res {
+namespace {
+
+TEST_F(UpdateFlowTest, TheBackgroundCheckRecordsWhatItFound) {
+  std::vector<bool> answers;
+  LoadUIUpdatePrefab::CheckNeedUpdateBackground([&](bool found) { answers.push_back(found); });
+  ASSERT_TRUE(Pump([&] { return answers.size() == 1; }));
+  EXPECT_FALSE(answers[0]);  // nothing published: the check fails
+  EXPECT_TRUE(ContentUpdate::updateCatalogs().empty());
+  Publish(100);
+  LoadUIUpdatePrefab::CheckNeedUpdateBackground([&](bool found) { answers.push_back(found); });
+  ASSERT_TRUE(Pump([&] { return answers.size() == 2; }));
+  EXPECT_TRUE(answers[1]);
+  EXPECT_EQ(ContentUpdate::updateCatalogs(), std::vector<std::string>{"content"});
+}
+
+}  // namespace
+}  // namespace res
