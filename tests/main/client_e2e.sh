@@ -125,7 +125,8 @@ if [[ -n $server_bin ]]; then
   "$client" --content "$content" --data "$data/update" --scene UpdateEntry \
     --update-config-url "$origin/update/{Application.platform}" >"$data/update.txt" 2>&1
   # A second update run from the same site: the same caches and log lines
-  # (the times of day and the frames spent waiting on the network aside).
+  # (the times of day, the frames spent waiting on the network and the
+  # analytics' A/B variant, drawn per install, aside).
   "$client" --content "$content" --data "$data/update2" --scene UpdateEntry \
     --update-config-url "$origin/update/{Application.platform}" >"$data/update2.txt" 2>&1
   kill "$server_pid" 2>/dev/null || true
@@ -149,7 +150,7 @@ if [[ -n $server_bin ]]; then
   fi
   diff -r "$data/update/ContentCache" "$data/update2/ContentCache"
   diff -r "$data/update/CatalogCache" "$data/update2/CatalogCache"
-  steady() { sed -E -e 's/^\[[0-9-]+ [0-9:]+\] //' -e '/scripts quit after/d' "$1"; }
+  steady() { sed -E -e 's/^\[[0-9-]+ [0-9:]+\] //' -e '/scripts quit after|ab_versions|ABTest Version/d' "$1"; }
   if ! diff <(steady "$data/update.txt") <(steady "$data/update2.txt"); then
     echo "two update runs from one site logged differently"; exit 1
   fi
