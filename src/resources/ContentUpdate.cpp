@@ -72,6 +72,12 @@ void ContentUpdate::Raise(emEvent event) {
   // the screen's scene load at emFinish finds the marker gone.
   if (subscribed_) UpdateProcessEvent(event);
   onUpdateEventCallback.Invoke(event);
+  onUpdateEventCallbackCalls.Invoke(event);
+}
+
+void ContentUpdate::RaiseProgress(std::int64_t has, std::int64_t total) {
+  onDownloadProgressEvent.Invoke(has, total);
+  onDownloadProgressEventCalls.Invoke(has, total);
 }
 
 void ContentUpdate::UpdateNow() { runner_.Start(Pass()); }
@@ -89,10 +95,10 @@ fw::Routine ContentUpdate::Pass() {
     Raise(emFinish);
   } else if (total > lNeedAskSizeMoreThan) {
     Raise(emAskNeedDownloadDialog);
-    if (onAskDownloadCallback.GetListenerCount() > 0) {
-      onAskDownloadCallback.Invoke(total, keySets, [this](bool accept, const KeySets& sets) {
-        OnResponeAskDownload(accept, sets);
-      });
+    if (onAskDownloadCallback.GetListenerCount() > 0 || !onAskDownloadCallbackCalls.calls().empty()) {
+      const ResponeAskDownload respone = [this](bool accept, const KeySets& sets) { OnResponeAskDownload(accept, sets); };
+      onAskDownloadCallback.Invoke(total, keySets, respone);
+      onAskDownloadCallbackCalls.Invoke(total, keySets, respone);
     }
   } else {
     DownloadFiles(std::move(keySets));
@@ -149,7 +155,7 @@ fw::Routine ContentUpdate::DownAssetImpl(KeySets keySets) {
     }
     const std::int64_t begin = handle.IsDone() ? 0 : handle.GetDownloadStatus().DownloadedBytes;
     while (handle.IsValid() && !handle.IsDone()) {
-      onDownloadProgressEvent.Invoke(handle.GetDownloadStatus().DownloadedBytes + downloaded - begin, lTotalSize);
+      RaiseProgress(handle.GetDownloadStatus().DownloadedBytes + downloaded - begin, lTotalSize);
       co_yield nullptr;
     }
     if (handle.Status() == AsyncOperationStatus::Failed) {

@@ -17,6 +17,7 @@
 #include "framework/tasks/Routine.h"
 #include "framework/tasks/RoutineRunner.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/PersistentCall.h"
 #include "platform/gui/UIEvent.h"
 
 namespace res {
@@ -43,6 +44,11 @@ class ContentUpdate : public platform::engine::Component {
   platform::gui::UIEvent<emEvent> onUpdateEventCallback;
   platform::gui::UIEvent<std::int64_t, std::int64_t> onDownloadProgressEvent;
   platform::gui::UIEvent<std::int64_t, KeySets, ResponeAskDownload> onAskDownloadCallback;
+  // The same events' listeners as the screen's template stores them (by
+  // target and method name), called after the ones added in code.
+  platform::engine::PersistentCalls<emEvent> onUpdateEventCallbackCalls;
+  platform::engine::PersistentCalls<std::int64_t, std::int64_t> onDownloadProgressEventCalls;
+  platform::engine::PersistentCalls<std::int64_t, KeySets, ResponeAskDownload> onAskDownloadCallbackCalls;
   std::int64_t lTotalSize = 0;
   std::int64_t lNeedAskSizeMoreThan = 100000;
 
@@ -60,6 +66,7 @@ class ContentUpdate : public platform::engine::Component {
 
  private:
   void Raise(emEvent event);
+  void RaiseProgress(std::int64_t has, std::int64_t total);
   fw::Routine Pass();
   fw::Routine UpdateCatalog(KeySets& keySets);
   fw::Routine GetDownloadTotalSize(const KeySets& keySets, std::int64_t& total);

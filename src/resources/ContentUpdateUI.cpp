@@ -37,14 +37,17 @@ void ContentUpdateUI::Start() {
     platform::engine::Debug::LogError("ContentUpdateUI: no ContentUpdate to drive");
     return;
   }
-  update->onUpdateEventCallback.AddListener([this](ContentUpdate::emEvent e) { OnProgressEvent(e); }, this);
-  update->onDownloadProgressEvent.AddListener(
-      [this](std::int64_t has, std::int64_t total) { OnDownloadProgressEvent(has, total); }, this);
-  update->onAskDownloadCallback.AddListener(
-      [this](std::int64_t bytes, ContentUpdate::KeySets keys, ContentUpdate::ResponeAskDownload respone) {
-        OnAskDownloadEvent(bytes, keys, respone);
-      },
-      this);
+  // A screen whose template binds its handlers is not bound again.
+  if (!update->onUpdateEventCallbackCalls.Targets(gameObject())) {
+    update->onUpdateEventCallback.AddListener([this](ContentUpdate::emEvent e) { OnProgressEvent(e); }, this);
+    update->onDownloadProgressEvent.AddListener(
+        [this](std::int64_t has, std::int64_t total) { OnDownloadProgressEvent(has, total); }, this);
+    update->onAskDownloadCallback.AddListener(
+        [this](std::int64_t bytes, ContentUpdate::KeySets keys, ContentUpdate::ResponeAskDownload respone) {
+          OnAskDownloadEvent(bytes, keys, respone);
+        },
+        this);
+  }
   update->UpdateNow();
 }
 

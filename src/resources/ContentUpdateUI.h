@@ -2,7 +2,9 @@
 // status line per stage, a bar and size texts while downloading, asks for
 // consent above the threshold, offers a retry after a failure and, when the
 // update has finished, loads the next scene through the content catalog.
-// Its three handlers listen to its update driver's events. Main thread only.
+// Its three handlers listen to its update driver's events: bound by the
+// screen's template by name, else by the screen itself when it starts.
+// Main thread only.
 #pragma once
 
 #include <array>

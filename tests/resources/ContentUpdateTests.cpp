@@ -23,6 +23,8 @@
 #include "resources/ContentUpdateUI.h"
 #include "resources/LoadUIUpdatePrefab.h"
 #include "resources/UIUpdateMessage.h"
+#include "resources/UpdateComponents.h"
+#include "platform/gui/Registration.h"
 #include "support/HttpFileServer.h"
 #include "support/TempFolder.h"
 
@@ -435,6 +437,43 @@ TEST_F(UpdateFlowTest, TheBackgroundCheckRecordsWhatItFound) {
   ASSERT_TRUE(Pump([&] { return answers.size() == 2; }));
   EXPECT_TRUE(answers[1]);
   EXPECT_EQ(ContentUpdate::updateCatalogs(), std::vector<std::string>{"content"});
+}
+
+}  // namespace
+}  // namespace res
+
+namespace res {
+namespace {
+
+// The screen's template from the sample content: its handlers are bound by
+// name, and a copy's calls reach the copy's own screen.
+TEST(UpdateScreenTemplate, ACopyCallsItsOwnScreenByName) {
+  platform::engine::Engine engine{std::make_unique<platform::engine::VirtualClock>()};
+  platform::gui::RegisterComponents();
+  RegisterUpdateComponents();
+  Catalog catalog;
+  catalog.Open(CLIENT_CONTENT_DIR);
+  auto made = catalog.InstantiateAsync("UIUpdate.prefab");
+  catalog.Tick();
+  ASSERT_EQ(made.Status(), platform::content::AsyncOperationStatus::Succeeded) << made.OperationException();
+  GameObject* screen = made.Result();
+  GameObject* progress = screen->transform().Find("Progress")->gameObject();
+  auto* update = progress->GetComponent<ContentUpdate>();
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->lNeedAskSizeMoreThan, 100000);
+  ASSERT_EQ(update->onUpdateEventCallbackCalls.calls().size(), 1u);
+  EXPECT_EQ(update->onUpdateEventCallbackCalls.calls()[0].target.Get(), progress);
+  EXPECT_EQ(progress->GetComponent<ContentUpdateUI>()->strPreloadSceneAddress, "Assets/ResourcesAb/Scenes/Preload.scene");
+
+  // Started, the screen binds nothing in code: the template's calls drive it.
+  ContentUpdate::updateCatalogs().clear();
+  for (int i = 0; i < 3; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(update->onUpdateEventCallback.GetListenerCount(), 0);
+  EXPECT_EQ(screen->transform().Find("Text")->gameObject()->GetComponent<Text>()->text(), "Loading ...");
+  update->onDownloadProgressEventCalls.Invoke(1500000, 3000000);
+  EXPECT_EQ(screen->transform().Find("Text")->gameObject()->GetComponent<Text>()->text(),
+            "Downloading... 1.4 MB/2.9 MB");
+  made.Release();
 }
 
 }  // namespace
