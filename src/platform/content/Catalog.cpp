@@ -543,9 +543,11 @@ void Catalog::Open(const std::filesystem::path& root) {
 
 void Catalog::Rebuild() {
   std::vector<Entry> entries = builtIn_;
+  // Views of the built-in addresses, which stay put while `entries` grows and
+  // its replaced entries change; the remote addresses are distinct already.
   std::unordered_map<std::string_view, size_t> index;
   index.reserve(builtIn_.size() + remoteEntries_.size());
-  for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].address, i);
+  for (size_t i = 0; i < builtIn_.size(); ++i) index.emplace(builtIn_[i].address, i);
   for (const Entry& remote : remoteEntries_) {
     Entry merged = remote;
     if (auto it = index.find(remote.address); it != index.end()) {
