@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the client over the bundled content:
 # with no arguments, the client boot, the presented battles of the game-client
-# entry and then the headless battle host; with
-# arguments, one run with those options (see --help). The sample content
-# server serves tools/sample-site/ on a free loopback port for the runs; the
+# entry, the headless battle host and the content update (--scene UpdateEntry,
+# from a fresh data folder); with arguments, one run with those options (see
+# --help). The sample content server serves tools/sample-site/ on a free
+# loopback port for the runs; the
 # client finds its origin in CLIENT_SAMPLE_SERVER.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -42,3 +43,8 @@ fi
 "${client[@]}"
 "${client[@]}" --scene GameClient
 "${client[@]}" --scene Preload4Server
+# The content update over the sample server, from a fresh data folder.
+update_data=$(mktemp -d)
+"$root/build/src/client" --content "$root/content" --data "$update_data" --scene UpdateEntry \
+  --update-config-url "$CLIENT_SAMPLE_SERVER/update/{Application.platform}"
+rm -rf "$update_data"

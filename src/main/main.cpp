@@ -17,6 +17,7 @@
 #include "app/boot/Preload.h"
 #include "app/boot/Preload4Server.h"
 #include "app/boot/UIRoot.h"
+#include "app/UpdateClear.h"
 #include "app/native/PluginTool.h"
 #include "app/settings/DefaultConfig.h"
 #include "battle/world/LocalBattleLog.h"
@@ -38,6 +39,9 @@
 #include "net/PingUtils.h"
 #include "platform/web/WebRequest.h"
 #include "resources/ContentDecoding.h"
+#include "resources/UpdateComponents.h"
+#include "platform/engine/SceneFile.h"
+#include "platform/engine/Debug.h"
 #include "ui/UIHelper.h"
 
 namespace {
@@ -56,15 +60,20 @@ struct Options {
   // The screen's pixel size; the stand-in's own when not given.
   int screenWidth = 0;
   int screenHeight = 0;
+  // Over the default setting "UpdateConfigUrl" when set.
+  std::string updateConfigUrl;
 };
 
 void PrintHelp() {
   std::puts(
-      "usage: client [--scene Preload|Preload4Server|GameClient|PreviewGame] [--content DIR] [--data DIR]\n"
+      "usage: client [--scene Preload|Preload4Server|GameClient|PreviewGame|UpdateEntry] [--content DIR] [--data DIR]\n"
       "              [--realtime] [--frames N] [--frame-time SECONDS] [--screen WIDTHxHEIGHT]\n"
+      "              [--update-config-url URL]\n"
       "  --scene NAME   the entry scene: Preload (the game client, default),\n"
       "                 Preload4Server (the headless battle host), GameClient (the\n"
-      "                 game client's own entry) or PreviewGame (the character preview)\n"
+      "                 game client's own entry), PreviewGame (the character preview)\n"
+      "                 or UpdateEntry (the content update before Preload; it needs\n"
+      "                 an update server)\n"
       "  --content DIR  the content folder (scripts, settings, configs); default ./content\n"
       "  --data DIR     the persistent-data folder; default ./userdata\n"
       "  --realtime     pace frames to the target frame rate in real time; without it\n"
@@ -76,6 +85,9 @@ void PrintHelp() {
       "  --screen WIDTHxHEIGHT\n"
       "                 the screen's size in pixels (default 1920x1080); taller than\n"
       "                 wide stands upright\n"
+      "  --update-config-url URL\n"
+      "                 the update server's base address, over the default setting\n"
+      "                 \"UpdateConfigUrl\"; \"{Application.platform}\" stands for the platform\n"
       "  --help         this text");
 }
 
@@ -93,11 +105,14 @@ int Parse(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--scene" && hasValue) {
       options.scene = argv[++i];
       if (options.scene != "Preload" && options.scene != "Preload4Server" && options.scene != "GameClient" &&
-          options.scene != "PreviewGame") {
-        std::fprintf(stderr, "client: unknown scene '%s' (Preload, Preload4Server, GameClient or PreviewGame)\n",
+          options.scene != "PreviewGame" && options.scene != "UpdateEntry") {
+        std::fprintf(stderr,
+                     "client: unknown scene '%s' (Preload, Preload4Server, GameClient, PreviewGame or UpdateEntry)\n",
                      options.scene.c_str());
         return 2;
       }
+    } else if (arg == "--update-config-url" && hasValue) {
+      options.updateConfigUrl = argv[++i];
     } else if (arg == "--content" && hasValue) {
       options.content = argv[++i];
     } else if (arg == "--data" && hasValue) {
@@ -187,12 +202,21 @@ class PlayerSaveSettings final : public net::StoredSettings {
 
 // The resources sit below the start-up: they reach its settings and device
 // calls only through what is installed here.
-void InstallAppServices() {
+bool PlainTransportAllowed() {
+  try {
+    return app::DefaultConfig::instance().GetBool({"AllowPlainTransport"});
+  } catch (const std::exception&) {
+    return false;  // a setting of another kind allows nothing
+  }
+}
+
+void InstallAppServices(const Options& options) {
   res::AppServices services;
   services.GetLanString = [](std::string_view key, std::string_view defaultValue) {
     return app::DefaultConfig::instance().GetLanString(key, defaultValue);
   };
-  services.GetString = [](std::string_view defaultValue, std::string_view key) {
+  services.GetString = [override = options.updateConfigUrl](std::string_view defaultValue, std::string_view key) {
+    if (key == "UpdateConfigUrl" && !override.empty()) return override;
     return app::DefaultConfig::instance().GetString(defaultValue, {key});
   };
   services.GetInt = [](std::int32_t defaultValue, std::string_view key) {
@@ -223,6 +247,15 @@ void InstallAppServices() {
     }
     for (const auto& [name, value] : params) Analytics::GameAnalyticsManager::TrackEvent(eventName, name, value);
   };
+  // The start-up update's "log_in" steps go to the analytics service itself.
+  services.Track = [](const std::string& eventName, const res::AppServices::EventParams& params) {
+    VTG::Properties properties = VTG::Properties::object();
+    for (const auto& [name, value] : params) properties[name] = value;
+    VTG::VIVereziviv::Track(eventName, std::move(properties));
+  };
+  services.TimeEvent = [](const std::string& eventName) { VTG::VIVereziviv::TimeEvent(eventName); };
+  services.SetOnlineDataJson = [](const std::string& json) { VT::UIHelper::SetOnlineDataJson(json); };
+  services.AllowPlainTransport = &PlainTransportAllowed;
   res::AppServices::Install(std::move(services));
 
   // The UI sits below the start-up too.
@@ -233,13 +266,7 @@ void InstallAppServices() {
 
   net::AppServices network;
   network.GetLogReporterAddress = [] { return app::DefaultConfig::instance().GetLogReporterAddress(); };
-  network.AllowPlainTransport = [] {
-    try {
-      return app::DefaultConfig::instance().GetBool({"AllowPlainTransport"});
-    } catch (const std::exception&) {
-      return false;  // a setting of another kind allows nothing
-    }
-  };
+  network.AllowPlainTransport = &PlainTransportAllowed;
   network.GetDefaultSetting = [](net::AppServices::KeyPath path) { return app::DefaultConfig::instance().GetValue(path); };
   network.Settings = std::make_shared<PlayerSaveSettings>();
   network.GetLuaEnv = []() -> platform::lua::LuaEnv* {
@@ -274,6 +301,19 @@ void RegisterScenes(platform::engine::Engine& engine) {
     app::MakeUIRootCanvas();
     platform::engine::GameObject::Create("GameClient")->AddComponent<app::GameClient>();
   });
+  // The content update before Preload: its scene is content, placed whole.
+  engine.RegisterScene("UpdateEntry", [](platform::engine::Scene&) {
+    AddAnalytics();
+    constexpr const char* kEntry = "Assets/ResourcesAb/UpdatePrefab/UpdateEntry.prefab";
+    auto text = platform::content::Catalog::Instance().LoadAssetAsync(kEntry);
+    text.WaitForCompletion();
+    if (text.Status() != platform::content::AsyncOperationStatus::Succeeded) {
+      platform::engine::Debug::LogError(text.OperationException());
+    } else {
+      platform::engine::SceneFile::Parse(kEntry, text.Result().text).Build();
+    }
+    text.Release();
+  });
   engine.RegisterScene("PreviewGame", [](platform::engine::Scene&) {
     app::MakeUIRootCanvas();
     platform::engine::GameObject::Create("PreviewGame")->AddComponent<app::PreviewGame>();
@@ -299,6 +339,10 @@ int Run(const Options& options) {
   engine.SetTargetFrameRate(kTargetFrameRate);
   if (options.screenWidth > 0) platform::engine::Screen::SetResolution(options.screenWidth, options.screenHeight);
   RegisterScenes(engine);
+  app::RegisterSceneComponents();
+  res::RegisterUpdateComponents();
+  platform::engine::SceneFile::RegisterComponent<app::Preload>("Preload");
+  platform::engine::SceneFile::RegisterComponent<app::UpdateClear>("UpdateClear");
   if (!engine.LoadScene(options.scene)) return 1;
 
   auto& catalog = platform::content::Catalog::Instance();
@@ -341,7 +385,7 @@ int main(int argc, char** argv) {
   }
   try {
     SetUpFolders(options);
-    InstallAppServices();
+    InstallAppServices(options);
     return Run(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "client: %s\n", e.what());

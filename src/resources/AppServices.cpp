@@ -19,6 +19,10 @@ AppServices Defaults() {
   services.SetPingTimeout = [](float) {};
   services.TrackEvent = [](const std::string&, const AppServices::EventParams&) {};
   services.ShowFreeMemoryBox = [] {};
+  services.Track = [](const std::string&, const AppServices::EventParams&) {};
+  services.TimeEvent = [](const std::string&) {};
+  services.SetOnlineDataJson = [](const std::string&) {};
+  services.AllowPlainTransport = [] { return false; };
   return services;
 }
 
@@ -41,6 +45,10 @@ void AppServices::Install(AppServices services) {
   if (services.SetPingTimeout) merged.SetPingTimeout = std::move(services.SetPingTimeout);
   if (services.TrackEvent) merged.TrackEvent = std::move(services.TrackEvent);
   if (services.ShowFreeMemoryBox) merged.ShowFreeMemoryBox = std::move(services.ShowFreeMemoryBox);
+  if (services.Track) merged.Track = std::move(services.Track);
+  if (services.TimeEvent) merged.TimeEvent = std::move(services.TimeEvent);
+  if (services.SetOnlineDataJson) merged.SetOnlineDataJson = std::move(services.SetOnlineDataJson);
+  if (services.AllowPlainTransport) merged.AllowPlainTransport = std::move(services.AllowPlainTransport);
   merged.s_DownloadSpeedAction = std::move(services.s_DownloadSpeedAction);
   Current() = std::move(merged);
 }

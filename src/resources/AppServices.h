@@ -39,6 +39,14 @@ struct AppServices {
   // Analytics events with their parameters; unset, events go nowhere.
   using EventParams = std::vector<std::pair<std::string, std::string>>;
   std::function<void(const std::string& eventName, const EventParams& params)> TrackEvent;
+  // The analytics service's own events and their timing (the start-up
+  // update's "log_in" steps); unset, they go nowhere.
+  std::function<void(const std::string& eventName, const EventParams& params)> Track;
+  std::function<void(const std::string& eventName)> TimeEvent;
+  // The UI framework's online data handed to the scripts; unset, dropped.
+  std::function<void(const std::string& json)> SetOnlineDataJson;
+  // The default setting "AllowPlainTransport"; unset, false.
+  std::function<bool()> AllowPlainTransport;
   // Asks the UI for the storage-full message box; unset, nothing is shown.
   std::function<void()> ShowFreeMemoryBox;
 

@@ -64,32 +64,21 @@ float DownloadHandlerFileRange::Speed() const { return SpeedOf(DownloadSpeed); }
 void DownloadHandlerFileRange::Decide() {
   if (answer_ != Answer::Unknown) return;
   WebRequest* request = this->request() ? this->request() : Request;
-  const std::int64_t code = request->responseCode();
-  if (code >= 400) {
-    answer_ = Answer::Drop;
-  } else if (code == 206) {
-    const auto range = platform::web::ParseContentRange(request->GetResponseHeader("Content-Range"));
-    if (range && !range->unsatisfied && range->first == static_cast<std::uint64_t>(LocalFileSize)) {
-      answer_ = Answer::Append;
-    } else {
-      answer_ = Answer::Refuse;
-      failure_ = "the answer's range \"" + request->GetResponseHeader("Content-Range") + "\" does not start at " +
-                 std::to_string(LocalFileSize);
-    }
-  } else if (code == 200) {
-    // The whole resource: what the file held cannot be trusted to be its start.
-    if (auto ec = FileStream.Open(Path, res::FileWriter::Mode::Replace)) {
-      answer_ = Answer::Refuse;
-      failure_ = Path + ": " + ec.message();
-      return;
-    }
-    LocalFileSize = CurFileSize = 0;
-    LastDataSize = 0;
-    answer_ = Answer::Append;
-  } else {
-    answer_ = Answer::Refuse;
-    failure_ = "unexpected answer " + std::to_string(code);
+  switch (platform::web::ClassifyResumeAnswer(request->responseCode(), request->GetResponseHeader("Content-Range"),
+                                               static_cast<std::uint64_t>(LocalFileSize), &failure_)) {
+    case platform::web::ResumeAnswer::Append: answer_ = Answer::Append; return;
+    case platform::web::ResumeAnswer::Drop: answer_ = Answer::Drop; return;
+    case platform::web::ResumeAnswer::Refuse: answer_ = Answer::Refuse; return;
+    case platform::web::ResumeAnswer::Restart: break;
   }
+  if (auto ec = FileStream.Open(Path, res::FileWriter::Mode::Replace)) {
+    answer_ = Answer::Refuse;
+    failure_ = Path + ": " + ec.message();
+    return;
+  }
+  LocalFileSize = CurFileSize = 0;
+  LastDataSize = 0;
+  answer_ = Answer::Append;
 }
 
 void DownloadHandlerFileRange::ReceiveContentLength(int contentLength) {

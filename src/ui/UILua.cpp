@@ -11,6 +11,7 @@
 #include "platform/lua/LuaEnv.h"
 #include "resources/ResourcesLua.h"
 #include "ui/LanguageService.h"
+#include "ui/UIHelper.h"
 #include "ui/UIResLoaderManager.h"
 
 namespace ui {

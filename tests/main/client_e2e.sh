@@ -131,6 +131,15 @@ if [[ -n $server_bin ]]; then
   mkdir -p "$data/elsewhere"
   (cd "$data/elsewhere" && CLIENT_SAMPLE_SERVER=$origin "$client" --content "$content" --data "$data/http") \
     >"$data/http.txt" 2>&1
+  # The content update from a fresh data folder: stages, the notice handed
+  # over, the downloaded scripts, the soft restart and the quit.
+  "$client" --content "$content" --data "$data/update" --scene UpdateEntry \
+    --update-config-url "$origin/update/{Application.platform}" >"$data/update.txt" 2>&1
+  # A second update run from the same site: the same caches and log lines
+  # (the times of day, the frames spent waiting on the network and the
+  # analytics' A/B variant, drawn per install, aside).
+  "$client" --content "$content" --data "$data/update2" --scene UpdateEntry \
+    --update-config-url "$origin/update/{Application.platform}" >"$data/update2.txt" 2>&1
   kill "$server_pid" 2>/dev/null || true
   wait "$server_pid" 2>/dev/null || true
   server_pid=""
@@ -141,6 +150,27 @@ if [[ -n $server_bin ]]; then
   done
   if grep -qF "no sample server" "$data/http.txt"; then
     echo "the client did not see the sample server"; exit 1
+  fi
+  for line in "ProgressEvent emBegin" "ProgressEvent emDownloadFiles" "ProgressEvent emFinish" \
+              "[lua] notice: sample content 2" "[lua] sample content 2 restarts softly" \
+              "[lua] sample content 2 after a soft restart" "client: the scripts quit after"; do
+    expect "$data/update.txt" "$line"
+  done
+  if [[ $(grep -cF "ProgressEvent emFinish" "$data/update.txt") -ne 1 ]]; then
+    echo "the update finished more than once"; cat "$data/update.txt"; exit 1
+  fi
+  diff -r "$data/update/ContentCache" "$data/update2/ContentCache"
+  diff -r "$data/update/CatalogCache" "$data/update2/CatalogCache"
+  steady() { sed -E -e 's/^\[[0-9-]+ [0-9:]+\] //' -e '/scripts quit after|ab_versions|ABTest Version/d' "$1"; }
+  if ! diff <(steady "$data/update.txt") <(steady "$data/update2.txt"); then
+    echo "two update runs from one site logged differently"; exit 1
+  fi
+  # Both boots, before and after the soft restart, log the same boot and
+  # script lines (the analytics object is a kept one the restart destroys).
+  steady "$data/update.txt" >"$data/update-steady.txt"
+  boot() { sed -n "/$1/,/$2/p" "$data/update-steady.txt" | grep -E '^\[Game\]|^\[lua\] (notice|updated)|lua to'; }
+  if ! diff <(boot "ProgressEvent emFinish" "restarts softly") <(boot "restarts softly" "after a soft restart"); then
+    echo "the boot after the soft restart differs from the first"; exit 1
   fi
 fi
 

@@ -153,7 +153,38 @@ void AppendScientific(std::string& out, T value, int precision, char e) {
   out.append(exp);
 }
 
-// The specifiers integers and floats share: F, N and E.
+// "A": a byte count in the largest 1024-based unit whose value is at least 1
+// (B, KB, MB, GB), with the given decimals (1 by default) and a space.
+// "P": the value times 100, fixed, then "%".
+// Laid out in a local buffer: sizes are formatted each frame of a download.
+template <class T>
+void AppendSizeOrPercent(std::string& out, T value, const Spec& s) {
+  const double v = static_cast<double>(value);
+  const int precision = s.precision < 0 ? (s.kind == 'A' || s.kind == 'a' ? 1 : 2) : s.precision;
+  char buf[400];
+  if (!std::isfinite(v)) {
+    AppendShortest(out, v);
+    return;
+  }
+  if (s.kind == 'P' || s.kind == 'p') {
+    const auto r = std::to_chars(buf, buf + sizeof buf - 1, v * 100.0, std::chars_format::fixed, precision);
+    *r.ptr = '%';
+    out.append(buf, r.ptr + 1);
+    return;
+  }
+  static constexpr const char* kUnits[] = {" B", " KB", " MB", " GB"};
+  double scaled = v;
+  int unit = 0;
+  while (unit < 3 && std::fabs(scaled) >= 1024.0) {
+    scaled /= 1024.0;
+    ++unit;
+  }
+  const auto r = std::to_chars(buf, buf + sizeof buf - 4, scaled, std::chars_format::fixed, precision);
+  out.append(buf, r.ptr);
+  out += kUnits[unit];
+}
+
+// The specifiers integers and floats share: F, N, E, A and P.
 template <class T>
 void AppendFixedOrScientific(std::string& out, T value, const Spec& s, std::string_view format) {
   switch (s.kind) {
@@ -168,6 +199,12 @@ void AppendFixedOrScientific(std::string& out, T value, const Spec& s, std::stri
     case 'E':
     case 'e':
       AppendScientific(out, value, s.precision < 0 ? 6 : s.precision, s.kind);
+      return;
+    case 'A':
+    case 'a':
+    case 'P':
+    case 'p':
+      AppendSizeOrPercent(out, value, s);
       return;
     default:
       Fail("unknown specifier", format);

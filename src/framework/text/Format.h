@@ -1,5 +1,7 @@
 // The one composite formatter of the system: numbered placeholders "{0}",
 // alignment "{1,5}" / "{1,-5}", format specifiers "{0:F2}", doubled braces.
+// Besides the numeric specifiers, "{0:A1}" shows a byte count in a 1024-based
+// unit ("1.4 MB") and "{0:P2}" a fraction as a percentage ("50.00%").
 // Floats print as the shortest text that reads back to the same value.
 // Pure functions; safe from any thread.
 #pragma once

@@ -5,6 +5,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +16,19 @@
 namespace platform::content {
 
 enum class AsyncOperationStatus { None, Succeeded, Failed };
+
+// How far an operation that moves bytes has got; one that moves none reports
+// 0 of 0, done once it completed.
+struct DownloadStatus {
+  std::int64_t TotalBytes = 0;
+  std::int64_t DownloadedBytes = 0;
+  bool IsDone = false;
+  // 1 when there is nothing to move.
+  float Percent() const {
+    return TotalBytes > 0 ? static_cast<float>(static_cast<double>(DownloadedBytes) / static_cast<double>(TotalBytes))
+                          : (IsDone ? 1.0f : 0.0f);
+  }
+};
 
 // Raised when a handle is used in a way its state does not allow (no result yet,
 // a failed operation's result, a released or empty handle).
@@ -52,6 +66,13 @@ class OperationBase {
   // something outside (an engine's scene load) stays pending until it does.
   bool Ready() { return !gate_ || gate_(); }
   void SetGate(std::function<bool()> gate) { gate_ = std::move(gate); }
+  // What the operation reports of the bytes it moves, asked at any time.
+  void SetStatusSource(std::function<DownloadStatus()> source) { statusSource_ = std::move(source); }
+  DownloadStatus GetDownloadStatus() const {
+    DownloadStatus status = statusSource_ ? statusSource_() : DownloadStatus{};
+    status.IsDone = IsDone();
+    return status;
+  }
   // Runs once, when the operation is released: what a shared load counts.
   void SetReleaseHook(std::function<void()> hook) { releaseHook_ = std::move(hook); }
 
@@ -61,6 +82,7 @@ class OperationBase {
     --counter_->live;
     Drop();
     gate_ = nullptr;
+    statusSource_ = nullptr;
     if (auto hook = std::move(releaseHook_)) hook();
   }
 
@@ -81,6 +103,7 @@ class OperationBase {
   std::string error_;
   bool released_ = false;
   std::function<bool()> gate_;
+  std::function<DownloadStatus()> statusSource_;
   std::function<void()> releaseHook_;
 };
 
@@ -158,6 +181,7 @@ class AsyncOperationHandle {
   AsyncOperationStatus Status() const { return Op().Status(); }
   // The failure's message; empty unless the operation failed.
   const std::string& OperationException() const { return Op().Error(); }
+  DownloadStatus GetDownloadStatus() const { return Op().GetDownloadStatus(); }
   // Raises HandleError unless the operation succeeded.
   const T& Result() const { return Op().Result(); }
 

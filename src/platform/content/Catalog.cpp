@@ -159,29 +159,39 @@ namespace detail {
 class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
  public:
   // What was wrong with an entry, raised in listing order once all are read.
-  enum class Problem { None, NoAddress, BadLabels };
+  enum class Problem { None, NoAddress, BadLabels, BadFile, BadSize, BadCrc };
   struct Result {
     std::vector<Catalog::Entry> entries;
     std::vector<Problem> problems;
+    std::optional<Catalog::Remote> remote;
   };
 
-  explicit CatalogReader(const fs::path& file) : file_(file) {}
+  // A remote catalog's entries must name their file, size and CRC.
+  CatalogReader(const fs::path& file, bool remote) : path_(file), remoteEntries_(remote) {}
 
   Result Take() {
     if (!sawAssets_) Shape();
+    if (sawRemote_) result_.remote = remote_;
     return std::move(result_);
   }
 
   bool null() override { return Scalar(); }
   bool boolean(bool) override { return Scalar(); }
-  bool number_integer(number_integer_t) override { return Scalar(); }
-  bool number_unsigned(number_unsigned_t) override { return Scalar(); }
+  bool number_integer(number_integer_t value) override {
+    if (value >= 0) return Number(static_cast<std::uint64_t>(value));
+    return Scalar();
+  }
+  bool number_unsigned(number_unsigned_t value) override { return Number(value); }
   bool number_float(number_float_t, const string_t&) override { return Scalar(); }
   bool binary(binary_t&) override { return Scalar(); }
   bool string(string_t& value) override {
     if (skip_ > 0) return true;
     if (level_ == Level::Entry && key_ == "address") {
       address_ = std::move(value);
+    } else if (level_ == Level::Entry && key_ == "file") {
+      file_ = std::move(value);
+    } else if (level_ == Level::Remote && (key_ == "catalog" || key_ == "files")) {
+      (key_ == "catalog" ? remote_.catalog : remote_.files) = std::move(value);
     } else if (level_ == Level::Labels) {
       labels_.push_back(std::move(value));
     } else {
@@ -204,14 +214,32 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
   bool end_object() override { return Leave(); }
   bool end_array() override { return Leave(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
-    throw CatalogError(file_.string() + ": " + e.what());
+    throw CatalogError(path_.string() + ": " + e.what());
   }
 
  private:
-  enum class Level { Document, Root, Assets, Entry, Labels };
+  enum class Level { Document, Root, Remote, Assets, Entry, Labels };
 
   [[noreturn]] void Shape() const {
-    throw CatalogError(file_.string() + ": expected an object with an \"assets\" array");
+    throw CatalogError(path_.string() + ": expected an object with an \"assets\" array");
+  }
+  [[noreturn]] void RemoteShape() const {
+    throw CatalogError(path_.string() + ": \"remote\" must be an object of texts \"catalog\" and \"files\"");
+  }
+
+  bool Number(std::uint64_t value) {
+    if (skip_ > 0) return true;
+    if (level_ != Level::Entry || (key_ != "size" && key_ != "crc")) return Scalar();
+    if (key_ == "size") {
+      sizeBad_ = value > static_cast<std::uint64_t>(INT64_MAX);
+      size_ = static_cast<std::int64_t>(value);
+      sawSize_ = true;
+    } else {
+      crcBad_ = value > 0xFFFFFFFFu;
+      crc_ = static_cast<std::uint32_t>(value);
+      sawCrc_ = true;
+    }
+    return true;
   }
   void NoAddress() {
     result_.entries.emplace_back();
@@ -225,11 +253,18 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
       case Level::Document: Shape();
       case Level::Root:
         if (key_ == "assets") Shape();
+        if (key_ == "remote") RemoteShape();
+        break;
+      case Level::Remote:
+        if (key_ == "catalog" || key_ == "files") RemoteShape();
         break;
       case Level::Assets: NoAddress(); break;
       case Level::Entry:
         if (key_ == "address") addressBad_ = true;
         if (key_ == "labels") labelsBad_ = true;
+        if (key_ == "file") fileBad_ = true;
+        if (key_ == "size") sizeBad_ = true;
+        if (key_ == "crc") crcBad_ = true;
         break;
       case Level::Labels: labelsBad_ = true; break;
     }
@@ -244,6 +279,12 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
         level_ = Level::Root;
         return true;
       case Level::Root:
+        if (key_ == "remote") {
+          if (array) RemoteShape();
+          sawRemote_ = true;
+          level_ = Level::Remote;
+          return true;
+        }
         if (key_ != "assets") return false;
         if (!array) Shape();
         sawAssets_ = true;
@@ -257,11 +298,20 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
         level_ = Level::Entry;
         key_.clear();
         address_.reset();
-        addressBad_ = labelsBad_ = false;
+        file_.reset();
+        addressBad_ = labelsBad_ = fileBad_ = sizeBad_ = crcBad_ = sawSize_ = sawCrc_ = false;
+        size_ = 0;
+        crc_ = 0;
         labels_.clear();
         return true;
+      case Level::Remote:
+        if (key_ == "catalog" || key_ == "files") RemoteShape();
+        return false;
       case Level::Entry:
         if (key_ == "address") addressBad_ = true;
+        if (key_ == "file") fileBad_ = true;
+        if (key_ == "size") sizeBad_ = true;
+        if (key_ == "crc") crcBad_ = true;
         if (key_ != "labels") return false;
         if (!array) {
           labelsBad_ = true;
@@ -282,6 +332,10 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
     }
     switch (level_) {
       case Level::Labels: level_ = Level::Entry; break;
+      case Level::Remote:
+        level_ = Level::Root;
+        key_.clear();
+        break;
       case Level::Entry:
         AddEntry();
         level_ = Level::Assets;
@@ -295,23 +349,43 @@ class CatalogReader : public nlohmann::json_sax<nlohmann::json> {
 
   void AddEntry() {
     Catalog::Entry entry;
-    Problem problem = !address_ || addressBad_ ? Problem::NoAddress : labelsBad_ ? Problem::BadLabels : Problem::None;
+    Problem problem = !address_ || addressBad_ ? Problem::NoAddress
+                      : labelsBad_             ? Problem::BadLabels
+                      : fileBad_ || (remoteEntries_ && !file_) ? Problem::BadFile
+                      : remoteEntries_ && (sizeBad_ || !sawSize_) ? Problem::BadSize
+                      : remoteEntries_ && (crcBad_ || !sawCrc_)   ? Problem::BadCrc
+                                                                    : Problem::None;
     if (address_) entry.address = std::move(*address_);
+    if (file_) entry.file = std::move(*file_);
+    entry.remote = remoteEntries_;
+    entry.size = size_;
+    entry.crc = crc_;
     entry.labels = std::move(labels_);
     labels_.clear();
     result_.entries.push_back(std::move(entry));
     result_.problems.push_back(problem);
   }
 
-  const fs::path& file_;
+  const fs::path& path_;
+  const bool remoteEntries_;
   Result result_;
   Level level_ = Level::Document;
   int skip_ = 0;
   bool sawAssets_ = false;
+  bool sawRemote_ = false;
+  Catalog::Remote remote_;
   std::string key_;
   std::optional<std::string> address_;
+  std::optional<std::string> file_;
+  std::int64_t size_ = 0;
+  std::uint32_t crc_ = 0;
   bool addressBad_ = false;
   bool labelsBad_ = false;
+  bool fileBad_ = false;
+  bool sizeBad_ = false;
+  bool crcBad_ = false;
+  bool sawSize_ = false;
+  bool sawCrc_ = false;
   std::vector<std::string> labels_;
 };
 
@@ -387,54 +461,132 @@ const Catalog::RegisteredDecoder* Catalog::FindErased(const std::type_info& type
   return found == Decoders().end() ? nullptr : &found->second;
 }
 
-void Catalog::Open(const std::filesystem::path& root) {
-  const std::filesystem::path file = root / std::string(kCatalogFileName);
+std::string Catalog::ReadWhole(const fs::path& file, bool& ok) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw CatalogError(file.string() + ": cannot open the catalog file");
+  ok = static_cast<bool>(in);
+  if (!ok) return {};
   // Read whole first: parsing from memory is several times faster than from the stream.
   std::string text;
   in.seekg(0, std::ios::end);
   text.resize(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
   in.seekg(0);
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.gcount() != static_cast<std::streamsize>(text.size())) throw CatalogError(file.string() + ": cannot read the catalog file");
-  detail::CatalogReader reader(file);
-  nlohmann::json::sax_parse(text, &reader);
-  auto [entries, problems] = reader.Take();
-  // Keys view the addresses in `entries`, whose buffer moves into the catalog whole.
-  std::unordered_map<std::string_view, size_t> index;
-  index.reserve(entries.size());
-  LinkMap links(root);
-  using Problem = detail::CatalogReader::Problem;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string& address = entries[i].address;
-    if (problems[i] == Problem::NoAddress) {
-      throw CatalogError(EntryContext(file, i) + ": expected an object with an \"address\" text");
-    }
-    if (!StaysInside(address) || !links.StaysInside(address)) {
-      throw CatalogError(EntryContext(file, i) + ": address \"" + address + "\" leaves the content folder");
-    }
-    if (!index.emplace(address, i).second) {
-      throw CatalogError(EntryContext(file, i) + ": address \"" + address + "\" is listed twice");
-    }
-    if (problems[i] == Problem::BadLabels) {
-      throw CatalogError(EntryContext(file, i) + ": \"labels\" must be an array of texts");
-    }
-  }
-  root_ = root;
-  entries_ = std::move(entries);
-  index_ = std::move(index);
-  ResourceLocator locator{file.string(), {}};
-  std::unordered_set<std::string_view> labels;
-  for (const Entry& entry : entries_) locator.Keys.push_back(entry.address);
-  for (const Entry& entry : entries_) {
-    for (const std::string& label : entry.labels) {
-      if (labels.insert(label).second) locator.Keys.push_back(label);
-    }
-  }
-  locators_ = {std::move(locator)};
+  ok = in.gcount() == static_cast<std::streamsize>(text.size());
+  return text;
 }
 
+// The entries of a catalog text, each checked by the address rules; a remote
+// catalog's entries must also name a file that stays below its folder, a
+// size and a CRC. `links` (built-in catalogs only) checks the files on disk.
+static detail::CatalogReader::Result ReadEntries(const std::string& text, const fs::path& name, bool remote,
+                                                 LinkMap* links) {
+  detail::CatalogReader reader(name, remote);
+  nlohmann::json::sax_parse(text, &reader);
+  auto result = reader.Take();
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(result.entries.size());
+  using Problem = detail::CatalogReader::Problem;
+  for (size_t i = 0; i < result.entries.size(); ++i) {
+    const auto& entry = result.entries[i];
+    const std::string& address = entry.address;
+    switch (result.problems[i]) {
+      case Problem::NoAddress:
+        throw CatalogError(EntryContext(name, i) + ": expected an object with an \"address\" text");
+      case Problem::BadFile:
+        throw CatalogError(EntryContext(name, i) + ": \"file\" must be a text naming a file below the folder");
+      case Problem::BadSize:
+        throw CatalogError(EntryContext(name, i) + ": \"size\" must be a whole number of bytes, 0 or more");
+      case Problem::BadCrc:
+        throw CatalogError(EntryContext(name, i) + ": \"crc\" must be a CRC-32 from 0 to 4294967295");
+      default: break;
+    }
+    const std::string& file = entry.file.empty() ? address : entry.file;
+    // With a file of its own the address is only a key, but still one that
+    // a query could give.
+    const bool keyOk = entry.file.empty() ? StaysInside(address) : CanNameAnEntry(address);
+    const bool named = remote || !entry.file.empty();
+    const bool fileOk = (named ? CanNameAnEntry(file) : StaysInside(file)) && (links == nullptr || links->StaysInside(file));
+    if (!keyOk || !fileOk) {
+      throw CatalogError(EntryContext(name, i) + ": address \"" + address + "\" leaves the content folder");
+    }
+    if (!seen.insert(address).second) {
+      throw CatalogError(EntryContext(name, i) + ": address \"" + address + "\" is listed twice");
+    }
+    if (result.problems[i] == Problem::BadLabels) {
+      throw CatalogError(EntryContext(name, i) + ": \"labels\" must be an array of texts");
+    }
+  }
+  return result;
+}
+
+std::vector<Catalog::Entry> Catalog::ReadRemoteEntries(const std::string& text, const std::string& name) {
+  return ReadEntries(text, name, true, nullptr).entries;
+}
+
+void Catalog::Open(const std::filesystem::path& root) {
+  const std::filesystem::path file = root / std::string(kCatalogFileName);
+  bool ok = false;
+  const std::string text = ReadWhole(file, ok);
+  if (!ok) throw CatalogError(file.string() + ": cannot open the catalog file");
+  LinkMap links(root);
+  auto result = ReadEntries(text, file, false, &links);
+  root_ = root;
+  builtIn_ = std::move(result.entries);
+  remote_ = std::move(result.remote);
+  // A remote catalog is taken up again by InitializeAsync.
+  remoteEntries_.clear();
+  remoteHash_.clear();
+  checkedHash_.clear();
+  builtInId_ = file.string();
+  Rebuild();
+}
+
+void Catalog::Rebuild() {
+  std::vector<Entry> entries = builtIn_;
+  // Views of the built-in addresses, which stay put while `entries` grows and
+  // its replaced entries change; the remote addresses are distinct already.
+  std::unordered_map<std::string_view, size_t> index;
+  index.reserve(builtIn_.size() + remoteEntries_.size());
+  for (size_t i = 0; i < builtIn_.size(); ++i) index.emplace(builtIn_[i].address, i);
+  for (const Entry& remote : remoteEntries_) {
+    Entry merged = remote;
+    if (auto it = index.find(remote.address); it != index.end()) {
+      const Entry& replaced = entries[it->second];
+      merged.fallback = replaced.file.empty() ? replaced.address : replaced.file;
+      entries[it->second] = std::move(merged);
+    } else {
+      entries.push_back(std::move(merged));
+    }
+  }
+  // Keys view the addresses in `entries`, whose buffer moves into the catalog whole.
+  index.clear();
+  for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].address, i);
+  entries_ = std::move(entries);
+  index_ = std::move(index);
+  const auto locatorOf = [](std::string id, const std::vector<Entry>& list) {
+    ResourceLocator locator{std::move(id), {}};
+    locator.Keys.reserve(list.size());
+    std::unordered_set<std::string_view> labels;
+    for (const Entry& entry : list) locator.Keys.push_back(entry.address);
+    for (const Entry& entry : list) {
+      for (const std::string& label : entry.labels) {
+        if (labels.insert(label).second) locator.Keys.push_back(label);
+      }
+    }
+    return locator;
+  };
+  locators_ = {locatorOf(builtInId_, builtIn_)};
+  if (!remoteHash_.empty()) locators_.push_back(locatorOf(std::string(kRemoteCatalogId), remoteEntries_));
+}
+
+std::filesystem::path Catalog::FileOf(const Entry& entry) const {
+  if (!entry.remote) return root_ / (entry.file.empty() ? entry.address : entry.file);
+  std::filesystem::path admitted = AdmittedPath(entry.crc, entry.size, entry.file);
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(admitted, ec)) return admitted;
+  if (!entry.fallback.empty()) return root_ / entry.fallback;
+  return {};
+}
 
 void Catalog::Tick() {
   // Operations started by a completion callback wait for the next frame.
@@ -474,7 +626,7 @@ AsyncOperationHandle<std::vector<ResourceLocation>> Catalog::LoadResourceLocatio
   std::vector<ResourceLocation> found;
   for (const auto& entry : entries_) {
     if (entry.address == key || HasLabel(entry.labels, key)) {
-      found.push_back({entry.address, root_ / entry.address, entry.labels});
+      found.push_back({entry.address, FileOf(entry), entry.labels});
     }
   }
   return Start<std::vector<ResourceLocation>>([found = std::move(found)] { return found; });
@@ -485,9 +637,7 @@ AsyncOperationHandle<std::vector<TextAsset>> Catalog::LoadAssetsAsync(std::strin
   std::vector<Source> sources;
   for (const auto& entry : entries_) {
     if (!HasLabel(entry.labels, label)) continue;
-    Source source{entry.address, root_ / entry.address, std::nullopt};
-    if (auto it = failures_.find(entry.address); it != failures_.end()) source.failure = it->second;
-    sources.push_back(std::move(source));
+    sources.push_back(SourceOf(entry.address));
   }
   std::string missing = "no asset has the label \"" + std::string(label) + "\"";
   return Start<std::vector<TextAsset>>(
@@ -505,11 +655,13 @@ AsyncOperationHandle<std::vector<TextAsset>> Catalog::LoadAssetsAsync(std::strin
 
 Catalog::Source Catalog::SourceOf(std::string_view address) const {
   const Entry* entry = Find(address);
-  Source source{std::string(address), entry ? root_ / entry->address : std::filesystem::path(), std::nullopt};
+  Source source{std::string(address), entry ? FileOf(*entry) : std::filesystem::path(), std::nullopt};
   if (auto it = failures_.find(address); it != failures_.end()) {
     source.failure = it->second;
   } else if (entry == nullptr) {
     source.failure = "no asset at address \"" + std::string(address) + "\"";
+  } else if (source.file.empty()) {
+    source.failure = "not downloaded: " + std::string(address);
   }
   return source;
 }

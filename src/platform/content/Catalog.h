@@ -10,6 +10,21 @@
 // below the content folder; labels are optional. Listing order is the order of
 // every label query and label load.
 //
+// An entry may name its "file" (relative, below the folder); its address is
+// then only a key. The catalog file may also name where a newer catalog and
+// its files live: "remote": {"catalog": base, "files": base}, each evaluated
+// at use with "{Name}" replaced by the runtime property of that name.
+//
+// The remote catalog ("<catalog base>/catalog.json", checked against the
+// SHA-256 hex text at "<catalog base>/catalog.hash") lists entries with
+// "file", "size" and "crc" (the zip CRC-32); they replace or add to the
+// built-in ones by address. The active one is kept in
+// "<persistent>/CatalogCache/"; its files are downloaded below
+// "<persistent>/ContentCache/" and admitted only when size and CRC match. A
+// remote entry loads from its admitted file, else from the built-in entry it
+// replaced, else fails "not downloaded: <address>". Every address fetched
+// passes platform::web::TransportAllowed first.
+//
 // Typed loads are shared: every load of one address as one type gets its own
 // handle onto the same asset, which stays loaded while any of those handles
 // is unreleased; the last Release frees it (a template's object is
@@ -17,6 +32,7 @@
 // in the scene-file shape) into the current engine.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -101,6 +117,10 @@ class SceneInstance {
   std::shared_ptr<State> state_;
 };
 
+// How the entries of several keys combine for a download; the files of every
+// key's entries (Union) is the one this catalog takes.
+enum class MergeMode { None, UseFirst, Union, Intersection };
+
 struct ResourceLocation {
   std::string PrimaryKey;             // the address
   std::filesystem::path InternalId;   // the file it loads from
@@ -121,6 +141,14 @@ struct SharedAssets;
 class Catalog {
  public:
   static constexpr std::string_view kCatalogFileName = "catalog.json";
+  static constexpr std::string_view kHashFileName = "catalog.hash";
+  // Below the persistent data folder.
+  static constexpr std::string_view kCatalogCacheFolder = "CatalogCache";
+  static constexpr std::string_view kContentCacheFolder = "ContentCache";
+  // The id of the remote catalog among the locators.
+  static constexpr std::string_view kRemoteCatalogId = "content";
+  // Downloads running at once.
+  static constexpr std::size_t kMaxDownloads = 4;
 
   // Where one load reads from, taken when it starts: the work runs later,
   // possibly after the catalog is gone.
@@ -142,7 +170,8 @@ class Catalog {
   // Reads <root>/catalog.json and replaces the listed assets. Raises CatalogError
   // naming the file and the entry for a malformed catalog, an address that is
   // absolute or leaves the folder (also by way of a symbolic link below it), or
-  // an address listed twice; the catalog is unchanged then.
+  // an address listed twice; the catalog is unchanged then. A remote catalog
+  // taken up before is dropped.
   void Open(const std::filesystem::path& root);
 
   // Completes every operation started before this call, in the order they were
@@ -210,6 +239,40 @@ class Catalog {
   AsyncOperationHandle<bool> CleanBundleCache(std::vector<std::string> locatorIds);
   const std::vector<std::vector<std::string>>& cleanBundleCacheRequests() const { return cleanRequests_; }
 
+  // ---- The remote side (see the header). ----
+
+  // A value "{name}" stands for in the remote addresses; a second
+  // registration replaces. Main thread.
+  static void SetRuntimeProperty(std::string name, std::function<std::string()> value);
+  static void ClearRuntimeProperties();
+  // Whether http may go to another machine (asked at each request).
+  void SetAllowPlainTransport(std::function<bool()> allow) { allowPlain_ = std::move(allow); }
+
+  // Takes up the cached remote catalog when it reads and matches its hash.
+  AsyncOperationHandle<bool> InitializeAsync();
+  // The ids of the catalogs whose remote hash differs from the active one's
+  // (["content"] or none); none when no remote is named.
+  AsyncOperationHandle<std::vector<std::string>> CheckForCatalogUpdates();
+  // Fetches, checks, caches and activates the remote catalog; answers the
+  // updated locators. A catalog that fails a check leaves the active one.
+  AsyncOperationHandle<std::vector<ResourceLocator>> UpdateCatalogs(std::vector<std::string> catalogIds);
+  // Bytes of the distinct files the keys' entries need that are not admitted yet.
+  AsyncOperationHandle<std::int64_t> GetDownloadSizeAsync(const std::vector<std::string>& keys);
+  // Downloads those files, kMaxDownloads at once, resuming a ".temp" left by an
+  // earlier try; fails at the first failure (the others stop, their
+  // temporaries stay for the next try). GetDownloadStatus reports the bytes.
+  AsyncOperationHandle<bool> DownloadDependenciesAsync(const std::vector<std::string>& keys,
+                                                       MergeMode mode = MergeMode::Union);
+  // The SHA-256 hex text of the active remote catalog ("" when none).
+  const std::string& activeRemoteHash() const { return remoteHash_; }
+  // Reads a remote catalog's text as UpdateCatalogs does; raises CatalogError
+  // naming `name` and the entry. Answers the number of entries.
+  static std::size_t CheckRemoteCatalog(std::string_view text, const std::string& name = "catalog.json");
+  // The lower-case SHA-256 hex text of the bytes.
+  static std::string Sha256Hex(std::string_view bytes);
+  // Where an admitted file of that CRC, size and name lives.
+  static std::filesystem::path AdmittedPath(std::uint32_t crc, std::int64_t size, std::string_view file);
+
   // Loads of the address fail with `message` until cleared.
   void InjectFailure(std::string address, std::string message);
   void ClearInjectedFailures();
@@ -224,7 +287,19 @@ class Catalog {
   struct Entry {
     std::string address;
     std::vector<std::string> labels;
+    std::string file;  // empty: the address is the file
+    bool remote = false;
+    std::int64_t size = 0;
+    std::uint32_t crc = 0;
+    // A remote entry's built-in entry of the same address, loaded while its
+    // own file is not admitted.
+    std::string fallback;
   };
+  struct Remote {
+    std::string catalog;  // unevaluated bases from "remote"
+    std::string files;
+  };
+  struct Job;
 
   template <class T>
   AsyncOperationHandle<T> Start(std::function<T()> work);
@@ -242,8 +317,27 @@ class Catalog {
   std::function<void()> ReleaseOf(std::shared_ptr<void> entry);
   TextAsset ReadAsset(const Entry& entry) const;
   const Entry* Find(std::string_view address) const;
+  std::filesystem::path FileOf(const Entry& entry) const;
+  // Merges the built-in and the remote entries into entries_ and the locators.
+  void Rebuild();
+  // Reads, checks and takes up a remote catalog whose bytes hash to `hash`.
+  std::vector<ResourceLocator> Activate(const std::string& text, const std::string& hash);
+  static std::vector<Entry> ReadRemoteEntries(const std::string& text, const std::string& name);
+  static std::string ReadWhole(const std::filesystem::path& file, bool& ok);
+  std::vector<const Entry*> EntriesOf(const std::vector<std::string>& keys) const;
+  bool PlainAllowed() const { return allowPlain_ && allowPlain_(); }
 
   std::filesystem::path root_;
+  std::vector<Entry> builtIn_;
+  std::string builtInId_;
+  std::vector<Entry> remoteEntries_;
+  std::optional<Remote> remote_;
+  std::string remoteHash_;
+  // The hash the last check fetched: an update at that hash fetches nothing.
+  std::string checkedHash_;
+  std::function<bool()> allowPlain_;
+  // Cleared when the catalog goes: remote work that completes later sees it.
+  std::shared_ptr<Catalog*> self_ = std::make_shared<Catalog*>(this);
   std::vector<Entry> entries_;
   // Position in entries_ by address; the keys view the entries' addresses.
   std::unordered_map<std::string_view, size_t> index_;

@@ -47,3 +47,17 @@ const std::string& Application::streamingAssetsPath() { return P().streamingAsse
 const std::string& Application::temporaryCachePath() { return P().temporaryCachePath; }
 
 }  // namespace platform::engine
+
+namespace platform::engine {
+namespace {
+std::vector<std::string>& OpenedUrls() {
+  static std::vector<std::string> urls;
+  return urls;
+}
+}  // namespace
+
+void Application::OpenURL(std::string url) { OpenedUrls().push_back(std::move(url)); }
+const std::vector<std::string>& Application::openedUrls() { return OpenedUrls(); }
+void Application::ClearOpenedUrls() { OpenedUrls().clear(); }
+
+}  // namespace platform::engine

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform::engine {
 
@@ -60,6 +61,10 @@ class Application {
   static void SetIdentifier(std::string identifier);
   static NetworkReachability internetReachability();
   static void SetInternetReachability(NetworkReachability reachability);
+  // No browser here: the addresses asked to be opened are recorded, in order.
+  static void OpenURL(std::string url);
+  static const std::vector<std::string>& openedUrls();
+  static void ClearOpenedUrls();
 };
 
 }  // namespace platform::engine

@@ -36,8 +36,14 @@ class Screen {
   static ScreenOrientation orientation() {
     return s_height > s_width ? ScreenOrientation::Portrait : ScreenOrientation::LandscapeLeft;
   }
+  // Whether the screen may dim: kNeverSleep, kSystemSetting, or seconds.
+  static constexpr int kNeverSleep = -1;
+  static constexpr int kSystemSetting = -2;
+  static int sleepTimeout() { return s_sleepTimeout; }
+  static void SetSleepTimeout(int value) { s_sleepTimeout = value; }
 
  private:
+  static inline int s_sleepTimeout = kSystemSetting;
   static inline int s_width = 1920;
   static inline int s_height = 1080;
 };

@@ -381,6 +381,19 @@ Object* Engine::FindObjectFromInstanceID(int instanceId) const {
 }
 
 GameObject* Engine::Find(std::string_view name) const {
+  // "/Root/Child": a path from a root object, not a name anywhere.
+  if (!name.empty() && name.front() == '/') {
+    name.remove_prefix(1);
+    const std::string_view rootName = name.substr(0, name.find('/'));
+    const std::string_view rest = rootName.size() < name.size() ? name.substr(rootName.size() + 1) : std::string_view();
+    for (const auto& object : objects_) {
+      if (object->IsDestroyed() || object->parent() || !object->activeInHierarchy() || object->name() != rootName) continue;
+      if (rest.empty()) return object.get();
+      Transform* found = object->transform().Find(rest);
+      if (found && found->gameObject()->activeInHierarchy()) return found->gameObject();
+    }
+    return nullptr;
+  }
   for (const auto& object : objects_)
     if (!object->IsDestroyed() && object->activeInHierarchy() && object->name() == name) return object.get();
   return nullptr;

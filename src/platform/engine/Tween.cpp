@@ -1,8 +1,10 @@
 #include "platform/engine/Tween.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 
 namespace platform::engine {
@@ -15,6 +17,27 @@ struct Running {
   std::function<void(float)> set;
   int hook = 0;
 };
+
+// In start order; ended tweens fall out as their records go.
+std::vector<std::weak_ptr<Running>>& Live() {
+  static std::vector<std::weak_ptr<Running>> live;
+  return live;
+}
+
+ObjectRef<GameObject>& Holder() {
+  static ObjectRef<GameObject> holder;
+  return holder;
+}
+
+int g_clearCached = 0;
+
+void MakeHolder() {
+  if (Holder().Get()) return;
+  GameObject* object = GameObject::Create("[Tween]");
+  object->AddComponent<TweenHolder>();
+  Object::KeepOnLoad(object);
+  Holder() = object;
+}
 }  // namespace
 
 int Tween::To(Object* owner, float from, float to, float duration, std::function<void(float)> set) {
@@ -31,6 +54,10 @@ int Tween::To(Object* owner, float from, float to, float duration, std::function
   tween->to = to;
   tween->duration = duration;
   tween->set = std::move(set);
+  MakeHolder();
+  auto& live = Live();
+  std::erase_if(live, [](const std::weak_ptr<Running>& w) { return w.expired(); });
+  live.push_back(tween);
   tween->hook = engine->AddFrameHook(FramePhase::AfterUpdate, [tween] {
     // Removing the hook drops this closure: the tween is held by a local first.
     const std::shared_ptr<Running> self = tween;
@@ -54,5 +81,37 @@ int Tween::To(Object* owner, float from, float to, float duration, std::function
 void Tween::Kill(int id) {
   if (Engine* engine = Engine::Current(); engine && id != 0) engine->RemoveFrameHook(id);
 }
+
+int Tween::KillAll(bool complete) {
+  auto live = std::move(Live());
+  Live().clear();
+  int killed = 0;
+  Engine* engine = Engine::Current();
+  for (auto& weak : live) {
+    const std::shared_ptr<Running> tween = weak.lock();
+    if (!tween) continue;
+    ++killed;
+    if (engine) engine->RemoveFrameHook(tween->hook);
+    if (complete && tween->set && (!tween->bound || tween->owner.Get())) tween->set(tween->to);
+  }
+  return killed;
+}
+
+void Tween::ClearCachedTweens() { ++g_clearCached; }
+
+int Tween::clearCachedTweensCount() { return g_clearCached; }
+
+void Tween::Clear(bool destroy) {
+  KillAll(false);
+  if (destroy) ClearCachedTweens();
+}
+
+int Tween::RunningCount() {
+  int count = 0;
+  for (const auto& weak : Live()) count += weak.expired() ? 0 : 1;
+  return count;
+}
+
+GameObject* Tween::holder() { return Holder().Get(); }
 
 }  // namespace platform::engine

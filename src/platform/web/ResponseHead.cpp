@@ -1,6 +1,7 @@
 #include "platform/web/ResponseHead.h"
 
 #include <cctype>
+#include <string>
 
 namespace platform::web {
 namespace {
@@ -34,6 +35,20 @@ std::optional<std::uint64_t> ParseDigits(std::string_view s) {
 }
 
 }  // namespace
+
+ResumeAnswer ClassifyResumeAnswer(std::int64_t status, std::string_view contentRange, std::uint64_t have,
+                                  std::string* why) {
+  if (status >= 400) return ResumeAnswer::Drop;
+  if (status == 200) return ResumeAnswer::Restart;
+  if (status == 206) {
+    const auto range = ParseContentRange(contentRange);
+    if (range && !range->unsatisfied && range->first == have) return ResumeAnswer::Append;
+    if (why) *why = "the answer's range \"" + std::string(contentRange) + "\" does not start at " + std::to_string(have);
+    return ResumeAnswer::Refuse;
+  }
+  if (why) *why = "unexpected answer " + std::to_string(status);
+  return ResumeAnswer::Refuse;
+}
 
 bool IsToken(std::string_view text) {
   if (text.empty()) return false;

@@ -59,6 +59,16 @@ class ResponseHeadReader {
   bool malformed_ = false;
 };
 
+// What a download that resumes a file of `have` bytes (it asked for
+// "Range: bytes=<have>-") does with the answer: a 206 whose range starts at
+// `have` appends; a 200 (the range was ignored) starts the file over, since
+// what it held cannot be trusted to be the resource's start; an error answer
+// (400 and up) drops its body; anything else (a 206 elsewhere, a redirect
+// left unfollowed) writes nothing and stops, with the reason in `why`.
+enum class ResumeAnswer { Append, Restart, Drop, Refuse };
+ResumeAnswer ClassifyResumeAnswer(std::int64_t status, std::string_view contentRange, std::uint64_t have,
+                                  std::string* why = nullptr);
+
 // Whether the text is an HTTP token (a header field name), and whether it is a
 // value that cannot end its line early (no CR, LF or NUL).
 bool IsToken(std::string_view text);

@@ -95,3 +95,29 @@ struct Named {
 TEST(Format, TypesWithToStringFormatAsTheirText) { EXPECT_EQ(fw::Format("<{0}>", Named{}), "<named>"); }
 
 }  // namespace
+
+namespace {
+
+TEST(Format, SizesAndPercentages) {
+  const Case cases[] = {
+      {"{0:A1}", "1.4 MB", {std::int64_t{1500000}}},
+      {"{0:A1}", "2.9 MB", {std::int64_t{3000000}}},
+      {"{0:A1}", "117.2 KB", {std::int64_t{120000}}},
+      {"{0:A1}", "0.0 B", {0}},
+      {"{0:A1}", "1023.0 B", {1023}},
+      {"{0:A1}", "1.0 KB", {1024}},
+      {"{0:A1}", "1.0 GB", {std::int64_t{1} << 30}},
+      {"{0:A1}", "2048.0 GB", {std::int64_t{1} << 41}},  // no unit past GB
+      {"{0:A2}", "1.43 MB", {std::int64_t{1500000}}},
+      {"{0:A1}", "1.5 KB", {1536.0f}},
+      {"{0:P2}", "50.00%", {0.5f}},
+      {"{0:P2}", "133.33%", {4000000.0f / 3000000.0f}},
+      {"{0:P}", "12.50%", {0.125}},
+      {"{0:P0}", "100%", {1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fw::FormatComposite(c.format, c.args), c.expected) << c.format;
+  }
+}
+
+}  // namespace

@@ -108,3 +108,35 @@ TEST(ResponseHead, MalformedHeads) {
 
 }  // namespace
 }  // namespace platform::web
+
+namespace platform::web {
+namespace {
+
+TEST(ResponseHead, ResumeAnswers) {
+  struct Row {
+    std::int64_t status;
+    const char* contentRange;
+    std::uint64_t have;
+    ResumeAnswer answer;
+  };
+  const Row rows[] = {
+      {206, "bytes 500-999/1000", 500, ResumeAnswer::Append},    // the range starts at what is held
+      {206, "bytes 0-999/1000", 500, ResumeAnswer::Refuse},      // a range elsewhere
+      {206, "bytes */1000", 500, ResumeAnswer::Refuse},          // no range at all
+      {206, "", 0, ResumeAnswer::Refuse},
+      {200, "", 500, ResumeAnswer::Restart},                     // the range was ignored
+      {416, "bytes */1000", 1000, ResumeAnswer::Drop},
+      {404, "", 0, ResumeAnswer::Drop},
+      {304, "", 0, ResumeAnswer::Refuse},
+      {0, "", 0, ResumeAnswer::Refuse},
+  };
+  for (const Row& row : rows) {
+    std::string why;
+    EXPECT_EQ(ClassifyResumeAnswer(row.status, row.contentRange, row.have, &why), row.answer)
+        << row.status << " " << row.contentRange;
+    EXPECT_EQ(why.empty(), row.answer != ResumeAnswer::Refuse) << row.status << " " << why;
+  }
+}
+
+}  // namespace
+}  // namespace platform::web
