@@ -250,9 +250,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     }
     results.push_back(hit);
   }
-  // Depths are distinct within one raycaster: the order is total.
-  std::sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
-            [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+  // Hits went in by rising depth, each depth once: front first is the reverse.
+  std::reverse(results.begin() + static_cast<std::ptrdiff_t>(first), results.end());
 }
 
 namespace {
