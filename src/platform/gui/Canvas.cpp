@@ -227,10 +227,29 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   // Depth: the drawing order under the canvas, later above earlier.
   int depth = 0;
   const size_t first = results.size();
+  // Siblings share their parent's canvas: the walk up is asked once per
+  // parent in a row (nothing here changes the tree or its canvases).
+  const GameObject* lastParent = nullptr;
+  Canvas* lastParentCanvas = nullptr;
   for (Graphic* graphic : graphics_) {
     ++depth;
     if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-    Canvas* under = Canvas::Of(graphic->gameObject());
+    const GameObject* object = graphic->gameObject();
+    Canvas* under = object->GetComponent<Canvas>();
+    if (!under || !under->enabled()) {
+      const GameObject* parent = object->parent();
+      if (!parent) {
+        under = nullptr;
+      } else {
+        if (parent != lastParent) {
+          lastParent = parent;
+          lastParentCanvas = Canvas::Of(parent);
+        }
+        under = lastParentCanvas;
+      }
+    }
+    // Under no enabled canvas (this one switched off): nothing shows to hit.
+    if (!under) continue;
     // A nested canvas with a raycaster of its own answers for its graphics.
     if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
     if (!graphic->Raycast(eventData.position, camera)) continue;

@@ -78,6 +78,10 @@ TEST_F(RaycastLayoutTest, RaycastOrderBySortingThenDepthThroughMasksAndGroups) {
   // A sibling moved last comes in front.
   low->GetChild(0)->transform().SetAsLastSibling();
   EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "HighImage", "LowBack", "LowFront"}));
+  // The graphics right under a switched-off canvas are under no canvas at
+  // all: passed over (the nested canvas still answers for its own).
+  low->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "HighImage"}));
 }
 
 TEST_F(RaycastLayoutTest, EventsReachTheFirstHandlerUpTheHierarchy) {
