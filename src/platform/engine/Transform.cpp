@@ -1,6 +1,8 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -154,15 +156,66 @@ void Transform::SetAsLastSibling() {
   if (owner_ && owner_->parent_) SetSiblingIndex(static_cast<int>(owner_->parent_->children_.size()));
 }
 
-Affine Transform::localToWorldMatrix() const {
-  const Affine local = Affine::TRS(localPosition, localRotation, localScale);
-  const Transform* up = parent();
-  return up ? up->localToWorldMatrix() * local : local;
+namespace {
+
+// Bit for bit: a signed zero or a NaN written over itself must not be taken
+// for a change, nor -0 for 0 taken for none.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-Vector3 Transform::position() const {
+}  // namespace
+
+const Transform::WorldCache& Transform::World() const {
   const Transform* up = parent();
-  return up ? up->TransformPoint(localPosition) : localPosition;
+  const WorldCache* above = up ? &up->World() : nullptr;
+  const std::uint64_t parentVersion = above ? above->version : 0;
+  WorldCache& c = cache_;
+  if (c.version != 0 && c.parentVersion == parentVersion && SameBits(c.localPosition, localPosition) &&
+      SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale)) {
+    return c;
+  }
+  c.localPosition = localPosition;
+  c.localRotation = localRotation;
+  c.localScale = localScale;
+  c.parentVersion = parentVersion;
+  c.version = ++s_lastVersion;
+  c.inverseKnown = false;
+  c.forwardKnown = false;
+  const Affine local = Affine::TRS(localPosition, localRotation, localScale);
+  if (!above) {
+    c.world = local;
+    c.rotation = localRotation;
+    c.lossyScale = localScale;
+    return c;
+  }
+  c.world = above->world * local;
+  c.rotation = above->rotation * localRotation;
+  const Vector3 p = above->lossyScale;
+  c.lossyScale = {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+  return c;
+}
+
+const Affine& Transform::WorldInverse() const {
+  const WorldCache& c = World();
+  if (!c.inverseKnown) {
+    cache_.inverse = c.world.Inverse();
+    cache_.inverseKnown = true;
+  }
+  return cache_.inverse;
+}
+
+Affine Transform::worldToLocalMatrix() const { return WorldInverse(); }
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const { return WorldInverse().MultiplyPoint(world); }
+
+Vector3 Transform::position() const {
+  // The parent's map applied to the local position, as the translation
+  // column of the composed map is: the same bits either way.
+  const Transform* up = parent();
+  return up ? up->World().world.MultiplyPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
@@ -170,21 +223,22 @@ void Transform::SetPosition(Vector3 world) {
   localPosition = up ? up->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const {
-  const Transform* up = parent();
-  return up ? up->rotation() * localRotation : localRotation;
-}
+Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quaternion world) {
   const Transform* up = parent();
   localRotation = up ? Inverse(up->rotation()) * world : world;
 }
 
-Vector3 Transform::lossyScale() const {
-  const Transform* up = parent();
-  if (!up) return localScale;
-  const Vector3 p = up->lossyScale();
-  return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
+Vector3 Transform::lossyScale() const { return World().lossyScale; }
+
+Vector3 Transform::forward() const {
+  const WorldCache& c = World();
+  if (!c.forwardKnown) {
+    cache_.forward = c.rotation * Vector3(0, 0, 1);
+    cache_.forwardKnown = true;
+  }
+  return cache_.forward;
 }
 
 std::shared_ptr<const void> ScriptLife(const Transform& transform) {

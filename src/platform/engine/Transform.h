@@ -6,6 +6,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -68,18 +69,18 @@ struct Transform {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
 
-  Affine localToWorldMatrix() const;
-  Affine worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Affine localToWorldMatrix() const { return World().world; }
+  Affine worldToLocalMatrix() const;
   Vector3 position() const;
   void SetPosition(Vector3 world);
   Quaternion rotation() const;
   void SetRotation(Quaternion world);
   // The product of the scales up the chain.
   Vector3 lossyScale() const;
-  Vector3 TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
-  Vector3 InverseTransformPoint(Vector3 world) const { return worldToLocalMatrix().MultiplyPoint(world); }
+  Vector3 TransformPoint(Vector3 local) const { return World().world.MultiplyPoint(local); }
+  Vector3 InverseTransformPoint(Vector3 world) const;
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
-  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+  Vector3 forward() const;
 
   // The owner's script life token (see the script layer): handles to a
   // transform die with its object.
@@ -87,7 +88,35 @@ struct Transform {
 
  private:
   friend class GameObject;
+
+  // The world placement as last composed, with the local pose and the
+  // parent's version it was composed from. The pose is public fields, so the
+  // cache is checked on each read instead of being cleared by writers: it
+  // stands while the pose is unchanged bit for bit and the parent still
+  // answers the version it had then (which it changes whenever its own
+  // placement is composed anew, so a change anywhere above reaches down).
+  struct WorldCache {
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
+    // 0 until first composed; otherwise unique across transforms, so a new
+    // parent never answers the former one's version.
+    std::uint64_t version = 0;
+    std::uint64_t parentVersion = 0;
+    Affine world;
+    Quaternion rotation;
+    Vector3 lossyScale;
+    bool inverseKnown = false;
+    bool forwardKnown = false;
+    Affine inverse;
+    Vector3 forward;
+  };
+  const WorldCache& World() const;
+  const Affine& WorldInverse() const;
+
   GameObject* owner_ = nullptr;
+  mutable WorldCache cache_;
+  static inline std::uint64_t s_lastVersion = 0;
 };
 
 Quaternion Inverse(Quaternion q);

@@ -197,22 +197,28 @@ engine::Camera* GraphicRaycaster::eventCamera() const {
 
 namespace {
 
-// Whether every filter and group from the graphic up to the root lets the point through.
-bool PassesFilters(const GameObject& graphicObject, Vector2 point, const engine::Camera* camera) {
-  bool groupsCount = true;
+// Whether every filter of one object lets the point through, and its groups
+// while they still count (an ignoring group stops the ones above).
+bool PassesObject(const GameObject& at, Vector2 point, const engine::Camera* camera, bool& groupsCount) {
   thread_local std::vector<engine::Component*> components;
-  for (const GameObject* at = &graphicObject; at; at = at->parent()) {
-    at->GetAllComponents(components);
-    for (engine::Component* c : components) {
-      if (!c->isActiveAndEnabled()) continue;
-      if (auto* filter = engine::detail::ComponentCast<ICanvasRaycastFilter>(c)) {
-        if (!filter->IsRaycastLocationValid(point, camera)) return false;
-      }
-      if (auto* group = engine::detail::ComponentCast<CanvasGroup>(c); group && groupsCount) {
-        if (!group->blocksRaycasts) return false;
-        if (group->ignoreParentGroups) groupsCount = false;
-      }
+  at.GetAllComponents(components);
+  for (engine::Component* c : components) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (auto* filter = engine::detail::ComponentCast<ICanvasRaycastFilter>(c)) {
+      if (!filter->IsRaycastLocationValid(point, camera)) return false;
     }
+    if (auto* group = engine::detail::ComponentCast<CanvasGroup>(c); group && groupsCount) {
+      if (!group->blocksRaycasts) return false;
+      if (group->ignoreParentGroups) groupsCount = false;
+    }
+  }
+  return true;
+}
+
+// The same from `from` up to the root.
+bool PassesChain(const GameObject* from, Vector2 point, const engine::Camera* camera, bool groupsCount) {
+  for (const GameObject* at = from; at; at = at->parent()) {
+    if (!PassesObject(*at, point, camera, groupsCount)) return false;
   }
   return true;
 }
@@ -227,21 +233,63 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   // Depth: the drawing order under the canvas, later above earlier.
   int depth = 0;
   const size_t first = results.size();
+  // Siblings share their parent's canvas: the walk up is asked once per
+  // parent in a row (nothing here changes the tree or its canvases).
+  const GameObject* lastParent = nullptr;
+  Canvas* lastParentCanvas = nullptr;
+  const GameObject* filtersParent = nullptr;
+  bool filtersPass = false;
+  const Canvas* sortingFor = nullptr;
+  int sortingLayer = 0;
+  int sortingOrder = 0;
   for (Graphic* graphic : graphics_) {
     ++depth;
     if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
-    Canvas* under = Canvas::Of(graphic->gameObject());
+    const GameObject* object = graphic->gameObject();
+    Canvas* under = object->GetComponent<Canvas>();
+    if (!under || !under->enabled()) {
+      const GameObject* parent = object->parent();
+      if (!parent) {
+        under = nullptr;
+      } else {
+        if (parent != lastParent) {
+          lastParent = parent;
+          lastParentCanvas = Canvas::Of(parent);
+        }
+        under = lastParentCanvas;
+      }
+    }
+    // Under no enabled canvas (this one switched off): nothing shows to hit.
+    if (!under) continue;
     // A nested canvas with a raycaster of its own answers for its graphics.
     if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
     if (!graphic->Raycast(eventData.position, camera)) continue;
-    if (!PassesFilters(*graphic->gameObject(), eventData.position, camera)) continue;
+    // Every filter and group from the graphic up to the root; the part above
+    // is shared by siblings, and the filters only read.
+    bool groupsCount = true;
+    if (!PassesObject(*object, eventData.position, camera, groupsCount)) continue;
+    const GameObject* parent = object->parent();
+    if (groupsCount && parent) {
+      if (parent != filtersParent) {
+        filtersParent = parent;
+        filtersPass = PassesChain(parent, eventData.position, camera, true);
+      }
+      if (!filtersPass) continue;
+    } else if (!PassesChain(parent, eventData.position, camera, groupsCount)) {
+      continue;
+    }
     RaycastResult hit;
     hit.gameObject = graphic->gameObject();
     hit.module = this;
     hit.depth = depth;
-    const Canvas* sorting = under->sortingCanvas();
-    hit.sortingLayer = sorting->sortingLayerValue();
-    hit.sortingOrder = sorting->sortingOrder;
+    if (under != sortingFor) {
+      sortingFor = under;
+      const Canvas* sorting = under->sortingCanvas();
+      sortingLayer = sorting->sortingLayerValue();
+      sortingOrder = sorting->sortingOrder;
+    }
+    hit.sortingLayer = sortingLayer;
+    hit.sortingOrder = sortingOrder;
     hit.screenPosition = eventData.position;
     if (camera) {
       hit.worldPosition = graphic->transform().position();
@@ -250,9 +298,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     }
     results.push_back(hit);
   }
-  // Depths are distinct within one raycaster: the order is total.
-  std::sort(results.begin() + static_cast<std::ptrdiff_t>(first), results.end(),
-            [](const RaycastResult& a, const RaycastResult& b) { return a.depth > b.depth; });
+  // Hits went in by rising depth, each depth once: front first is the reverse.
+  std::reverse(results.begin() + static_cast<std::ptrdiff_t>(first), results.end());
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "platform/gui/RectTransform.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/CanvasUpdate.h"
@@ -8,16 +11,50 @@ namespace platform::gui {
 
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return Vector2::Scale(a, b); }
+
+// Bit for bit, so that a signed zero or a NaN counts as what it is.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 Rect RectTransform::RectOf(const engine::GameObject* object) {
   const RectTransform* rt = object ? object->GetComponent<RectTransform>() : nullptr;
-  return rt ? rt->rect() : Rect();
+  return rt ? rt->CachedRect() : Rect();
 }
 
 Rect RectTransform::parentRect() const {
   const engine::GameObject* object = gameObject();
   return object ? RectOf(object->parent()) : Rect();
+}
+
+const Rect& RectTransform::CachedRect() const {
+  const engine::GameObject* object = gameObject();
+  const engine::GameObject* up = object ? object->parent() : nullptr;
+  const RectTransform* parent = up ? up->GetComponent<RectTransform>() : nullptr;
+  Rect parentRect;
+  std::uint64_t parentVersion = 0;
+  if (parent) {
+    parentRect = parent->CachedRect();
+    parentVersion = parent->rectCache_.version;
+  }
+  RectCache& c = rectCache_;
+  if (c.version != 0 && c.parent == parent && c.parentVersion == parentVersion && SameBits(c.anchorMin, anchorMin_) &&
+      SameBits(c.anchorMax, anchorMax_) && SameBits(c.pivot, pivot_) && SameBits(c.sizeDelta, sizeDelta_)) {
+    return c.rect;
+  }
+  const Rect now = RectIn(parentRect);
+  if (c.version == 0 || !SameBits(now, c.rect)) c.version = ++s_lastRectVersion;
+  c.anchorMin = anchorMin_;
+  c.anchorMax = anchorMax_;
+  c.pivot = pivot_;
+  c.sizeDelta = sizeDelta_;
+  c.parent = parent;
+  c.parentVersion = parentVersion;
+  c.rect = now;
+  return c.rect;
 }
 
 Vector2 RectTransform::SizeIn(const Rect& parent) const {
@@ -33,7 +70,7 @@ Rect RectTransform::RectIn(const Rect& parent) const {
   return Rect(-Mul(pivot_, size), size);
 }
 
-Rect RectTransform::rect() const { return RectIn(parentRect()); }
+Rect RectTransform::rect() const { return CachedRect(); }
 
 Vector2 RectTransform::anchoredPosition() const {
   const Vector3& local = transform().localPosition;
@@ -194,7 +231,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
   const engine::Affine toWorld = rect.transform().localToWorldMatrix();
   Vector3 world;
   if (!RayMeetsPlane(toWorld, screen, camera, world)) return false;
-  const Vector3 point = toWorld.Inverse().MultiplyPoint(world);
+  const Vector3 point = rect.transform().InverseTransformPoint(world);
   local = {point.x, point.y};
   return true;
 }

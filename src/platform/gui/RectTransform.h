@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
@@ -85,6 +86,23 @@ class RectTransform : public engine::Component {
   void WriteLocal(Vector2 anchored, const Rect& parent);
   void ParentRectChanged(const Rect& before, const Rect& after);
   void ChildrenFollow(const Rect& before, const Rect& after);
+  // The rect as last worked out, checked at each read against what it came
+  // from (this rect's own shape and the parent's rect by its version), so
+  // that a read costs a walk of comparisons up the rect parents instead of
+  // the arithmetic of every level.
+  const Rect& CachedRect() const;
+
+  struct RectCache {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+    const RectTransform* parent = nullptr;
+    std::uint64_t parentVersion = 0;
+    // 0 until worked out; otherwise unique across rects, and kept while the
+    // rect comes out the same, so that what depends on it stays valid.
+    std::uint64_t version = 0;
+    Rect rect;
+  };
+  mutable RectCache rectCache_;
+  static inline std::uint64_t s_lastRectVersion = 0;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -89,6 +89,52 @@ TEST_F(PlacementTest, WorldPlacementComposesAndReparentingKeepsWhatItSays) {
   EXPECT_EQ(parent->parent(), nullptr);
 }
 
+// Placements once read are kept between reads; every write below must still
+// reach every later read, whichever level it lands on and however it is made.
+TEST_F(PlacementTest, WorldPlacementFollowsEveryWriteAfterARead) {
+  GameObject* top = GameObject::Create("Top");
+  GameObject* middle = GameObject::Create("Middle");
+  GameObject* leaf = GameObject::Create("Leaf");
+  middle->SetParent(top);
+  leaf->SetParent(middle);
+  Transform& t = top->transform();
+  Transform& m = middle->transform();
+  Transform& l = leaf->transform();
+  l.localPosition = {1, 0, 0};
+  const struct {
+    const char* what;
+    void (*write)(Transform& top, Transform& middle, Transform& other);
+    Vector3 leafWorld;
+    Vector3 leafScale;
+  } steps[] = {
+      {"top moved", [](Transform& a, Transform&, Transform&) { a.localPosition = {0, 5, 0}; }, {1, 5, 0}, {1, 1, 1}},
+      {"middle scaled", [](Transform&, Transform& b, Transform&) { b.localScale = {3, 1, 1}; }, {3, 5, 0}, {3, 1, 1}},
+      {"top turned", [](Transform& a, Transform&, Transform&) { a.localRotation = Quaternion::Euler(0, 0, 90); },
+       {0, 8, 0}, {3, 1, 1}},
+      {"top back to its first turn", [](Transform& a, Transform&, Transform&) { a.localRotation = Quaternion(); },
+       {3, 5, 0}, {3, 1, 1}},
+      {"middle under another, local kept", [](Transform&, Transform& b, Transform& c) { b.SetParent(&c, false); },
+       {-94, 0, 0}, {6, 2, 2}},
+      {"middle a root again, local kept", [](Transform&, Transform& b, Transform&) { b.SetParent(nullptr, false); },
+       {3, 0, 0}, {3, 1, 1}},
+      {"middle's pose copied from top", [](Transform& a, Transform& b, Transform&) { b = a; }, {1, 5, 0}, {1, 1, 1}},
+  };
+  GameObject* other = GameObject::Create("Other");
+  other->transform().localPosition = {-100, 0, 0};
+  other->transform().localScale = {2, 2, 2};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Read first, so that what follows writes over kept placements.
+    (void)l.localToWorldMatrix();
+    (void)l.worldToLocalMatrix();
+    step.write(t, m, other->transform());
+    ExpectNear(l.position(), step.leafWorld);
+    ExpectNear(l.TransformPoint({}), step.leafWorld);
+    ExpectNear(l.lossyScale(), step.leafScale);
+    ExpectNear(l.InverseTransformPoint(step.leafWorld), {});
+  }
+}
+
 TEST_F(PlacementTest, SiblingOrderLayersAndComponentsUpAndDown) {
   GameObject* root = GameObject::Create("Root");
   GameObject* kids[3];

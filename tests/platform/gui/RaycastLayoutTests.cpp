@@ -78,6 +78,16 @@ TEST_F(RaycastLayoutTest, RaycastOrderBySortingThenDepthThroughMasksAndGroups) {
   // A sibling moved last comes in front.
   low->GetChild(0)->transform().SetAsLastSibling();
   EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "HighImage", "LowBack", "LowFront"}));
+  // Beside the image the non-blocking group lets through, one under a group
+  // of its own that ignores those above is hit.
+  Image* ignoring = MakeImage("Ignoring", group->gameObject());
+  ignoring->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+  EXPECT_EQ(HitsAt(point),
+            (std::vector<std::string>{"NestedImage", "Ignoring", "HighImage", "LowBack", "LowFront"}));
+  // The graphics right under a switched-off canvas are under no canvas at
+  // all: passed over (the nested canvas still answers for its own).
+  low->GetComponent<Canvas>()->SetEnabled(false);
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "Ignoring", "HighImage"}));
 }
 
 TEST_F(RaycastLayoutTest, EventsReachTheFirstHandlerUpTheHierarchy) {

@@ -107,6 +107,19 @@ TEST_F(RectTransformTest, SizeWithCurrentAnchorsAndAParentResizeMovingChildren) 
   // The grandchild follows its parent's upper-right corner.
   EXPECT_FLOAT_EQ(grandchild->transform().localPosition.x, 390 - 5);
   EXPECT_FLOAT_EQ(grandchild->transform().localPosition.y, 200 - 5);
+
+  // Rects are kept between reads: a new parent, or one losing its rect,
+  // changes what a stretched child and its own child read next.
+  RectTransform* other = MakeRect("Other", nullptr, {100, 50});
+  EXPECT_EQ(grandchild->rect().size(), Vector2(100, 100));
+  stretched->gameObject()->SetParent(other->gameObject());
+  EXPECT_EQ(stretched->rect().size(), Vector2(80, -150));
+  EXPECT_EQ(grandchild->rect().size(), Vector2(100, 100));
+  grandchild->SetAnchorMin({0, 0});
+  EXPECT_EQ(grandchild->rect().size(), Vector2(180, -50));
+  engine::Object::Destroy(other);
+  EXPECT_EQ(stretched->rect().size(), Vector2(-20, -200));
+  EXPECT_EQ(grandchild->rect().size(), Vector2(80, -100));
 }
 
 TEST_F(RectTransformTest, WorldCornersAndSetParentUnderARotatedScaledParent) {
