@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "presentation/EntityClient.h"
+#include "presentation/Presentation.h"
 #include "presentation/RepresentWorld.h"
 
 namespace view::test {
@@ -22,6 +23,9 @@ namespace view::test {
 class PresentationFixture : public ::testing::Test {
  protected:
   PresentationFixture() : engine(std::make_unique<platform::engine::VirtualClock>()) {
+    // Registering installs the real maker once per process; the test's maker
+    // goes in after it, so a test that registers again keeps this one.
+    RegisterPresentation();
     GameLogic::RepresentWorld::SetMaker([this](const std::string&) -> GameLogic::RepresentWorld* {
       ++made;
       if (!makesViews) return nullptr;

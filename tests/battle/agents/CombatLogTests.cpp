@@ -88,7 +88,7 @@ class CombatViewTest : public WorldFixture {
   static void Trade(BattleStage& stage) {
     GameWorld* world = GameWorld::CreateAndActiveWorld(stage.Arg(5));
     auto looks = std::make_shared<view::AgentRepresentConfig>();
-    looks->hitVfxs = {{"spark"}, {"splash"}, {"flash"}};
+    for (const char* vfx : {"spark", "splash", "flash"}) looks->hitVfxs.emplace_back().objectAsset = vfx;
     looks->hitVfxRange = 0.25f;
     looks->hitAudioEvent = "hit";
     looks->beHitAudioEvent = "ouch";
