@@ -307,7 +307,9 @@ TEST_F(UpdateFlowTest, TheScreenShowsProgressSizesAndConsent) {
   for (int e = 0; e < 8; ++e) {
     if (e == ContentUpdate::emUpdateCatalogsFail) continue;
     ui->OnProgressEvent(static_cast<ContentUpdate::emEvent>(e));
-    if (e != ContentUpdate::emFinish) EXPECT_EQ(status->text(), lines[e]) << e;
+    if (e != ContentUpdate::emFinish) {
+      EXPECT_EQ(status->text(), lines[e]) << e;
+    }
   }
   EXPECT_EQ(status->text(), "Loading ...");
 
