@@ -63,8 +63,10 @@ TEST_F(ViewMotionsTest, TheEndStepWaitsForItsDelayAboveOneHundredthAndDestroys) 
   Frames(5);
   EXPECT_TRUE(proxy->IsInvoking(MoveProxy::kDoMoveEndDispose));
   EXPECT_FALSE(object->IsDestroyed());
+  // The object is freed at the end of the frame that destroys it.
+  platform::engine::ObjectRef<GameObject> kept(object);
   Frames(7);
-  EXPECT_TRUE(object->IsDestroyed());
+  EXPECT_EQ(kept.Get(), nullptr);
 }
 
 TEST_F(ViewMotionsTest, ATurnNeedsAnAngleSpeed) {
