@@ -1,10 +1,10 @@
 #include "presentation/Presentation.h"
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/engine/ComponentFields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Renderer.h"
@@ -20,91 +20,33 @@
 namespace view {
 namespace {
 
-using nlohmann::json;
 using platform::engine::GameObject;
 using platform::engine::SceneFile;
 
 bool s_registered = false;
 
-// The fields of one component entry, read with the file named in errors.
-class Fields {
- public:
-  Fields(std::string_view file, const char* type, std::string_view text)
-      : m_file(file), m_type(type), m_root(json::parse(text, nullptr, false)) {
-    if (!m_root.is_object()) Fail("", "fields must be an object");
-  }
-  [[noreturn]] void Fail(const std::string& field, const std::string& what) const {
-    throw platform::engine::SceneFileError(m_file + ": " + m_type + (field.empty() ? "" : "/" + field) + ": " + what);
-  }
-  void Text(const char* name, std::string& into) const {
-    auto it = m_root.find(name);
-    if (it == m_root.end()) return;
-    if (!it->is_string()) Fail(name, "must be text");
-    into = it->get<std::string>();
-  }
-  void Flag(const char* name, bool& into) const {
-    auto it = m_root.find(name);
-    if (it == m_root.end()) return;
-    if (!it->is_boolean()) Fail(name, "must be true or false");
-    into = it->get<bool>();
-  }
-  template <class N>
-  void Number(const char* name, N& into) const {
-    auto it = m_root.find(name);
-    if (it == m_root.end()) return;
-    if (!it->is_number() || (std::is_integral_v<N> && !it->is_number_integer())) Fail(name, "must be a number");
-    into = it->get<N>();
-  }
-  void Vector(const char* name, platform::engine::Vector3& into) const {
-    auto it = m_root.find(name);
-    if (it == m_root.end()) return;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
-      Fail(name, "must be [x, y, z]");
-    into = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-  }
-  const json& root() const { return m_root; }
-
- private:
-  std::string m_file;
-  std::string m_type;
-  json m_root;
-};
+using Fields = platform::engine::ComponentFields;
 
 template <class T>
-T* Newest(GameObject& object) {
-  std::vector<T*> all;
-  object.GetComponents<T>(all);
-  return all.empty() ? nullptr : all.back();
-}
-
-template <class T>
-void Register(const char* name, std::function<void(T&, const Fields&, GameObject&)> read = nullptr,
+void Register(const char* name, std::function<void(T&, const Fields&)> read = nullptr,
               std::function<void(const T&, T&)> copy = nullptr) {
-  SceneFile::RegisterComponent<T>(name);
-  if (read) {
-    SceneFile::RegisterComponent(
-        name, [](GameObject& o) { o.AddComponent<T>(); },
-        [name, read](GameObject& o, std::string_view file, std::string_view text) {
-          if (T* component = Newest<T>(o)) read(*component, Fields(file, name, text), o);
-        });
-  }
-  if (copy) SceneFile::RegisterCopyHook<T>(std::move(copy));
+  platform::engine::RegisterComponentFields<T>(name, std::move(read), std::move(copy));
 }
 
 template <class T>
 void RegisterAnimationObject(const char* name) {
   Register<T>(
       name,
-      [](T& animation, const Fields& fields, GameObject& object) {
-        fields.Flag("auto", animation.autoPlay);
-        fields.Text("bronAnimation", animation.bronAnimation);
-        fields.Text("activeAnimation", animation.activeAnimation);
-        fields.Text("destroyAnimation", animation.destroyAnimation);
+      [](T& animation, const Fields& fields) {
+        fields.Get("auto", animation.autoPlay);
+        fields.Get("bronAnimation", animation.bronAnimation);
+        fields.Get("activeAnimation", animation.activeAnimation);
+        fields.Get("destroyAnimation", animation.destroyAnimation);
         std::string rendererPath;
-        fields.Text("renderer", rendererPath);
+        fields.Get("renderer", rendererPath);
         if (rendererPath.empty()) return;
         platform::engine::ObjectRef<T> self(&animation);
-        SceneFile::ResolveLater(object, rendererPath, [self](GameObject* found) {
+        SceneFile::ResolveLater(fields.object(), rendererPath, [self](GameObject* found) {
           T* live = self.Get();
           if (live && found) live->m_animationRenderer = found->GetComponent<typename T::RendererType>();
         });
@@ -128,9 +70,9 @@ void RegisterPresentation() {
   platform::skeleton::RegisterSkeletonComponents();
   Register<platform::engine::SpriteRenderer>(
       "SpriteRenderer",
-      [](platform::engine::SpriteRenderer& renderer, const Fields& fields, GameObject&) {
-        fields.Number("sortingOrder", renderer.sortingOrder);
-        fields.Text("sortingLayerName", renderer.sortingLayerName);
+      [](platform::engine::SpriteRenderer& renderer, const Fields& fields) {
+        fields.Get("sortingOrder", renderer.sortingOrder);
+        fields.Get("sortingLayerName", renderer.sortingLayerName);
       },
       [](const platform::engine::SpriteRenderer& from, platform::engine::SpriteRenderer& to) {
         to.sortingOrder = from.sortingOrder;
@@ -138,11 +80,11 @@ void RegisterPresentation() {
         to.sprite = from.sprite;
       });
   Register<SynRenderSort>(
-      "SynRenderSort", [](SynRenderSort& sort, const Fields& fields, GameObject&) { fields.Number("ratio", sort.ratio); },
+      "SynRenderSort", [](SynRenderSort& sort, const Fields& fields) { fields.Get("ratio", sort.ratio); },
       [](const SynRenderSort& from, SynRenderSort& to) { to.ratio = from.ratio; });
   Register<Transform3DTo2D>(
       "Transform3DTo2D",
-      [](Transform3DTo2D& projection, const Fields& fields, GameObject&) { fields.Vector("offset", projection.offset); },
+      [](Transform3DTo2D& projection, const Fields& fields) { fields.Get("offset", projection.offset); },
       [](const Transform3DTo2D& from, Transform3DTo2D& to) {
         to.offset = from.offset;
         to.obj3D = platform::engine::CopyRemap::Of(from.obj3D.Get());
@@ -151,12 +93,12 @@ void RegisterPresentation() {
   Register<HangUpSystem>("HangUpSystem");
   Register<MoveProxy>(
       "MoveProxy",
-      [](MoveProxy& proxy, const Fields& fields, GameObject&) {
+      [](MoveProxy& proxy, const Fields& fields) {
         std::int32_t dispose = 0;
-        fields.Number("MoveEndDispose", dispose);
-        if (dispose < 0 || dispose > 2) fields.Fail("MoveEndDispose", "must be 0, 1 or 2");
+        fields.Get("MoveEndDispose", dispose);
+        if (dispose < 0 || dispose > 2) fields.Refuse("MoveEndDispose", "must be 0, 1 or 2");
         proxy.MoveEndDispose = static_cast<MoveProxy::DisposeType>(dispose);
-        fields.Number("MoveEndDisposeDelay", proxy.MoveEndDisposeDelay);
+        fields.Get("MoveEndDisposeDelay", proxy.MoveEndDisposeDelay);
       },
       [](const MoveProxy& from, MoveProxy& to) {
         to.MoveEndDispose = from.MoveEndDispose;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/ComponentFields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/gui/Graphic.h"
@@ -32,13 +33,6 @@ void Text(const json& fields, std::string_view file, const char* key, std::strin
   if (it == fields.end()) return;
   if (!it->is_string()) throw SceneFileError(std::string(file) + ": \"" + key + "\" must be a text");
   out = it->get<std::string>();
-}
-
-template <class T>
-T* Newest(GameObject& object) {
-  std::vector<T*> all;
-  object.GetComponents<T>(all);
-  return all.empty() ? nullptr : all.back();
 }
 
 // A persistent listener list: [{"target": path below the file's root,
@@ -76,7 +70,7 @@ void Register(const char* name, Read read) {
   SceneFile::RegisterComponent(
       name, [](GameObject& o) { o.AddComponent<T>(); },
       [name, read](GameObject& o, std::string_view file, std::string_view text) {
-        if (T* component = Newest<T>(o)) read(*component, o, file, Parse(file, name, text));
+        if (T* component = platform::engine::NewestComponent<T>(o)) read(*component, o, file, Parse(file, name, text));
       });
 }
 
