@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "AllocationCounter.h"
+#include "PictureAttachment.h"
 #include "body/BodyMergeManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
@@ -28,8 +29,6 @@ using body::BodyMergeStep;
 using platform::engine::Material;
 using platform::engine::Texture2D;
 using platform::engine::TextureFormat;
-using platform::skeleton::AtlasPage;
-using platform::skeleton::AtlasRegion;
 using platform::skeleton::RegionAttachment;
 using platform::skeleton::Skin;
 using Clock = std::chrono::steady_clock;
@@ -70,23 +69,7 @@ std::shared_ptr<Skin> MakeSkin() {
     std::vector<std::shared_ptr<RegionAttachment>> out;
     std::mt19937 random(3);
     for (int i = 0; i < kPictures; ++i) {
-      auto page = std::make_shared<AtlasPage>();
-      page->name = "pic" + std::to_string(i);
-      page->width = page->height = kSide;
-      page->material = std::make_shared<Material>("Spine/Skeleton");
-      page->material->SetMainTexture(Picture(i, random));
-      auto region = std::make_shared<AtlasRegion>();
-      region->page = page;
-      region->name = "elem=" + std::to_string(i);
-      region->width = region->height = region->originalWidth = region->originalHeight = kSide;
-      region->u = 0.0f;
-      region->u2 = 1.0f;
-      region->v = 1.0f;
-      region->v2 = 0.0f;
-      auto attachment = std::make_shared<RegionAttachment>(region->name);
-      attachment->width = attachment->height = kSide * 0.01f;
-      attachment->SetRegion(region);
-      out.push_back(attachment);
+      out.push_back(bench::PictureAttachment(Picture(i, random), "pic" + std::to_string(i), i, kSide));
     }
     return out;
   }();

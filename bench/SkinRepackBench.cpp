@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "PictureAttachment.h"
 #include "body/BodyMergeManager.h"
 #include "body/SpineX.h"
 #include "platform/engine/Application.h"
@@ -27,8 +28,6 @@ namespace {
 using platform::engine::Material;
 using platform::engine::Texture2D;
 using platform::engine::TextureFormat;
-using platform::skeleton::AtlasPage;
-using platform::skeleton::AtlasRegion;
 using platform::skeleton::RegionAttachment;
 using platform::skeleton::Skin;
 
@@ -68,23 +67,8 @@ struct Fixture {
     for (int i = 0; i < kPictures; ++i) {
       auto picture = Disc(i, random);
       pictures.push_back(picture);
-      auto page = std::make_shared<AtlasPage>();
-      page->name = picture->name();
-      page->width = page->height = kSide;
-      page->material = std::make_shared<Material>("Spine/Skeleton");
-      page->material->SetMainTexture(picture);
-      auto region = std::make_shared<AtlasRegion>();
-      region->page = page;
-      region->name = "elem=" + std::to_string(i);
-      region->width = region->height = region->originalWidth = region->originalHeight = kSide;
-      region->u = 0.0f;
-      region->u2 = 1.0f;
-      region->v = 1.0f;
-      region->v2 = 0.0f;
-      auto attachment = std::make_shared<RegionAttachment>(region->name);
-      attachment->width = attachment->height = kSide * 0.01f;
-      attachment->SetRegion(region);
-      skin.SetAttachment(i, region->name, attachment);
+      auto attachment = bench::PictureAttachment(picture, picture->name(), i, kSide);
+      skin.SetAttachment(i, attachment->name(), attachment);
     }
   }
 };
