@@ -3,6 +3,7 @@
 // Every stand-in that authors components reads them the same way.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PersistentCall.h"
 #include "platform/engine/SceneFile.h"
 
 namespace platform::engine {
@@ -45,6 +47,11 @@ class ComponentFields {
     if (!Has(key)) return;
     if (!root_[key].is_number_integer()) Refuse(key, "not a whole number");
     out = root_[key].get<int>();
+  }
+  void Get(const char* key, std::int64_t& out) const {
+    if (!Has(key)) return;
+    if (!root_[key].is_number_integer()) Refuse(key, "not a whole number");
+    out = root_[key].get<std::int64_t>();
   }
   void Get(const char* key, bool& out) const {
     if (!Has(key)) return;
@@ -112,6 +119,28 @@ class ComponentFields {
     SceneFile::ResolveLater(object_, root_[key].get<std::string>(), [holder, member](GameObject* target) {
       if (C* c = holder.Get()) c->*member = target ? target->GetComponent<T>() : nullptr;
     });
+  }
+  // A persistent listener list: [{"target": path below the file's root,
+  // "method": a registered name}, ...]. The calls keep their places; each
+  // target is filled in once the file's tree is made.
+  template <class... Args>
+  void Calls(const char* key, PersistentCalls<Args...>& out) const {
+    if (!Has(key)) return;
+    const json& list = root_[key];
+    if (!list.is_array()) Refuse(key, "not an array of calls");
+    for (const json& call : list) {
+      if (!call.is_object() || !call.contains("target") || !call.contains("method") || !call["target"].is_string() ||
+          !call["method"].is_string()) {
+        Refuse(key, "a call needs the texts \"target\" and \"method\"");
+      }
+      const std::string name = call["method"].get<std::string>();
+      if (!PersistentCalls<Args...>::IsRegistered(name)) Refuse(key, "calls \"" + name + "\", which no type offers");
+      out.Add(nullptr, name);
+      const size_t index = out.calls().size() - 1;
+      // The component does not move while its file is built.
+      SceneFile::ResolveLater(object_, call["target"].get<std::string>(),
+                              [&out, index](GameObject* found) { out.SetTarget(index, found); });
+    }
   }
   template <class T>
   std::shared_ptr<T> Asset(const char* key) const {
