@@ -363,7 +363,7 @@ void Body::SetUserData(void* data) {
 
 void Body::TransformChanged() {
   ++m_transformRevision;
-  m_world->GetContactManager().NoteBodyChange(*this);
+  m_world->GetContactManager().NoteChange();
 }
 
 void Body::SynchronizeFixtures() {

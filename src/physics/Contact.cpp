@@ -37,7 +37,7 @@ bool CirclesOverlap(const CircleShape& circleA, const Transform& xfA, const Circ
 }  // namespace
 
 void Contact::NoteChange() {
-  if (m_bodyA != nullptr) m_bodyA->GetWorld()->GetContactManager().NoteChange(this);
+  if (m_bodyA != nullptr) m_bodyA->GetWorld()->GetContactManager().NoteChange();
 }
 
 void Contact::Reset(Fixture* fA, int indexA, Fixture* fB, int indexB) {

@@ -1,6 +1,5 @@
 #include "physics/ContactManager.h"
 
-#include <bit>
 #include <utility>
 
 #include "physics/Body.h"
@@ -147,8 +146,7 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
   c->m_madeIndex = m_made.size();
   m_made.push_back(c);
-  if (m_dirty.size() * 64 < m_made.size()) m_dirty.push_back(0);
-  SetDirty(c->m_madeIndex);
+  NoteChange();
   m_pairs.Insert(proxyA, proxyB);
   ++m_contactCount;
 }
@@ -168,90 +166,62 @@ const AABB& StepBox(FixtureProxy& proxy, std::uint64_t pass) {
 
 }  // namespace
 
-void ContactManager::NoteChange(Contact* c) {
-  const std::size_t index = c->m_madeIndex;
-  // A contact not yet listed (being made) is marked when it is.
-  if (index < m_made.size() && m_made[index] == c) SetDirty(index);
-}
-
-void ContactManager::NoteBodyChange(const Body& body) {
-  for (const ContactEdge* edge = body.m_contactList; edge != nullptr; edge = edge->next) {
-    NoteChange(edge->contact);
-  }
-}
-
 void ContactManager::SqueezeMade() {
   if (m_madeHoles == 0) return;
-  // The marks move with their contacts; a place only moves down, so the
-  // words are rewritten in place from the lowest.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < m_made.size(); ++i) {
-    Contact* c = m_made[i];
+  for (Contact* c : m_made) {
     if (c == nullptr) continue;
-    const bool dirty = (m_dirty[i >> 6] >> (i & 63) & 1) != 0;
-    m_dirty[i >> 6] &= ~(std::uint64_t{1} << (i & 63));
     c->m_madeIndex = kept;
-    if (dirty) m_dirty[kept >> 6] |= std::uint64_t{1} << (kept & 63);
     m_made[kept++] = c;
   }
   m_made.resize(kept);
   m_madeHoles = 0;
 }
 
-void ContactManager::UpdateOne(Contact* c) {
-  Body* bodyA = c->m_bodyA;
-  Body* bodyB = c->m_bodyB;
-  if (c->HasFlag(CollisionFlags::Filter)) {
-    Fixture* fixtureA = c->GetFixtureA();
-    Fixture* fixtureB = c->GetFixtureB();
-    if (!bodyB->ShouldCollide(bodyA) ||
-        (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB))) {
-      Destroy(c);
-      return;
-    }
-    c->UnsetFlag(CollisionFlags::Filter);
-  }
-  if (bodyA->GetType() == BodyType::Static && bodyB->GetType() == BodyType::Static) return;
-  if (c->m_revisionA == bodyA->m_transformRevision && c->m_revisionB == bodyB->m_transformRevision) {
-    // Neither body moved since this contact's last update: its fat boxes
-    // still overlap and the exact test would give the same answer.
-    c->SetFlag(CollisionFlags::Enabled);
-    return;
-  }
-  FixtureProxy& proxyA = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
-  FixtureProxy& proxyB = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
-  if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
-    Destroy(c);
-    return;
-  }
-  c->m_revisionA = bodyA->m_transformRevision;
-  c->m_revisionB = bodyB->m_transformRevision;
-  c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
-}
-
 void ContactManager::Collide() {
-  if (m_dirtyCount == 0) return;
+  if (m_changes == m_settledAt) return;
+  const std::uint64_t changesBefore = m_changes;
   ++m_collidePass;
-  // The walk passes over holes as over clean contacts, so the list is only
-  // squeezed once they are half of it: a melee destroys contacts every step.
+  // The walk passes over holes, so the list is only squeezed once they are
+  // half of it: a melee destroys contacts at most steps, and a squeeze at
+  // each of them would walk every contact once more.
   if (m_madeHoles * 2 > m_made.size()) SqueezeMade();
   // From the newest, as the list runs. One that a listener makes during the
   // walk is not reached, as it would head the list; one destroyed is skipped.
-  // A contact marked during the walk ahead of it (a lower place) is reached
-  // in this walk; one marked at or behind it waits for the next.
-  for (std::size_t word = m_dirty.size(); word-- > 0;) {
-    std::uint64_t below = ~std::uint64_t{0};
-    for (;;) {
-      const std::uint64_t bits = m_dirty[word] & below;
-      if (bits == 0) break;
-      const int top = 63 - std::countl_zero(bits);
-      below = (std::uint64_t{1} << top) - 1;
-      const std::size_t index = word * 64 + static_cast<std::size_t>(top);
-      ClearDirty(index);
-      Contact* c = m_made[index];
-      if (c != nullptr) UpdateOne(c);
+  for (std::size_t i = m_made.size(); i-- > 0;) {
+    Contact* c = m_made[i];
+    if (c == nullptr) continue;
+    Body* bodyA = c->m_bodyA;
+    Body* bodyB = c->m_bodyB;
+    if (c->HasFlag(CollisionFlags::Filter)) {
+      Fixture* fixtureA = c->GetFixtureA();
+      Fixture* fixtureB = c->GetFixtureB();
+      if (!bodyB->ShouldCollide(bodyA) ||
+          (m_contactFilter != nullptr && !m_contactFilter->ShouldCollide(fixtureA, fixtureB))) {
+        Destroy(c);
+        continue;
+      }
+      c->UnsetFlag(CollisionFlags::Filter);
     }
+    if (bodyA->GetType() == BodyType::Static && bodyB->GetType() == BodyType::Static) continue;
+    if (c->m_revisionA == bodyA->m_transformRevision && c->m_revisionB == bodyB->m_transformRevision) {
+      // Neither body moved since this contact's last update: its fat boxes
+      // still overlap and the exact test would give the same answer.
+      c->SetFlag(CollisionFlags::Enabled);
+      continue;
+    }
+    FixtureProxy& proxyA = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
+    FixtureProxy& proxyB = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
+    if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
+      Destroy(c);
+      continue;
+    }
+    c->m_revisionA = bodyA->m_transformRevision;
+    c->m_revisionB = bodyB->m_transformRevision;
+    c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
   }
+  // A listener may have flagged or disabled a contact behind the walk.
+  if (m_changes == changesBefore) m_settledAt = m_changes;
 }
 
 void ContactManager::Destroy(Contact* c) {
@@ -273,7 +243,6 @@ void ContactManager::Destroy(Contact* c) {
   if (&c->m_nodeB == bodyB->m_contactList) bodyB->m_contactList = c->m_nodeB.next;
 
   m_pairs.Erase(&c->GetFixtureA()->GetProxy(c->GetChildIndexA()), &c->GetFixtureB()->GetProxy(c->GetChildIndexB()));
-  ClearDirty(c->m_madeIndex);
   m_made[c->m_madeIndex] = nullptr;
   ++m_madeHoles;
   --m_contactCount;

@@ -50,11 +50,9 @@ class ContactManager {
   // Contacts destroyed over the manager's life.
   std::uint64_t DestroyedCount() const { return m_destroyedCount; }
   void SetContactFilter(ContactFilter* filter) { m_contactFilter = filter != nullptr ? filter : &m_defaultFilter; }
-  // A contact needs the next `Collide`: it was made, flagged for filtering or
-  // disabled, or one of its bodies moved or changed its fixtures.
-  void NoteChange(Contact* c);
-  // Every contact of the body needs the next `Collide`.
-  void NoteBodyChange(const Body& body);
+  // Something that `Collide` would act on has happened: a body's transform or
+  // fixtures changed, a contact was made, flagged for filtering or disabled.
+  void NoteChange() { ++m_changes; }
 
  private:
   Contact* TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB);
@@ -73,27 +71,12 @@ class ContactManager {
   std::vector<Contact*> m_made;
   std::size_t m_madeHoles = 0;
   void SqueezeMade();
-  // A bit per place of `m_made`, set for a contact that `Collide` must look
-  // at: one that is not updated at its bodies' current revisions, not
-  // enabled, or flagged for filtering. Every other contact would only be
-  // passed over, so `Collide` visits the set bits alone, from the highest
-  // place down, which is the walk's own order. In a crowd most contacts
-  // belong to bodies that kept still this step.
-  std::vector<std::uint64_t> m_dirty;
-  std::size_t m_dirtyCount = 0;
-  void SetDirty(std::size_t index) {
-    std::uint64_t& word = m_dirty[index >> 6];
-    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
-    if ((word & bit) == 0) ++m_dirtyCount;
-    word |= bit;
-  }
-  void ClearDirty(std::size_t index) {
-    std::uint64_t& word = m_dirty[index >> 6];
-    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
-    if ((word & bit) != 0) --m_dirtyCount;
-    word &= ~bit;
-  }
-  void UpdateOne(Contact* c);
+  // `m_changes` as it stood when the last `Collide` left every contact
+  // settled: each one updated at its bodies' current revisions and enabled,
+  // none flagged for filtering. While nothing is noted after that, another
+  // walk would change nothing, and most steps of a battle move no body.
+  std::uint64_t m_changes = 1;
+  std::uint64_t m_settledAt = 0;
   std::array<std::vector<std::unique_ptr<Contact>>, 16> m_contactPool;
 };
 
