@@ -182,7 +182,10 @@ void ContactManager::Collide() {
   if (m_changes == m_settledAt) return;
   const std::uint64_t changesBefore = m_changes;
   ++m_collidePass;
-  SqueezeMade();
+  // The walk passes over holes, so the list is only squeezed once they are
+  // half of it: a melee destroys contacts at most steps, and a squeeze at
+  // each of them would walk every contact once more.
+  if (m_madeHoles * 2 > m_made.size()) SqueezeMade();
   // From the newest, as the list runs. One that a listener makes during the
   // walk is not reached, as it would head the list; one destroyed is skipped.
   for (std::size_t i = m_made.size(); i-- > 0;) {

@@ -67,7 +67,7 @@ class ContactManager {
   // The live contacts in making order, the reverse of the list's order (a new
   // contact heads the list). `Collide` walks this instead of the list, so that
   // its loads need not wait on each other; a destroyed contact leaves a null,
-  // squeezed out before the next walk.
+  // squeezed out once the nulls are half the list.
   std::vector<Contact*> m_made;
   std::size_t m_madeHoles = 0;
   void SqueezeMade();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -160,6 +162,27 @@ TEST_F(WorldTest, AContactFlaggedByAListenerBehindTheWalkIsFilteredAtTheNextStep
   EXPECT_EQ(world.GetContactCount(), 0);
 }
 
+TEST_F(WorldTest, AContactFlaggedByAListenerAheadOfTheWalkIsFilteredInTheSameStep) {
+  RefusingFilter filter;
+  world.SetContactFilter(&filter);
+  AddCircle(world, "a", {0, 0});
+  AddCircle(world, "b", {0.8f, 0});
+  Step();
+  Body* c = AddCircle(world, "c", {-0.8f, 0});
+  Step();
+  // The contact of a and c, the newer, is walked first; its end flags the
+  // contact of a and b, whose bodies kept still, and which the walk meets next.
+  c->SetTransform({-5.0f, 0.0f}, 0.0f);
+  listener.onEnd = [&](Contact*) {
+    filter.armed = true;
+    world.GetContactList()->FlagForFiltering();
+    listener.onEnd = nullptr;
+  };
+  Step();
+  EXPECT_EQ(listener.events, (Events{"begin a b", "begin a c", "end a c", "end a b"}));
+  EXPECT_EQ(world.GetContactCount(), 0);
+}
+
 TEST_F(WorldTest, DestroyingAFixtureWhoseEndContactDestroysTheNextBodyEndsEachContactOnce) {
   Body* x = AddCircle(world, "x", {0, 0}, 1.0f);
   AddCircle(world, "p", {1.2f, 0});
@@ -203,6 +226,44 @@ TEST_F(WorldTest, EventsFollowTheContactListFromItsHead) {
   }
   ASSERT_EQ(order.size(), 3u);
   EXPECT_EQ(order, list);
+}
+
+TEST_F(WorldTest, ACrowdsBeginsFollowTheContactListWhileSomeMoveAndSomeGo) {
+  // Hundreds of contacts, most of whose bodies keep still in a step, and
+  // bodies destroyed between steps.
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](float span) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * span;
+  };
+  std::vector<Body*> bodies;
+  for (int i = 0; i < 160; ++i) bodies.push_back(AddCircle(world, "n", {next(12.0f), next(12.0f)}));
+  std::vector<Contact*> began;
+  listener.onBegin = [&](Contact* c) { began.push_back(c); };
+  for (int step = 0; step < 12; ++step) {
+    began.clear();
+    Step();
+    std::vector<Contact*> list;
+    for (Contact* c = world.GetContactList(); c != nullptr; c = c->GetNext()) {
+      if (std::find(began.begin(), began.end(), c) != began.end()) list.push_back(c);
+    }
+    ASSERT_EQ(began, list) << "step " << step;
+    if (step > 0) {
+      EXPECT_FALSE(began.empty()) << "step " << step;
+    }
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      if (i % 3 != static_cast<std::size_t>(step % 3)) continue;
+      const Vector2 p = bodies[i]->GetPosition();
+      bodies[i]->SetTransform({p.x + next(1.2f) - 0.6f, p.y + next(1.2f) - 0.6f}, 0.0f);
+    }
+    if (step % 4 == 1) {
+      for (int k = 0; k < 10 && !bodies.empty(); ++k) {
+        const auto at = static_cast<std::size_t>(next(static_cast<float>(bodies.size()) - 0.5f));
+        world.DestroyBody(bodies[at]);
+        bodies.erase(bodies.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+    }
+  }
 }
 
 TEST_F(WorldTest, ContactFilterRules) {

@@ -1,16 +1,20 @@
 #include "battle/actions/EntityGroupMovmentSceneAbility.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
 #include "battle/agents/AgentStateBehavior.h"
 #include "battle/agents/EntityMovementControl.h"
+#include "battle/world/AgentLanes.h"
 #include "battle/world/ConfigManager.h"
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameScene.h"
 #include "battle/world/GameWorld.h"
+#include "framework/math/FloatLanes.h"
 #include "framework/math/FloatUtil.h"
 #include "platform/engine/Engine.h"
 
@@ -216,15 +220,27 @@ void EntityGroupMovmentSceneAbility::UpdateNeighbours(AgentEntity* agent, Neighb
   const AgentCommonConfig* common = configs ? configs->agentCommonConfig() : nullptr;
   const float range = (common ? common->neighbourRange : 0.0f) + agent->radius;
   const Region around{agent->position(), fw::rotation2(), Shape{Shape::ShapeType::Circle, {range, 0.0f}, 0.0f}};
-  // The area query's own walk and test, in its order: the walk passes over
-  // sensors and bodies of no entity as the query does, and the neighbour test,
-  // which only reads, goes before the costlier shape test.
+  // Only agents of the host's camp can be neighbours: the walk reads the
+  // leaves of that camp alone, which are the area query's in its order, so
+  // that in a melee the other camp's agents are not even looked at. The
+  // neighbour test, which only reads and calls nothing out, goes before the
+  // costlier shape test.
+  const GameEntityState* hostState = agent->entityState();
+  if (!hostState) return;
+  const std::int32_t camp = hostState->GetCamp();
   const PhysicalWorld::RegionQuery region(around);
-  physics->VisitQueryEntities(region.box(), [&](GameEntity& entity, const physics::Fixture& fixture) {
-    AgentEntity* neighbour = NeighbourOf(&entity, agent);
-    if (neighbour && region.Touches(fixture)) list.push_back(neighbour);
-    return true;
-  });
+  physics->ReadQueryAgents(
+      region.box(),
+      [camp](const AgentLanes& lanes) {
+        return lanes.withState & fw::LaneBits(lanes.camps == fw::LaneMask{camp, camp, camp, camp});
+      },
+      [&](GameEntity* const(&entities)[4], physics::Fixture* const(&fixtures)[4], unsigned lanes) {
+        for (; lanes != 0; lanes &= lanes - 1) {
+          const auto lane = static_cast<unsigned>(std::countr_zero(lanes));
+          AgentEntity* neighbour = NeighbourOf(entities[lane], agent);
+          if (neighbour && region.Touches(*fixtures[lane])) list.push_back(neighbour);
+        }
+      });
 }
 
 void EntityGroupMovmentSceneAbility::Agent_DestroyEvent(GameEntity* entity) {

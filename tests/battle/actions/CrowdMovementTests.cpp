@@ -126,6 +126,20 @@ const CrowdCase kCrowdCases[] = {
        EXPECT_EQ(t.NeighboursOf(a), std::vector<AgentEntity*>{ally});
        EXPECT_TRUE(t.NeighboursOf(far).empty());
      }},
+    {"an agent that changes camp is found in its new camp's lists at their next refresh, not in its old one's",
+     [](CrowdMovementTest& t) {
+       AgentEntity* a = t.Stand(1, {});
+       AgentEntity* b = t.Stand(2, {1.0f, 0.0f});
+       AgentEntity* c = t.Stand(2, {0.0f, 1.0f});
+       t.Settle();
+       EXPECT_TRUE(t.NeighboursOf(a).empty());
+       EXPECT_EQ(t.NeighboursOf(c), std::vector<AgentEntity*>{b});
+       b->entityState()->SetCamp(1);
+       t.crowd->UpdateNeighbours(a, t.crowd->GetNeighbours(a));
+       t.crowd->UpdateNeighbours(c, t.crowd->GetNeighbours(c));
+       EXPECT_EQ(t.NeighboursOf(a), std::vector<AgentEntity*>{b});
+       EXPECT_TRUE(t.NeighboursOf(c).empty());
+     }},
     {"a disposed agent's list goes; an agent that never steered gets a fresh list when it first steers",
      [](CrowdMovementTest& t) {
        AgentEntity* a = t.Stand(1, {});
