@@ -207,6 +207,27 @@ TEST_F(BodyCtrlTest, PreviewAnimationsWrapAndTheLabelHighlightsTheCurrentOne) {
   EXPECT_EQ(Ctrl()->_animationState()->GetCurrent(0)->trackTime, time);
 }
 
+TEST_F(BodyCtrlTest, AControllerOnItsOwnSkeletonMakesItsBodyWhenItWakes) {
+  auto* object = GameObject::Create("own");
+  object->SetActive(false);
+  object->AddComponent<platform::skeleton::SkeletonAnimation>()->SetSkeletonData(test::HeroData());
+  auto* ctrl = object->AddComponent<BodyDataCtrl>();
+  ctrl->_isOwnSkeleton = true;
+  ctrl->_heroGender = 1;
+  object->SetActive(true);
+  ASSERT_NE(ctrl->_bodyData, nullptr);
+  EXPECT_EQ(ctrl->_bodyData->heroGender, 1);
+  EXPECT_EQ(ctrl->_spineAnimations, (std::vector<std::string>{"idle", "attack", "win"}));
+  // A later profession keeps the skeleton and the body, and hears back.
+  auto* body = ctrl->_bodyData.get();
+  int heard = 0;
+  ctrl->SetHeroProf(4, 1, [&] { ++heard; });
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(ctrl->_bodyData.get(), body);
+  EXPECT_EQ(body->heroProf, HeroProf::Arrow);
+  EXPECT_TRUE(ctrl->PrepareForDressingInEditMode());
+}
+
 TEST_F(BodyCtrlTest, ASuitSkinSwitchesWholeSkinsOfAChildSkeleton) {
   auto* parent = GameObject::Create("suit");
   parent->SetActive(false);
