@@ -95,10 +95,8 @@ class BodyData : public platform::lua::ScriptObject, public std::enable_shared_f
   bool IsAlive() const;
   // Null once the skeleton component is gone.
   platform::skeleton::Skeleton* bodySkeleton() const;
-  platform::skeleton::SkeletonHolder* holder() const { return IsAlive() ? holder_ : nullptr; }
   const std::vector<std::shared_ptr<BodyElementData>>& elements() const { return _bodyElemDataMap; }
   std::size_t pendingListeners() const { return ListenMergeDone.size(); }
-  bool hasMergeCallback() const { return static_cast<bool>(_mergeCallback); }
 
   static std::int64_t _uIdGen;
   std::int64_t _uId = 0;

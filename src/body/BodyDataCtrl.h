@@ -8,6 +8,7 @@
 // the controller weakly. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
