@@ -100,9 +100,9 @@ void BodyData::SetGeneKey(const GeneKey& key) {
 
 void BodyData::Init() {
   _bodyElemDataMap.clear();
-  for (int part = static_cast<int>(BodyPartDefine::body_part_min); part < static_cast<int>(BodyPartDefine::body_part_max);
-       ++part)
-    CreatePartElements(static_cast<BodyPartDefine>(part));
+  const int first = static_cast<int>(BodyPartDefine::body_part_min);
+  const int end = static_cast<int>(BodyPartDefine::body_part_max);
+  for (int part = first; part < end; ++part) CreatePartElements(static_cast<BodyPartDefine>(part));
   _resIdCount = 0;
   _waitMergeSkin = WaitMergeFlag::None;
   _mergeInstantly = false;
@@ -142,7 +142,7 @@ BodyElementData::AttachmentCallback BodyData::BoundAttachment() {
 BodyElementData::FindCache BodyData::BoundFindCache() {
   std::weak_ptr<BodyData> weak = weak_from_this();
   return [weak](const std::string& name)
-             -> std::optional<std::pair<std::shared_ptr<AtlasPage>, BodyRegionInfo>> {
+             -> std::optional<BodyElementData::CachedRegion> {
     if (auto self = weak.lock()) return self->OnFindElemCache(name);
     return std::nullopt;
   };
@@ -261,7 +261,7 @@ void BodyData::CheckCache() {
   _cacheSkinPage = std::move(page);
 }
 
-std::optional<std::pair<std::shared_ptr<AtlasPage>, BodyRegionInfo>> BodyData::OnFindElemCache(
+std::optional<BodyElementData::CachedRegion> BodyData::OnFindElemCache(
     const std::string& name) const {
   if (!_regionData) return std::nullopt;
   auto found = _regionData->find(name);

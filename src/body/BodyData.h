@@ -51,7 +51,8 @@ class BodyData : public platform::lua::ScriptObject, public std::enable_shared_f
 
   // The body on `bodyComponent` (a SkeletonAnimation, SkeletonGraphic or
   // SkeletonMecanim), in the default mode unless asked otherwise.
-  static std::shared_ptr<BodyData> Create(HeroProf heroProf, int heroGender, platform::engine::Component* bodyComponent);
+  static std::shared_ptr<BodyData> Create(HeroProf heroProf, int heroGender,
+                                          platform::engine::Component* bodyComponent);
   static std::shared_ptr<BodyData> Create(HeroProf heroProf, int heroGender, platform::engine::Component* bodyComponent,
                                           bool autoCreate);
   static std::shared_ptr<BodyData> Create(HeroProf heroProf, int heroGender, platform::engine::Component* bodyComponent,
@@ -86,8 +87,7 @@ class BodyData : public platform::lua::ScriptObject, public std::enable_shared_f
 
   // The count-down: each element report lands here.
   void OnBodyElemAttachment(int resId);
-  std::optional<std::pair<std::shared_ptr<platform::skeleton::AtlasPage>, BodyRegionInfo>> OnFindElemCache(
-      const std::string& name) const;
+  std::optional<BodyElementData::CachedRegion> OnFindElemCache(const std::string& name) const;
 
   bool WaitMergeSkin() const { return static_cast<int>(_waitMergeSkin) > 0; }
   bool AlreadySetResId() const { return _alreadySetResId > 0; }

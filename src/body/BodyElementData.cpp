@@ -150,7 +150,8 @@ void BodyElementData::LoadPicture(const Step& step) {
   std::weak_ptr<BodyElementData> weak = weak_from_this();
   auto config = CurrentConfig();
   const std::string address = _bodyElemAttachFileName;
-  platform::content::AsyncOperationHandle<std::shared_ptr<Texture2D>> handle;
+  using Handle = platform::content::AsyncOperationHandle<std::shared_ptr<Texture2D>>;
+  Handle handle;
   try {
     handle = res::ResourceLoader::Load<Texture2D>(address);
   } catch (const std::exception&) {
@@ -158,7 +159,7 @@ void BodyElementData::LoadPicture(const Step& step) {
     OnTextureArrived(nullptr, config, address, step);
     return;
   }
-  handle.Completed([weak, config, address, step](platform::content::AsyncOperationHandle<std::shared_ptr<Texture2D>> done) {
+  handle.Completed([weak, config, address, step](Handle done) {
     std::shared_ptr<Texture2D> texture;
     if (done.Status() == platform::content::AsyncOperationStatus::Succeeded) texture = done.Result();
     // The attachment made from it keeps the picture; the load need not.
@@ -246,14 +247,16 @@ void BodyElementData::DoSetting(const std::shared_ptr<Attachment>& attachment) {
   if (_cacheBodyRegion) return;
   const BodyElementDefine element = define();
   if (isEquipment() || element == BodyElementDefine::tou_mao_q || element == BodyElementDefine::tou_mao_h) {
-    if (auto region = attachment->rendererObject()) _bodyData->coreLimitArea += region->originalWidth * region->originalHeight;
+    if (auto region = attachment->rendererObject())
+      _bodyData->coreLimitArea += region->originalWidth * region->originalHeight;
     float limit = 0.0f;
     if (auto* configs = GameLogic::ConfigManager::Instance())
       if (auto* represent = configs->representConfig()) limit = represent->mergeSkinAreaLimit;
     // Past the limit a hat or a weapon stays out of the merged atlas.
     if (limit <= static_cast<float>(_bodyData->coreLimitArea)) return;
   }
-  if (_bodyData->bodyCoreSkin) _bodyData->bodyCoreSkin->SetAttachment(_bodyELemSlotIdx, _bodyElemOriAttachName, attachment);
+  if (_bodyData->bodyCoreSkin)
+    _bodyData->bodyCoreSkin->SetAttachment(_bodyELemSlotIdx, _bodyElemOriAttachName, attachment);
 }
 
 bool BodyElementData::AttachFromCache() { return AttachFromCache(BeginStep()); }

@@ -37,8 +37,8 @@ class BodyElementData : public std::enable_shared_from_this<BodyElementData> {
   static constexpr float kPixelsPerUnit = 100.0f;
   static constexpr float kAttachRotation = 270.0f;
 
-  using FindCache = std::function<std::optional<std::pair<std::shared_ptr<platform::skeleton::AtlasPage>, BodyRegionInfo>>(
-      const std::string& attachName)>;
+  using CachedRegion = std::pair<std::shared_ptr<platform::skeleton::AtlasPage>, BodyRegionInfo>;
+  using FindCache = std::function<std::optional<CachedRegion>(const std::string& attachName)>;
   using AttachmentCallback = std::function<void(int resId)>;
 
   // Made only through CreateBodyElementData.

@@ -240,7 +240,8 @@ TEST_F(BodyCtrlTest, ASuitSkinSwitchesWholeSkinsOfAChildSkeleton) {
   EXPECT_EQ(suit->GetSkinName(), "wuqi");
   suit->SetSkin("wuqu=1");
   EXPECT_EQ(suit->GetSkinName(), "wuqu=1");
-  const auto* slot = child->GetComponent<platform::skeleton::SkeletonAnimation>()->skeleton()->FindSlot("Slot_h_shou/wuqi");
+  auto* skeleton = child->GetComponent<platform::skeleton::SkeletonAnimation>()->skeleton();
+  const auto* slot = skeleton->FindSlot("Slot_h_shou/wuqi");
   ASSERT_NE(slot->attachment, nullptr);
   EXPECT_EQ(slot->attachment->rendererObject()->name, "wuqi=1=-1");
   EXPECT_EQ(GameObject::Create("alone")->AddComponent<BodySuitSkin>()->GetSkinName(), "");

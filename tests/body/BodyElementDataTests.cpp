@@ -136,7 +136,8 @@ TEST_F(BodyElementTest, HatsJoinTheCoreSkinInArrivalOrderUpToTheAreaLimit) {
     EXPECT_EQ(inCore(back), !frontFirst);
     EXPECT_EQ(body->coreLimitArea, 44 * 39 + 61 * 53);
     // Both are shown whatever the core skin holds.
-    EXPECT_NE(body->bodySkin->GetAttachment(front->_bodyELemSlotIdx, front->_bodyElemOriAttachName), OwnAttachment(*front));
+    EXPECT_NE(body->bodySkin->GetAttachment(front->_bodyELemSlotIdx, front->_bodyElemOriAttachName),
+              OwnAttachment(*front));
   }
 }
 
