@@ -2,7 +2,9 @@
 // 64 pictures into a 2048 atlas (NewSkin, Repacked, the Compressed hand-over,
 // the upload, the end), an idle frame (no allocation), and the whole way from
 // request to the uploaded ASTC atlas with frames run back to back at gap 1
-// while the worker compresses on every core.
+// while the worker compresses on every core; and a 24-element body's
+// MergeSkin up to its callback, its skin found in the cache file or in the
+// memory cache.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -14,7 +16,11 @@
 
 #include "AllocationCounter.h"
 #include "PictureAttachment.h"
+#include "body/BodyData.h"
 #include "body/BodyMergeManager.h"
+#include "platform/content/Catalog.h"
+#include "platform/engine/GameObject.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
@@ -189,6 +195,55 @@ void BM_RequestToUploadedAstc(benchmark::State& state) {
   state.counters["cores"] = std::thread::hardware_concurrency();
 }
 BENCHMARK(BM_RequestToUploadedAstc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
+
+// An archer on the sample hero: 24 elements, its core skin merged once so
+// that its cache file exists.
+struct BodyRig : Rig {
+  std::shared_ptr<body::BodyData> hero;
+  BodyRig() {
+    platform::content::Catalog::Instance().Open(CLIENT_CONTENT_DIR);
+    manager->STEP_GAP_FRAME = 0;
+    auto* object = platform::engine::GameObject::Create("hero");
+    auto* animation = object->AddComponent<platform::skeleton::SkeletonAnimation>();
+    animation->SetSkeletonData(
+        platform::skeleton::SkeletonHolder::DataFor("Assets/Art/Characters/Hero/hero.json"));
+    hero = body::BodyData::Create(body::HeroProf::Arrow, 0, animation);
+    hero->HeroId = "bench_hero";
+    hero->SetDefault();
+    bool merged = false;
+    hero->MergeCoreSkin(-1, kAtlas, false, [&] { merged = true; });
+    for (int frame = 0; frame < 600 && !merged; ++frame) Frame();
+    WaitForWorker();
+    Frame();
+  }
+  void Frame() {
+    platform::content::Catalog::Instance().Tick();
+    engine.RunFrame(0.02f);
+  }
+  // MergeSkin and every element's current id, up to the callback; whether
+  // it came.
+  bool MergeSkin() {
+    bool called = false;
+    hero->MergeSkin(hero->GetBodyElemDataMapCount(), kAtlas, false, [&] { called = true; }, false, true);
+    for (const auto& element : std::vector(hero->elements())) hero->SetResId(element->define(), element->_bodyElemResId);
+    return called;
+  }
+};
+
+void BM_BodyMergeSkinFromCache(benchmark::State& state) {
+  const bool fromFile = state.range(0) != 0;
+  BodyRig rig;
+  if (rig.hero->GetBodyElemDataMapCount() != 24) state.SkipWithError("not a 24-element body");
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (fromFile) rig.manager->Clear();
+    rig.manager->m_LoadCacheGapFrame = 0;
+    state.ResumeTiming();
+    if (!rig.MergeSkin()) state.SkipWithError("the callback did not come in the call");
+  }
+  state.SetLabel(fromFile ? "cache file" : "memory cache");
+}
+BENCHMARK(BM_BodyMergeSkinFromCache)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -149,12 +149,21 @@ def hero(content):
             continue
         seen.add(slot)
         slots.append({"name": slot, "bone": "root", "attachment": name})
+    # Preview animations, the default weapon skin "wuqi" and the weapon skin
+    # of id 1, "wuqu=1", which shows the shield's picture in the weapon hand.
     data = {
         "bones": [{"name": "root"}],
+        "animations": [{"name": "idle", "duration": 1.0}, {"name": "attack", "duration": 0.5},
+                       {"name": "win", "duration": 1.2}],
         "slots": slots,
         "pages": [{"name": "hero", "png": HERO + "hero.png", "regions": regions}],
         "skins": [{"name": "default",
-                   "attachments": [{"slot": slot, "name": name} for slot, name in entries]}],
+                   "attachments": [{"slot": slot, "name": name} for slot, name in entries]},
+                  {"name": "wuqi",
+                   "attachments": [{"slot": "Slot_h_shou/wuqi", "name": "wuqi=1=-1_h"},
+                                   {"slot": "Slot_q_shou/dunpai", "name": "wuqi=1=-1"}]},
+                  {"name": "wuqu=1",
+                   "attachments": [{"slot": "Slot_h_shou/wuqi", "name": "wuqi=1=-1_h", "region": "wuqi=1=-1"}]}],
     }
     write(content, HERO + "hero.png", png(page_width, page_height, [bytes(r) for r in page]))
     write(content, HERO + "hero.json", (json.dumps(data, indent=1) + "\n").encode())
@@ -182,8 +191,10 @@ def main():
     kept = [a for a in catalog["assets"] if "bodyart" not in a.get("labels", [])]
     kept += [{"address": a, "labels": ["bodyart"]} for a in addresses]
     lines = ",\n".join("    " + json.dumps(a, ensure_ascii=False) for a in kept)
+    # Keys beside the asset list (the remote catalog's place) are kept as they stand.
+    head = "".join(f"  {json.dumps(k)}: {json.dumps(v)},\n" for k, v in catalog.items() if k != "assets")
     with open(catalog_path, "w") as f:
-        f.write('{\n  "assets": [\n' + lines + "\n  ]\n}\n")
+        f.write('{\n' + head + '  "assets": [\n' + lines + "\n  ]\n}\n")
     print(f"{len(addresses)} body art files written")
 
 

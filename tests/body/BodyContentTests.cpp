@@ -45,7 +45,7 @@ TEST(BodyContent, TheGlobalConfigCarriesTheBodyConfiguration) {
   EXPECT_EQ(config->equipAnchors.Find("wuqi=1=1")->y, 0.12f);
   EXPECT_NE(config->equipFAnchors.Find("tou=mao_q=1"), nullptr);
   EXPECT_EQ(config->skinMergeMat.shader, "Spine/SkinMerge");
-  ASSERT_EQ(config->uiPrefabPaths.size(), 1u);
+  ASSERT_EQ(config->uiPrefabPaths.size(), 8u);
   EXPECT_EQ(content.data.representConfig->mergeSkinStepGapFrame, 3);
 }
 

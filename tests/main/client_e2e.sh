@@ -239,7 +239,18 @@ expect "$data/preview.txt" "[lua] preview npc PreviewHero camp 0 hp 400 learned 
 expect "$data/preview.txt" "[lua] preview npc PreviewDummy camp 1 hp 150 learned nothing"
 expect "$data/preview.txt" "[lua] preview npc PreviewHero released its ultimate Quake by itself at tick"
 expect "$data/preview.txt" "InitIsOver....done"
+expect "$data/preview.txt" "[lua] body demo_hero_1: gender 0"
+expect "$data/preview.txt" "[lua] body demo_hero_1: merging the core skin"
+expect "$data/preview.txt" "[SkinMerge] new texture size"
+expect "$data/preview.txt" "[lua] body demo_hero_1: core skin merged"
 expect "$data/preview.txt" "client: the scripts quit after"
+[[ -s "$data/preview/cache/skincache/demo_hero_1.ar" ]] || { echo "the preview left no skin cache file"; exit 1; }
+# A second preview finds the hero's skin in the cache and merges nothing.
+"$client" --scene PreviewGame --content "$content" --data "$data/preview" >"$data/preview2.txt" 2>&1
+expect "$data/preview2.txt" "[lua] body demo_hero_1: skin cache hit, nothing merged"
+if grep -qF "[lua] body demo_hero_1: merging the core skin" "$data/preview2.txt"; then
+  echo "the second preview merged again"; exit 1
+fi
 
 # The same battles in a second process come out the same, draw for draw.
 "$client" --scene Preload4Server --content "$content" --data "$data/server2" >"$data/server2.txt" 2>&1

@@ -174,6 +174,8 @@ void GameClient::InitIsOver() { FinishBoot(); }
 void PreviewGame::InitGame() {
   PreloadForGame::InitGame();
   view::RegisterPresentation();
+  // The hero preview needs the body configuration's profession templates.
+  LoadGlobalConfig();
   auto* caches = platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);

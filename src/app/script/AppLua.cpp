@@ -7,6 +7,7 @@
 #include "battle/effects/EffectsLua.h"
 #include "battle/level/GameWorldLua.h"
 #include "battle/level/LevelLua.h"
+#include "body/BodyLua.h"
 #include "framework/FrameworkLua.h"
 #include "net/NetLua.h"
 #include "platform/gui/GuiLua.h"
@@ -32,6 +33,7 @@ void RegisterScriptLibraries(platform::lua::LuaEnv& env) {
   qor::RegisterqorUtilLua(env);
   ui::RegisterUiLua(env);
   view::RegisterPresentationLua(env);
+  body::RegisterBodyLua(env);
 }
 
 }  // namespace app

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include <png.h>
@@ -52,6 +54,15 @@ bool Texture2D::LoadRawTextureData(std::span<const std::uint8_t> data) {
   data_ = std::make_shared<const std::vector<std::uint8_t>>(data.begin(),
                                                            data.begin() + static_cast<std::ptrdiff_t>(needed));
   return true;
+}
+
+std::shared_ptr<Texture2D> Texture2D::Read(const std::string& address, const std::string& bytes) {
+  auto texture = std::make_shared<Texture2D>(1, 1);
+  std::string error;
+  const std::span<const std::uint8_t> png(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  if (!texture->LoadImage(png, &error)) throw std::runtime_error("\"" + address + "\": " + error);
+  texture->SetName(std::filesystem::path(address).stem().string());
+  return texture;
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error, int maxSide) {

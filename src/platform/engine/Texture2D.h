@@ -100,6 +100,10 @@ class Texture2D final : public Object {
   // texture as it was; the reason goes to `error` when given, else to the log.
   static constexpr int kMaxImageSide = 8192;
   bool LoadImage(std::span<const std::uint8_t> png, std::string* error = nullptr, int maxSide = kMaxImageSide);
+  // A content picture: its PNG bytes decoded through LoadImage, named after
+  // the file without folder and extension. Raises std::runtime_error, naming
+  // the address, for bytes that do not decode.
+  static std::shared_ptr<Texture2D> Read(const std::string& address, const std::string& bytes);
 
   // Packs RGBA32 pictures into this RGBA32 texture, `padding` pixels apart and
   // at most `maxSize` per side: MaxRects with the best-short-side fit, placed

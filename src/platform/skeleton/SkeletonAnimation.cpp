@@ -48,6 +48,11 @@ void SkeletonHolder::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
   if (!startingAnimation.empty()) state_->SetAnimation(0, startingAnimation, startingLoop);
 }
 
+void SkeletonHolder::UpdateAndRebuild(float dt) {
+  Step(dt);
+  ++meshBuilds_;
+}
+
 void SkeletonHolder::Step(float dt) {
   if (state_) state_->Update(dt * timeScale);
 }
@@ -78,6 +83,10 @@ void SkeletonGraphic::Awake() {
 }
 
 void SkeletonGraphic::Update() { Step(engine::Time::deltaTime()); }
+
+void SkeletonMecanim::Awake() {
+  if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
+}
 
 void BoneFollower::SetBone(SkeletonAnimation* renderer, std::string bone) {
   skeletonRenderer = renderer;
@@ -164,6 +173,17 @@ void RegisterSkeletonComponents() {
         });
     SceneFile::RegisterCopyHook<SkeletonGraphic>(
         [](const SkeletonGraphic& from, SkeletonGraphic& to) { CopyHolder(from, to); });
+    SceneFile::RegisterComponent<SkeletonMecanim>("SkeletonMecanim");
+    SceneFile::RegisterComponent(
+        "SkeletonMecanim", [](engine::GameObject& o) { o.AddComponent<SkeletonMecanim>(); },
+        [](engine::GameObject& o, std::string_view file, std::string_view text) {
+          SkeletonMecanim* renderer = Newest<SkeletonMecanim>(o);
+          if (!renderer) return;
+          ReadHolderFields(*renderer, file, text);
+          renderer->Initialize();
+        });
+    SceneFile::RegisterCopyHook<SkeletonMecanim>(
+        [](const SkeletonMecanim& from, SkeletonMecanim& to) { CopyHolder(from, to); });
     SceneFile::RegisterComponent<BoneFollower>("BoneFollower");
     return true;
   }();

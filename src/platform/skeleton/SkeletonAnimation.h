@@ -37,6 +37,10 @@ class SkeletonHolder {
   static std::shared_ptr<const SkeletonData> DataFor(const std::string& address);
   // Tests: forget what was read.
   static void ClearDataCache();
+  // A forced refresh outside the frame: the state stepped by `dt` and the
+  // mesh rebuilt once (nothing is drawn; the count of rebuilds shows it).
+  void UpdateAndRebuild(float dt);
+  int meshBuildCount() const { return meshBuilds_; }
 
  protected:
   void Step(float dt);
@@ -45,6 +49,7 @@ class SkeletonHolder {
  private:
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
+  int meshBuilds_ = 0;
 };
 
 class SkeletonAnimation : public engine::Renderer, public SkeletonHolder {
@@ -72,6 +77,17 @@ class SkeletonGraphic : public engine::Component, public SkeletonHolder {
  protected:
   void Awake() override;
   void Update() override;
+};
+
+// A world skeleton whose pose an animator on its object drives: it holds a
+// skeleton but no animation state of its own to play (none is stepped here).
+class SkeletonMecanim : public engine::Renderer, public SkeletonHolder {
+ public:
+  std::string ReportState() const override { return Renderer::ReportState() + " " + StateReport(); }
+  std::string TypeName() const override { return "SkeletonMecanim"; }
+
+ protected:
+  void Awake() override;
 };
 
 class BoneFollower : public engine::Component {

@@ -1,11 +1,17 @@
 -- The preview flow: loads the preview stage (its engine scene, camera and
 -- battle scene), reports what it found, starts a battle in it, lets the
 -- stage's NPC makers put their NPCs in, reports what each learned and when
--- the hero's AI releases its ultimate by itself, and quits. A scene that does
--- not load ends the preview with exit code 1: the load never calls back on
--- failure, so the preview sees the load end without its call, or gives up
--- after kLoadFrames.
+-- the hero's AI releases its ultimate by itself. Beside it, it composes the
+-- hero "demo_hero_1" (profession 1, gender 0, element ids that have
+-- pictures), merging its core skin when the skin cache has none for it, and
+-- prints each step. It quits once both are over. A scene that does not load
+-- ends the preview with exit code 1: the load never calls back on failure,
+-- so the preview sees the load end without its call, or gives up after
+-- kLoadFrames; a hero not composed after kComposeFrames ends it the same way.
 local Util = require("Framework.Util")
+
+local kHeroId = "demo_hero_1"
+local kComposeFrames = 1200
 
 -- Frames after the load: the battle runs until the last.
 local kFramesAfterLoad = 90
@@ -62,6 +68,52 @@ local framesWaited = 0
 local sawLoading = false
 local failed = false
 
+-- The composed hero: nil while composing, then "merged" or "cached".
+local heroState = nil
+local composeFrames = 0
+local battleOver = false
+
+local function Compose()
+  local E = body.BodyElementDefine
+  local ids = {
+    { E.tou_zui, 2 }, { E.tou_bizi, 1 }, { E.tou_yan, 2 }, { E.tou_huawen, 1 },
+    { E.tou_mao_q, 1 }, { E.tou_mao_h, 1 }, { E.shen_yifu, 1 },
+    { E.qshou_shou_yifu, 1 }, { E.hshou_shou_yifu, 1 },
+    { E.qjiao_jiao_kuzi, 2 }, { E.hjiao_jiao_kuzi, 2 },
+    { E.hshou_wuqi, 2 }, { E.qshou_dunpai, 1 },
+  }
+  local ctrl = body.BodyDataCtrl.New()
+  ctrl._maxAtlasSize = 2048
+  ctrl:SetHeroId(kHeroId)
+  Util.Say("body " .. kHeroId .. ": profession 1")
+  ctrl:SetHeroProf(body.HeroProf.knight, 0, function()
+    if ctrl._bodyData == nil then
+      failed = true
+      Util.Fail("preview", "the hero " .. kHeroId .. " has no skeleton")
+      return
+    end
+    Util.Say("body " .. kHeroId .. ": skeleton ready, " .. ctrl._bodyData:GetBodyElemDataMapCount() .. " elements")
+    ctrl:SetHeroGender(0, function()
+      Util.Say("body " .. kHeroId .. ": gender 0")
+      ctrl:MergeSkin(#ids, false, function()
+        Util.Say("body " .. kHeroId .. ": " .. #ids .. " resource ids set")
+        if ctrl:IsSkinMergedDone() then
+          Util.Say("body " .. kHeroId .. ": skin cache hit, nothing merged")
+          heroState = "cached"
+        elseif ctrl:IsSkinNeedMerge() then
+          Util.Say("body " .. kHeroId .. ": merging the core skin")
+          local admitted = ctrl:MergeCoreSkin(-1, false, function()
+            Util.Say("body " .. kHeroId .. ": core skin merged")
+            heroState = "merged"
+          end)
+          if not admitted then Util.Fail("preview", "the merge manager was busy") end
+        end
+      end, true)
+      for i = 1, #ids do ctrl:SetResId(ids[i][1], ids[i][2]) end
+    end)
+  end)
+end
+
 function GameMain.Start()
   Util.Say("PreviewGame.Main started")
   local Scene = GameLogic.GameScene
@@ -70,6 +122,8 @@ function GameMain.Start()
     local config = Scene.lastLoadingScene
     Util.Say("preview scene " .. config.sceneAsset .. " loaded, loading " .. tostring(Scene.isLoading))
     StartBattle()
+    -- In the stage, so that its load does not take the hero with the old scene.
+    Compose()
   end)
   GameMainInitFinish = true
 end
@@ -90,17 +144,34 @@ local function WaitForTheScene()
   end
 end
 
+-- The hero's merge writes its cache file on the merge manager's worker,
+-- which finishes it before the client is torn down.
+local function QuitWhenBothAreOver()
+  if failed then return end
+  if heroState == nil then
+    composeFrames = composeFrames + 1
+    if composeFrames > kComposeFrames then
+      failed = true
+      Util.Fail("preview", "the hero " .. kHeroId .. " was not composed")
+    end
+    return
+  end
+  if battleOver then app.GameEnvironment.Quit() end
+end
+
 function Update(deltaTime, unscaledDeltaTime)
+  QuitWhenBothAreOver()
   if not loaded then
     WaitForTheScene()
     return
   end
+  if battleOver then return end
   WatchUltimates()
   framesAfter = framesAfter + 1
   if framesAfter == kFramesAfterLoad then
     if not released then Util.Say("preview: no NPC released its ultimate") end
     GameLogic.GameWorld.DestroyCurrentWorld()
-    app.GameEnvironment.Quit()
+    battleOver = true
   end
 end
 

@@ -1,0 +1,16 @@
+// The body composition's script interface, table `body`: `body.BodyDataCtrl`
+// (its `New()` makes a scene object carrying one, which the engine owns; the
+// script's handle is weak), `body.BodyData`, `body.BodySuitSkin` and the body
+// enumerations as integer tables. Registered by the start-up's script
+// libraries.
+#pragma once
+
+namespace platform::lua {
+class LuaEnv;
+}
+
+namespace body {
+
+void RegisterBodyLua(platform::lua::LuaEnv& env);
+
+}  // namespace body
