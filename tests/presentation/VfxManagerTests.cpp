@@ -156,12 +156,13 @@ TEST_F(VfxManagerTest, UnknownEmptyAndUnreadableNamesShowNothing) {
   EXPECT_TRUE(Logged(capture, "VfxManager: Can't read Missing from Assets/Fx/Missing.prefab"));
 }
 
-TEST_F(VfxManagerTest, AnAddressIsLoadedOnALaterFrameAndShownUnderTheParent) {
+TEST_F(VfxManagerTest, AnAddressIsLoadedOnALaterFrameAndShownUnderTheParentWithoutATimer) {
   GameObject* shown = nullptr;
-  manager->ShowVfx(parent, "Loaded", false, [&](GameObject* o) { shown = o; });
+  manager->ShowVfx(parent, "Loaded", true, [&](GameObject* o) { shown = o; });
   EXPECT_EQ(shown, nullptr);
   Seconds(0.3f);
   ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(manager->pendingTimerCount(), 0u) << "auto-removal with fDuration 0 starts no timer";
   EXPECT_EQ(shown->name(), "Loaded");
   EXPECT_EQ(shown->parent(), parent);
   EXPECT_TRUE(shown->activeSelf());
