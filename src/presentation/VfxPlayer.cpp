@@ -199,11 +199,18 @@ void VfxPlayer::Update() {
   if (m_pending.empty()) return;
   // Taken out before any runs: a removal may schedule the recycling that
   // follows its destroy animation.
+  // In order and in place (a stable partition would take a buffer each frame).
   m_due.clear();
-  auto keep = std::stable_partition(m_pending.begin(), m_pending.end(),
-                                    [this](const Pending& p) { return p.due > m_clock; });
-  m_due.assign(keep, m_pending.end());
-  m_pending.erase(keep, m_pending.end());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_pending.size(); ++i) {
+    if (m_pending[i].due > m_clock) {
+      if (kept != i) m_pending[kept] = m_pending[i];
+      ++kept;
+    } else {
+      m_due.push_back(m_pending[i]);
+    }
+  }
+  m_pending.resize(kept);
   for (const Pending& due : m_due) {
     GameObject* instance = due.instance.Get();
     // Destroyed meanwhile (a scene's end, ClearCurrentScene): nothing to do.

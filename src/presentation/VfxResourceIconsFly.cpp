@@ -41,7 +41,10 @@ void VfxResourceIconsFly::OnDestroy() {
 }
 
 void VfxResourceIconsFly::GetItemsByTemplatePath(const std::string& address, int count, ItemsCallback callback) {
-  const std::string poolName = PoolName(address);
+  // Into a kept buffer: a warm request makes no string.
+  m_poolName.assign(address);
+  std::replace(m_poolName.begin(), m_poolName.end(), '/', '\\');
+  const std::string& poolName = m_poolName;
   GameObject* node = GetPoolNode(poolName);
   const bool isImage = EndsWith(address, ".png");
   if (node->childCount() > 0) {
@@ -55,7 +58,7 @@ void VfxResourceIconsFly::GetItemsByTemplatePath(const std::string& address, int
   ObjectRef<VfxResourceIconsFly> self(this);
   ObjectRef<GameObject> masterRef(master);
   // Parks the master and answers; a master whose fly is gone is dropped.
-  auto finish = [self, masterRef, poolName, count, isImage, callback = std::move(callback)] {
+  auto finish = [self, masterRef, poolName = std::string(poolName), count, isImage, callback = std::move(callback)] {
     VfxResourceIconsFly* fly = self.Get();
     GameObject* built = masterRef.Get();
     if (fly == nullptr || built == nullptr) {

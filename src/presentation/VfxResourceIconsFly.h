@@ -51,6 +51,7 @@ class VfxResourceIconsFly : public vfxPool {
   static inline platform::engine::ObjectRef<VfxResourceIconsFly> s_instance;
   // Reused by every answer.
   std::vector<platform::engine::GameObject*> m_items;
+  std::string m_poolName;
 };
 
 }  // namespace view
