@@ -99,9 +99,10 @@ TEST_F(VfxPlayerTest, AnEffectWithoutADestroyAnimationIsParkedAtOnce) {
   EXPECT_EQ(again, plain);
   EXPECT_EQ(Body(again)->state()->GetCurrent(0)->animation().name, "loop");
   // Without an asset object an instance is destroyed, not parked.
+  ObjectRef<GameObject> watched(again);
   player->RemoveVfx(nullptr, again);
   Frames(1);
-  EXPECT_EQ(ObjectRef<GameObject>(again).Get(), nullptr);
+  EXPECT_EQ(watched.Get(), nullptr);
 }
 
 TEST_F(VfxPlayerTest, TheEleventhInstanceOfOneAssetIsDestroyed) {
