@@ -15,7 +15,11 @@
 #include "presentation/RepresentWorld.h"
 #include "presentation/SynRenderSort.h"
 #include "presentation/Transform3DTo2D.h"
+#include "presentation/VfxManager.h"
+#include "presentation/VfxPlayer.h"
+#include "presentation/VfxResourceIconsFly.h"
 #include "presentation/ViewMotions.h"
+#include "platform/engine/ParticleSystem.h"
 
 namespace view {
 namespace {
@@ -58,6 +62,41 @@ void RegisterAnimationObject(const char* name) {
         to.destroyAnimation = from.destroyAnimation;
         to.m_animationRenderer = platform::engine::CopyRemap::Of(from.m_animationRenderer.Get());
       });
+}
+
+// "vfxs": a list of entries {"name", "Description", "templateObject" (a path
+// in the file's tree), "fDuration", "strPath"}.
+void ReadVfxMap(VfxManager& manager, const Fields& fields) {
+  if (!fields.Has("vfxs")) return;
+  const auto& list = fields.Raw("vfxs");
+  if (!list.is_array()) fields.Refuse("vfxs", "not a list");
+  for (const auto& entry : list) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string())
+      fields.Refuse("vfxs", "an entry without a name");
+    const std::string name = entry["name"].get<std::string>();
+    vfxPool::VfxInfo info;
+    if (entry.contains("Description") && entry["Description"].is_string()) info.Description = entry["Description"];
+    if (entry.contains("fDuration")) {
+      if (!entry["fDuration"].is_number()) fields.Refuse("vfxs", name + ".fDuration is not a number");
+      info.fDuration = entry["fDuration"].get<float>();
+    }
+    if (entry.contains("strPath")) {
+      if (!entry["strPath"].is_string()) fields.Refuse("vfxs", name + ".strPath is not a string");
+      info.strPath = entry["strPath"].get<std::string>();
+    }
+    manager.m_vfxDictionary.insert_or_assign(name, info);
+    if (entry.contains("templateObject")) {
+      if (!entry["templateObject"].is_string()) fields.Refuse("vfxs", name + ".templateObject is not a path");
+      platform::engine::ObjectRef<VfxManager> self(&manager);
+      SceneFile::ResolveLater(fields.object(), entry["templateObject"].get<std::string>(),
+                              [self, name](GameObject* found) {
+                                VfxManager* live = self.Get();
+                                if (live == nullptr) return;
+                                auto it = live->m_vfxDictionary.find(name);
+                                if (it != live->m_vfxDictionary.end()) it->second.templateObject = found;
+                              });
+    }
+  }
 }
 
 }  // namespace
@@ -103,6 +142,39 @@ void RegisterPresentation() {
       [](const MoveProxy& from, MoveProxy& to) {
         to.MoveEndDispose = from.MoveEndDispose;
         to.MoveEndDisposeDelay = from.MoveEndDisposeDelay;
+      });
+  Register<platform::engine::ParticleSystem>(
+      "ParticleSystem",
+      [](platform::engine::ParticleSystem& particles, const Fields& fields) {
+        fields.Get("sortingOrder", particles.sortingOrder);
+        fields.Get("sortingLayerName", particles.sortingLayerName);
+        fields.Get("useUnscaledTime", particles.main.useUnscaledTime);
+        fields.Get("playOnAwake", particles.main.playOnAwake);
+      },
+      [](const platform::engine::ParticleSystem& from, platform::engine::ParticleSystem& to) {
+        to.sortingOrder = from.sortingOrder;
+        to.sortingLayerName = from.sortingLayerName;
+        to.main = from.main;
+      });
+  Register<VfxPlayer>("VfxPlayer");
+  Register<VfxManager>("VfxManager", ReadVfxMap, [](const VfxManager& from, VfxManager& to) {
+    to.m_vfxDictionary = from.m_vfxDictionary;
+    for (auto& [name, info] : to.m_vfxDictionary)
+      info.templateObject = platform::engine::CopyRemap::Of(info.templateObject.Get());
+  });
+  Register<VfxResourceIconsFly>(
+      "VfxResourceIconsFly",
+      [](VfxResourceIconsFly& fly, const Fields& fields) {
+        std::string path;
+        fields.Get("m_template", path);
+        if (path.empty()) return;
+        platform::engine::ObjectRef<VfxResourceIconsFly> self(&fly);
+        SceneFile::ResolveLater(fields.object(), path, [self](GameObject* found) {
+          if (VfxResourceIconsFly* live = self.Get()) live->m_template = found;
+        });
+      },
+      [](const VfxResourceIconsFly& from, VfxResourceIconsFly& to) {
+        to.m_template = platform::engine::CopyRemap::Of(from.m_template.Get());
       });
   RegisterAnimationObject<SkeletonAnimationObject>("SkeletonAnimationObject");
   RegisterAnimationObject<SkeletonGraphicObject>("SkeletonGraphicObject");

@@ -78,7 +78,10 @@ void BindRepresentWorld(platform::lua::LuaEnv& env) {
       .Function("InstantiatePrefab",
                 [](const GameObjectHandle& prefab) { return HandleOf(RepresentWorld::InstantiatePrefab(&prefab.Get())); })
       .Function("DestroyObject",
-                [](std::optional<GameObjectHandle> object) { RepresentWorld::DestroyObject(ObjectOf(object)); });
+                [](std::optional<GameObjectHandle> object) { RepresentWorld::DestroyObject(ObjectOf(object)); })
+      .Function("PlayAgentVfx", [](std::optional<GameObjectHandle> entity, const AgentVfx* vfx) {
+        return PlayAgentVfxOn(std::move(entity), vfx);
+      });
 }
 
 void BindFollowers(platform::lua::LuaEnv& env) {
@@ -122,6 +125,7 @@ void BindFollowers(platform::lua::LuaEnv& env) {
 }  // namespace
 
 void RegisterPresentationLua(platform::lua::LuaEnv& env) {
+  RegisterVfxLua(env);
   BindTransform3DTo2D(env);
   BindRepresentWorld(env);
   BindFollowers(env);

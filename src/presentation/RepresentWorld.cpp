@@ -16,6 +16,7 @@
 #include "platform/engine/Time.h"
 #include "presentation/EntityClient.h"
 #include "presentation/RepresentAssetObjects.h"
+#include "presentation/VfxPlayer.h"
 #include "ui/MainCamera.h"
 
 namespace view {
@@ -74,6 +75,7 @@ void RepresentWorld::PauseWorld(bool isPause) {
 void RepresentWorld::DestroyWorld() {
   // Only the current world is the scripts' Instance; the battle holds its own.
   if (GameLogic::RepresentWorld::Instance() == this) SetInstance(nullptr);
+  VfxPlayer::ClearCurrentScene();
   platform::engine::Object::Destroy(gameObject());
 }
 

@@ -15,6 +15,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Texture2D.h"
+#include "presentation/config/EffectVfx.h"
 
 namespace view {
 
@@ -71,7 +72,23 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
   void MoveToHight(GameLogic::GameEntity& entity, float hight, float duration) override;
   bool GetAttachPoint(GameLogic::GameEntity& entity, GameLogic::CharacterBone bone,
                       GameLogic::AttachPoint& point) override;
-  platform::engine::GameObject* EffectPlayerObject() override { return gameObject(); }
+  // The battle's effects, through the effect player.
+  platform::engine::GameObject* PlayEffectAsset(const RepresentAsset& asset, const GameLogic::VfxPlayArg& arg) override;
+  platform::engine::GameObject* EffectPlayerObject() override;
+  platform::engine::GameObject* PlayEffectVfx(GameLogic::GameEntity& host, const EffectVfx& vfx) override;
+  void RemoveEffectVfx(platform::engine::GameObject& shown, const EffectVfx& vfx) override;
+  void RemoveVfx(const RepresentAsset& asset, platform::engine::GameObject& instance) override;
+  void PlayHitVfx(GameLogic::AgentEntity& target, GameLogic::AgentEntity& attacker, const RepresentAsset& asset,
+                  CharacterBone bone, float zOffset, float range) override;
+  void PlayRegionVfx(const RegionVfx& vfx, const GameLogic::Region& region) override;
+  void ShowWaveJump(const RepresentAsset& asset, const GameLogic::WaveJumpView& jump) override;
+  // An agent effect at the entity's hang-up point for the config's bone (its
+  // view node without one), following it with `attchParent`; null when the
+  // effect, the view node or the asset is missing.
+  static platform::engine::GameObject* PlayAgentVfx(EntityClient* entityClient, const AgentVfx* agentVfx);
+  // Where effects hang on the entity for the bone: an agent's hang-up point
+  // when its view has a hang-up system, else the view node; null without one.
+  static platform::engine::GameObject* AnchorOf(GameLogic::GameEntity& entity, CharacterBone bone);
   platform::engine::GameObject* CreateRepresentObject(const RepresentAsset& asset) override;
   void DestroyRepresentObject(platform::engine::GameObject& instance) override;
   platform::engine::GameObject* CreateLocalRepresentObject(const RepresentAsset& asset,

@@ -7,6 +7,7 @@
 #include "battle/effects/DamageEffectItems.h"
 #include "battle/effects/EffectConfig.h"
 #include "battle/effects/SkillEffectItems.h"
+#include "battle/effects/VfxEffect.h"
 #include "presentation/config/EffectVfx.h"
 #include "config/GameLogicClass.h"
 
@@ -45,6 +46,7 @@ void RegisterItems() {
   RegisterGameLogicClass<WuRenJi, IEntityEffectItem>("WuRenJi");
   RegisterGameLogicClass<WuRenJi::AgentEffect>("WuRenJi+AgentEffect");
   RegisterGameLogicClass<CaptureAndShotEffect, IEntityEffectItem>("CaptureAndShotEffect");
+  RegisterGameLogicClass<VfxEffect, IEntityEffectItem>("VfxEffect");
 }
 
 }  // namespace
@@ -53,6 +55,8 @@ void RegisterEffectClasses() {
   RegisterGameLogicClass<view::VfxConfig>("VfxConfig");
   RegisterGameLogicClass<view::EffectVfx, view::VfxConfig>("EffectVfx");
   RegisterGameLogicClass<view::HitVfx, view::VfxConfig>("HitVfx");
+  RegisterGameLogicClass<view::AgentVfx, view::VfxConfig>("AgentVfx");
+  RegisterGameLogicClass<view::RegionVfx, view::VfxConfig>("RegionVfx");
   RegisterGameLogicClass<IEntityEffectItem>("IEntityEffectItem");
   RegisterGameLogicClass<EntityEffectItemReference, GameConfigAsset>("EntityEffectItemReference");
   RegisterGameLogicClass<EntityEffectConfig>("EntityEffectConfig");

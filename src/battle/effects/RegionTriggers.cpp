@@ -319,7 +319,7 @@ void ExtendAgentCollisionTrigger::EffectIns::OnDisable() {
   m_vfx = nullptr;
   GameWorld* world = hostWorld();
   RepresentWorld* view = world ? world->view() : nullptr;
-  if (shown != nullptr && view != nullptr && config->vfx) view->RemoveEffectVfx(*shown, *config->vfx);
+  if (shown != nullptr && view != nullptr && config->vfx) view->RemoveVfx(config->vfx->asset, *shown);
 }
 
 void HasAgentInRegionTrigger::EffectIns::OnActive() {

@@ -20,7 +20,7 @@ class CameraShaker;
 }
 namespace view {
 class EffectVfx;
-struct RegionVfx;
+class RegionVfx;
 struct RepresentAsset;
 }
 
@@ -80,6 +80,9 @@ class RepresentWorld {
   }
   // Hands a played effect visual back to the view's pool.
   virtual void RemoveEffectVfx(platform::engine::GameObject& /*shown*/, const view::EffectVfx& /*vfx*/) {}
+  // Hands an instance PlayEffectAsset made back to the pool under the asset's
+  // object, after its destroy animation when it has one.
+  virtual void RemoveVfx(const view::RepresentAsset& /*asset*/, platform::engine::GameObject& /*instance*/) {}
   // A hit effect on the target for 2 s: at its attachment point for `bone`,
   // moved by up to `range` on view x and y from the view's own random source,
   // `zOffset` in depth, facing like the attacker.

@@ -1,5 +1,6 @@
 #include "platform/engine/Renderer.h"
 
+#include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ShortestNumber.h"
 
 namespace platform::engine {
@@ -15,6 +16,10 @@ std::string SpriteRenderer::ReportState() const {
   return out + " sprite=" + sprite->name() + " rect=" + ShortestNumber(r.x) + "," + ShortestNumber(r.y) + "," +
          ShortestNumber(r.width) + "," + ShortestNumber(r.height) + " pivot=" + ShortestNumber(sprite->pivot().x) +
          "," + ShortestNumber(sprite->pivot().y) + " ppu=" + ShortestNumber(sprite->pixelsPerUnit());
+}
+
+std::string ParticleSystem::ReportState() const {
+  return Renderer::ReportState() + (playing_ ? " playing" : " stopped") + (main.useUnscaledTime ? " unscaled" : "");
 }
 
 }  // namespace platform::engine

@@ -20,22 +20,56 @@ AnimationState::Track* AnimationState::TrackAt(int trackIndex, bool make) {
   return &tracks_[index];
 }
 
+void TrackEntry::Reuse(const AnimationData& animation, int trackIndex, bool loopFlag) {
+  loop = loopFlag;
+  trackTime = 0.0f;
+  delay = 0.0f;
+  Complete.clear();
+  End.clear();
+  animation_ = &animation;
+  trackIndex_ = trackIndex;
+  completions_ = 0;
+  ended_ = false;
+}
+
+std::unique_ptr<TrackEntry> AnimationState::MakeEntry(const AnimationData& animation, int trackIndex, bool loop) {
+  if (spare_.empty()) return std::make_unique<TrackEntry>(animation, trackIndex, loop);
+  std::unique_ptr<TrackEntry> entry = std::move(spare_.back());
+  spare_.pop_back();
+  entry->Reuse(animation, trackIndex, loop);
+  return entry;
+}
+
 void AnimationState::EndEntry(std::unique_ptr<TrackEntry> entry) {
   if (!entry || entry->ended_) return;
   entry->ended_ = true;
   ++stepping_;
-  const auto callbacks = entry->End;
-  for (const auto& call : callbacks) call(*entry);
+  // By index: the list may not be copied (that allocates), and a callback
+  // that adds End callbacks to its own entry adds them after the walk.
+  const std::size_t count = entry->End.size();
+  for (std::size_t i = 0; i < count && i < entry->End.size(); ++i) {
+    const TrackEntry::Callback call = entry->End[i];
+    call(*entry);
+  }
   --stepping_;
   ended_.push_back(std::move(entry));
-  if (stepping_ == 0) ended_.clear();
+  if (stepping_ == 0) RecycleEnded();
+}
+
+void AnimationState::RecycleEnded() {
+  // Only outside every step and callback: an entry a callback still holds
+  // is never handed out again under it.
+  for (auto& ended : ended_) {
+    if (spare_.size() < kSpareEntries) spare_.push_back(std::move(ended));
+  }
+  ended_.clear();
 }
 
 TrackEntry* AnimationState::SetAnimation(int trackIndex, const std::string& animationName, bool loop) {
   const AnimationData* animation = data_ ? data_->FindAnimation(animationName) : nullptr;
   Track* track = animation ? TrackAt(trackIndex, true) : nullptr;
   if (!track) return nullptr;
-  auto entry = std::make_unique<TrackEntry>(*animation, trackIndex, loop);
+  auto entry = MakeEntry(*animation, trackIndex, loop);
   TrackEntry* made = entry.get();
   std::unique_ptr<TrackEntry> old = std::move(track->current);
   auto dropped = std::move(track->queue);
@@ -50,7 +84,7 @@ TrackEntry* AnimationState::AddAnimation(int trackIndex, const std::string& anim
   const AnimationData* animation = data_ ? data_->FindAnimation(animationName) : nullptr;
   Track* track = animation ? TrackAt(trackIndex, true) : nullptr;
   if (!track) return nullptr;
-  auto entry = std::make_unique<TrackEntry>(*animation, trackIndex, loop);
+  auto entry = MakeEntry(*animation, trackIndex, loop);
   TrackEntry* made = entry.get();
   if (!track->current) {
     entry->delay = std::isfinite(delay) && delay > 0.0f ? delay : 0.0f;
@@ -98,8 +132,10 @@ void AnimationState::RunCompletes(TrackEntry& entry) {
   const int track = entry.trackIndex();
   while (entry.completions_ < passes) {
     ++entry.completions_;
-    const auto callbacks = entry.Complete;
-    for (const auto& call : callbacks) {
+    // By index, as for End: the callbacks there at the start of the pass.
+    const std::size_t count = entry.Complete.size();
+    for (std::size_t i = 0; i < count && i < entry.Complete.size(); ++i) {
+      const TrackEntry::Callback call = entry.Complete[i];
       call(entry);
       // A callback that replaced the entry ends its completions here.
       if (GetCurrent(track) != &entry) return;
@@ -141,7 +177,7 @@ void AnimationState::Update(float dt) {
     }
   }
   --stepping_;
-  if (stepping_ == 0) ended_.clear();
+  if (stepping_ == 0) RecycleEnded();
 }
 
 std::string AnimationState::Report() const {

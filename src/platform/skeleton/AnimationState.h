@@ -3,8 +3,9 @@
 // animation, whether it loops, its track time, its delay and its callbacks
 // (Complete at the end of each pass through the animation, End when it leaves
 // its track). Stepped by its renderer once per frame. Entries are owned by the
-// state; an entry pointer is valid until the entry has ended (its End ran).
-// Main thread only.
+// state; an entry pointer is valid until the entry has ended (its End ran):
+// a few ended entries are kept and handed out again by later plays, so that
+// effects restarted from a pool allocate nothing. Main thread only.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,8 @@ class TrackEntry {
 
  private:
   friend class AnimationState;
+  // Back to a fresh entry; the callback lists keep their room.
+  void Reuse(const AnimationData& animation, int trackIndex, bool loopFlag);
   const AnimationData* animation_;
   int trackIndex_;
   // Passes completed so far, so that Complete runs once per pass.
@@ -89,7 +92,10 @@ class AnimationState {
     // Track time of the current entry at which the first queued one starts.
     float nextStart = 0.0f;
   };
+  static constexpr std::size_t kSpareEntries = 8;
   Track* TrackAt(int trackIndex, bool make);
+  std::unique_ptr<TrackEntry> MakeEntry(const AnimationData& animation, int trackIndex, bool loop);
+  void RecycleEnded();
   void EndEntry(std::unique_ptr<TrackEntry> entry);
   void StartNext(Track& track, float overshoot);
   void RunCompletes(TrackEntry& entry);
@@ -98,6 +104,8 @@ class AnimationState {
   std::vector<Track> tracks_;
   // Entries that ended during a callback stay alive until the step is over.
   std::vector<std::unique_ptr<TrackEntry>> ended_;
+  // Ended entries waiting to be played again, at most kSpareEntries.
+  std::vector<std::unique_ptr<TrackEntry>> spare_;
   int stepping_ = 0;
 };
 

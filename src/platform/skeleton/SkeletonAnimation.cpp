@@ -39,6 +39,22 @@ void SkeletonHolder::ClearDataCache() { DataCache().clear(); }
 
 void SkeletonHolder::Initialize() { SetSkeletonData(DataFor(skeletonDataAsset)); }
 
+void SkeletonHolder::Initialize(bool overwrite) {
+  if (!overwrite && state_) return;
+  // Data given in hand (no address) stays what the holder plays.
+  std::shared_ptr<const SkeletonData> data =
+      skeletonDataAsset.empty() && state_ ? state_->data() : DataFor(skeletonDataAsset);
+  // The same data and no skin: the skeleton and state start over in place,
+  // as remade ones would, without the allocations of remaking them.
+  if (data && state_ && skeleton_ && state_->data() == data && !skeleton_->skin()) {
+    state_->ClearTracks();
+    skeleton_->SetSlotsToSetupPose();
+    if (!startingAnimation.empty()) state_->SetAnimation(0, startingAnimation, startingLoop);
+    return;
+  }
+  SetSkeletonData(std::move(data));
+}
+
 void SkeletonHolder::SetSkeletonData(std::shared_ptr<const SkeletonData> data) {
   state_.reset();
   skeleton_.reset();
@@ -59,7 +75,11 @@ void SkeletonHolder::Step(float dt) {
 
 std::string SkeletonHolder::StateReport() const {
   if (!state_) return "skeleton=none";
-  return "skeleton=" + skeletonDataAsset + " " + state_->Report();
+  return "skeleton=" + skeletonDataAsset + " " + state_->Report() + (useUnscaledTime ? " unscaled" : "");
+}
+
+float SkeletonHolder::FrameTime() const {
+  return useUnscaledTime ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
 }
 
 const Bone* SkeletonAnimation::FindBone(const std::string& boneName) const {
@@ -76,13 +96,13 @@ void SkeletonAnimation::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
 }
 
-void SkeletonAnimation::Update() { Step(engine::Time::deltaTime()); }
+void SkeletonAnimation::Update() { Step(FrameTime()); }
 
 void SkeletonGraphic::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
 }
 
-void SkeletonGraphic::Update() { Step(engine::Time::deltaTime()); }
+void SkeletonGraphic::Update() { Step(FrameTime()); }
 
 void SkeletonMecanim::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
@@ -127,6 +147,7 @@ void CopyHolder(const SkeletonHolder& from, SkeletonHolder& to) {
   to.startingAnimation = from.startingAnimation;
   to.startingLoop = from.startingLoop;
   to.timeScale = from.timeScale;
+  to.useUnscaledTime = from.useUnscaledTime;
   // A copy plays from the start: it gets a state of its own.
   to.Initialize();
 }

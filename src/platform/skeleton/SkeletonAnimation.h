@@ -23,6 +23,8 @@ class SkeletonHolder {
   std::string startingAnimation;
   bool startingLoop = false;
   float timeScale = 1.0f;
+  // Stepped by the frame's unscaled time instead of its scaled time.
+  bool useUnscaledTime = false;
 
   // Null until initialized from loadable data.
   Skeleton* skeleton() const { return skeleton_.get(); }
@@ -30,6 +32,17 @@ class SkeletonHolder {
   // (Re)makes skeleton and state from the address; a file that does not load
   // is logged and leaves both null.
   void Initialize();
+  // Without overwrite a holder that already has a state keeps it (and its
+  // tracks); with overwrite, or without a state, as Initialize: the skeleton
+  // at its setup pose and the state playing only the starting animation.
+  void Initialize(bool overwrite);
+  // Steps the state by `dt` scaled by timeScale at once, as a frame does;
+  // 0 moves nothing.
+  void Update(float dt) { Step(dt); }
+  // Poses the skeleton from the state's current entries. The stand-in keeps
+  // no bone motion, so a pose is only counted.
+  void Apply() { ++applyCount_; }
+  int applyCount() const { return applyCount_; }
   // From data in hand (tests, generated skeletons); null clears both.
   void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
   // The data shared under the address, read on first use; null, logged, when
@@ -44,16 +57,19 @@ class SkeletonHolder {
 
  protected:
   void Step(float dt);
+  float FrameTime() const;
   std::string StateReport() const;
 
  private:
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
   int meshBuilds_ = 0;
+  int applyCount_ = 0;
 };
 
 class SkeletonAnimation : public engine::Renderer, public SkeletonHolder {
  public:
+  using SkeletonHolder::Update;
   skeleton::AnimationState* AnimationState() const { return state(); }
   // Null when the skeleton has no such bone (or there is no skeleton).
   const Bone* FindBone(const std::string& boneName) const;
@@ -70,6 +86,7 @@ class SkeletonAnimation : public engine::Renderer, public SkeletonHolder {
 
 class SkeletonGraphic : public engine::Component, public SkeletonHolder {
  public:
+  using SkeletonHolder::Update;
   skeleton::AnimationState* AnimationState() const { return state(); }
   std::string ReportState() const override { return StateReport(); }
   std::string TypeName() const override { return "SkeletonGraphic"; }

@@ -1,6 +1,7 @@
-// An agent's authored view configuration, carried by its character config and
-// read by the battle for view hooks: its portrait, hit effects and hit sounds.
-// Plain data; the other view fields arrive with the view features that use them.
+// An agent's authored view configuration, carried by its character config:
+// its view templates, idle and walk animations, hit and death effects and
+// combat sounds, read by the battle's view hooks and the character view.
+// Plain data.
 #pragma once
 
 #include <string>
@@ -14,8 +15,18 @@ namespace view {
 
 class AgentRepresentConfig : public GameLogic::GameConfigAsset {
  public:
+  // The battle view object (a skeletal character).
+  std::string objectAsset;
   // The object template of the agent's portrait in the UI.
   std::string objectAssetUI;
+  // Put under the character's position node.
+  std::string attachmentAsset;
+  // Shown while the character is off the ground.
+  std::string shadow;
+  // Animation names of the idle and walk loops; the run animation is carried only.
+  std::string idleAnimation;
+  std::string walkAnimation;
+  std::string runAnimation;
   // With it set the agent dies with its own death effect, else with the global one.
   bool userDieVfx = false;
   RepresentAsset dieVfx;
@@ -37,7 +48,13 @@ class AgentRepresentConfig : public GameLogic::GameConfigAsset {
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
+    v("objectAsset", self.objectAsset);
     v("objectAssetUI", self.objectAssetUI);
+    v("attachmentAsset", self.attachmentAsset);
+    v("shadow", self.shadow);
+    v("idleAnimation", self.idleAnimation);
+    v("walkAnimation", self.walkAnimation);
+    v("runAnimation", self.runAnimation);
     v("userDieVfx", self.userDieVfx);
     v("dieVfx", self.dieVfx);
     v("hitDownAudioEvent", self.hitDownAudioEvent);

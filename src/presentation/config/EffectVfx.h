@@ -1,6 +1,8 @@
-// The visual of an effect on its host, in least form: the object template,
-// a random spread on the view plane, a depth layer, the time base and the
-// attachment bone. Plain data that effect configs carry; the view plays it.
+// The authored visual-effect records: the base VfxConfig (the effect asset, a
+// random spread on the view plane, a depth layer, the time base) and its four
+// kinds, each saying where its user places it: AgentVfx on an agent, RegionVfx
+// over a region, EffectVfx on an effect's host, HitVfx on a hit target. Plain
+// data that battle configs carry; the view plays them.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,40 @@ class VfxConfig : public fw::JsonSerializable {
   }
 };
 
+// Played on an agent by the represent world, at the hang-up point `parent`;
+// with `attchParent` it follows that point, else it stays where it started.
+class AgentVfx : public VfxConfig {
+ public:
+  CharacterBone parent = CharacterBone::Root;
+  bool attchParent = false;
+  float duration = 2.0f;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    VfxConfig::JsonFields(self, v);
+    v("parent", self.parent);
+    v("attchParent", self.attchParent);
+    v("duration", self.duration);
+  }
+};
+
+// Played over an area action's region for `duration` seconds, turned with the
+// region's full direction or, without `yRotateWithDirection`, only mirrored
+// left or right.
+class RegionVfx : public VfxConfig {
+ public:
+  float duration = 2.0f;
+  bool yRotateWithDirection = false;
+
+  template <class Self, class V>
+  static void JsonFields(Self& self, V& v) {
+    VfxConfig::JsonFields(self, v);
+    v("duration", self.duration);
+    v("yRotateWithDirection", self.yRotateWithDirection);
+  }
+};
+
+// Shown on an effect's host while the effect is active, at the hang-up point `parent`.
 class EffectVfx : public VfxConfig {
  public:
   CharacterBone parent = CharacterBone::Root;

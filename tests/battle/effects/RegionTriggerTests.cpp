@@ -395,7 +395,7 @@ struct CircleView : RecordingWorld {
     shown = platform::engine::GameObject::Create(asset.objectAsset);
     return shown;
   }
-  void RemoveEffectVfx(platform::engine::GameObject& vfx, const view::EffectVfx&) override {
+  void RemoveVfx(const view::RepresentAsset&, platform::engine::GameObject& vfx) override {
     calls.push_back("remove " + vfx.name());
   }
   platform::engine::GameObject* node = platform::engine::GameObject::Create("node");

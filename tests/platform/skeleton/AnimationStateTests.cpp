@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Time.h"
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "platform/skeleton/SkeletonJson.h"
 
@@ -114,6 +115,56 @@ TEST(AnimationState, ACompletionMayReplaceItsOwnEntry) {
   ASSERT_NE(state.GetCurrent(0), nullptr);
   EXPECT_EQ(state.GetCurrent(0)->animation().name, "loop");
   EXPECT_EQ(state.Report(), "tracks 0:loop 0.0000/1.0000 loop");
+}
+
+TEST(AnimationState, AnEndedEntryIsPlayedAgainFreshOnceItsCallbacksRan) {
+  AnimationState state(Marker());
+  TrackEntry* born = state.SetAnimation(0, "born", false);
+  born->Complete.push_back([](TrackEntry&) {});
+  bool endedFirst = false;
+  born->End.push_back([&](TrackEntry& ended) {
+    endedFirst = true;
+    // Ending, it is not yet anyone else's.
+    EXPECT_NE(state.GetCurrent(0), &ended);
+  });
+  state.Update(0.2f);
+  TrackEntry* loop = state.SetAnimation(0, "loop", true);
+  EXPECT_TRUE(endedFirst);
+  EXPECT_NE(loop, born);
+  TrackEntry* still = state.AddAnimation(0, "still", false, 0.5f);
+  ASSERT_EQ(still, born) << "the ended entry is reused";
+  EXPECT_EQ(still->animation().name, "still");
+  EXPECT_EQ(still->trackTime, 0.0f);
+  EXPECT_EQ(still->delay, 0.5f);
+  EXPECT_TRUE(still->Complete.empty());
+  EXPECT_TRUE(still->End.empty());
+  state.Update(0.6f);
+  EXPECT_EQ(state.GetCurrent(0), still);
+}
+
+TEST(SkeletonAnimationComponent, ReinitialisingWithOverwriteStartsOverAndWithoutKeepsTheTracks) {
+  engine::Engine engine(std::make_unique<engine::VirtualClock>());
+  auto* renderer = engine::GameObject::Create("fx")->AddComponent<SkeletonAnimation>();
+  renderer->startingAnimation = "loop";
+  renderer->startingLoop = true;
+  renderer->SetSkeletonData(Marker());
+  renderer->AnimationState()->SetAnimation(1, "born", false);
+  renderer->Update(0.3f);
+  renderer->Initialize(false);
+  EXPECT_EQ(renderer->AnimationState()->GetCurrent(0)->trackTime, 0.3f);
+  EXPECT_NE(renderer->AnimationState()->GetCurrent(1), nullptr);
+  renderer->Initialize(true);
+  EXPECT_EQ(renderer->AnimationState()->GetCurrent(0)->trackTime, 0.0f);
+  EXPECT_EQ(renderer->AnimationState()->GetCurrent(1), nullptr);
+  ASSERT_NE(renderer->skeleton(), nullptr) << "data given in hand is kept";
+  renderer->Update(0.0f);
+  EXPECT_EQ(renderer->AnimationState()->GetCurrent(0)->trackTime, 0.0f);
+  // On unscaled time a frame steps it by the frame's own length.
+  engine::Time::SetTimeScale(0.5f);
+  renderer->useUnscaledTime = true;
+  engine.RunFrame(0.2f);
+  EXPECT_EQ(renderer->AnimationState()->GetCurrent(0)->trackTime, 0.2f);
+  engine::Time::SetTimeScale(1.0f);
 }
 
 TEST(SkeletonAnimationComponent, StepsItsStateEachFrameAndFollowsABone) {

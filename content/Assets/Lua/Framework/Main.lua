@@ -8,6 +8,7 @@ local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
 local PresentedBattles = require("Framework.PresentedBattles")
+local VfxSample = require("Framework.VfxSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -59,7 +60,9 @@ end
 local presenting = false
 local function StartPresenting()
   presenting = true
-  PresentedBattles.Start(function() app.GameEnvironment.Quit() end)
+  PresentedBattles.Start(function()
+    VfxSample.Start(function() app.GameEnvironment.Quit() end)
+  end)
 end
 
 function GameMain.Start()
@@ -91,6 +94,7 @@ function Update(deltaTime, unscaledDeltaTime)
   frames = frames + 1
   if presenting then
     PresentedBattles.Update()
+    VfxSample.Update()
     return
   end
   FileSample.Poll()

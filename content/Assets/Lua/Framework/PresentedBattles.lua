@@ -6,6 +6,7 @@
 local Util = require("Framework.Util")
 local AuthoredBattles = require("Battle.AuthoredBattles")
 local CreationBattle = require("Battle.CreationBattle")
+local VfxSample = require("Framework.VfxSample")
 
 local PresentedBattles = {}
 
@@ -58,6 +59,7 @@ local function DumpAt(name)
 end
 
 local function PlayCreation()
+  VfxSample.ReportBattle()
   stage = "creation"
   CreationBattle.Start(function()
     stage = nil
