@@ -43,6 +43,7 @@
 #include "platform/engine/SceneFile.h"
 #include "platform/engine/Debug.h"
 #include "ui/UIHelper.h"
+#include "ui/UIMessageBox.h"
 
 namespace {
 
@@ -255,12 +256,24 @@ void InstallAppServices(const Options& options) {
   };
   services.TimeEvent = [](const std::string& eventName) { VTG::VIVereziviv::TimeEvent(eventName); };
   services.SetOnlineDataJson = [](const std::string& json) { VT::UIHelper::SetOnlineDataJson(json); };
+  // A full disk during the first-run copy stops at the free-storage box; a
+  // storage query that fails is logged, the copy's error stands.
+  services.ShowFreeMemoryBox = [] {
+    try {
+      ui::UIMessageBox::ShowFreeMemoryBox();
+    } catch (const std::exception& error) {
+      if (auto* log = fw::Log::Error()) log->Put("the free storage is not known: {0}", error.what());
+    }
+  };
   services.AllowPlainTransport = &PlainTransportAllowed;
   res::AppServices::Install(std::move(services));
 
   // The UI sits below the start-up too.
   VT::UIHelper::DefaultConfigGetInt = [](std::int32_t defaultValue, std::string_view key) {
     return app::DefaultConfig::instance().GetInt(defaultValue, {key});
+  };
+  VT::UIHelper::DefaultConfigGetLanString = [](std::string_view key, std::string_view defaultValue) {
+    return app::DefaultConfig::instance().GetLanString(key, defaultValue);
   };
   VT::UIHelper::QuitApplication = [] { app::GameEnvironment::RequestQuit(); };
 
