@@ -131,7 +131,7 @@ void LoadProgressBar::UpdateLoader(float fProgres) {
       // A label the settings got wrong still shows, as it stands.
       m_drawn = m_label;
     }
-    text->SetText(m_drawn);
+    text->AssignText(m_drawn);
   }
   const float width = m_ProgressWidth * fProgres / 100.0f;
   // An unchanged width marks no layout: most frames of a long check move nothing.

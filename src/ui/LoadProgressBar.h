@@ -75,8 +75,8 @@ class LoadProgressBar : public platform::lua::ScriptObject {
   platform::engine::ObjectRef<platform::engine::GameObject> m_pUIBg;
   platform::engine::ObjectRef<platform::engine::GameObject> m_pTip_bkg;
   platform::engine::ObjectRef<platform::engine::GameObject> m_pResLoader;
-  // The label read once per Init, and the text drawn last: a frame whose
-  // whole percent is unchanged writes nothing.
+  // The label read once per Init, and the text drawn last (its storage
+  // reused): a frame whose whole percent is unchanged writes nothing.
   std::string m_label;
   std::string m_drawn;
   int m_drawnPercent = -1;

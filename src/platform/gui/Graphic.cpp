@@ -151,6 +151,12 @@ void Text::SetText(std::string value) {
   SetVerticesDirty();
 }
 
+void Text::AssignText(std::string_view value) {
+  if (text_ == value) return;
+  text_.assign(value);
+  SetVerticesDirty();
+}
+
 void Text::OnPopulateMesh(VertexHelper& mesh) {
   if (text_.empty()) return;
   Graphic::OnPopulateMesh(mesh);

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Camera.h"
@@ -147,6 +148,9 @@ class Text : public Graphic {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string value);
+  // The same, written into the held text's storage: a text rewritten every
+  // frame allocates nothing once its storage is large enough.
+  void AssignText(std::string_view value);
   std::shared_ptr<Font> font;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
