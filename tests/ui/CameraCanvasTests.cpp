@@ -130,10 +130,11 @@ TEST_F(CameraCanvasTest, TheSceneCameraSurvivesUntilTheNextScenesCameraReplacesI
   engine.RegisterScene("WithCamera", [](platform::engine::Scene&) {
     GameObject::Create("Main Camera")->AddComponent<Camera>()->gameObject()->AddComponent<MainCamera>();
   });
+  const platform::engine::ObjectRef<GameObject> kept(first);
   LoadScene("WithCamera");
-  EXPECT_TRUE(first->IsDestroyed() || GameObject::Find("Main Camera") != first);
+  EXPECT_EQ(kept.Get(), nullptr);  // the kept camera's object is gone
   ASSERT_NE(MainCamera::sceneCamera(), nullptr);
-  EXPECT_NE(MainCamera::sceneCamera(), firstCamera);
+  EXPECT_EQ(MainCamera::sceneCamera()->gameObject()->name(), "Main Camera");
   LoadScene("Second");  // the destroyed camera hears no scene change
 }
 
@@ -352,8 +353,9 @@ TEST_F(CameraCanvasTest, OnlyTheFirstObjectOfANameSurvivesAndActivates) {
     object->SetActive(true);
     EXPECT_EQ(object->name(), c.name);
     EXPECT_EQ(target->activeSelf(), c.kept) << c.name;
+    const platform::engine::ObjectRef<GameObject> held(object);
     LoadScene("First");
-    EXPECT_EQ(!object->IsDestroyed() && GameObject::Find(c.name) == object, c.kept) << c.name;
+    EXPECT_EQ(held.Get() != nullptr, c.kept) << c.name;
   }
 }
 
