@@ -22,6 +22,7 @@
 #include "app/settings/PlayerSave.h"
 #include "app/settings/PlayerSaveInAndroid.h"
 #include "battle/world/LocalBattleLog.h"
+#include "framework/text/Log.h"
 #include "net/AppServices.h"
 #include "net/DownloadSpeedStatistics.h"
 #include "net/GameAnalyticsManager.h"
@@ -39,6 +40,7 @@
 #include "resources/ContentDecoding.h"
 #include "resources/UpdateComponents.h"
 #include "ui/UIHelper.h"
+#include "ui/UIMessageBox.h"
 
 namespace app {
 namespace {
@@ -144,12 +146,24 @@ void InstallAppServices(const std::string& updateConfigUrl) {
   };
   services.TimeEvent = [](const std::string& eventName) { VTG::VIVereziviv::TimeEvent(eventName); };
   services.SetOnlineDataJson = [](const std::string& json) { VT::UIHelper::SetOnlineDataJson(json); };
+  // A full disk during the first-run copy stops at the free-storage box; a
+  // storage query that fails is logged, the copy's error stands.
+  services.ShowFreeMemoryBox = [] {
+    try {
+      ui::UIMessageBox::ShowFreeMemoryBox();
+    } catch (const std::exception& error) {
+      if (auto* log = fw::Log::Error()) log->Put("the free storage is not known: {0}", error.what());
+    }
+  };
   services.AllowPlainTransport = &PlainTransportAllowed;
   res::AppServices::Install(std::move(services));
 
   // The UI sits below the start-up too.
   VT::UIHelper::DefaultConfigGetInt = [](std::int32_t defaultValue, std::string_view key) {
     return DefaultConfig::instance().GetInt(defaultValue, {key});
+  };
+  VT::UIHelper::DefaultConfigGetLanString = [](std::string_view key, std::string_view defaultValue) {
+    return DefaultConfig::instance().GetLanString(key, defaultValue);
   };
   VT::UIHelper::QuitApplication = [] { GameEnvironment::RequestQuit(); };
 

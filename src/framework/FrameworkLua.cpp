@@ -196,7 +196,14 @@ void BindEventHub(platform::lua::LuaEnv& env) {
       },
       std::make_index_sequence<kMaxScriptArgs + 1>{});
   env.Class<LuaToCsEventDispatcher>("fw.LuaToCsEventDispatcher")
-      .Function("StartGameLoadingProcess", &LuaToCsEventDispatcher::StartGameLoadingProcess);
+      .Function("StartGameLoadingProcess", &LuaToCsEventDispatcher::StartGameLoadingProcess)
+      .Function("ShowStartGameLoadingProcess", &LuaToCsEventDispatcher::ShowStartGameLoadingProcess)
+      .Function("ShowGameLoadingUIElem", &LuaToCsEventDispatcher::ShowGameLoadingUIElem)
+      .Function("SetResourceLoadingProcess", &LuaToCsEventDispatcher::SetResourceLoadingProcess)
+      .Function("SetResourceLoadingText", &LuaToCsEventDispatcher::SetResourceLoadingText)
+      .Function("SetUIProcessBarVisible", &LuaToCsEventDispatcher::SetUIProcessBarVisible)
+      .Function("SetUIProcessBarTitle", &LuaToCsEventDispatcher::SetUIProcessBarTitle)
+      .Function("SetUIProcessBarValue", &LuaToCsEventDispatcher::SetUIProcessBarValue);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The battle scene's camera and its fixed-width adapter. MainCamera marks the
-// camera of the battle scene: while its object lives, sceneCamera() is the
-// Camera on that object (the last one to wake wins). CameraFixWidth keeps a
-// fixed width of the world in view whatever the screen's aspect. Main thread.
+// The scene camera and its fixed-width adapter. MainCamera registers the
+// scene's camera process-wide (sceneCamera): the first one survives scene
+// loads, and the camera object of each later scene replaces it, destroying
+// the older object. At each active-scene change the kept camera returns to
+// `initPosition`. CameraFixWidth keeps `fixWidth` pixels of the art (at
+// `pixelToUnits` per world unit) in view whatever the screen's aspect.
+// Engine components; main thread.
 #pragma once
 
 #include "framework/data/TypeKey.h"
@@ -13,29 +16,42 @@ namespace ui {
 
 class MainCamera : public platform::engine::Component {
  public:
-  // The scene camera, or none.
-  static platform::engine::Camera* sceneCamera() { return s_camera.Get(); }
+  platform::engine::Vector3 initPosition;
+
+  // The registered scene camera, or none once its object went.
+  static platform::engine::Camera* sceneCamera() { return s_sceneCamera.Get(); }
+  static bool isDontDestroy() { return s_isDontDestroy; }
+  float initSize() const { return m_initSize; }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  static inline platform::engine::ObjectRef<platform::engine::Camera> s_camera;
+  void OnActiveSceneChanged();
+
+  static inline platform::engine::ObjectRef<platform::engine::Camera> s_sceneCamera;
+  static inline bool s_isDontDestroy = false;
+  float m_initSize = 0.0f;
+  int m_sceneChanged = 0;
 };
 
 class CameraFixWidth : public platform::engine::Component {
  public:
-  // The width to keep in view, in pixels of the art, and the art's pixels per world unit.
-  float fixedWidth = 1920.0f;
-  float pixelToUnit = 100.0f;
-  // Only ever enlarge the size.
+  int fixWidth = 0;
   bool asMinimum = false;
+  int pixelToUnits = 100;
+  platform::engine::ObjectRef<platform::engine::Camera> fixedCamera;
+  float fixedUnitSize = 0.0f;
 
-  // Sets the camera's size to half the fixed width in units divided by the
-  // screen's aspect (width / height). Nothing without a camera on this
-  // object or with a width, unit or screen that is not positive.
+  // Size = fixedUnitSize / (screen width / screen height); with asMinimum the
+  // camera only widens. Nothing without a camera or with a width or unit
+  // that is not positive.
   void AdaptOrthographicSize();
+
+ protected:
+  // The unit size is a whole number of units halved: 1080 at 100 gives 5.
+  void Start() override;
 };
 
 }  // namespace ui

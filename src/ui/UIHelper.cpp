@@ -427,6 +427,10 @@ std::int32_t UIHelper::GetDefaultConfigInt(std::string_view key, std::int32_t de
   return DefaultConfigGetInt ? DefaultConfigGetInt(defaultValue, key) : defaultValue;
 }
 
+std::string UIHelper::GetDefaultConfigLanString(std::string_view key, std::string_view defaultValue) {
+  return DefaultConfigGetLanString ? DefaultConfigGetLanString(key, defaultValue) : std::string(defaultValue);
+}
+
 std::vector<std::string> UIHelper::GetEnumNames(std::vector<std::pair<std::string, std::int64_t>> members) {
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
     return a.second != b.second ? a.second < b.second : a.first < b.first;

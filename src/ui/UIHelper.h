@@ -56,6 +56,9 @@ class UIHelper {
   // What the start-up installs: the default settings' numbers (the
   // settings live above the UI) and the application's quit.
   static inline std::function<std::int32_t(std::int32_t defaultValue, std::string_view key)> DefaultConfigGetInt;
+  // The current language's text of `key` in the default settings, else `defaultValue`.
+  static inline std::function<std::string(std::string_view key, std::string_view defaultValue)>
+      DefaultConfigGetLanString;
   static inline std::function<void()> QuitApplication;
 
   static inline bool ms_openBlurEffect = false;
@@ -135,6 +138,7 @@ class UIHelper {
   static bool IsFileExist(const std::string& filePath);
   static bool IsTexturesExist(const std::string&) { return false; }
   static std::int32_t GetDefaultConfigInt(std::string_view key, std::int32_t defaultValue = 0);
+  static std::string GetDefaultConfigLanString(std::string_view key, std::string_view defaultValue);
   // Members of an enumeration, by value (the order they are declared in).
   static std::vector<std::string> GetEnumNames(std::vector<std::pair<std::string, std::int64_t>> members);
   static void ReleaseVideo(Transform* tfm);

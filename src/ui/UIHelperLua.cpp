@@ -210,6 +210,12 @@ void BindLayers(platform::lua::LuaEnv& env) {
     UIExtend::AddChild(parent.transform(), child.transform(), static_cast<Alignment>(alignment));
   });
   env.Class<UIPanelManager>("ui.UIPanelManager")
+      // Whether a layer of that name is registered and its node lives.
+      .Function("IsLayerBound",
+                [](const std::string& layer) {
+                  auto found = UIPanelManager::layersNode.find(layer);
+                  return found != UIPanelManager::layersNode.end() && found->second.Get() != nullptr;
+                })
       .Base<platform::engine::Component>()
       .Method("AddPanelToLayer",
               [](UIPanelManager& m, const std::string& layer, int order, const std::string& sortLayer, NodeArg panel) {

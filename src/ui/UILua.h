@@ -27,6 +27,8 @@ std::size_t AssetSize(const platform::engine::Object& asset);
 void RegisterUiLua(platform::lua::LuaEnv& env);
 // The binders and their holders (part of RegisterUiLua).
 void RegisterBinderLua(platform::lua::LuaEnv& env);
+// The start-up loader and the view helpers (part of RegisterUiLua).
+void RegisterStartupLua(platform::lua::LuaEnv& env);
 // UIHelper, the panel layers and the language labels (part of RegisterUiLua).
 void RegisterHelperLua(platform::lua::LuaEnv& env);
 // The rich text's parser (part of RegisterUiLua).

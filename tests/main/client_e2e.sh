@@ -51,6 +51,11 @@ expect "$data/client.txt" "[lua] UI: the two Ok buttons share one field, the lat
 expect "$data/client.txt" "[lua] UI: en texts Sample Battle / Settings"
 expect "$data/client.txt" "[lua] UI: zh texts 示例战斗 / 设置"
 expect "$data/client.txt" "[lua] UI: dump of SamplePanel written"
+# The start-up UI: the bars driven by the scripts, the root canvas's
+# components and a strip built through the line polygon.
+expect "$data/client.txt" "[lua] UI: start bar 1, progress bar 1, resource check 100% after"
+expect "$data/client.txt" "[lua] UI: version v1.0.0, layer Top bound, UI camera stacked"
+expect "$data/client.txt" "[lua] UI: strip 3 points, 6 vertices"
 expect "$data/client/ui_dump.txt" "SamplePanel"
 expect "$data/client/ui_dump.txt" "Hint [inactive]"
 # The panel was made once the font was held, so its texts took it.

@@ -31,6 +31,8 @@
 #include "resources/ResourceLoader.h"
 #include "ui/LanguageService.h"
 #include "ui/MainCamera.h"
+#include "ui/UIProgressBar.h"
+#include "ui/UIRegistration.h"
 
 namespace app {
 
@@ -61,6 +63,11 @@ void SetUpEntry() {
       done(nullptr);
     }
   };
+}
+
+// The root canvas's progress bar, when there is one, follows event 6 from here on.
+void InitProgressBar() {
+  if (auto* bar = ui::UIProgressBar::Instance()) bar->Init();
 }
 
 void RaiseProgress(int weight, float percent) {
@@ -101,8 +108,7 @@ void Register(const char* name) {
 void RegisterSceneComponents() {
   static const bool registered = [] {
     platform::gui::RegisterComponents();
-    Register<ui::MainCamera>("MainCamera");
-    Register<ui::CameraFixWidth>("CameraFixWidth");
+    ui::RegisterUiComponents();
     platform::engine::SceneFile::RegisterComponent(
         "CreateNpcInSceneBehavior",
         [](platform::engine::GameObject& o) { o.AddComponent<GameLogic::CreateNpcInSceneBehavior>(); },
@@ -153,6 +159,7 @@ void GameClient::InitGame() {
   platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
   fw::CoroutinePoolAlloc::Instance()->SetLevel(fw::CoroutineLevel::Ultimate);
+  InitProgressBar();
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();
@@ -180,6 +187,7 @@ void PreviewGame::InitGame() {
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
+  InitProgressBar();
 
   ProcedureManager& procedures = ProcedureManager::Instance();
   procedures.Init();

@@ -18,6 +18,7 @@ namespace app {
 namespace {
 constexpr const char* kUIRootCanvasFile = "Assets/ResourcesAb/UI/UIRootCanvas.prefab";
 constexpr const char* kUICameraName = "UICamera";
+constexpr const char* kSceneCameraName = "Main Camera";
 }  // namespace
 
 void MakeUIRootCanvas() {
@@ -34,15 +35,18 @@ void MakeUIRootCanvas() {
     if (auto* log = fw::Log::Error()) log->Put("the UI root \"{0}\" was not made: {1}", kUIRootCanvasFile, e.what());
     return;
   }
-  // The file keeps the UI camera with its canvas; in the scene it stands on
-  // its own, as a canvas placed in front of its own child would move it.
+  // The file keeps the UI and scene cameras with their canvas; in the scene
+  // they stand on their own, as a canvas placed in front of its own child
+  // would move it.
   platform::engine::GameObject* root = VT::UIHelper::GetRootCanvasObject();
   if (!root) return;
-  for (int i = 0; i < root->childCount(); ++i) {
-    platform::engine::GameObject* child = root->GetChild(i);
-    if (child->name() == kUICameraName) {
-      child->transform().SetParent(nullptr, true);
-      break;
+  for (const char* name : {kUICameraName, kSceneCameraName}) {
+    for (int i = 0; i < root->childCount(); ++i) {
+      platform::engine::GameObject* child = root->GetChild(i);
+      if (child->name() == name) {
+        child->transform().SetParent(nullptr, true);
+        break;
+      }
     }
   }
 }

@@ -30,6 +30,15 @@ Camera* Camera::main() {
   return nullptr;
 }
 
+void Camera::GetAllCameras(std::vector<Camera*>& out) {
+  out.clear();
+  Engine* engine = Engine::Current();
+  if (!engine) return;
+  for (Camera* camera : engine->FindObjectsOfType<Camera>()) {
+    if (camera->isActiveAndEnabled()) out.push_back(camera);
+  }
+}
+
 int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
 int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
 float Camera::aspect() const {

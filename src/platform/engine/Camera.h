@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
@@ -65,6 +66,19 @@ class RenderTexture final : public Object {
   bool created_ = true;
 };
 
+// The displays a camera or a canvas may draw on: this machine has one, the screen.
+class Display {
+ public:
+  static int displayCount() { return 1; }
+  // A screen point relative to the display it falls on, that display's number
+  // in z; the zero vector where displays are not told apart, as here.
+  static Vector3 RelativeMouseAt(Vector3) { return {}; }
+};
+
+// How a camera takes part in a render pipeline's stack: a base camera draws
+// first, then the overlay cameras of its stack in order.
+enum class CameraRenderType : int { Base = 0, Overlay = 1 };
+
 struct Ray {
   Vector3 origin;
   Vector3 direction;  // unit length
@@ -82,9 +96,15 @@ class Camera : public Component {
   float farClipPlane = 1000.0f;
   float depth = 0.0f;
   std::shared_ptr<RenderTexture> targetTexture;
+  int targetDisplay = 0;
+  CameraRenderType renderType = CameraRenderType::Base;
+  // A base camera's overlay cameras, drawn over it in this order.
+  std::vector<ObjectRef<Camera>> cameraStack;
 
   // The first active, enabled camera tagged "MainCamera", in creation order.
   static Camera* main();
+  // The active, enabled cameras of the loaded scenes, in creation order.
+  static void GetAllCameras(std::vector<Camera*>& out);
 
   int pixelWidth() const;
   int pixelHeight() const;

@@ -275,6 +275,7 @@ void Engine::RemoveLive(Object& object) {
 // Brings a component's delivered state in line with its object and flags: Awake
 // once the object is active, then OnEnable or OnDisable as the state flips.
 void Engine::SyncComponent(Component& c) {
+  ++GameObject::s_hierarchyEpoch;
   if (c.IsDestroyed()) return;
   if (!c.awoken_) {
     if (!c.gameObject_->activeInHierarchy()) return;
@@ -292,6 +293,7 @@ void Engine::SyncComponent(Component& c) {
 }
 
 void Engine::SyncTree(GameObject& object) {
+  ++GameObject::s_hierarchyEpoch;
   for (size_t i = 0; i < object.components_.size(); ++i) SyncComponent(*object.components_[i]);
   for (size_t i = 0; i < object.children_.size(); ++i) SyncTree(*object.children_[i]);
 }

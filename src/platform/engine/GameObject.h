@@ -153,6 +153,10 @@ class GameObject final : public Object {
   // no object's version has moved, so a walk over many objects can skip
   // reading each one's.
   static std::uint64_t componentsEpoch() { return s_componentsEpoch; }
+  // Changes whenever an object is activated or deactivated, moves to another
+  // parent or sibling place, or a component is enabled or disabled: with the
+  // components epoch, what a walk of the tree found stays right while both stand.
+  static std::uint64_t hierarchyEpoch() { return s_hierarchyEpoch; }
 
  private:
   friend class Engine;
@@ -178,6 +182,7 @@ class GameObject final : public Object {
   std::uint64_t componentsVersion_ = 0;
   // One engine lives at a time, on the main thread.
   static inline std::uint64_t s_componentsEpoch = 0;
+  static inline std::uint64_t s_hierarchyEpoch = 0;
   // What GetComponent found for a few types, each right while the version it
   // was found at stands; replaced in turn.
   struct FoundComponent {

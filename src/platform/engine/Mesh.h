@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,24 @@ class Mesh final : public Object {
   // Indices into the vertices, three per triangle.
   const std::vector<std::int32_t>& triangles() const { return triangles_; }
   void SetTriangles(std::vector<std::int32_t> triangles) { triangles_ = std::move(triangles); }
+  // Copies into the held streams, reusing their storage: a mesh rebuilt each
+  // frame at one size allocates nothing once warm.
+  void SetVertices(std::span<const Vector3> vertices) { vertices_.assign(vertices.begin(), vertices.end()); }
+  void SetUVs(std::span<const Vector2> uv) { uv_.assign(uv.begin(), uv.end()); }
+  void SetTriangles(std::span<const std::int32_t> triangles) { triangles_.assign(triangles.begin(), triangles.end()); }
 
   const Bounds& bounds() const { return bounds_; }
   void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
+
+  // Each vertex's normal: the normalised sum of cross(b - a, c - a) over the
+  // triangles that use it (zero for a vertex no triangle uses).
+  void RecalculateNormals();
+  // The box around every vertex (empty without vertices).
+  void RecalculateBounds();
+  // Per vertex, the direction along which u grows, made perpendicular to the
+  // normal, with w -1 where the uv space is mirrored; needs normals and uvs
+  // (zero tangents without them).
+  void RecalculateTangents();
 
   // Empties every stream and the bounds.
   void Clear();

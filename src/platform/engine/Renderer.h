@@ -23,7 +23,13 @@ class Renderer : public Component {
 
 class SpriteRenderer : public Renderer {
  public:
+  // Simple draws the sprite at its own size; sliced and tiled fill `size`.
+  enum class DrawMode : int { Simple = 0, Sliced = 1, Tiled = 2 };
+
   std::shared_ptr<Sprite> sprite;
+  DrawMode drawMode = DrawMode::Simple;
+  // World units; read while the draw mode is not simple.
+  Vector2 size{1.0f, 1.0f};
 
   std::string ReportState() const override;
   std::string TypeName() const override { return "SpriteRenderer"; }

@@ -150,6 +150,7 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(siblings, owner_);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, owner_);
+  ++GameObject::s_hierarchyEpoch;
 }
 
 void Transform::SetAsLastSibling() {

@@ -15,8 +15,16 @@ struct Running {
   bool bound = false;
   float from = 0, to = 0, duration = 0, elapsed = 0;
   std::function<void(float)> set;
+  std::function<void()> onComplete;
   int hook = 0;
 };
+
+// The end handed over, then the completion; the record may go with the hook,
+// so the caller holds it.
+void Finish(Running& tween) {
+  tween.set(tween.to);
+  if (tween.onComplete) tween.onComplete();
+}
 
 // In start order; ended tweens fall out as their records go.
 std::vector<std::weak_ptr<Running>>& Live() {
@@ -41,10 +49,16 @@ void MakeHolder() {
 }  // namespace
 
 int Tween::To(Object* owner, float from, float to, float duration, std::function<void(float)> set) {
+  return To(owner, from, to, duration, std::move(set), nullptr);
+}
+
+int Tween::To(Object* owner, float from, float to, float duration, std::function<void(float)> set,
+              std::function<void()> onComplete) {
   Engine* engine = Engine::Current();
   if (!engine || !set) return 0;
   if (!(duration > 0.0f)) {
     set(to);
+    if (onComplete) onComplete();
     return 0;
   }
   auto tween = std::make_shared<Running>();
@@ -54,6 +68,7 @@ int Tween::To(Object* owner, float from, float to, float duration, std::function
   tween->to = to;
   tween->duration = duration;
   tween->set = std::move(set);
+  tween->onComplete = std::move(onComplete);
   MakeHolder();
   auto& live = Live();
   std::erase_if(live, [](const std::weak_ptr<Running>& w) { return w.expired(); });
@@ -69,13 +84,31 @@ int Tween::To(Object* owner, float from, float to, float duration, std::function
     self->elapsed += Time::deltaTime();
     if (self->elapsed >= self->duration) {
       current->RemoveFrameHook(self->hook);
-      self->set(self->to);
+      Finish(*self);
       return;
     }
     const float t = self->elapsed / self->duration;
     self->set(self->from + (self->to - self->from) * t);
   });
   return tween->hook;
+}
+
+int Tween::Complete(const Object* owner) {
+  if (!owner) return 0;
+  // Completions may start new tweens of the same owner: only those running
+  // now are ended.
+  std::vector<std::shared_ptr<Running>> ending;
+  for (const auto& weak : Live()) {
+    std::shared_ptr<Running> tween = weak.lock();
+    if (tween && tween->bound && tween->owner.Get() == owner && tween->hook != 0) ending.push_back(std::move(tween));
+  }
+  Engine* engine = Engine::Current();
+  for (const auto& tween : ending) {
+    if (engine) engine->RemoveFrameHook(tween->hook);
+    tween->hook = 0;
+    Finish(*tween);
+  }
+  return static_cast<int>(ending.size());
 }
 
 void Tween::Kill(int id) {

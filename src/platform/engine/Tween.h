@@ -26,6 +26,13 @@ class Tween {
   // Starts a tween of `duration` seconds; 0 or less sets `to` at once and
   // gives 0. Otherwise the id, for Kill. 0 without an engine.
   static int To(Object* owner, float from, float to, float duration, std::function<void(float)> set);
+  // The same, with `onComplete` called after the end is handed over (at once
+  // for a duration of 0 or less; never for a tween killed or whose owner went).
+  static int To(Object* owner, float from, float to, float duration, std::function<void(float)> set,
+                std::function<void()> onComplete);
+  // Ends every running tween bound to `owner` now: each hands over its end and
+  // runs its completion. Answers how many there were.
+  static int Complete(const Object* owner);
   // Stops the tween where it is; unknown or ended ids are ignored.
   static void Kill(int id);
   // Stops every running tween; with `complete`, each first hands over its end.

@@ -11,6 +11,18 @@
 
 namespace platform::gui {
 
+std::shared_ptr<Material> Material::Clone() const {
+  auto copy = std::make_shared<Material>();
+  copy->SetName(name());
+  copy->shaderName = shaderName;
+  copy->shader = shader;
+  copy->color = color;
+  copy->floats = floats;
+  copy->floatsById = floatsById;
+  return copy;
+}
+
+
 namespace {
 
 std::string NameOf(const std::string& address) { return std::filesystem::path(address).stem().string(); }

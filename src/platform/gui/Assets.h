@@ -55,6 +55,16 @@ class Material final : public engine::Object {
   std::shared_ptr<Shader> shader;
   Color color = Color::white();
   std::map<std::string, float, std::less<>> floats;
+  // Floats set by shader property id (engine::Shader::PropertyToID).
+  std::map<int, float> floatsById;
+  void SetFloat(int propertyId, float value) { floatsById[propertyId] = value; }
+  // 0 when the property was never set.
+  float GetFloat(int propertyId) const {
+    auto found = floatsById.find(propertyId);
+    return found == floatsById.end() ? 0.0f : found->second;
+  }
+  // A new material with this one's shader and properties.
+  std::shared_ptr<Material> Clone() const;
 };
 
 // An animator's state machine as far as scripts reach it: its parameters.

@@ -52,6 +52,23 @@ void Canvas::SetSortingLayerName(const std::string& name) {
   sortingLayerName_ = name;
 }
 
+const std::vector<Graphic*>& Canvas::graphics() {
+  const std::uint64_t components = GameObject::componentsEpoch();
+  const std::uint64_t hierarchy = GameObject::hierarchyEpoch();
+  if (components == graphicsComponentsEpoch_ && hierarchy == graphicsHierarchyEpoch_) return graphics_;
+  graphicsComponentsEpoch_ = components;
+  graphicsHierarchyEpoch_ = hierarchy;
+  thread_local std::vector<Graphic*> found;
+  gameObject()->GetComponentsInChildren<Graphic>(found);
+  graphics_.clear();
+  for (Graphic* graphic : found) {
+    if (!graphic->isActiveAndEnabled() || Of(graphic->gameObject()) != this) continue;
+    graphic->depth_ = static_cast<int>(graphics_.size());
+    graphics_.push_back(graphic);
+  }
+  return graphics_;
+}
+
 Canvas* Canvas::Of(const GameObject* object) {
   for (const GameObject* at = object; at; at = at->parent()) {
     Canvas* canvas = at->GetComponent<Canvas>();
@@ -225,26 +242,21 @@ bool PassesChain(const GameObject* from, Vector2 point, const engine::Camera* ca
 
 }  // namespace
 
-void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
-  Canvas* own = canvas();
-  if (!own || !isActiveAndEnabled()) return;
-  engine::Camera* camera = own->eventCamera();
+void GraphicRaycaster::CollectCandidates() {
+  const std::uint64_t components = GameObject::componentsEpoch();
+  const std::uint64_t hierarchy = GameObject::hierarchyEpoch();
+  if (components == componentsEpoch_ && hierarchy == hierarchyEpoch_) return;
+  componentsEpoch_ = components;
+  hierarchyEpoch_ = hierarchy;
+  candidates_.clear();
   gameObject()->GetComponentsInChildren<Graphic>(graphics_);
   // Depth: the drawing order under the canvas, later above earlier.
   int depth = 0;
-  const size_t first = results.size();
-  // Siblings share their parent's canvas: the walk up is asked once per
-  // parent in a row (nothing here changes the tree or its canvases).
   const GameObject* lastParent = nullptr;
   Canvas* lastParentCanvas = nullptr;
-  const GameObject* filtersParent = nullptr;
-  bool filtersPass = false;
-  const Canvas* sortingFor = nullptr;
-  int sortingLayer = 0;
-  int sortingOrder = 0;
   for (Graphic* graphic : graphics_) {
     ++depth;
-    if (!graphic->raycastTarget || !graphic->isActiveAndEnabled()) continue;
+    if (!graphic->isActiveAndEnabled()) continue;
     const GameObject* object = graphic->gameObject();
     Canvas* under = object->GetComponent<Canvas>();
     if (!under || !under->enabled()) {
@@ -261,11 +273,33 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     }
     // Under no enabled canvas (this one switched off): nothing shows to hit.
     if (!under) continue;
+    candidates_.push_back({graphic, under, depth});
+  }
+}
+
+void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+  Canvas* own = canvas();
+  if (!own || !isActiveAndEnabled()) return;
+  engine::Camera* camera = own->eventCamera();
+  // What the tree holds is walked again only after it changed; what may change
+  // without that (raycast targets, rects, filters) is read on every call.
+  CollectCandidates();
+  const size_t first = results.size();
+  // Siblings share their parent's filters: the walk up is asked once per
+  // parent in a row (the filters only read).
+  const GameObject* filtersParent = nullptr;
+  bool filtersPass = false;
+  const Canvas* sortingFor = nullptr;
+  int sortingLayer = 0;
+  int sortingOrder = 0;
+  for (const Candidate& candidate : candidates_) {
+    Graphic* graphic = candidate.graphic;
+    if (!graphic->raycastTarget) continue;
+    Canvas* under = candidate.under;
     // A nested canvas with a raycaster of its own answers for its graphics.
     if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
     if (!graphic->Raycast(eventData.position, camera)) continue;
-    // Every filter and group from the graphic up to the root; the part above
-    // is shared by siblings, and the filters only read.
+    const GameObject* object = graphic->gameObject();
     bool groupsCount = true;
     if (!PassesObject(*object, eventData.position, camera, groupsCount)) continue;
     const GameObject* parent = object->parent();
@@ -281,7 +315,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     RaycastResult hit;
     hit.gameObject = graphic->gameObject();
     hit.module = this;
-    hit.depth = depth;
+    hit.depth = candidate.depth;
     if (under != sortingFor) {
       sortingFor = under;
       const Canvas* sorting = under->sortingCanvas();

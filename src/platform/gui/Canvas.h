@@ -8,6 +8,8 @@
 // alpha. Components on their objects; main thread only.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/Assets.h"
 
 namespace platform::gui {
 
@@ -71,6 +74,12 @@ class Canvas : public engine::Component {
   // The nearest active canvas on the object or above it.
   static Canvas* Of(const engine::GameObject* object);
 
+  // The active, enabled graphics this canvas draws (those whose nearest
+  // canvas it is), in drawing order, each graphic's depth its place in it.
+  // Kept between calls while the hierarchy and the components stand; valid
+  // until either changes.
+  const std::vector<Graphic*>& graphics();
+
   std::string ReportState() const override;
 
  protected:
@@ -78,6 +87,9 @@ class Canvas : public engine::Component {
 
  private:
   std::string sortingLayerName_ = "Default";
+  std::vector<Graphic*> graphics_;
+  std::uint64_t graphicsComponentsEpoch_ = ~std::uint64_t{0};
+  std::uint64_t graphicsHierarchyEpoch_ = ~std::uint64_t{0};
 };
 
 class CanvasScaler : public engine::Component {
@@ -120,10 +132,16 @@ class CanvasRenderer : public engine::Component {
  public:
   float GetAlpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha; }
+  const engine::Color& GetColor() const { return color_; }
+  void SetColor(engine::Color color) { color_ = color; }
+  // A culled renderer draws nothing and takes no raycasts.
   bool cull = false;
+  // Drawn after the renderer's children: a mask's un-mask material.
+  std::shared_ptr<Material> popMaterial;
 
  private:
   float alpha_ = 1.0f;
+  engine::Color color_ = engine::Color::white();
 };
 
 class GraphicRaycaster : public engine::Component {
@@ -133,9 +151,9 @@ class GraphicRaycaster : public engine::Component {
   // The graphics of this raycaster's canvas under the event's screen point
   // that take raycasts, pass every mask and canvas group above them, in
   // front first (depth, highest first).
-  void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results);
+  virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results);
   Canvas* canvas() const;
-  engine::Camera* eventCamera() const;
+  virtual engine::Camera* eventCamera() const;
 
   // The enabled raycasters, in the order they were enabled.
   static const std::vector<engine::ObjectRef<GraphicRaycaster>>& active();
@@ -145,8 +163,18 @@ class GraphicRaycaster : public engine::Component {
   void OnDisable() override;
 
  private:
-  // Kept between calls, so that a warm raycast allocates nothing.
+  // Kept between calls, so that a warm raycast allocates nothing, and walked
+  // again only when the hierarchy or the components changed.
+  struct Candidate {
+    Graphic* graphic;
+    Canvas* under;  // the graphic's nearest enabled canvas
+    int depth;
+  };
   std::vector<Graphic*> graphics_;
+  std::vector<Candidate> candidates_;
+  std::uint64_t componentsEpoch_ = ~std::uint64_t{0};
+  std::uint64_t hierarchyEpoch_ = ~std::uint64_t{0};
+  void CollectCandidates();
 };
 
 }  // namespace platform::gui

@@ -44,7 +44,9 @@ struct RaycastResult {
   int sortingLayer = 0;
   int sortingOrder = 0;
   Vector3 worldPosition;
+  Vector3 worldNormal;
   Vector2 screenPosition;
+  int displayIndex = 0;
 };
 
 class IEventSystemHandler {

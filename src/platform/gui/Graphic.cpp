@@ -7,6 +7,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CanvasUpdate.h"
 #include "platform/gui/RectTransform.h"
+#include "platform/gui/StencilMaterial.h"
 #include "platform/gui/TreeDump.h"
 
 namespace platform::gui {
@@ -37,6 +38,7 @@ void Graphic::SetColor(Color value) {
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 Canvas* Graphic::canvas() const { return Canvas::Of(gameObject()); }
+CanvasRenderer* Graphic::canvasRenderer() const { return GetComponent<CanvasRenderer>(); }
 
 bool Graphic::Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const {
   const RectTransform* rect = rectTransform();
@@ -149,6 +151,12 @@ void Text::SetText(std::string value) {
   SetVerticesDirty();
 }
 
+void Text::AssignText(std::string_view value) {
+  if (text_ == value) return;
+  text_.assign(value);
+  SetVerticesDirty();
+}
+
 void Text::OnPopulateMesh(VertexHelper& mesh) {
   if (text_.empty()) return;
   Graphic::OnPopulateMesh(mesh);
@@ -195,6 +203,50 @@ std::string Outline::ReportState() const {
 bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const {
   const auto* rect = GetComponent<RectTransform>();
   return !rect || RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+}
+
+int Mask::StencilDepth() const {
+  int depth = 0;
+  for (const engine::GameObject* at = gameObject()->parent(); at; at = at->parent()) {
+    const Mask* above = at->GetComponent<Mask>();
+    if (above && above->isActiveAndEnabled()) ++depth;
+    // Masking stops at a root or overriding canvas.
+    if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && canvas->enabled() && canvas->sortingCanvas() == canvas) {
+      break;
+    }
+  }
+  return depth;
+}
+
+void Mask::ReleaseMaterials() {
+  StencilMaterial::Remove(m_MaskMaterial);
+  StencilMaterial::Remove(m_UnmaskMaterial);
+  m_MaskMaterial.reset();
+  m_UnmaskMaterial.reset();
+  if (auto* renderer = GetComponent<CanvasRenderer>()) renderer->popMaterial.reset();
+}
+
+std::shared_ptr<Material> Mask::GetModifiedMaterial(const std::shared_ptr<Material>& baseMaterial) {
+  ReleaseMaterials();
+  if (!isActiveAndEnabled() || !baseMaterial) return baseMaterial;
+  const ColorWriteMask colors = showMaskGraphic ? ColorWriteMask::All : ColorWriteMask::None;
+  const int depth = StencilDepth();
+  // The stencil holds eight bits: deeper masks than that clip nothing more.
+  if (depth >= 8) return baseMaterial;
+  if (depth == 0) {
+    m_MaskMaterial = StencilMaterial::Add(baseMaterial, 1, StencilOp::Replace, CompareFunction::Always, colors);
+    m_UnmaskMaterial =
+        StencilMaterial::Add(baseMaterial, 1, StencilOp::Zero, CompareFunction::Always, ColorWriteMask::None);
+  } else {
+    // Each level owns one bit and must match every bit below it.
+    const int bit = 1 << depth;
+    m_MaskMaterial = StencilMaterial::Add(baseMaterial, bit | (bit - 1), StencilOp::Replace, CompareFunction::Equal,
+                                          colors, bit - 1, bit | (bit - 1));
+    m_UnmaskMaterial = StencilMaterial::Add(baseMaterial, bit - 1, StencilOp::Replace, CompareFunction::Equal,
+                                            ColorWriteMask::None, bit - 1, bit | (bit - 1));
+  }
+  if (auto* renderer = GetComponent<CanvasRenderer>()) renderer->popMaterial = m_UnmaskMaterial;
+  return m_MaskMaterial;
 }
 
 std::string Mask::ReportState() const { return showMaskGraphic ? "show-graphic" : "hide-graphic"; }

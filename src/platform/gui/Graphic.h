@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Camera.h"
@@ -24,6 +25,7 @@ using engine::Vector2;
 using engine::Vector3;
 
 class Canvas;
+class CanvasRenderer;
 class RectTransform;
 
 struct UIVertex {
@@ -67,6 +69,11 @@ class Graphic : public engine::Component {
 
   RectTransform* rectTransform() const;
   Canvas* canvas() const;
+  // The renderer on the graphic's object, or none.
+  CanvasRenderer* canvasRenderer() const;
+  // Its place in its canvas's drawing order (later above earlier); -1 while
+  // it is not drawn: outside any canvas's list, or changed and not yet rebuilt.
+  int depth() const { return isDirty() ? -1 : depth_; }
   // Whether the point falls inside the graphic's rect (seen through the camera).
   virtual bool Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const;
 
@@ -86,8 +93,10 @@ class Graphic : public engine::Component {
   std::string ColorReport() const;
 
  private:
+  friend class Canvas;
   Color color_ = Color::white();
   bool dirty_ = false;
+  int depth_ = -1;
   VertexHelper mesh_;
 };
 
@@ -139,6 +148,9 @@ class Text : public Graphic {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string value);
+  // The same, written into the held text's storage: a text rewritten every
+  // frame allocates nothing once its storage is large enough.
+  void AssignText(std::string_view value);
   std::shared_ptr<Font> font;
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -178,11 +190,30 @@ class Outline : public engine::Component, public IMeshModifier {
   std::string ReportState() const override;
 };
 
+// A mask draws its graphic into the stencil buffer and tests what lies under
+// it against that. Its materials come from the stencil registry; the ones it
+// holds are given back when it is asked again, disabled or destroyed.
 class Mask : public engine::Component, public ICanvasRaycastFilter {
  public:
   bool showMaskGraphic = true;
   bool IsRaycastLocationValid(Vector2 screenPoint, const engine::Camera* eventCamera) const override;
   std::string ReportState() const override;
+
+  // The material the mask's graphic draws with: a stencil-writing copy of
+  // `baseMaterial` at the mask's nesting depth. Its un-mask material (which
+  // restores the stencil after the children) becomes the graphic renderer's
+  // pop material.
+  virtual std::shared_ptr<Material> GetModifiedMaterial(const std::shared_ptr<Material>& baseMaterial);
+  // How many enabled masks lie above this one.
+  int StencilDepth() const;
+
+ protected:
+  void OnDisable() override { ReleaseMaterials(); }
+  void OnDestroy() override { ReleaseMaterials(); }
+  void ReleaseMaterials();
+
+  std::shared_ptr<Material> m_MaskMaterial;
+  std::shared_ptr<Material> m_UnmaskMaterial;
 };
 
 class RectMask2D : public engine::Component, public ICanvasRaycastFilter {

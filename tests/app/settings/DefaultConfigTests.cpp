@@ -243,7 +243,7 @@ TEST(ShippedDefaultConfigTest, HoldsTheDocumentedDefaults) {
   EXPECT_EQ(config.GetCrasheyeDevKey().size(), 8u);
   EXPECT_EQ(config.GetDefaultLanName(), "en");
   EXPECT_EQ(config.GetLanString("Label_UnZipRes", ""), "Resource checking...({0}%)");
-  EXPECT_EQ(config.GetLanString("Label_RequireFreeMemory", "x"), "");
+  EXPECT_EQ(config.GetLanString("Label_RequireFreeMemory", "x"), "Not enough storage: {0} free, {1} needed");
   EXPECT_EQ(config.GetLanString("Label_Confirm", ""), "确定");
 }
 

@@ -7,6 +7,7 @@ local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
+local StartupSample = require("Framework.StartupSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
 
@@ -100,13 +101,14 @@ function Update(deltaTime, unscaledDeltaTime)
   FileSample.Poll()
   LanguageSample.Poll()
   UISample.Poll(LanguageSample.Done())
+  StartupSample.Poll()
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() then
+    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then

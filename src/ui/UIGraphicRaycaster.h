@@ -1,0 +1,38 @@
+// A graphic raycaster that reports only the front-most graphic of its canvas
+// under the pointer: one result per canvas and pointer event. Its event
+// camera is taken once from the stand-in's raycaster and kept while it
+// lives. Engine component on a canvas; main thread.
+#pragma once
+
+#include <vector>
+
+#include "framework/data/TypeKey.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/EventSystem.h"
+#include "platform/gui/Graphic.h"
+
+namespace ui {
+
+class UIGraphicRaycaster : public platform::gui::GraphicRaycaster {
+ public:
+  platform::engine::ObjectRef<platform::engine::Camera> targetCamera;
+
+  void Raycast(const platform::gui::PointerEventData& eventData,
+               std::vector<platform::gui::RaycastResult>& results) override;
+  platform::engine::Camera* eventCamera() const override;
+
+ private:
+  platform::gui::Graphic* FrontGraphic(platform::gui::Canvas& canvas, platform::engine::Vector2 point,
+                                       const platform::engine::Camera* camera);
+
+  // The canvas looked up once and kept while it lives.
+  mutable platform::engine::ObjectRef<platform::gui::Canvas> m_Canvas;
+  // The hit of the last raycast, kept so that a warm raycast allocates nothing.
+  std::vector<platform::gui::Graphic*> m_RaycastResults;
+};
+
+}  // namespace ui
+
+FW_TYPE_KEY(ui::UIGraphicRaycaster, "UIGraphicRaycaster");
