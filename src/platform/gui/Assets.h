@@ -55,6 +55,7 @@ class Material final : public engine::Object {
   std::shared_ptr<Shader> shader;
   Color color = Color::white();
   std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, engine::Vector4, std::less<>> vectors;
 };
 
 // An animator's state machine as far as scripts reach it: its parameters.
@@ -64,6 +65,8 @@ class AnimatorController final : public engine::Object {
   struct Parameter {
     std::string name;
     ParameterType type = ParameterType::Trigger;
+    // The value an animator starts with ("default" in the file).
+    float defaultValue = 0.0f;
   };
   std::vector<Parameter> parameters;
 };
