@@ -6,6 +6,7 @@
 local Util = require("Framework.Util")
 local AuthoredBattles = require("Battle.AuthoredBattles")
 local CreationBattle = require("Battle.CreationBattle")
+local BattleHud = require("Framework.BattleHud")
 
 local PresentedBattles = {}
 
@@ -90,6 +91,7 @@ function PresentedBattles.Start(done)
 end
 
 function PresentedBattles.Update()
+  BattleHud.Update(stage)
   if stage == "pve" then
     AuthoredBattles.Update()
     DumpAt("pve")
