@@ -39,6 +39,7 @@ struct Screen {
     view::RegisterPresentation();
     GameObject* cameraObject = GameObject::Create("Camera");
     cameraObject->transform().localPosition = {0, 0, -10};
+    cameraObject->SetTag(platform::engine::Camera::kMainCameraTag);
     camera = cameraObject->AddComponent<platform::engine::Camera>();
     GameObject* rootObject = GameObject::Create("Texts");
     root = rootObject->AddComponent<platform::gui::RectTransform>();
@@ -113,12 +114,18 @@ void BM_DamageNumManagerFrame(benchmark::State& state) {
     ++made;
     if (i % 8 == 0) manager.Update(kFrame);
   }
-  const long long before = bench::t_allocations;
-  for (auto _ : state) {
-    // A frame's timers over 20 shown texts, refilled as they expire.
+  // A frame's timers over 20 shown texts, refilled as they expire; warmed
+  // until every type's pool holds what the refills take.
+  auto frame = [&] {
     manager.Update(kFrame);
-    while (manager.ShownCount() < 20) manager.CreateDamageNum(made++, {1, 1, 0}, {}, made % 8, 0, 0.0f);
-  }
+    while (manager.ShownCount() < 20) {
+      manager.CreateDamageNum(made, {1, 1, 0}, {}, made % 8, 0, 0.0f);
+      ++made;
+    }
+  };
+  for (int i = 0; i < 2000; ++i) frame();
+  const long long before = bench::t_allocations;
+  for (auto _ : state) frame();
   bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_DamageNumManagerFrame);
@@ -196,15 +203,14 @@ void BM_JoystickFrame(benchmark::State& state) {
   screen.engine.RunFrame(kFrame);
   platform::engine::Input::TouchDown(0, {480, 270});
   screen.engine.RunFrame(kFrame);
-  float x = 0;
+  // Touches are read once a frame: the finger dragged out and held there is
+  // what every timed frame sees (a move past the dead zone, the callback).
+  platform::engine::Input::TouchMove(0, {700, 380});
+  screen.engine.RunFrame(kFrame);
   const long long before = bench::t_allocations;
-  for (auto _ : state) {
-    x = x > 300 ? 0 : x + 3;
-    platform::engine::Input::TouchMove(0, {480 + x, 270 + x * 0.5f});
-    stick->Update();
-  }
+  for (auto _ : state) stick->Update();
   benchmark::DoNotOptimize(last);
-  bench::ReportAllocations(state, before);
+  bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_JoystickFrame);
 
@@ -221,11 +227,13 @@ void BM_AimingFlush(benchmark::State& state) {
   aiming->StartAiming({0, 0, 0}, platform::engine::Bounds::FromCenterSize({100, 100, 0}, {1, 1, 1}), 2);
   aiming->SetLimitArea({0, 0, 0}, 8);
   float t = 0;
-  const long long before = bench::t_allocations;
-  for (auto _ : state) {
+  auto flush = [&] {
     t = t > 1 ? -1 : t + 0.01f;
     aiming->OnJoystickInput({t, 0.5f - t * 0.5f});
-  }
+  };
+  for (int i = 0; i < 100; ++i) flush();
+  const long long before = bench::t_allocations;
+  for (auto _ : state) flush();
   bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_AimingFlush);

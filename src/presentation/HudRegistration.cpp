@@ -256,11 +256,21 @@ void RegisterControls() {
         f.Get("AimingHeight", a.AimingHeight);
         f.Get("AimingZ", a.AimingZ);
         f.Get("DestroyRelatedObj", a.DestroyRelatedObj);
+        const std::pair<const char*, ObjectRef<GameObject> ThrowAiming::*> templates[] = {
+            {"CircleTemplate", &ThrowAiming::CircleTemplate},
+            {"LineTemplate", &ThrowAiming::LineTemplate},
+            {"JoystickTemplate", &ThrowAiming::JoystickTemplate}};
+        for (const auto& [key, member] : templates) {
+          if (!f.Has(key)) continue;
+          std::string path;
+          f.Get(key, path);
+          ObjectAt<ThrowAiming>(f, path, a, [member](ThrowAiming& aiming, GameObject* found) { aiming.*member = found; });
+        }
       },
       [](const ThrowAiming& from, ThrowAiming& to) {
-        to.CircleTemplate = from.CircleTemplate;
-        to.LineTemplate = from.LineTemplate;
-        to.JoystickTemplate = from.JoystickTemplate;
+        to.CircleTemplate = Remapped(from.CircleTemplate);
+        to.LineTemplate = Remapped(from.LineTemplate);
+        to.JoystickTemplate = Remapped(from.JoystickTemplate);
         to.CircleMoveLerp = from.CircleMoveLerp;
         to.AimingHoldTime = from.AimingHoldTime;
         to.AimingHeight = from.AimingHeight;

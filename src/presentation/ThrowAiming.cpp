@@ -30,20 +30,25 @@ bool Contains(const platform::engine::Bounds& box, Vector3 p) {
   return low.x <= p.x && p.x <= high.x && low.y <= p.y && p.y <= high.y && low.z <= p.z && p.z <= high.z;
 }
 
-Vector3 PointerWorld() {
-  platform::engine::Camera* camera = BattleCanvas::mainCamera();
+Vector3 PointerWorld(platform::engine::Camera* camera) {
   const Vector3 mouse = platform::engine::Input::mousePosition();
   if (camera == nullptr) return {mouse.x, mouse.y, 0.0f};
   Vector3 world = camera->ScreenToWorldPoint(mouse);
   return world;
 }
 
-Vector3 CameraPosition() {
-  platform::engine::Camera* camera = BattleCanvas::mainCamera();
+Vector3 CameraPosition(platform::engine::Camera* camera) {
   return camera ? camera->transform().position() : Vector3();
 }
 
 }  // namespace
+
+platform::engine::Camera* ThrowAiming::MainCamera() {
+  // Looked up once and again only when it goes: finding the main camera is a
+  // walk over the scene, too slow for every flush.
+  if (!m_mainCamera) m_mainCamera = BattleCanvas::mainCamera();
+  return m_mainCamera.Get();
+}
 
 platform::engine::Transform* ThrowAiming::circle() const {
   GameObject* object = m_Circle.Get();
@@ -68,6 +73,8 @@ void ThrowAiming::Start() {
     GameObject* copy = platform::engine::Object::Instantiate(stickTemplate);
     if (copy) {
       copy->transform().SetParent(&transform(), false);
+      // A template kept inactive beside the component copies inactive; the stick runs.
+      copy->SetActive(true);
       m_Joystick = copy;
       if (JoyStick* stick = joystick()) {
         platform::engine::ObjectRef<ThrowAiming> self(this);
@@ -117,7 +124,7 @@ void ThrowAiming::StartAiming(Vector3 p, platform::engine::Bounds entry, float r
 
 void ThrowAiming::CheckEntry() {
   if (m_InCancel >= 0) return;
-  Vector3 pointer = PointerWorld();
+  Vector3 pointer = PointerWorld(MainCamera());
   pointer.z = 0.0f;
   if (Contains(m_EntryArea, pointer)) return;
   m_InCancel = 0;
@@ -133,7 +140,7 @@ void ThrowAiming::OnJoystickInput(Vector2 value) {
 
 void ThrowAiming::Update() {
   if (!m_Actived || m_Joystick) return;
-  const Vector3 pointer = PointerWorld();
+  const Vector3 pointer = PointerWorld(MainCamera());
   Flush(m_StartPos, {pointer.x, pointer.y, AimingZ});
   CheckEntry();
 }
@@ -158,7 +165,7 @@ void ThrowAiming::Flush(Vector3 start, Vector3 end) {
     object->transform().SetPosition(moved);
     Draw(start, moved);
   }
-  const Vector3 camera = CameraPosition();
+  const Vector3 camera = CameraPosition(MainCamera());
   m_CancelArea.center = m_CancelArea.center + Vector3(camera.x - m_CancelOrg.x, camera.y - m_CancelOrg.y, 0.0f);
   m_CancelOrg = camera;
   // EndAiming clears the area to zero size: an empty area cancels nothing,
@@ -210,7 +217,7 @@ Vector4 ThrowAiming::EndAiming() {
 void ThrowAiming::AddCancelArea(platform::engine::Bounds area, std::function<void(bool)> action) {
   m_CancelArea = area;
   m_CancelProxy = std::move(action);
-  m_CancelOrg = CameraPosition();
+  m_CancelOrg = CameraPosition(MainCamera());
 }
 
 void ThrowAiming::SetLimitArea(Vector3 center, float radius) { m_LimitArea = {center.x, center.y, center.z, radius}; }

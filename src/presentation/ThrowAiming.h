@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/LineRenderer.h"
@@ -68,10 +69,12 @@ class ThrowAiming : public platform::engine::Component {
   void ShowAim(bool shown);
   void InactiveAiming() { ShowAim(false); }
   static platform::engine::GameObject* Shared(platform::engine::GameObject* objectTemplate);
+  platform::engine::Camera* MainCamera();
 
   platform::engine::ObjectRef<platform::engine::GameObject> m_Circle;
   platform::engine::ObjectRef<platform::engine::LineRenderer> m_Line;
   platform::engine::ObjectRef<platform::engine::GameObject> m_Joystick;
+  platform::engine::ObjectRef<platform::engine::Camera> m_mainCamera;
   std::array<platform::engine::Vector3, POINT_NUM> m_LinePoints{};
   std::array<float, POINT_NUM> m_LineHeights{};
   bool m_Actived = false;

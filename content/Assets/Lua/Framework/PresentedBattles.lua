@@ -1,6 +1,7 @@
 -- The presented battles of the game client: the authored field with its
--- background, the authored PVE battle shown (and replayed headless to show the
--- view changed nothing), then the creation battle shown with the marker's
+-- background, the authored PVE battle and the multi-camp battle (aimed with
+-- the on-screen stick) shown, each replayed headless to show the view changed
+-- nothing, then the creation battle shown with the marker's
 -- look. Scene dumps are written at fixed ticks of each shown battle and the
 -- marker's draw order is read back from them; `done` runs at the end.
 local Util = require("Framework.Util")
@@ -68,7 +69,7 @@ end
 
 local function PlayPve()
   stage = "pve"
-  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve" } })
+  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve", "camps" } })
 end
 
 local function ShowField(sceneName)
@@ -91,7 +92,7 @@ function PresentedBattles.Start(done)
 end
 
 function PresentedBattles.Update()
-  BattleHud.Update(stage)
+  BattleHud.Update(stage, AuthoredBattles.Running())
   if stage == "pve" then
     AuthoredBattles.Update()
     DumpAt("pve")
