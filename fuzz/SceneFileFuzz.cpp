@@ -1,6 +1,6 @@
 // Fuzz target of the scene and template file reader: any text is read as a
 // ".scene" and as a ".prefab" file without a crash; what reads is built, the
-// template too, in an engine of its own, with the UI's components known (so
+// template too, in an engine of its own, with the UI's and the battle HUD's components known (so
 // that views read as far as the client reads them). Built as the libFuzzer target with
 // clang, and run over the seed corpus by the regression driver with any
 // compiler.
@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/gui/Registration.h"
+#include "presentation/HudRegistration.h"
 #include "ui/UIRegistration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool registered = [] {
     platform::gui::RegisterComponents();
     ui::RegisterUiComponents();
+    view::RegisterHudComponents();
     return true;
   }();
   (void)registered;

@@ -12,6 +12,7 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 #include "presentation/AnimationObject.h"
 #include "presentation/HangUpSystem.h"
+#include "presentation/HudRegistration.h"
 #include "presentation/RepresentWorld.h"
 #include "presentation/SynRenderSort.h"
 #include "presentation/Transform3DTo2D.h"
@@ -178,6 +179,7 @@ void RegisterPresentation() {
       });
   RegisterAnimationObject<SkeletonAnimationObject>("SkeletonAnimationObject");
   RegisterAnimationObject<SkeletonGraphicObject>("SkeletonGraphicObject");
+  RegisterHudComponents();
   GameLogic::RepresentWorld::SetMaker([](const std::string& representWorld) -> GameLogic::RepresentWorld* {
     return RepresentWorld::Make(representWorld);
   });

@@ -8,12 +8,14 @@
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntity.h"
 #include "battle/world/GameWorld.h"
+#include "battle/agents/AgentEntity.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Renderer.h"
 #include "platform/engine/Sprite.h"
 #include "platform/engine/Time.h"
+#include "presentation/BattleCanvas.h"
 #include "presentation/EntityClient.h"
 #include "presentation/RepresentAssetObjects.h"
 #include "presentation/VfxPlayer.h"
@@ -51,6 +53,40 @@ void RepresentWorld::Awake() {
   // runs while battles (which never draw from it) do not.
   platform::engine::Random::InitState(static_cast<std::int32_t>(platform::engine::Time::realtimeSinceStartup()));
   mainCamera = ui::MainCamera::sceneCamera();
+  MakeBattleCanvas();
+}
+
+void RepresentWorld::MakeBattleCanvas() {
+  BattleCanvas* canvas = BattleCanvas::Instance();
+  if (canvas == nullptr) {
+    const RepresentConfig* config = Config();
+    GameObject* prefab = config && !config->battleCanvas.empty() ? RepresentAssetObjects::Template(config->battleCanvas)
+                                                                 : nullptr;
+    GameObject* made = prefab ? platform::engine::Object::Instantiate(prefab) : nullptr;
+    if (made) {
+      made->transform().SetParent(&transform(), true);
+      canvas = made->GetComponent<BattleCanvas>();
+      if (canvas == nullptr) canvas = made->GetComponentInChildren<BattleCanvas>(true);
+    }
+  }
+  m_battleCanvas = canvas;
+  uiCanvas = canvas ? canvas->gameObject()->GetComponentInChildren<platform::gui::Canvas>(true) : nullptr;
+}
+
+BattleCanvas* RepresentWorld::battleCanvas() const { return m_battleCanvas.Get(); }
+
+void RepresentWorld::ShowInfo(const std::string& key, platform::engine::Vector3 position, std::int32_t style) {
+  if (BattleCanvas* canvas = battleCanvas()) canvas->ShowInfo(key, position, style);
+}
+
+void RepresentWorld::ShowAbilityName(GameLogic::AgentEntity& agent, const std::string& abilityId) {
+  BattleCanvas* canvas = battleCanvas();
+  GameLogic::AttachPoint top;
+  if (canvas == nullptr || !GetAttachPoint(agent, GameLogic::CharacterBone::Top, top)) return;
+  const RepresentConfig* config = Config();
+  top.position.y += config ? config->abilityNameTopShift : 0.0f;
+  // The style the pre-release pose shows ability names in.
+  canvas->ShowInfo(abilityId, top.position, 1);
 }
 
 void RepresentWorld::OnDestroy() {

@@ -16,9 +16,11 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Texture2D.h"
 #include "presentation/config/EffectVfx.h"
+#include "platform/gui/Canvas.h"
 
 namespace view {
 
+class BattleCanvas;
 class EntityClient;
 
 class RepresentWorld : public platform::engine::Component, public GameLogic::RepresentWorld {
@@ -32,6 +34,11 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
   static void SetAudioManager(GameLogic::AudioManager* audio) { s_audioManager = audio; }
 
   platform::engine::ObjectRef<platform::engine::Camera> mainCamera;
+  // The canvas in the battle canvas's children (Awake).
+  platform::engine::ObjectRef<platform::gui::Canvas> uiCanvas;
+  // The battle canvas this world shows its texts on: the one it made, or the
+  // one that already stood when it woke; null when there is none.
+  BattleCanvas* battleCanvas() const;
   bool disableDamageNumber = false;
   // Stored and offered to the scripts only.
   bool disableAudio = false;
@@ -95,6 +102,8 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
                                                            platform::engine::Vector3 localPosition,
                                                            platform::engine::Quaternion localRotation,
                                                            platform::engine::GameObject* parent) override;
+  void ShowInfo(const std::string& key, platform::engine::Vector3 position, std::int32_t style) override;
+  void ShowAbilityName(GameLogic::AgentEntity& agent, const std::string& abilityId) override;
   float ViewRandom(float min, float max) override;
   std::int32_t ViewRandom(std::int32_t min, std::int32_t max) override;
 
@@ -109,6 +118,8 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
 
  private:
   void SetGlobalEffectVfxActive(bool active);
+  void MakeBattleCanvas();
+  platform::engine::ObjectRef<BattleCanvas> m_battleCanvas;
   bool m_isHideGlobalEffectVfx = false;
   // The asset each made represent object came from, for its release.
   std::vector<std::pair<platform::engine::ObjectRef<platform::engine::GameObject>, RepresentAsset>> m_madeObjects;

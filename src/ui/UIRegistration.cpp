@@ -18,6 +18,7 @@
 #include "ui/UIGraphicRaycaster.h"
 #include "ui/UIMessageBox.h"
 #include "ui/UIProgressBar.h"
+#include "ui/MoveByWorldPosition.h"
 #include "ui/UIHelper.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelManager.h"
@@ -282,6 +283,23 @@ void RegisterUiComponents() {
     RegisterComponentFields<UITextLanguage>(
         "UITextLanguage", [](UITextLanguage& t, const ComponentFields& f) { f.Get("mKey", t.mKey); },
         [](const UITextLanguage& from, UITextLanguage& to) { to.mKey = from.mKey; });
+    RegisterComponentFields<MoveByWorldPosition>(
+        "MoveByWorldPosition",
+        [](MoveByWorldPosition& m, const ComponentFields& f) {
+          f.Get("StartPos", m.StartPos);
+          f.Get("EndPos", m.EndPos);
+          f.Get("MoveTime", m.MoveTime);
+          f.Get("Acceleration", m.Acceleration);
+          f.Enum("MoveType", m.MoveType, {"Lerp", "Slerp"});
+        },
+        [](const MoveByWorldPosition& from, MoveByWorldPosition& to) {
+          to.StartPos = from.StartPos;
+          to.EndPos = from.EndPos;
+          to.MoveTime = from.MoveTime;
+          to.Acceleration = from.Acceleration;
+          to.MoveType = from.MoveType;
+          to.SetCamera(from.Camera());
+        });
     return true;
   }();
   (void)registered;

@@ -14,6 +14,7 @@ std::shared_ptr<Material> Material::Copy(const Material& source) {
   copy->textures_ = source.textures_;
   copy->floats_ = source.floats_;
   copy->colors_ = source.colors_;
+  copy->vectors_ = source.vectors_;
   copy->keywords_ = source.keywords_;
   return copy;
 }

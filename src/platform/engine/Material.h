@@ -46,6 +46,12 @@ class Material final : public Object {
   std::optional<float> GetFloat(std::string_view name) const;
   void SetColor(std::string_view name, Color value) { colors_[Shader::PropertyToID(name)] = value; }
   std::optional<Color> GetColor(std::string_view name) const;
+  void SetVector(std::string_view name, Vector4 value) { vectors_[Shader::PropertyToID(name)] = value; }
+  std::optional<Vector4> GetVector(std::string_view name) const {
+    auto found = vectors_.find(Shader::PropertyToID(name));
+    if (found == vectors_.end()) return std::nullopt;
+    return found->second;
+  }
 
   const std::vector<std::string>& shaderKeywords() const { return keywords_; }
   void EnableKeyword(std::string keyword);
@@ -62,6 +68,7 @@ class Material final : public Object {
   std::map<int, std::shared_ptr<Texture2D>> textures_;
   std::map<int, float> floats_;
   std::map<int, Color> colors_;
+  std::map<int, Vector4> vectors_;
   std::vector<std::string> keywords_;
 };
 

@@ -1,12 +1,34 @@
 #include "platform/engine/Renderer.h"
 
 #include "platform/engine/ParticleSystem.h"
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
 
 namespace platform::engine {
 
+Material* Renderer::material() {
+  if (!ownMaterial_) {
+    ownMaterial_ = sharedMaterial ? Material::Copy(*sharedMaterial) : std::make_shared<Material>("Standard");
+    sharedMaterial = ownMaterial_;
+  }
+  return ownMaterial_.get();
+}
+
 std::string Renderer::ReportState() const {
   return "order=" + std::to_string(sortingOrder) + " layer=" + sortingLayerName;
+}
+
+Bounds SpriteRenderer::bounds() const {
+  const Vector3 at = transform().position();
+  if (!sprite || sprite->pixelsPerUnit() <= 0.0f) return Bounds::FromCenterSize(at, {});
+  const Vector3 scale = transform().lossyScale();
+  const float ppu = sprite->pixelsPerUnit();
+  const float width = sprite->rect().width / ppu * std::fabs(scale.x);
+  const float height = sprite->rect().height / ppu * std::fabs(scale.y);
+  const Vector3 center(at.x + (0.5f - sprite->pivot().x) * width, at.y + (0.5f - sprite->pivot().y) * height, at.z);
+  return Bounds::FromCenterSize(center, {width, height, 0.0f});
 }
 
 std::string SpriteRenderer::ReportState() const {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Material.h"
 #include "platform/engine/Sprite.h"
 
 namespace platform::engine {
@@ -16,9 +17,17 @@ class Renderer : public Component {
  public:
   int sortingOrder = 0;
   std::string sortingLayerName = "Default";
+  // The material the renderer shares with its template and other copies.
+  std::shared_ptr<Material> sharedMaterial;
+  // The renderer's own material: a copy of the shared one made on first use
+  // (a fresh default one without it), so that changes reach this object only.
+  Material* material();
 
   std::string ReportState() const override;
   std::string TypeName() const override { return "Renderer"; }
+
+ private:
+  std::shared_ptr<Material> ownMaterial_;
 };
 
 class SpriteRenderer : public Renderer {
@@ -30,6 +39,11 @@ class SpriteRenderer : public Renderer {
   DrawMode drawMode = DrawMode::Simple;
   // World units; read while the draw mode is not simple.
   Vector2 size{1.0f, 1.0f};
+
+  // The sprite's box in the world: its pixels over its pixels per unit,
+  // scaled by the object's world scale and placed by its pivot; zero size
+  // without a sprite.
+  Bounds bounds() const;
 
   std::string ReportState() const override;
   std::string TypeName() const override { return "SpriteRenderer"; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Debug.h"
+#include "platform/engine/DebugLines.h"
 #include "platform/engine/Engine.h"
 
 namespace platform::engine {
@@ -64,6 +65,14 @@ std::string SceneDump::Text() {
   std::string out;
   for (const Scene* scene : engine->GetLoadedScenes()) DumpScene(*scene, out);
   DumpScene(engine->keptScene(), out);
+  // Debug lines are recorded, not drawn: the dump is where they show.
+  const auto& lines = DebugLines::Lines();
+  if (!lines.empty()) out += "DebugLines " + std::to_string(lines.size()) + "\n";
+  for (const DebugLines::Line& line : lines) {
+    out += "  " + Triple(line.start) + " -> " + Triple(line.end) + " color (" + Fixed(line.color.r) + "," +
+           Fixed(line.color.g) + "," + Fixed(line.color.b) + "," + Fixed(line.color.a) + ")" +
+           (line.depthTest ? " depth" : "") + "\n";
+  }
   return out;
 }
 

@@ -1,6 +1,7 @@
 // A text picture of every loaded scene, then of the objects kept across
 // loads: each object's name, world pose to 4 decimals and components with
-// their reports, children indented below. No instance ids or addresses enter
+// their reports, children indented below, then the recorded debug lines
+// that have not expired. No instance ids or addresses enter
 // it, so two runs of the same frames write the same bytes. Main thread only.
 #pragma once
 

@@ -38,9 +38,15 @@ class Animator : public engine::Component {
   std::string ReportState() const override;
 
  private:
+  // A value never set reads as the controller's default for it.
   float Value(const std::string& name) const {
     auto found = values_.find(name);
-    return found == values_.end() ? 0.0f : found->second;
+    if (found != values_.end()) return found->second;
+    if (runtimeAnimatorController) {
+      for (const auto& parameter : runtimeAnimatorController->parameters)
+        if (parameter.name == name) return parameter.defaultValue;
+    }
+    return 0.0f;
   }
   std::set<std::string, std::less<>> triggers_;
   std::map<std::string, float, std::less<>> values_;

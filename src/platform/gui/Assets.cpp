@@ -19,6 +19,7 @@ std::shared_ptr<Material> Material::Clone() const {
   copy->color = color;
   copy->floats = floats;
   copy->floatsById = floatsById;
+  copy->vectors = vectors;
   return copy;
 }
 
@@ -121,6 +122,12 @@ std::shared_ptr<AnimatorController> DecodeAnimatorController(const std::string& 
     else if (type == "Int") parameter.type = AnimatorController::ParameterType::Int;
     else if (type == "Bool") parameter.type = AnimatorController::ParameterType::Bool;
     else if (type != "Trigger") throw std::runtime_error("\"" + address + "\": unknown parameter type '" + type + "'");
+    if (entry.contains("default")) {
+      const auto& value = entry["default"];
+      if (value.is_boolean()) parameter.defaultValue = value.get<bool>() ? 1.0f : 0.0f;
+      else if (value.is_number()) parameter.defaultValue = value.get<float>();
+      else throw std::runtime_error("\"" + address + "\": parameter '" + parameter.name + "' has a default that is not a number");
+    }
     controller->parameters.push_back(std::move(parameter));
   }
   return controller;

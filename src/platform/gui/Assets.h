@@ -63,6 +63,7 @@ class Material final : public engine::Object {
     auto found = floatsById.find(propertyId);
     return found == floatsById.end() ? 0.0f : found->second;
   }
+  std::map<std::string, engine::Vector4, std::less<>> vectors;
   // A new material with this one's shader and properties.
   std::shared_ptr<Material> Clone() const;
 };
@@ -74,6 +75,8 @@ class AnimatorController final : public engine::Object {
   struct Parameter {
     std::string name;
     ParameterType type = ParameterType::Trigger;
+    // The value an animator starts with ("default" in the file).
+    float defaultValue = 0.0f;
   };
   std::vector<Parameter> parameters;
 };

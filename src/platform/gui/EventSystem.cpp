@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/gui/Canvas.h"
 
 namespace platform::gui {
@@ -65,6 +66,18 @@ bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {
   data.position = screenPoint;
   RaycastAll(data, scratch_);
   return !scratch_.empty();
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) {
+  if (pointerId < 0) {
+    const Vector3 mouse = engine::Input::mousePosition();
+    return IsPointerOverUI({mouse.x, mouse.y});
+  }
+  for (int i = 0; i < engine::Input::touchCount(); ++i) {
+    const engine::Touch touch = engine::Input::GetTouch(i);
+    if (touch.fingerId == pointerId) return IsPointerOverUI(touch.position);
+  }
+  return false;
 }
 
 std::string EventSystem::ReportState() const {

@@ -134,6 +134,11 @@ class EventSystem : public engine::Component {
   void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results);
   // Whether anything of the UI lies under the screen point.
   bool IsPointerOverUI(Vector2 screenPoint);
+  static constexpr int kDefaultPointerId = -1;
+  // Whether the UI lies under the pointer: a touch's finger id, or the
+  // default pointer (the mouse). A finger with no touch this frame is over
+  // nothing.
+  bool IsPointerOverGameObject(int pointerId = kDefaultPointerId);
 
   std::string ReportState() const override;
 

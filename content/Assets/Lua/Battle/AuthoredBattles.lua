@@ -457,6 +457,12 @@ local function Step()
   end
 end
 
+-- The battle under way: its name and whether it is a replay; nil between battles.
+function AuthoredBattles.Running()
+  if phase ~= "running" or not running then return nil end
+  return running.plan.name, running.replaying
+end
+
 function AuthoredBattles.Update()
   local ok, failure = pcall(Step)
   if not ok then Fail(failure) end

@@ -1,12 +1,14 @@
 -- The presented battles of the game client: the authored field with its
--- background, the authored PVE battle shown (and replayed headless to show the
--- view changed nothing), then the creation battle shown with the marker's
+-- background, the authored PVE battle and the multi-camp battle (aimed with
+-- the on-screen stick) shown, each replayed headless to show the view changed
+-- nothing, then the creation battle shown with the marker's
 -- look. Scene dumps are written at fixed ticks of each shown battle and the
 -- marker's draw order is read back from them; `done` runs at the end.
 local Util = require("Framework.Util")
 local AuthoredBattles = require("Battle.AuthoredBattles")
 local CreationBattle = require("Battle.CreationBattle")
 local VfxSample = require("Framework.VfxSample")
+local BattleHud = require("Framework.BattleHud")
 
 local PresentedBattles = {}
 
@@ -69,7 +71,7 @@ end
 
 local function PlayPve()
   stage = "pve"
-  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve" } })
+  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve", "camps" } })
 end
 
 local function ShowField(sceneName)
@@ -92,6 +94,7 @@ function PresentedBattles.Start(done)
 end
 
 function PresentedBattles.Update()
+  BattleHud.Update(stage, AuthoredBattles.Running())
   if stage == "pve" then
     AuthoredBattles.Update()
     DumpAt("pve")

@@ -1,0 +1,154 @@
+// Floating combat texts. DamageNumber is the component on each text object:
+// its label, icon, animator or flying mover, overlap box and start delay.
+// DamageNumManager owns one pool of idle texts per type, places each new text
+// over its world origin clear of the shown texts, caps how many show at once
+// and sends each text back to its pool when its lifetime ends. The battle
+// canvas owns the manager and drives its Update. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/events/DelayUtil.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/EngineMath.h"
+#include "platform/engine/Object.h"
+#include "platform/gui/Animator.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Graphic.h"
+#include "platform/gui/RectTransform.h"
+#include "ui/MoveByWorldPosition.h"
+
+namespace view {
+
+using platform::engine::ObjectRef;
+using platform::engine::Vector2;
+using platform::engine::Vector3;
+
+enum class DamageNumType : int {
+  Physical = 0, Physical2 = 1, PhysicalCrit = 2, Heal = 3, Block = 4, Miss = 5, ShowInfo = 6, ShowInfo2 = 7
+};
+enum class DamagePopupType : int { Default = 0, Crit = 1 };
+
+struct DamagePopupInfo {
+  Vector2 Destn;
+  float Accel = 0.0f;
+  float Time = 0.0f;
+};
+
+class DamageNumber : public platform::engine::Component {
+ public:
+  using Placement = std::function<Vector3(DamageNumber& text, Vector3 origin)>;
+
+  ObjectRef<ui::MoveByWorldPosition> MoveProxy;
+  ObjectRef<platform::gui::Text> Label;
+  ObjectRef<platform::gui::RectTransform> OwnRect;
+  Placement DelayCall;
+  ObjectRef<platform::gui::Animator> Animator;
+  ObjectRef<platform::gui::RectTransform> Icon;
+  std::string ExitTrigger;
+  Vector2 BoxSize;
+
+  Vector2 TextOrigin() const { return m_TextOrigin; }
+  float AnimationTime() const { return m_AnimationTime; }
+  bool IsDisplay() const { return m_IsDisplay; }
+  float DelayTime() const { return m_DelayTime; }
+  Vector3 Origin() const { return m_Origin; }
+  platform::gui::CanvasGroup* canvasGroup() const { return m_CanvasGroup.Get(); }
+
+  void SetRoot(platform::gui::RectTransform* root);
+  void Enter(Vector3 origin, float delay);
+  void Exit();
+  Vector2 GetTextPosition() const;
+  Vector3 GetOverlapSize(platform::engine::Camera* camera);
+  bool IsCheckOverlaps() const { return BoxSize.x > 0.0f || BoxSize.y > 0.0f; }
+
+  std::string TypeName() const override { return "DamageNumber"; }
+  std::string ReportState() const override;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Show();
+
+  ObjectRef<platform::gui::RectTransform> m_TextTransform;
+  ObjectRef<platform::gui::RectTransform> m_Root;
+  ObjectRef<platform::gui::CanvasGroup> m_CanvasGroup;
+  float m_DelayTime = 0.0f;
+  Vector2 m_TextOrigin;
+  Vector3 m_Origin;
+  Vector3 m_OverlapSize;
+  float m_AnimationTime = 0.0f;
+  bool m_IsDisplay = false;
+};
+
+class DamageNumManager {
+ public:
+  static constexpr int DAMAGE_CACHE_COUNT = 40;
+  static inline int DAMAGE_POPUP_COUNT = 2;
+
+  struct DamageItem {
+    ObjectRef<DamageNumber> Obj;
+    std::uint32_t Task = 0;
+    int Type = 0;
+  };
+
+  DamageNumManager();
+  DamageNumManager(const DamageNumManager&) = delete;
+  DamageNumManager& operator=(const DamageNumManager&) = delete;
+
+  void Init(platform::gui::RectTransform* root, int typeCount, int maxCount, int checkOverlapCount);
+  void SetTemplate(int type, platform::engine::GameObject* objectTemplate);
+  void SetPopupInfo(int kind, const DamagePopupInfo& info);
+  void SetCamera(platform::engine::Camera* camera) { m_Camera = camera; }
+
+  // The text's object, or null (logged) for a type without a template or
+  // outside the pools.
+  platform::engine::GameObject* CreateDamageNum(const std::string* text, Vector3 start, Vector3 dev, int type,
+                                                int kind, float delay);
+  platform::engine::GameObject* CreateDamageNum(int number, Vector3 start, Vector3 dev, int type, int kind,
+                                                float delay);
+  void Update(float dt) { m_DelayUtil.Update(dt); }
+  void Clear();
+  // Sends the text back to its pool, dropping its shown record and its
+  // lifetime timer; false for a missing text or one already back there.
+  bool DestroyDamageNum(DamageNumber* text, int type);
+
+  int ShownCount() const { return static_cast<int>(m_Damages.size()); }
+  int PoolCount(int type) const;
+  const std::vector<DamageItem>& shown() const { return m_Damages; }
+  int PendingTimers() const { return m_DelayUtil.Count(); }
+
+  // The placement of a text over its world origin, raised clear of the shown
+  // texts; the (possibly raised) origin.
+  Vector3 TakeOriginPos(DamageNumber& text, Vector3 origin);
+
+ private:
+  float Schedule(DamageNumber& text, Vector3 start, Vector3 dev, const DamagePopupInfo& flight, int kind, float delay);
+  bool InPool(const DamageNumber* text, int type) const;
+  DamageNumber* TakeFromPool(int type);
+
+  int m_TypeCount = 0;
+  int m_MaxCount = 20;
+  int m_CheckOverlapCount = 6;
+  ObjectRef<platform::gui::RectTransform> m_Root;
+  std::vector<ObjectRef<platform::engine::GameObject>> m_Templates;
+  std::vector<DamagePopupInfo> m_PopupInfos;
+  ObjectRef<platform::engine::Camera> m_Camera;
+  // Idle texts per type, first in first out; a text is in at most one pool
+  // and then in no shown record.
+  std::vector<std::vector<ObjectRef<DamageNumber>>> m_DamageCaches;
+  // Shown texts, oldest first; at most m_MaxCount, so a shift on removal is
+  // cheaper than any linked structure.
+  std::vector<DamageItem> m_Damages;
+  fw::DelayUtil<DamageItem> m_DelayUtil;
+  DamageNumber::Placement m_Placement;
+  fw::DelayUtil<DamageItem>::Callback m_Expiry;
+};
+
+}  // namespace view
