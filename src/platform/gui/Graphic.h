@@ -98,6 +98,9 @@ class Image : public Graphic {
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
+  // Shown instead of the sprite while set.
+  std::shared_ptr<Sprite> overrideSprite;
+  const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite_; }
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
