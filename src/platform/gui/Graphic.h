@@ -15,6 +15,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/gui/Assets.h"
+#include "platform/gui/ILayoutElement.h"
 
 namespace platform::gui {
 
@@ -138,12 +139,17 @@ enum class TextAnchor : int {
   UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string value);
   std::shared_ptr<Font> font;
   int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  // The widest line's advances and the lines' height, in the font at the
+  // size and style (0 without a font).
+  float preferredWidth() const override;
+  float preferredHeight() const override;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool supportRichText = true;
 
