@@ -214,11 +214,17 @@ std::shared_ptr<platform::gui::Material> UIExtend::GetGrayMaterial() {
     material->shaderName = shader->name();
     ms_grayMat = std::move(material);
   };
-  if (LoadShader) {
-    LoadShader(kGrayShaderPath, arrived);
-  } else {
-    res::ResourceLoader::Load<platform::gui::Shader>(
-        kGrayShaderPath, [arrived](res::AssetPtr<platform::gui::Shader> shader) { arrived(shader); });
+  try {
+    if (LoadShader) {
+      LoadShader(kGrayShaderPath, arrived);
+    } else {
+      res::ResourceLoader::Load<platform::gui::Shader>(
+          kGrayShaderPath, [arrived](res::AssetPtr<platform::gui::Shader> shader) { arrived(shader); });
+    }
+  } catch (const std::exception& error) {
+    // Refused before it started: the next call tries again.
+    s_grayLoading = false;
+    if (auto* log = fw::Log::Error()) log->Put("Fail to load {0}: {1}", std::string(kGrayShaderPath), error.what());
   }
   return ms_grayMat;
 }

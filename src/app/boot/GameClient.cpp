@@ -31,6 +31,7 @@
 #include "resources/ResourceLoader.h"
 #include "ui/LanguageService.h"
 #include "ui/MainCamera.h"
+#include "ui/UIExtend.h"
 
 namespace app {
 
@@ -61,6 +62,8 @@ void SetUpEntry() {
       done(nullptr);
     }
   };
+  // The grey material starts loading now, so that it is there when greyed.
+  ui::UIExtend::GetGrayMaterial();
 }
 
 void RaiseProgress(int weight, float percent) {

@@ -70,6 +70,7 @@ struct Pool {
   std::vector<std::uint32_t> released;
   int depth = 0;  // steps and callbacks running
   bool hooked = false;
+  std::uint64_t engineSerial = 0;
   bool stale = false;  // the active list holds killed or nested records
   int lastLegacyId = 0;
 };
@@ -142,32 +143,26 @@ struct Running {
 };
 
 void KillCore(Core& c);
-
-// Dies with its engine: the tweens it ran end without callbacks.
-struct EngineToken {
-  ~EngineToken() {
-    Pool& pool = P();
-    pool.hooked = false;
-    for (std::uint32_t slot : pool.active) {
-      Core& c = *pool.cores[slot];
-      if (c.used && !c.killed) KillCore(c);
-    }
-    pool.depth = 0;
-    Flush();
-  }
-};
-
 void StepAll();
 
+// Tweens step on the engine that was current when they started: a new
+// engine (another serial) ends the old one's tweens without callbacks and
+// hooks the step anew. The hook captures nothing, so running it copies
+// nothing.
 bool Hook() {
   Engine* engine = Engine::Current();
   if (!engine) return false;
   Pool& pool = P();
-  if (!pool.hooked) {
-    auto token = std::make_shared<EngineToken>();
-    engine->AddFrameHook(FramePhase::AfterUpdate, [token] { StepAll(); });
-    pool.hooked = true;
+  if (pool.hooked && pool.engineSerial == engine->serial()) return true;
+  for (std::uint32_t slot : pool.active) {
+    Core& c = *pool.cores[slot];
+    if (c.used && !c.killed) KillCore(c);
   }
+  pool.depth = 0;
+  Flush();
+  engine->AddFrameHook(FramePhase::AfterUpdate, [] { StepAll(); });
+  pool.hooked = true;
+  pool.engineSerial = engine->serial();
   return true;
 }
 
@@ -365,6 +360,8 @@ void Goto(Core& c, float t) {
 
 void StepAll() {
   Pool& pool = P();
+  const Engine* engine = Engine::Current();
+  if (!engine || engine->serial() != pool.engineSerial) return;
   Running running;
   const float scaled = Time::deltaTime();
   const float unscaled = Time::unscaledDeltaTime();

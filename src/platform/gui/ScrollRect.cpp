@@ -70,16 +70,18 @@ Rect ScrollRect::ContentBounds() const {
   return Rect(min, max - min);
 }
 
-Vector2 ScrollRect::normalizedPosition() const {
-  if (!viewRect() || !content.Get()) return {};
-  const Rect bounds = ContentBounds();
-  const Rect view = ViewBounds();
+Vector2 ScrollRect::NormalizedOf(const Rect& bounds, const Rect& view) {
   Vector2 out;
   for (int axis = 0; axis < 2; ++axis) {
     const float room = At(bounds.size(), axis) - At(view.size(), axis);
     At(out, axis) = room <= 0.0f ? 0.0f : (At(view.min(), axis) - At(bounds.min(), axis)) / room;
   }
   return out;
+}
+
+Vector2 ScrollRect::normalizedPosition() const {
+  if (!viewRect() || !content.Get()) return {};
+  return NormalizedOf(ContentBounds(), ViewBounds());
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 value) {
@@ -114,10 +116,13 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 }
 
 Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
+  if (movementType == MovementType::Unrestricted || !content.Get()) return {};
+  return OffsetOf(ContentBounds(), ViewBounds(), delta);
+}
+
+Vector2 ScrollRect::OffsetOf(const Rect& bounds, const Rect& view, Vector2 delta) const {
   Vector2 offset;
-  if (movementType == MovementType::Unrestricted || !content.Get()) return offset;
-  const Rect bounds = ContentBounds();
-  const Rect view = ViewBounds();
+  if (movementType == MovementType::Unrestricted) return offset;
   Vector2 min = bounds.min(), max = bounds.max();
   if (horizontal) {
     min.x += delta.x;
@@ -208,11 +213,16 @@ void ScrollRect::OnScroll(PointerEventData& eventData) {
 
 void ScrollRect::LateUpdate() {
   RectTransform* moved = content.Get();
-  if (!moved || !viewRect()) return;
+  RectTransform* view = viewRect();
+  if (!moved || !view) return;
   const float dt = engine::Time::unscaledDeltaTime();
-  const Vector2 offset = CalculateOffset({});
+  // The bounds are worked out once; the content's motion shifts them after.
+  Rect bounds = ContentBounds();
+  const Rect viewBounds = ViewBounds();
+  const Vector2 offset = OffsetOf(bounds, viewBounds, {});
+  const Vector2 before = moved->anchoredPosition();
   if (!dragging_ && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || velocity.x != 0.0f || velocity.y != 0.0f)) {
-    Vector2 position = moved->anchoredPosition();
+    Vector2 position = before;
     for (int axis = 0; axis < 2; ++axis) {
       float& speed = At(velocity, axis);
       if (movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
@@ -227,26 +237,36 @@ void ScrollRect::LateUpdate() {
         speed = 0.0f;
       }
     }
-    if (movementType == MovementType::Clamped) position += CalculateOffset(position - moved->anchoredPosition());
+    if (movementType == MovementType::Clamped) position += OffsetOf(bounds, viewBounds, position - before);
     SetContentAnchoredPosition(position);
   }
+  const Vector2 position = moved->anchoredPosition();
   if (dragging_ && inertia && dt > 0.0f) {
-    const Vector2 measured = (moved->anchoredPosition() - prevPosition_) * (1.0f / dt);
+    const Vector2 measured = (position - prevPosition_) * (1.0f / dt);
     const float blend = std::min(dt * 10.0f, 1.0f);
     velocity = velocity + (measured - velocity) * blend;
   }
-  const Rect contentBounds = ContentBounds();
-  const Rect view = ViewBounds();
-  const Vector2 position = moved->anchoredPosition();
-  const bool changed = !hasPrev_ || !(contentBounds == prevContentBounds_) || !(view == prevViewBounds_) ||
+  if (!(position == before)) {
+    // Moved inside the view's own space the bounds only shift; anything else
+    // works them out again.
+    if (moved->transform().parent() == &view->transform()) {
+      bounds.x += position.x - before.x;
+      bounds.y += position.y - before.y;
+    } else {
+      bounds = ContentBounds();
+    }
+  }
+  const bool changed = !hasPrev_ || !(bounds == prevContentBounds_) || !(viewBounds == prevViewBounds_) ||
                        !(position == prevPosition_);
   if (changed) {
-    const bool boundsMoved = hasPrev_ && (!(contentBounds.size() == prevContentBounds_.size()) ||
-                                          !(view == prevViewBounds_));
-    UpdateScrollbars(CalculateOffset({}));
-    onValueChanged.Invoke(normalizedPosition());
-    prevContentBounds_ = contentBounds;
-    prevViewBounds_ = view;
+    const bool boundsMoved = hasPrev_ && (!(bounds.size() == prevContentBounds_.size()) ||
+                                          !(viewBounds == prevViewBounds_));
+    const Vector2 normalized = NormalizedOf(bounds, viewBounds);
+    if (horizontalScrollbar.Get() || verticalScrollbar.Get())
+      UpdateScrollbars(OffsetOf(bounds, viewBounds, {}), bounds, viewBounds, normalized);
+    onValueChanged.Invoke(normalized);
+    prevContentBounds_ = bounds;
+    prevViewBounds_ = viewBounds;
     prevPosition_ = position;
     hasPrev_ = true;
     if (boundsMoved) LayoutComplete();
@@ -260,10 +280,7 @@ void ScrollRect::OnDisable() {
   velocity = {};
 }
 
-void ScrollRect::UpdateScrollbars(Vector2 offset) {
-  const Rect bounds = ContentBounds();
-  const Rect view = ViewBounds();
-  const Vector2 normalized = normalizedPosition();
+void ScrollRect::UpdateScrollbars(Vector2 offset, const Rect& bounds, const Rect& view, Vector2 normalized) {
   Scrollbar* bars[2] = {horizontalScrollbar.Get(), verticalScrollbar.Get()};
   for (int axis = 0; axis < 2; ++axis) {
     Scrollbar* bar = bars[axis];

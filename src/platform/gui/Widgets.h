@@ -369,9 +369,12 @@ class ScrollRect : public engine::Component, public IInitializePotentialDragHand
   Vector2 CalculateOffset(Vector2 delta) const;
   // The shown part of an overshoot `overStretching` of a view `viewSize` long.
   static float RubberDelta(float overStretching, float viewSize);
+  // The same from bounds in hand.
+  Vector2 OffsetOf(const Rect& bounds, const Rect& view, Vector2 delta) const;
+  static Vector2 NormalizedOf(const Rect& bounds, const Rect& view);
 
  private:
-  void UpdateScrollbars(Vector2 offset);
+  void UpdateScrollbars(Vector2 offset, const Rect& bounds, const Rect& view, Vector2 normalized);
   bool dragging_ = false;
   bool scrolling_ = false;
   Vector2 pointerStartLocalCursor_;

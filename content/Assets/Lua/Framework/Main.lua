@@ -7,6 +7,7 @@ local LanguageSample = require("Framework.LanguageSample")
 local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
+local WidgetsSample = require("Framework.WidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 
 local kFramesToRun = 60
@@ -96,13 +97,14 @@ function Update(deltaTime, unscaledDeltaTime)
   FileSample.Poll()
   LanguageSample.Poll()
   UISample.Poll(LanguageSample.Done())
+  WidgetsSample.Poll(UISample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() then
+    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and WidgetsSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
