@@ -43,6 +43,10 @@ void BM_StartOneTween(benchmark::State& state) {
   float value = 0.0f;
   std::vector<platform::engine::Tweener> started;
   started.reserve(1000);
+  // Warm: the library's holder and frame hook exist before the timing.
+  Tween::To(
+      nullptr, [&value] { return value; }, [&value](float v) { value = v; }, 1.0f, 1.0f)
+      .Kill();
   const long long before = bench::t_allocations;
   for (auto _ : state) {
     started.push_back(Tween::To(
