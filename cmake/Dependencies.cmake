@@ -17,6 +17,8 @@ find_package(Protobuf REQUIRED)
 find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(FlatBuffers REQUIRED CONFIG)
+# Glyphs of the UI's fonts.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 if(CLIENT_BENCH)
   find_package(benchmark REQUIRED)
 endif()

@@ -460,6 +460,8 @@ void UIHelper::CopyToClipboard(const std::string* content) {
 }
 
 void UIHelper::ResetForTests() {
+  m_LuaImagePathCache.clear();
+  m_asyncDict.clear();
   ms_rootCanvasObject = {};
   ms_rootCanvas = {};
   ms_rootCanvasRect = {};

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Tween.h"
+#include "platform/gui/Graphic.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/RectTransform.h"
 
@@ -146,12 +149,70 @@ class UIHelper {
   static void Copy2Clip(std::string strContent);
   static void CopyToClipboard(const std::string* content);
 
+  // Images and materials by path. The path last applied to an image is kept
+  // (so the same path loads nothing again) and one asynchronous request per
+  // image is pending (the latest is the one applied); both are keyed by the
+  // image's instance id and go with the image.
+  static void SetImage(platform::gui::Image* img, const std::string& imgPath);
+  static void SetImageAsync(platform::gui::Image* img, const std::string& imgPath,
+                            std::function<void()> completeAction = nullptr);
+  static void SetImageMatAsync(platform::gui::Image* img, const std::string& matPath);
+  static constexpr const char* kOverlayShaderName = "QXN2/QXN2_UI_ButtonBright";
+  // A new material of the overlay shader; none while the shader is not loaded.
+  static std::shared_ptr<platform::gui::Material> CreateOverlayMaterial();
+  static void SetImageMaterialWithOverlay(platform::gui::Image* img);
+  static std::shared_ptr<platform::gui::Material> GetGrayMaterial();
+  static bool IsGrayMaterial(const std::shared_ptr<platform::gui::Material>& material);
+  // The active images below the image's object, then the image itself.
+  static void SetImageGray(platform::gui::Image* img, bool gray);
+  static void SetImageGray(Transform* trans, bool gray);
+  static void SetImageGray(GameObject* go, bool gray);
+  static void SetTextGray(Transform* trans, bool gray);
+  static void SetItemGray(Transform* parent, bool gray, bool withText);
+  static void SetItemGray(GameObject* parent, bool gray, bool withText);
+  // The canvas-renderer alpha of the graphic on the transform, or with
+  // bRecursive of every graphic below it (inactive ones too).
+  static void SetAlpha(Transform* trans, float fAlpha, bool bRecursive);
+  static void SetAlpha(GameObject* go, float fAlpha, bool bRecursive);
+  // A colour tween on every active graphic below; the last one, or none.
+  static platform::engine::Tweener DOColor(Transform* target, platform::engine::Color endValue, float duration);
+  static platform::engine::Tweener DOColor(GameObject* target, platform::engine::Color endValue, float duration);
+  // Fades the object's canvas group (added when missing); answers none.
+  static platform::engine::Tweener DOFade(Transform* target, float endValue, float duration);
+  static platform::engine::Tweener DOFade(GameObject* target, float endValue, float duration);
+  // The text cut at a code point, with "...", to fit the component's width
+  // with room for three dots; the text itself when it fits or cannot be measured.
+  static std::string GetOmitTextWithTextComponent(platform::gui::Text* com, const std::string& text);
+  // The sum of the text's advances in the component's font and size.
+  static float CalcTextWidth(platform::gui::Text* com, const std::string& text);
+  static float CalcTextWidth(Transform* trans, const std::string& text);
+  static float CalcTextWidth(GameObject* go, const std::string& text);
+  // The parent of the first active text below, in hierarchy order, showing `txt`.
+  static Transform* GetGuideObj(Transform* trans, const std::string& txt);
+  static int imagePathCacheCount();
+  static int pendingImageCount();
+
   // Tests: the state of a new process.
   static void ResetForTests();
 
  private:
   static GameObject* RootChild(platform::engine::ObjectRef<GameObject>& cache, const char* name);
   static void FitNow(RectTransform* rtRoot);
+
+  struct ImagePath {
+    platform::engine::ObjectRef<platform::gui::Image> image;
+    std::string path;
+  };
+  struct AsyncLoadArgs {
+    platform::engine::ObjectRef<platform::gui::Image> image;
+    std::string path;
+    std::function<void()> action;
+  };
+  static void DropGoneImages();
+  static void ApplySprite(platform::gui::Image& img, const std::string& path,
+                          const std::shared_ptr<platform::gui::Sprite>& sprite);
+  static inline std::map<int, ImagePath> m_LuaImagePathCache;
+  static inline std::map<int, AsyncLoadArgs> m_asyncDict;
 
   static inline platform::engine::ObjectRef<GameObject> ms_rootCanvasObject;
   static inline platform::engine::ObjectRef<Canvas> ms_rootCanvas;

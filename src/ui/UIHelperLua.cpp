@@ -80,6 +80,7 @@ using platform::engine::Transform;
 using platform::engine::Vector2;
 using platform::engine::Vector3;
 using platform::gui::RectTransform;
+using platform::lua::LuaFunction;
 using platform::lua::LuaTable;
 using VT::UIHelper;
 
@@ -92,6 +93,17 @@ std::optional<GameObjectHandle> Handle(GameObject* object) {
 
 RectTransform* RectOf(const NodeArg& node) {
   return node.object ? node.object->GetComponent<RectTransform>() : nullptr;
+}
+
+// A script function as a parameterless callback; a failure is logged.
+std::function<void()> Call(const LuaFunction& function) {
+  if (!function) return nullptr;
+  return [function] {
+    auto result = function.Call();
+    if (!result.ok()) {
+      if (auto* log = fw::Log::Error()) log->Put("UI callback failed: {0}", result.error().message);
+    }
+  };
 }
 
 void BindHelper(platform::lua::LuaEnv& env) {
@@ -178,6 +190,38 @@ void BindHelper(platform::lua::LuaEnv& env) {
       .Function("Copy2Clip", [](std::string text) { UIHelper::Copy2Clip(std::move(text)); })
       .Function("CopyToClipboard",
                 [](std::optional<std::string> text) { UIHelper::CopyToClipboard(text ? &*text : nullptr); })
+      .Function("SetImage", [](platform::gui::Image* img, const std::string& path) { UIHelper::SetImage(img, path); })
+      .Function("SetImageAsync",
+                [](platform::gui::Image* img, const std::string& path) { UIHelper::SetImageAsync(img, path); })
+      .Function("SetImageAsync",
+                [](platform::gui::Image* img, const std::string& path, LuaFunction done) {
+                  UIHelper::SetImageAsync(img, path, Call(done));
+                })
+      .Function("SetImageMatAsync",
+                [](platform::gui::Image* img, const std::string& path) { UIHelper::SetImageMatAsync(img, path); })
+      .Function("SetImageMaterialWithOverlay", [](platform::gui::Image* img) { UIHelper::SetImageMaterialWithOverlay(img); })
+      .Function("SetImageGray", [](NodeArg node, bool gray) { UIHelper::SetImageGray(node.object, gray); })
+      .Function("SetTextGray", [](NodeArg node, bool gray) { UIHelper::SetTextGray(node.transform(), gray); })
+      .Function("SetItemGray",
+                [](NodeArg node, bool gray, bool withText) { UIHelper::SetItemGray(node.object, gray, withText); })
+      .Function("SetAlpha",
+                [](NodeArg node, float alpha, bool recursive) { UIHelper::SetAlpha(node.object, alpha, recursive); })
+      .Function("DOColor",
+                [](NodeArg node, platform::engine::Color end, float duration) {
+                  return UIHelper::DOColor(node.object, end, duration);
+                })
+      .Function("DOFade",
+                [](NodeArg node, float end, float duration) {
+                  UIHelper::DOFade(node.object, end, duration);
+                  return std::optional<bool>();
+                })
+      .Function("GetOmitTextWithTextComponent",
+                [](platform::gui::Text* com, const std::string& text) {
+                  return UIHelper::GetOmitTextWithTextComponent(com, text);
+                })
+      .Function("CalcTextWidth", [](NodeArg node, const std::string& text) { return UIHelper::CalcTextWidth(node.object, text); })
+      .Function("GetGuideObj",
+                [](NodeArg node, const std::string& text) { return UIHelper::GetGuideObj(node.transform(), text); })
       .StaticProperty(
           "ms_openBlurEffect", [] { return UIHelper::ms_openBlurEffect; },
           [](bool value) { UIHelper::ms_openBlurEffect = value; })
@@ -206,9 +250,41 @@ void BindLayers(platform::lua::LuaEnv& env) {
                        {"CenterStrech", Alignment::CenterStrech},
                        {"RightStrech", Alignment::RightStrech},
                        {"StrechStrech", Alignment::StrechStrech}});
-  env.Class<UIExtend>("ui.UIExtend").Function("AddChild", [](NodeArg parent, NodeArg child, int alignment) {
-    UIExtend::AddChild(parent.transform(), child.transform(), static_cast<Alignment>(alignment));
-  });
+  env.Class<UIExtend>("ui.UIExtend")
+      .Function("AddChild",
+                [](NodeArg parent, NodeArg child, int alignment) {
+                  UIExtend::AddChild(parent.transform(), child.transform(), static_cast<Alignment>(alignment));
+                })
+      .Function("GetGrayMaterial", [] { return UIExtend::GetGrayMaterial() != nullptr; })
+      .Function("SetVisible", [](NodeArg node, bool visible) { UIExtend::SetVisible(node.transform(), visible); })
+      .Function("IsVisible", [](NodeArg node) { return UIExtend::IsVisible(node.transform()); })
+      .Function("SetCanvasVisible", [](NodeArg node, bool visible) { UIExtend::SetCanvasVisible(node.object, visible); })
+      .Function("SetImageGray", [](NodeArg node, bool gray) { UIExtend::SetImageGray(node.transform(), gray); })
+      .Function("SetTextGray", [](NodeArg node, bool gray) { UIExtend::SetTextGray(node.transform(), gray); })
+      .Function("SetItemGray",
+                [](NodeArg node, bool gray, bool withText) { UIExtend::SetItemGray(node.transform(), gray, withText); })
+      .Function("SetItemAlpha",
+                [](NodeArg node, float alpha, bool withText) { UIExtend::SetItemAlpha(node.transform(), alpha, withText); })
+      .Function("DOSizeDelta",
+                [](NodeArg node, Vector2 end, float duration) { return UIExtend::DOSizeDelta(RectOf(node), end, duration); })
+      .Function("DONormalizedPosition",
+                [](platform::gui::ScrollRect* scroll, Vector2 end, float duration) {
+                  return UIExtend::DONormalizedPosition(scroll, end, duration);
+                })
+      .Function("DOFillAmount",
+                [](platform::gui::Image* image, float progress, float time) { UIExtend::DOFillAmount(image, progress, time); })
+      .Function("DOScrollToCenter",
+                [](platform::gui::ScrollRect* scroll, NodeArg target, int axis, float time, float skew) {
+                  return UIExtend::DOScrollToCenter(scroll, target.transform(), axis, time, skew);
+                })
+      .Function("DOScrollToCenter",
+                [](platform::gui::ScrollRect* scroll, NodeArg target, int axis, float time, float skew,
+                   LuaFunction cb) { return UIExtend::DOScrollToCenter(scroll, target.transform(), axis, time, skew, Call(cb)); })
+      .Function("NormalizeScrollDistance",
+                [](platform::gui::ScrollRect* scroll, int axis, float distance) {
+                  return UIExtend::NormalizeScrollDistance(scroll, axis, distance);
+                })
+      .Function("ForceRebuildLayout", [](NodeArg node, bool children) { UIExtend::ForceRebuildLayout(RectOf(node), children); });
   env.Class<UIPanelManager>("ui.UIPanelManager")
       // Whether a layer of that name is registered and its node lives.
       .Function("IsLayerBound",
@@ -241,6 +317,7 @@ void BindLayers(platform::lua::LuaEnv& env) {
 void RegisterHelperLua(platform::lua::LuaEnv& env) {
   BindHelper(env);
   BindLayers(env);
+  RegisterWidgetLua(env);
 }
 
 }  // namespace ui

@@ -31,6 +31,9 @@ void RegisterBinderLua(platform::lua::LuaEnv& env);
 void RegisterStartupLua(platform::lua::LuaEnv& env);
 // UIHelper, the panel layers and the language labels (part of RegisterUiLua).
 void RegisterHelperLua(platform::lua::LuaEnv& env);
+// Tweens, the pointer and the widgets: buttons, counters, triggers, draggable
+// buttons (part of RegisterHelperLua, before the functions that return tweens).
+void RegisterWidgetLua(platform::lua::LuaEnv& env);
 // The rich text's parser (part of RegisterUiLua).
 void RegisterRichTextLua(platform::lua::LuaEnv& env);
 

@@ -19,14 +19,43 @@
 #include "ui/UIMessageBox.h"
 #include "ui/UIProgressBar.h"
 #include "ui/MoveByWorldPosition.h"
+#include "ui/JumpingNumberTextComponent.h"
+#include "ui/ModelDrag.h"
+#include "ui/NodeSwapButton.h"
+#include "ui/ScaleByScreenFitter.h"
+#include "ui/UIAnimatiorNumberText.h"
+#include "ui/UIBinder.h"
+#include "ui/UIDraggableButton.h"
+#include "ui/UIEventTrigger.h"
 #include "ui/UIHelper.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelManager.h"
 #include "ui/UITextLanguage.h"
+#include "ui/VerticalLayoutGroupWithEvent.h"
 
 namespace ui {
 
 using platform::engine::GameObject;
+
+namespace {
+// The widgets of buttons, counters, fitters, triggers and draggable buttons,
+// as scene files name them.
+void RegisterWidgetComponents() {
+  using platform::engine::SceneFile;
+  SceneFile::RegisterComponent<NodeSwapButton>("NodeSwapButton");
+  SceneFile::RegisterComponent<SimpleButton>("SimpleButton");
+  SceneFile::RegisterComponent<Empty4Raycast>("Empty4Raycast");
+  SceneFile::RegisterComponent<JumpingNumberTextComponent>("JumpingNumberTextComponent");
+  SceneFile::RegisterComponent<JumpingProgressBar>("JumpingProgressBar");
+  SceneFile::RegisterComponent<VerticalLayoutGroupWithEvent>("VerticalLayoutGroupWithEvent");
+  SceneFile::RegisterComponent<ScaleByScreenFitter>("ScaleByScreenFitter");
+  SceneFile::RegisterComponent<SizeByScreenFitter>("SizeByScreenFitter");
+  SceneFile::RegisterComponent<Vantor::UI::ModelDrag>("ModelDrag");
+  SceneFile::RegisterComponent<UIEventTrigger>("UIEventTrigger");
+  SceneFile::RegisterComponent<UIDraggableButton>("UIDraggableButton");
+  SceneFile::RegisterComponent<UIAnimatiorNumberText>("UIAnimatiorNumberText");
+}
+}  // namespace
 using platform::engine::SceneFile;
 using platform::engine::ComponentFields;
 using platform::engine::RegisterComponentFields;
@@ -300,6 +329,7 @@ void RegisterUiComponents() {
           to.MoveType = from.MoveType;
           to.SetCamera(from.Camera());
         });
+    RegisterWidgetComponents();
     return true;
   }();
   (void)registered;

@@ -33,6 +33,7 @@
 #include "ui/MainCamera.h"
 #include "ui/UIProgressBar.h"
 #include "ui/UIRegistration.h"
+#include "ui/UIExtend.h"
 
 namespace app {
 
@@ -63,6 +64,8 @@ void SetUpEntry() {
       done(nullptr);
     }
   };
+  // The grey material starts loading now, so that it is there when greyed.
+  ui::UIExtend::GetGrayMaterial();
 }
 
 // The root canvas's progress bar, when there is one, follows event 6 from here on.

@@ -22,6 +22,7 @@
 #include "app/boot/CrasheyeInitStep.h"
 #include "net/VIVereziviv.h"
 #include "platform/engine/Camera.h"
+#include "ui/UIExtend.h"
 #include "ui/UIHelper.h"
 #include "ui/UIResLoaderManager.h"
 
@@ -44,6 +45,7 @@ void Preload::BuildBoot() {
   NativeWrap::Open();
   body::BodyMergeManager::SetCompressor(&VTUtil::CompressToAstc);
   GameLogic::UIResLoaderManager::Init();
+  ui::UIExtend::GetGrayMaterial();
   platform::engine::Application::SetBackgroundLoadingPriority(platform::engine::ThreadPriority::High);
   auto& config = DefaultConfig::instance();
   FixScreen(config.GetFloat(1.0f, {"Orientation"}));

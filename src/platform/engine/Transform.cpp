@@ -231,6 +231,21 @@ void Transform::SetRotation(Quaternion world) {
   localRotation = up ? Inverse(up->rotation()) * world : world;
 }
 
+void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self) {
+    localRotation = localRotation * turn;
+    return;
+  }
+  SetRotation(turn * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+  const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+  SetPosition(point + turn * (position() - point));
+  SetRotation(turn * rotation());
+}
+
 Vector3 Transform::lossyScale() const { return World().lossyScale; }
 
 Vector3 Transform::forward() const {

@@ -29,6 +29,9 @@ struct Affine {
   friend Affine operator*(const Affine& a, const Affine& b);
 };
 
+// Which axes a rotation is about: the object's own or the world's.
+enum class Space : int { World = 0, Self = 1 };
+
 struct Transform {
   Vector3 localPosition;
   Quaternion localRotation;
@@ -81,6 +84,13 @@ struct Transform {
   Vector3 InverseTransformPoint(Vector3 world) const;
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
   Vector3 forward() const;
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+  // Turns by `degrees` about `axis`, taken in the object's own space or in
+  // the world's.
+  void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+  // Turns position and rotation by `degrees` about the world axis through the
+  // world point.
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
 
   // The owner's script life token (see the script layer): handles to a
   // transform die with its object.

@@ -9,11 +9,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/gui/UIEvent.h"
 
 namespace platform::gui {
 
@@ -34,17 +36,68 @@ class Sprite final : public engine::Object {
   static std::shared_ptr<Sprite> Create(std::shared_ptr<engine::Texture2D> texture);
 };
 
-// A TrueType (or OpenType) font file's bytes; the glyphs are read when text is
-// measured, which nothing here does yet. The one font type of the program:
-// the UI's loaders, the text service and the texts share it.
+enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
+// A glyph as the font's atlas holds it: the advance in whole pixels, the
+// bounds about the pen on the baseline (y up) and the place in the atlas.
+struct CharacterInfo {
+  char32_t index = 0;
+  int size = 0;
+  FontStyle style = FontStyle::Normal;
+  int advance = 0;
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  Vector2 uvBottomLeft, uvTopRight;
+};
+
+namespace detail {
+class FontAtlas;
+}
+
+// A TrueType (or OpenType) font file's bytes and the glyphs rendered from
+// them: per code point, size and style, at unhinted advances rounded to whole
+// pixels, bold and italic synthesised from the one face. The glyphs live in
+// one atlas that starts at 256 pixels square and doubles, repacking what it
+// holds, up to 2048; full at that size it keeps only the glyphs of the
+// request at hand. Each request that rebuilt the atlas raises
+// textureRebuilt once. The one font type of the program: the UI's loaders,
+// the text service and the texts share it. The face is opened from `data` at
+// the first request; `data` must not change after that. Main thread only.
 class Font final : public engine::Object {
  public:
+  Font();
+  ~Font() override;
+
   std::vector<std::uint8_t> data;
   // The file begins like a TrueType, OpenType or collection file.
   static bool LooksLikeFont(const std::string& bytes);
   // The font of a file's bytes, named after the file; raises
   // std::runtime_error, naming the address, for bytes that are not a font.
   static std::shared_ptr<Font> Read(const std::string& address, const std::string& bytes);
+
+  // Renders into the atlas what of the UTF-8 text it lacks; false when the
+  // face does not open, the size is outside 1 to 1024, or a glyph could not
+  // be had (the others still are).
+  bool RequestCharactersInTexture(std::string_view text, int size, FontStyle style = FontStyle::Normal);
+  // The glyph as the atlas holds it; false when it was never requested or
+  // was dropped in a rebuild.
+  bool GetCharacterInfo(char32_t ch, CharacterInfo& info, int size, FontStyle style = FontStyle::Normal) const;
+  // Requests the text's glyphs and sums their advances, in one pass.
+  int MeasureAdvance(std::string_view text, int size, FontStyle style = FontStyle::Normal);
+  // The distance between baselines at the size, in whole pixels (0 when the
+  // face does not open).
+  int GetLineHeight(int size);
+  int atlasWidth() const;
+  int atlasHeight() const;
+  // Single-channel coverage, atlasWidth() * atlasHeight(), rows from the bottom.
+  const std::vector<std::uint8_t>& atlasPixels() const;
+  // Whether the bytes opened as a face (opens them when not yet tried).
+  bool HasFace();
+
+  static inline UIEvent<Font&> textureRebuilt;
+
+ private:
+  detail::FontAtlas& Atlas();
+  std::unique_ptr<detail::FontAtlas> atlas_;
 };
 
 class Shader final : public engine::Object {};

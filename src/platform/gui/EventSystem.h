@@ -15,6 +15,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
+namespace platform::engine {
+class Camera;
+}
+
 namespace platform::gui {
 
 using engine::Vector2;
@@ -27,12 +31,29 @@ struct PointerEventData {
   Vector2 position;
   Vector2 delta;
   Vector2 pressPosition;
+  // The wheel's movement of a scroll event.
+  Vector2 scrollDelta;
   int button = 0;  // 0 left, 1 right, 2 middle
   int clickCount = 1;
   engine::GameObject* pointerPress = nullptr;
   engine::GameObject* pointerEnter = nullptr;
+  // The object under the pointer at the press, handler or not.
+  engine::GameObject* rawPointerPress = nullptr;
+  // The object receiving the drag events of this press.
+  engine::GameObject* pointerDrag = nullptr;
+  // The cameras of the raycasters that found the press and the entered object
+  // (null on an overlay canvas).
+  engine::Camera* pressEventCamera = nullptr;
+  engine::Camera* enterEventCamera = nullptr;
+  bool dragging = false;
+  // Cleared by a potential-drag handler to begin its drag at the first move.
+  bool useDragThreshold = true;
+  // Whether releasing over the press target clicks it.
+  bool eligibleForClick = false;
+  float clickTime = 0.0f;
   bool used = false;
   void Use() { used = true; }
+  bool IsPointerMoving() const { return delta.x != 0.0f || delta.y != 0.0f; }
 };
 
 struct RaycastResult {
@@ -88,6 +109,14 @@ class IEndDragHandler : public virtual IEventSystemHandler {
 class IScrollHandler : public virtual IEventSystemHandler {
  public:
   virtual void OnScroll(PointerEventData& eventData) = 0;
+};
+class IInitializePotentialDragHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnInitializePotentialDrag(PointerEventData& eventData) = 0;
+};
+class IDropHandler : public virtual IEventSystemHandler {
+ public:
+  virtual void OnDrop(PointerEventData& eventData) = 0;
 };
 class ISelectHandler : public virtual IEventSystemHandler {
  public:

@@ -261,4 +261,23 @@ bool RectMask2D::IsRaycastLocationValid(Vector2 screenPoint, const engine::Camer
   return inner.Contains(local);
 }
 
+float Text::preferredWidth() const {
+  if (!font) return 0.0f;
+  int widest = 0;
+  std::string_view rest = text_;
+  while (true) {
+    const size_t end = rest.find('\n');
+    widest = std::max(widest, font->MeasureAdvance(rest.substr(0, end), fontSize, fontStyle));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return static_cast<float>(widest);
+}
+
+float Text::preferredHeight() const {
+  if (!font || text_.empty()) return 0.0f;
+  const auto lines = 1 + std::count(text_.begin(), text_.end(), '\n');
+  return static_cast<float>(lines * font->GetLineHeight(fontSize));
+}
+
 }  // namespace platform::gui

@@ -16,6 +16,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/gui/Assets.h"
+#include "platform/gui/ILayoutElement.h"
 
 namespace platform::gui {
 
@@ -107,6 +108,9 @@ class Image : public Graphic {
 
   const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
   void SetSprite(std::shared_ptr<Sprite> sprite);
+  // Shown instead of the sprite while set.
+  std::shared_ptr<Sprite> overrideSprite;
+  const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite_; }
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Radial360;
   int fillOrigin = 0;
@@ -144,7 +148,7 @@ enum class TextAnchor : int {
   UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
  public:
   const std::string& text() const { return text_; }
   void SetText(std::string value);
@@ -153,6 +157,11 @@ class Text : public Graphic {
   void AssignText(std::string_view value);
   std::shared_ptr<Font> font;
   int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
+  // The widest line's advances and the lines' height, in the font at the
+  // size and style (0 without a font).
+  float preferredWidth() const override;
+  float preferredHeight() const override;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool supportRichText = true;
 

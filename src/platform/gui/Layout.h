@@ -15,26 +15,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/gui/Graphic.h"
+#include "platform/gui/ILayoutElement.h"
 
 namespace platform::gui {
 
 class RectTransform;
-
-class ILayoutElement {
- public:
-  virtual ~ILayoutElement() = default;
-  virtual void CalculateLayoutInputHorizontal() {}
-  virtual void CalculateLayoutInputVertical() {}
-  // -1: not given (the next element on the object, or 0, decides).
-  virtual float minWidth() const { return -1; }
-  virtual float preferredWidth() const { return -1; }
-  virtual float flexibleWidth() const { return -1; }
-  virtual float minHeight() const { return -1; }
-  virtual float preferredHeight() const { return -1; }
-  virtual float flexibleHeight() const { return -1; }
-  // The higher answers first.
-  virtual int layoutPriority() const { return 0; }
-};
 
 class ILayoutController {
  public:

@@ -1,5 +1,7 @@
 #include "platform/gui/Registration.h"
 
+#include "platform/gui/EventTrigger.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -300,6 +302,8 @@ void RegisterComponents() {
         "RectMask2D", [](RectMask2D& m, const Fields& f) { f.Get("padding", m.padding); },
         [](const RectMask2D& from, RectMask2D& to) { to.padding = from.padding; });
     Register<Selectable>("Selectable", &ReadSelectable, &CopySelectable);
+    Register<EventTrigger>("EventTrigger", nullptr,
+                           [](const EventTrigger& from, EventTrigger& to) { to.triggers = from.triggers; });
     Register<Button>("Button", [](Button& b, const Fields& f) { ReadSelectable(b, f); },
                      [](const Button& from, Button& to) { CopySelectable(from, to); });
     Register<ToggleGroup>(

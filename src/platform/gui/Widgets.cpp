@@ -5,6 +5,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
+#include "platform/gui/Animator.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/TreeDump.h"
@@ -55,15 +56,134 @@ bool Selectable::IsInteractable() const {
   return true;
 }
 
+void Selectable::SetInteractable(bool value) {
+  if (interactable_ == value) return;
+  interactable_ = value;
+  // A selectable that may no longer be used gives up the selection.
+  if (!value) {
+    EventSystem* system = EventSystem::current();
+    if (system && system->currentSelectedGameObject() == gameObject()) system->SetSelectedGameObject(nullptr);
+  }
+  EvaluateAndTransition();
+}
+
+Selectable::SelectionState Selectable::currentSelectionState() const {
+  if (!IsInteractable()) return SelectionState::Disabled;
+  if (pointerDown_) return SelectionState::Pressed;
+  if (selected_) return SelectionState::Selected;
+  if (pointerInside_) return SelectionState::Highlighted;
+  return SelectionState::Normal;
+}
+
+void Selectable::EvaluateAndTransition() {
+  if (!isActiveAndEnabled()) return;
+  const SelectionState state = currentSelectionState();
+  if (shown_ && state == lastState_) return;
+  shown_ = true;
+  lastState_ = state;
+  DoStateTransition(state, false);
+}
+
+void Selectable::DoStateTransition(SelectionState state, bool instant) {
+  (void)instant;
+  switch (transition) {
+    case Transition::None: return;
+    case Transition::ColorTint: {
+      const Color* pick = &colors.normalColor;
+      switch (state) {
+        case SelectionState::Normal: break;
+        case SelectionState::Highlighted: pick = &colors.highlightedColor; break;
+        case SelectionState::Pressed: pick = &colors.pressedColor; break;
+        case SelectionState::Selected: pick = &colors.selectedColor; break;
+        case SelectionState::Disabled: pick = &colors.disabledColor; break;
+      }
+      const float m = colors.colorMultiplier;
+      tint_ = {pick->r * m, pick->g * m, pick->b * m, pick->a * m};
+      return;
+    }
+    case Transition::SpriteSwap: {
+      switch (state) {
+        case SelectionState::Normal: swapped_ = nullptr; break;
+        case SelectionState::Highlighted: swapped_ = spriteState.highlightedSprite; break;
+        case SelectionState::Pressed: swapped_ = spriteState.pressedSprite; break;
+        case SelectionState::Selected: swapped_ = spriteState.selectedSprite; break;
+        case SelectionState::Disabled: swapped_ = spriteState.disabledSprite; break;
+      }
+      if (auto* image = dynamic_cast<Image*>(targetGraphic.Get())) image->overrideSprite = swapped_;
+      return;
+    }
+    case Transition::Animation: {
+      Animator* animator = GetComponent<Animator>();
+      if (!animator || !animator->isActiveAndEnabled()) return;
+      const AnimationTriggers& t = animationTriggers;
+      for (const std::string* name : {&t.normalTrigger, &t.highlightedTrigger, &t.pressedTrigger, &t.selectedTrigger,
+                                      &t.disabledTrigger})
+        animator->ResetTrigger(*name);
+      const std::string* pick = &t.normalTrigger;
+      switch (state) {
+        case SelectionState::Normal: break;
+        case SelectionState::Highlighted: pick = &t.highlightedTrigger; break;
+        case SelectionState::Pressed: pick = &t.pressedTrigger; break;
+        case SelectionState::Selected: pick = &t.selectedTrigger; break;
+        case SelectionState::Disabled: pick = &t.disabledTrigger; break;
+      }
+      animator->SetTrigger(*pick);
+      return;
+    }
+  }
+}
+
+void Selectable::OnEnable() {
+  shown_ = false;
+  EvaluateAndTransition();
+}
+
+void Selectable::OnDisable() {
+  pointerDown_ = false;
+  pointerInside_ = false;
+  shown_ = false;
+  if (transition == Transition::SpriteSwap) {
+    swapped_ = nullptr;
+    if (auto* image = dynamic_cast<Image*>(targetGraphic.Get())) image->overrideSprite = nullptr;
+  }
+}
+
 void Selectable::OnPointerDown(PointerEventData& eventData) {
-  if (eventData.button != 0 || !IsInteractable()) return;
+  if (eventData.button != 0) return;
+  // Down first, so that the selection it makes shows as the press.
   pointerDown_ = true;
-  if (EventSystem* system = EventSystem::current()) system->SetSelectedGameObject(gameObject());
+  if (IsInteractable()) {
+    if (EventSystem* system = EventSystem::current()) system->SetSelectedGameObject(gameObject());
+  }
+  EvaluateAndTransition();
 }
 
 void Selectable::OnPointerUp(PointerEventData& eventData) {
   if (eventData.button != 0) return;
   pointerDown_ = false;
+  EvaluateAndTransition();
+}
+
+void Selectable::OnPointerEnter(PointerEventData& eventData) {
+  (void)eventData;
+  pointerInside_ = true;
+  EvaluateAndTransition();
+}
+
+void Selectable::OnPointerExit(PointerEventData& eventData) {
+  (void)eventData;
+  pointerInside_ = false;
+  EvaluateAndTransition();
+}
+
+void Selectable::OnSelect() {
+  selected_ = true;
+  EvaluateAndTransition();
+}
+
+void Selectable::OnDeselect() {
+  selected_ = false;
+  EvaluateAndTransition();
 }
 
 std::string Selectable::ReportState() const { return SelectableState(*this); }
@@ -372,150 +492,6 @@ std::string StyledText::ReportState() const {
 void StyledInputField::ShowText() {
   InputField::ShowText();
   if (StyledText* shown = styledTextComponent.Get()) shown->SetText(text());
-}
-
-RectTransform* ScrollRect::viewRect() const {
-  RectTransform* own = viewport.Get();
-  return own ? own : GetComponent<RectTransform>();
-}
-
-Rect ScrollRect::ContentBounds() const {
-  RectTransform* view = viewRect();
-  RectTransform* moved = content.Get();
-  if (!view || !moved) return {};
-  const auto corners = moved->GetWorldCorners();
-  Vector2 min(1e30f, 1e30f), max(-1e30f, -1e30f);
-  for (const Vector3& corner : corners) {
-    const Vector3 local = view->transform().InverseTransformPoint(corner);
-    min = {std::min(min.x, local.x), std::min(min.y, local.y)};
-    max = {std::max(max.x, local.x), std::max(max.y, local.y)};
-  }
-  return Rect(min, max - min);
-}
-
-Vector2 ScrollRect::normalizedPosition() const {
-  RectTransform* view = viewRect();
-  if (!view || !content.Get()) return {};
-  const Rect bounds = ContentBounds();
-  const Rect viewBounds = view->rect();
-  Vector2 out;
-  for (int axis = 0; axis < 2; ++axis) {
-    const float boundsMin = axis == 0 ? bounds.xMin() : bounds.yMin();
-    const float boundsSize = axis == 0 ? bounds.width : bounds.height;
-    const float viewMin = axis == 0 ? viewBounds.xMin() : viewBounds.yMin();
-    const float viewSize = axis == 0 ? viewBounds.width : viewBounds.height;
-    const float room = boundsSize - viewSize;
-    const float value = room <= 0 ? 0.0f : (viewMin - boundsMin) / room;
-    (axis == 0 ? out.x : out.y) = value;
-  }
-  return out;
-}
-
-void ScrollRect::SetNormalizedPosition(Vector2 value) {
-  SetHorizontalNormalizedPosition(value.x);
-  SetVerticalNormalizedPosition(value.y);
-}
-
-namespace {
-void SetAxis(ScrollRect& scroll, int axis, float value) {
-  RectTransform* view = scroll.viewRect();
-  RectTransform* moved = scroll.content.Get();
-  if (!view || !moved) return;
-  const Vector2 now = scroll.normalizedPosition();
-  const Rect viewBounds = view->rect();
-  const auto corners = moved->GetWorldCorners();
-  const Vector3 a = view->transform().InverseTransformPoint(corners[0]);
-  const Vector3 b = view->transform().InverseTransformPoint(corners[2]);
-  const float boundsSize = axis == 0 ? std::abs(b.x - a.x) : std::abs(b.y - a.y);
-  const float viewSize = axis == 0 ? viewBounds.width : viewBounds.height;
-  const float room = boundsSize - viewSize;
-  if (room <= 0) return;
-  const float shift = ((axis == 0 ? now.x : now.y) - value) * room;
-  Vector2 anchored = moved->anchoredPosition();
-  (axis == 0 ? anchored.x : anchored.y) += shift;
-  moved->SetAnchoredPosition(anchored);
-}
-}  // namespace
-
-void ScrollRect::SetHorizontalNormalizedPosition(float value) {
-  SetAxis(*this, 0, value);
-  onValueChanged.Invoke(normalizedPosition());
-}
-
-void ScrollRect::SetVerticalNormalizedPosition(float value) {
-  SetAxis(*this, 1, value);
-  onValueChanged.Invoke(normalizedPosition());
-}
-
-void ScrollRect::MoveContent(Vector2 delta) {
-  RectTransform* moved = content.Get();
-  if (!moved) return;
-  if (!horizontal) delta.x = 0;
-  if (!vertical) delta.y = 0;
-  if (delta.x == 0 && delta.y == 0) return;
-  moved->SetAnchoredPosition(moved->anchoredPosition() + delta);
-  if (movementType == MovementType::Clamped) ClampContent();
-  onValueChanged.Invoke(normalizedPosition());
-}
-
-void ScrollRect::ClampContent() {
-  RectTransform* view = viewRect();
-  RectTransform* moved = content.Get();
-  if (!view || !moved) return;
-  const Rect bounds = ContentBounds();
-  const Rect viewBounds = view->rect();
-  Vector2 shift;
-  for (int axis = 0; axis < 2; ++axis) {
-    const float bMin = axis == 0 ? bounds.xMin() : bounds.yMin();
-    const float bMax = axis == 0 ? bounds.xMax() : bounds.yMax();
-    const float vMin = axis == 0 ? viewBounds.xMin() : viewBounds.yMin();
-    const float vMax = axis == 0 ? viewBounds.xMax() : viewBounds.yMax();
-    float s = 0;
-    if (bMax - bMin <= vMax - vMin) {
-      // Content smaller than the view rests at its left, and at its top.
-      s = axis == 0 ? vMin - bMin : vMax - bMax;
-    } else if (bMin > vMin) {
-      s = vMin - bMin;
-    } else if (bMax < vMax) {
-      s = vMax - bMax;
-    }
-    (axis == 0 ? shift.x : shift.y) = s;
-  }
-  if (shift.x != 0 || shift.y != 0) moved->SetAnchoredPosition(moved->anchoredPosition() + shift);
-}
-
-void ScrollRect::OnBeginDrag(PointerEventData& eventData) {
-  if (eventData.button != 0 || !isActiveAndEnabled()) return;
-  dragging_ = true;
-  velocity = {};
-}
-
-void ScrollRect::OnDrag(PointerEventData& eventData) {
-  if (!dragging_ || eventData.button != 0) return;
-  MoveContent(eventData.delta);
-}
-
-void ScrollRect::OnEndDrag(PointerEventData& eventData) {
-  if (eventData.button != 0) return;
-  dragging_ = false;
-}
-
-void ScrollRect::OnScroll(PointerEventData& eventData) {
-  if (!isActiveAndEnabled()) return;
-  Vector2 delta = eventData.delta * scrollSensitivity;
-  // A vertical-only view turns a horizontal wheel into its own axis.
-  if (vertical && !horizontal && std::abs(delta.x) > std::abs(delta.y)) delta.y = delta.x;
-  delta.y = -delta.y;
-  MoveContent(delta);
-}
-
-std::string ScrollRect::ReportState() const {
-  RectTransform* moved = content.Get();
-  RectTransform* view = viewport.Get();
-  std::string out = "content=" + (moved ? moved->name() : std::string("none")) +
-                    " viewport=" + (view ? view->name() : std::string("self"));
-  out += std::string(" axes=") + (horizontal ? "h" : "-") + (vertical ? "v" : "-");
-  return out;
 }
 
 }  // namespace platform::gui

@@ -22,34 +22,83 @@ namespace platform::gui {
 
 class RectTransform;
 
+// What a selectable shows for each of its states.
+struct ColorBlock {
+  Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
+  Color highlightedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.0f};
+  Color pressedColor{0.7843137f, 0.7843137f, 0.7843137f, 1.0f};
+  Color selectedColor{0.9607843f, 0.9607843f, 0.9607843f, 1.0f};
+  Color disabledColor{0.7843137f, 0.7843137f, 0.7843137f, 0.5019608f};
+  float colorMultiplier = 1.0f;
+  float fadeDuration = 0.1f;
+};
+struct SpriteState {
+  std::shared_ptr<Sprite> highlightedSprite, pressedSprite, selectedSprite, disabledSprite;
+};
+struct AnimationTriggers {
+  std::string normalTrigger = "Normal";
+  std::string highlightedTrigger = "Highlighted";
+  std::string pressedTrigger = "Pressed";
+  std::string selectedTrigger = "Selected";
+  std::string disabledTrigger = "Disabled";
+};
+
+// Something the pointer can press and the event system select. Its state is
+// worked out again at each event that may change it (pointer, selection,
+// interactable, enabling), and DoStateTransition runs on each change.
 class Selectable : public engine::Component, public IPointerDownHandler, public IPointerUpHandler,
                    public IPointerEnterHandler, public IPointerExitHandler, public ISelectHandler,
                    public IDeselectHandler {
  public:
   enum class Transition : int { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+  enum class SelectionState : int { Normal = 0, Highlighted = 1, Pressed = 2, Selected = 3, Disabled = 4 };
 
   bool interactable() const { return interactable_; }
-  void SetInteractable(bool value) { interactable_ = value; }
+  void SetInteractable(bool value);
   // Interactable, active and enabled, and no canvas group above forbids it.
   bool IsInteractable() const;
   engine::ObjectRef<Graphic> targetGraphic;
   Transition transition = Transition::ColorTint;
+  ColorBlock colors;
+  SpriteState spriteState;
+  AnimationTriggers animationTriggers;
   bool isPointerDown() const { return pointerDown_; }
+  bool isPointerInside() const { return pointerInside_; }
   bool hasSelection() const { return selected_; }
+  // Disabled when not interactable, else pressed while pressed, else
+  // selected while selected, else highlighted while hovered, else normal.
+  SelectionState currentSelectionState() const;
+  // The tint the colour transition last gave the target graphic.
+  Color transitionTint() const { return tint_; }
+  // The sprite the sprite transition shows instead (null: the image's own).
+  const std::shared_ptr<Sprite>& transitionSprite() const { return swapped_; }
 
   void OnPointerDown(PointerEventData& eventData) override;
   void OnPointerUp(PointerEventData& eventData) override;
-  void OnPointerEnter(PointerEventData& eventData) override { (void)eventData; }
-  void OnPointerExit(PointerEventData& eventData) override { (void)eventData; }
-  void OnSelect() override { selected_ = true; }
-  void OnDeselect() override { selected_ = false; }
+  void OnPointerEnter(PointerEventData& eventData) override;
+  void OnPointerExit(PointerEventData& eventData) override;
+  void OnSelect() override;
+  void OnDeselect() override;
 
   std::string ReportState() const override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  // Shows the state by the transition kind; subclasses add or replace.
+  virtual void DoStateTransition(SelectionState state, bool instant);
+  // Works the state out and runs the transition when it changed.
+  void EvaluateAndTransition();
 
  private:
   bool interactable_ = true;
   bool pointerDown_ = false;
+  bool pointerInside_ = false;
   bool selected_ = false;
+  bool shown_ = false;  // a transition has run since enabling
+  SelectionState lastState_ = SelectionState::Normal;
+  Color tint_ = Color::white();
+  std::shared_ptr<Sprite> swapped_;
 };
 
 class Button : public Selectable, public IPointerClickHandler, public ISubmitHandler {
@@ -253,8 +302,16 @@ class StyledInputField : public InputField {
   void ShowText() override;
 };
 
-class ScrollRect : public engine::Component, public IBeginDragHandler, public IDragHandler,
-                   public IEndDragHandler, public IScrollHandler {
+// Content moved inside a view (the viewport, else its own rect) on its axes
+// by drags, the wheel and its own motion: after a drag it coasts (velocity
+// times decelerationRate per second, stopping below 1) and, when elastic,
+// springs back inside over `elasticity` seconds, critically damped. Bounds
+// are the content's corners in the view's space; content smaller than the
+// view counts as view-sized about its pivot. Its motion runs on unscaled
+// time. The handlers, LateUpdate and the setters are virtual for the list
+// views built on it.
+class ScrollRect : public engine::Component, public IInitializePotentialDragHandler, public IBeginDragHandler,
+                   public IDragHandler, public IEndDragHandler, public IScrollHandler {
  public:
   enum class MovementType : int { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
@@ -274,30 +331,57 @@ class ScrollRect : public engine::Component, public IBeginDragHandler, public ID
   UIEvent<Vector2> onValueChanged;
 
   // 0 at the content's left or bottom edge, 1 at its right or top; 0 when
-  // the content fits the viewport on that axis.
+  // the content fits the view on that axis.
   Vector2 normalizedPosition() const;
   float horizontalNormalizedPosition() const { return normalizedPosition().x; }
   float verticalNormalizedPosition() const { return normalizedPosition().y; }
   void SetNormalizedPosition(Vector2 value);
-  void SetHorizontalNormalizedPosition(float value);
-  void SetVerticalNormalizedPosition(float value);
+  void SetHorizontalNormalizedPosition(float value) { SetNormalizedPosition(value, 0); }
+  void SetVerticalNormalizedPosition(float value) { SetNormalizedPosition(value, 1); }
+  // Moves the content so that the axis (0 x, 1 y) stands at `value`; a fitting
+  // content does not move.
+  virtual void SetNormalizedPosition(float value, int axis);
+  // The content's anchored position, on the enabled axes only.
+  virtual void SetContentAnchoredPosition(Vector2 position);
   void StopMovement() { velocity = {}; }
+  bool isDragging() const { return dragging_; }
   RectTransform* viewRect() const;
+  // The content's bounds in the view's space, and the view's own.
+  Rect ContentBounds() const;
+  Rect ViewBounds() const;
 
-  // Drags move the content on the enabled axes (clamped when Clamped).
+  void OnInitializePotentialDrag(PointerEventData& eventData) override;
   void OnBeginDrag(PointerEventData& eventData) override;
   void OnDrag(PointerEventData& eventData) override;
   void OnEndDrag(PointerEventData& eventData) override;
   void OnScroll(PointerEventData& eventData) override;
+  // Runs at the first LateUpdate after the content's bounds changed (a layout
+  // pass or a move from outside).
+  virtual void LayoutComplete() {}
 
   std::string ReportState() const override;
 
+ protected:
+  void LateUpdate() override;
+  void OnDisable() override;
+  // How far the content, moved by `delta`, lies beyond the view's edges
+  // (zero when unrestricted).
+  Vector2 CalculateOffset(Vector2 delta) const;
+  // The shown part of an overshoot `overStretching` of a view `viewSize` long.
+  static float RubberDelta(float overStretching, float viewSize);
+  // The same from bounds in hand.
+  Vector2 OffsetOf(const Rect& bounds, const Rect& view, Vector2 delta) const;
+  static Vector2 NormalizedOf(const Rect& bounds, const Rect& view);
+
  private:
-  // The content's bounds in the viewport's space.
-  Rect ContentBounds() const;
-  void MoveContent(Vector2 delta);
-  void ClampContent();
+  void UpdateScrollbars(Vector2 offset, const Rect& bounds, const Rect& view, Vector2 normalized);
   bool dragging_ = false;
+  bool scrolling_ = false;
+  Vector2 pointerStartLocalCursor_;
+  Vector2 contentStartPosition_;
+  Vector2 prevPosition_;
+  Rect prevContentBounds_, prevViewBounds_;
+  bool hasPrev_ = false;
 };
 
 }  // namespace platform::gui

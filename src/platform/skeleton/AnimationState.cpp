@@ -1,5 +1,6 @@
 #include "platform/skeleton/AnimationState.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -140,7 +141,52 @@ void AnimationState::RunCompletes(TrackEntry& entry) {
       // A callback that replaced the entry ends its completions here.
       if (GetCurrent(track) != &entry) return;
     }
+    RunCompleteListeners(entry);
+    if (GetCurrent(track) != &entry) return;
   }
+}
+
+void AnimationState::RunCompleteListeners(TrackEntry& entry) {
+  // By id, so that a listener removed meanwhile is not called.
+  std::vector<int> ids;
+  ids.reserve(completeListeners_.size());
+  for (const Listener& listener : completeListeners_) ids.push_back(listener.id);
+  for (int id : ids) {
+    auto found = std::find_if(completeListeners_.begin(), completeListeners_.end(),
+                              [id](const Listener& l) { return l.id == id; });
+    if (found == completeListeners_.end()) continue;
+    const TrackEntry::Callback call = found->call;
+    call(entry);
+  }
+}
+
+int AnimationState::AddCompleteListener(TrackEntry::Callback listener) {
+  if (!listener) return 0;
+  const int id = nextListenerId_++;
+  completeListeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void AnimationState::RemoveCompleteListener(int id) {
+  std::erase_if(completeListeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+int AnimationState::completeListenerCount() const { return static_cast<int>(completeListeners_.size()); }
+
+TrackEntry* AnimationState::SetEmptyAnimation(int trackIndex, float mixDuration) {
+  static const AnimationData empty{"<empty>", 0.0f};
+  Track* track = TrackAt(trackIndex, true);
+  if (!track) return nullptr;
+  auto entry = std::make_unique<TrackEntry>(empty, trackIndex, false);
+  entry->mixDuration = std::max(mixDuration, 0.0f);
+  TrackEntry* made = entry.get();
+  std::unique_ptr<TrackEntry> old = std::move(track->current);
+  auto dropped = std::move(track->queue);
+  track->queue.clear();
+  track->current = std::move(entry);
+  for (auto& queued : dropped) EndEntry(std::move(queued));
+  EndEntry(std::move(old));
+  return made;
 }
 
 void AnimationState::StartNext(Track& track, float overshoot) {

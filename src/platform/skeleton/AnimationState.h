@@ -24,6 +24,8 @@ class TrackEntry {
   const AnimationData& animation() const { return *animation_; }
   int trackIndex() const { return trackIndex_; }
   bool loop = false;
+  // Seconds over which this entry blends in from the one before it.
+  float mixDuration = 0.0f;
   // Seconds since the entry started playing on its track.
   float trackTime = 0.0f;
   // Seconds a queued entry waits, after the one before it started, before it
@@ -70,8 +72,19 @@ class AnimationState {
   // its animation ends (a looping one: its first pass). On an empty track it
   // plays after the delay. Null as SetAnimation.
   TrackEntry* AddAnimation(int trackIndex, const std::string& animationName, bool loop, float delay);
+  // Plays the empty animation (nothing, no length: it completes at its first
+  // step) now, blending out what played over `mixDuration`; null for a
+  // negative track.
+  TrackEntry* SetEmptyAnimation(int trackIndex, float mixDuration);
   // Null when the track plays nothing.
   TrackEntry* GetCurrent(int trackIndex) const;
+
+  // Listeners of every completed pass of any entry on any track (the end of
+  // each loop of a looping one), after the entry's own callbacks. A listener
+  // may remove itself or others while called; the id removes it.
+  int AddCompleteListener(TrackEntry::Callback listener);
+  void RemoveCompleteListener(int id);
+  int completeListenerCount() const;
   void ClearTrack(int trackIndex);
   void ClearTracks();
   int trackCount() const { return static_cast<int>(tracks_.size()); }
@@ -100,8 +113,16 @@ class AnimationState {
   void StartNext(Track& track, float overshoot);
   void RunCompletes(TrackEntry& entry);
 
+  struct Listener {
+    int id;
+    TrackEntry::Callback call;
+  };
+  void RunCompleteListeners(TrackEntry& entry);
+
   std::shared_ptr<const SkeletonData> data_;
   std::vector<Track> tracks_;
+  std::vector<Listener> completeListeners_;
+  int nextListenerId_ = 1;
   // Entries that ended during a callback stay alive until the step is over.
   std::vector<std::unique_ptr<TrackEntry>> ended_;
   // Ended entries waiting to be played again, at most kSpareEntries.

@@ -219,14 +219,16 @@ TEST_F(RaycastLayoutTest, ACopiedScrollViewPointsAtItsOwnContent) {
 
   // Clamped scrolling stays inside the content.
   EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.0f);
+  // The content follows the pointer from where the drag began.
   PointerEventData drag;
-  drag.delta = {50, 150};
+  drag.position = {10, 10};
   scroll->OnBeginDrag(drag);
+  drag.position = {60, 160};
   scroll->OnDrag(drag);
   EXPECT_FLOAT_EQ(content->anchoredPosition().x, 0) << "no horizontal axis";
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 150);
   EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 0.625f);
-  drag.delta = {0, 1000};
+  drag.position = {60, 1160};
   scroll->OnDrag(drag);
   EXPECT_FLOAT_EQ(content->anchoredPosition().y, 400);
   scroll->SetVerticalNormalizedPosition(1);

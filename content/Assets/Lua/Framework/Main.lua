@@ -8,6 +8,7 @@ local PlatformSample = require("Framework.PlatformSample")
 local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
 local StartupSample = require("Framework.StartupSample")
+local WidgetsSample = require("Framework.WidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
 
@@ -102,13 +103,15 @@ function Update(deltaTime, unscaledDeltaTime)
   LanguageSample.Poll()
   UISample.Poll(LanguageSample.Done())
   StartupSample.Poll()
+  WidgetsSample.Poll(UISample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
     Util.Say("ran " .. frames .. " frames")
   end
   if frames >= kFramesToRun and not quitting then
-    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() then
+    if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
+        WidgetsSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then

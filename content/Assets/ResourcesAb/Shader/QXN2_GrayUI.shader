@@ -1,0 +1,1 @@
+{"name": "QXN2/QXN2_GrayUI"}
