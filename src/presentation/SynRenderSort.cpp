@@ -43,7 +43,9 @@ std::int32_t SynRenderSort::GetSortingOrder(float z, float ratio) {
 
 void SynRenderSort::Sort() {
   if (m_renderer == nullptr) return;
-  m_renderer->sortingOrder = GetSortingOrder(transform().position().z, ratio);
+  // Through the object, whose transform accessor is inline: every sorter
+  // runs every frame.
+  m_renderer->sortingOrder = GetSortingOrder(gameObject()->transform().position().z, ratio);
 }
 
 void SynRenderSort::SortAll() {

@@ -40,14 +40,21 @@ void Transform3DTo2D::Start() {
 void Transform3DTo2D::Project() {
   platform::engine::GameObject* anchor = obj3D.Get();
   if (anchor == nullptr) return;
-  platform::engine::Transform& own = transform();
+  // Read through the objects, whose accessors are inline: this runs for
+  // every projected node every frame.
+  platform::engine::GameObject* host = gameObject();
+  platform::engine::Transform& own = host->transform();
   platform::engine::Transform& at = anchor->transform();
-  const Vector3 p = at.position();
+  // A root anchor's world pose is its own: nothing above it needs to be
+  // composed to read it.
+  const bool rootAnchor = anchor->parent() == nullptr;
+  const Vector3 p = rootAnchor ? at.localPosition : at.position();
   const float r = sceneYZratio();
+  const platform::engine::Quaternion atRotation = rootAnchor ? at.localRotation : at.rotation();
   // Under an anchor that only moves (the usual entity), the local offset is
   // the raise itself: no inverse of the anchor's placement is needed.
-  if (own.parent() == &at && at.rotation() == platform::engine::Quaternion::identity() &&
-      at.lossyScale() == Vector3(1.0f, 1.0f, 1.0f)) {
+  if (host->parent() == anchor && atRotation == platform::engine::Quaternion::identity() &&
+      (rootAnchor ? at.localScale : at.lossyScale()) == Vector3(1.0f, 1.0f, 1.0f)) {
     own.localPosition = Vector3(offset.x, p.z * r + offset.y, offset.z);
     return;
   }

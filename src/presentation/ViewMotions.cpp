@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/RectTransform.h"
+#include "ui/UIHelper.h"
 
 namespace view {
 namespace {
@@ -258,7 +259,13 @@ void FollowObjectsPosition::Step(float dt) {
 
 void FollowObjectPosition::Start() {
   m_started = true;
-  if (auto* rect = GetComponent<platform::gui::RectTransform>()) {
+  m_RectTrans = GetComponent<platform::gui::RectTransform>();
+  if (!ToUILocalPosition) {
+    platform::engine::Transform* parent = transform().parent();
+    m_ParentTrans = parent && parent->gameObject() ? parent->gameObject()->GetComponent<platform::gui::RectTransform>()
+                                                   : nullptr;
+  }
+  if (auto* rect = m_RectTrans.Get()) {
     rect->SetAnchorMin(platform::engine::Vector2(0.5f, 0.5f));
     rect->SetAnchorMax(platform::engine::Vector2(0.5f, 0.5f));
   }
@@ -272,23 +279,14 @@ Vector3 FollowObjectPosition::FollowPoint() const {
 }
 
 void FollowObjectPosition::Follow() {
-  auto* rect = GetComponent<platform::gui::RectTransform>();
+  platform::gui::RectTransform* rect = m_RectTrans.Get();
   platform::engine::Camera* camera = Camera.Get();
   if (!m_started || rect == nullptr || !Target.Get() || camera == nullptr) return;
   const Vector3 point = FollowPoint();
-  platform::engine::Transform* parent = transform().parent();
-  if (ToUILocalPosition) {
-    const Vector3 local = parent ? parent->InverseTransformPoint(point) : point;
-    rect->SetAnchoredPosition(platform::engine::Vector2(local.x, local.y));
-    return;
-  }
-  auto* parentRect = parent && parent->gameObject() ? parent->gameObject()->GetComponent<platform::gui::RectTransform>()
-                                                    : nullptr;
-  if (parentRect == nullptr) return;
-  const platform::engine::Vector2 screen = platform::gui::RectTransformUtility::WorldToScreenPoint(camera, point);
-  platform::engine::Vector2 local;
-  if (platform::gui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*parentRect, screen, nullptr, local))
-    rect->SetAnchoredPosition(local);
+  const Vector3 anchored = ToUILocalPosition ? VT::UIHelper::WorldToLocalPosition(point)
+                                             : VT::UIHelper::WorldToUICanvasPosition(m_ParentTrans.Get(), camera, point);
+  rect->SetAnchoredPosition(platform::engine::Vector2(anchored.x, anchored.y));
+  transform().localPosition.z = anchored.z;
 }
 
 }  // namespace view

@@ -16,6 +16,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/gui/RectTransform.h"
 
 namespace view {
 
@@ -177,6 +178,10 @@ class FollowObjectPosition : public platform::engine::Component {
 
  private:
   bool m_started = false;
+  // Taken when it starts: its own rectangle, and the parent's unless it
+  // places itself on the root canvas.
+  ObjectRef<platform::gui::RectTransform> m_RectTrans;
+  ObjectRef<platform::gui::RectTransform> m_ParentTrans;
 };
 
 }  // namespace view

@@ -54,6 +54,8 @@ class UIBinder : public IBinder {
       if (!cached) {
         cached = GetComponent<T>();
         m_bindUI = cached;
+        // A handle kept for a widget that is gone is that widget's.
+        m_handle = {};
       }
       return cached;
     }
@@ -67,7 +69,18 @@ class UIBinder : public IBinder {
     bindTable = table;
     // A table of a closed interpreter takes nothing; the binder still counts
     // as bound to it, as it would to any table.
-    (void)bindTable.Set(bindID(), bindUI());
+    T* widget = bindUI();
+    if (widget == nullptr) {
+      (void)bindTable.Set(bindID(), widget);
+      return;
+    }
+    // The widget's handle is made once per interpreter and kept: every push
+    // of the widget would give that same handle, and a panel binds often.
+    if (!bindTable.SameInterpreter(m_handle)) {
+      auto made = bindTable.ValueOf(widget);
+      m_handle = made.ok() ? made.value() : platform::lua::LuaValue();
+    }
+    (void)bindTable.Set(bindID(), m_handle);
   }
 
   void UnBind() override {
@@ -89,6 +102,9 @@ class UIBinder : public IBinder {
   using Cache = std::conditional_t<std::is_same_v<T, platform::engine::Transform>, detail::NoCache,
                                    platform::engine::ObjectRef<T>>;
   [[no_unique_address]] Cache m_bindUI;
+  // The script handle of the widget bindUI() gives, in the interpreter of
+  // the table it was last bound to; nil until then.
+  platform::lua::LuaValue m_handle;
 };
 
 class UIButtonBinder final : public UIBinder<platform::gui::Button> {};

@@ -8,6 +8,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/RectTransform.h"
+#include "ui/UIHelper.h"
 
 namespace view {
 namespace {
@@ -167,6 +170,44 @@ TEST_F(ViewMotionsTest, FollowObjectPositionFlipsItsOffsetWithTheTargetsFacing) 
   EXPECT_EQ(follow->FollowPoint(), Vector3(1.5f, 3, 3));
   target->transform().localRotation = Quaternion::Euler(0, 180, 0);
   EXPECT_EQ(follow->FollowPoint(), Vector3(0.5f, 3, 3));
+}
+
+// The main camera at (0, 0, -10) sees 2 x 1 as the screen point (1176, 648)
+// of 1920 x 1080; an overlay root canvas has its centre at (960, 540).
+TEST_F(ViewMotionsTest, FollowObjectPositionPlacesItselfThroughTheUIHelpers) {
+  VT::UIHelper::ResetForTests();
+  GameObject* cameraObject = GameObject::Create("Main Camera");
+  cameraObject->SetTag(platform::engine::Camera::kMainCameraTag);
+  cameraObject->transform().localPosition = Vector3(0, 0, -10);
+  auto* camera = cameraObject->AddComponent<platform::engine::Camera>();
+  GameObject* root = GameObject::Create(VT::UIHelper::kRootCanvasName);
+  root->AddComponent<platform::gui::RectTransform>();
+  root->AddComponent<platform::gui::Canvas>();
+  GameObject* target = GameObject::Create("target");
+  target->transform().SetPosition(Vector3(2, 1, 0));
+  const auto follower = [&](GameObject* parent, bool onRootCanvas) {
+    GameObject* bar = GameObject::Create("bar");
+    bar->SetParent(parent);
+    auto* rect = bar->AddComponent<platform::gui::RectTransform>();
+    auto* follow = bar->AddComponent<FollowObjectPosition>();
+    follow->Target = target;
+    follow->Camera = camera;
+    follow->ToUILocalPosition = onRootCanvas;
+    return rect;
+  };
+  platform::gui::RectTransform* overRoot = follower(root, true);
+  // Through the follower's camera both ways: its ray meets the panel's plane
+  // at the target itself.
+  GameObject* panel = GameObject::Create("panel");
+  panel->AddComponent<platform::gui::RectTransform>();
+  platform::gui::RectTransform* overPanel = follower(panel, false);
+  Frames(1);
+  EXPECT_NEAR(overRoot->anchoredPosition().x, 216.0f, 1e-3f);
+  EXPECT_NEAR(overRoot->anchoredPosition().y, 108.0f, 1e-3f);
+  EXPECT_NEAR(overPanel->anchoredPosition().x, 2.0f, 1e-4f);
+  EXPECT_NEAR(overPanel->anchoredPosition().y, 1.0f, 1e-4f);
+  EXPECT_EQ(overPanel->anchorMin(), platform::engine::Vector2(0.5f, 0.5f));
+  VT::UIHelper::ResetForTests();
 }
 
 }  // namespace

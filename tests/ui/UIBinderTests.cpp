@@ -187,6 +187,19 @@ TEST_F(ScreenTest, AFieldLeftOnADestroyedWidgetRaisesWhenUsed) {
   EXPECT_TRUE(Run("assert(view.Title == nil, 'a woken binder clears its field when destroyed')"));
 }
 
+TEST_F(ScreenTest, ABindAfterItsWidgetWasReplacedGivesTheNewWidget) {
+  panel->UnBindLua();
+  GameObject* object = renamed->gameObject();
+  platform::engine::Object::Destroy(renamed);
+  Frame();
+  Global("fresh", object->AddComponent<Image>());
+  EXPECT_TRUE(Run(R"(
+    panel:BindLua(view)
+    assert(view.Renamed == fresh, "the widget there now, not the one the binder first bound")
+    assert(view.Title == title, "the others as before")
+  )"));
+}
+
 TEST_F(ScreenTest, UnbindingAfterTheInterpreterIsGoneOnlyForgetsTheTable) {
   env.reset();
   panel->UnBindLua();

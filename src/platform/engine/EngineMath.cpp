@@ -60,20 +60,6 @@ bool operator==(const Matrix4x4& a, const Matrix4x4& b) {
   return true;
 }
 
-Quaternion operator*(Quaternion a, Quaternion b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-          a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-          a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-}
-
-Vector3 operator*(Quaternion q, Vector3 v) {
-  // v + 2w(u x v) + 2u x (u x v), with u the vector part.
-  const Vector3 u(q.x, q.y, q.z);
-  const Vector3 t = Vector3::Cross(u, v) * 2.0f;
-  return v + t * q.w + Vector3::Cross(u, t);
-}
-
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
   t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
   float cosine = Dot(a, b);

@@ -180,8 +180,18 @@ struct Quaternion {
   // either is zero.
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
 
-  friend Quaternion operator*(Quaternion a, Quaternion b);
-  friend Vector3 operator*(Quaternion q, Vector3 v);
+  // In the header: the conversions and placements that rotate points do so
+  // in their innermost loops, where a call costs as much as the arithmetic.
+  friend constexpr Quaternion operator*(Quaternion a, Quaternion b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+  }
+  friend constexpr Vector3 operator*(Quaternion q, Vector3 v) {
+    // v + 2w(u x v) + 2u x (u x v), with u the vector part.
+    const Vector3 u(q.x, q.y, q.z);
+    const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+    return v + t * q.w + Vector3::Cross(u, t);
+  }
   friend constexpr bool operator==(Quaternion a, Quaternion b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
   }

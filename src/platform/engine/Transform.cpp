@@ -170,39 +170,55 @@ bool SameBits(const T& a, const T& b) {
 }  // namespace
 
 const Transform::WorldCache& Transform::World() const {
+  // The check alone, which nearly every read ends in; composing anew is
+  // apart, so that the check costs no more than its comparisons.
   const Transform* up = parent();
-  const WorldCache* above = up ? &up->World() : nullptr;
-  const std::uint64_t parentVersion = above ? above->version : 0;
-  WorldCache& c = cache_;
+  const std::uint64_t parentVersion = up ? up->World().version : 0;
+  const WorldCache& c = cache_;
   if (c.version != 0 && c.parentVersion == parentVersion && SameBits(c.localPosition, localPosition) &&
-      SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale)) {
+      SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale)) [[likely]] {
     return c;
   }
+  return Compose(up ? &up->cache_ : nullptr, parentVersion);
+}
+
+const Transform::WorldCache& Transform::Compose(const WorldCache* above, std::uint64_t parentVersion) const {
+  WorldCache& c = cache_;
   c.localPosition = localPosition;
   c.localRotation = localRotation;
   c.localScale = localScale;
   c.parentVersion = parentVersion;
   c.version = ++s_lastVersion;
+  c.worldKnown = false;
   c.inverseKnown = false;
   c.forwardKnown = false;
-  const Affine local = Affine::TRS(localPosition, localRotation, localScale);
   if (!above) {
-    c.world = local;
     c.rotation = localRotation;
     c.lossyScale = localScale;
     return c;
   }
-  c.world = above->world * local;
   c.rotation = above->rotation * localRotation;
   const Vector3 p = above->lossyScale;
   c.lossyScale = {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
   return c;
 }
 
-const Affine& Transform::WorldInverse() const {
+const Affine& Transform::WorldMatrix() const {
   const WorldCache& c = World();
-  if (!c.inverseKnown) {
-    cache_.inverse = c.world.Inverse();
+  if (!c.worldKnown) {
+    // The pose is the one the check just took (cache_ holds it).
+    const Affine local = Affine::TRS(c.localPosition, c.localRotation, c.localScale);
+    const Transform* up = parent();
+    cache_.world = up ? up->WorldMatrix() * local : local;
+    cache_.worldKnown = true;
+  }
+  return cache_.world;
+}
+
+const Affine& Transform::WorldInverse() const {
+  const Affine& world = WorldMatrix();
+  if (!cache_.inverseKnown) {
+    cache_.inverse = world.Inverse();
     cache_.inverseKnown = true;
   }
   return cache_.inverse;
@@ -216,7 +232,7 @@ Vector3 Transform::position() const {
   // The parent's map applied to the local position, as the translation
   // column of the composed map is: the same bits either way.
   const Transform* up = parent();
-  return up ? up->World().world.MultiplyPoint(localPosition) : localPosition;
+  return up ? up->WorldMatrix().MultiplyPoint(localPosition) : localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {

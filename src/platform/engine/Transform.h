@@ -72,7 +72,7 @@ struct Transform {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
 
-  Affine localToWorldMatrix() const { return World().world; }
+  Affine localToWorldMatrix() const { return WorldMatrix(); }
   Affine worldToLocalMatrix() const;
   Vector3 position() const;
   void SetPosition(Vector3 world);
@@ -80,7 +80,7 @@ struct Transform {
   void SetRotation(Quaternion world);
   // The product of the scales up the chain.
   Vector3 lossyScale() const;
-  Vector3 TransformPoint(Vector3 local) const { return World().world.MultiplyPoint(local); }
+  Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().MultiplyPoint(local); }
   Vector3 InverseTransformPoint(Vector3 world) const;
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
   Vector3 forward() const;
@@ -113,15 +113,21 @@ struct Transform {
     // parent never answers the former one's version.
     std::uint64_t version = 0;
     std::uint64_t parentVersion = 0;
+    // The map is composed on its first read after a change: rotation and
+    // scale, which are cheap, are composed with the check, while many reads
+    // (a rotation set under a moving parent) never want the map.
     Affine world;
     Quaternion rotation;
     Vector3 lossyScale;
+    bool worldKnown = false;
     bool inverseKnown = false;
     bool forwardKnown = false;
     Affine inverse;
     Vector3 forward;
   };
   const WorldCache& World() const;
+  [[gnu::noinline]] const WorldCache& Compose(const WorldCache* above, std::uint64_t parentVersion) const;
+  const Affine& WorldMatrix() const;
   const Affine& WorldInverse() const;
 
   GameObject* owner_ = nullptr;

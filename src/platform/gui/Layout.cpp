@@ -1,6 +1,7 @@
 #include "platform/gui/Layout.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
@@ -40,11 +41,151 @@ float LayoutProperty(const RectTransform& rect, Get get, float fallback) {
   return value;
 }
 
+bool Ignores(const GameObject& object) {
+  thread_local std::vector<LayoutElement*> elements;
+  object.GetComponents<LayoutElement>(elements);
+  for (LayoutElement* e : elements)
+    if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
+  return false;
+}
+
+// What one rebuild reads of each object it reaches, gathered once before
+// its four passes: the passes, and the groups placing their children, then
+// walk these lists instead of asking every object for its components and
+// their kinds in every pass. An object that is inactive in the hierarchy is
+// not reached. Lists are in attach order; the controllers of an object with
+// its fitters first.
+struct LayoutNode {
+  GameObject* object = nullptr;
+  RectTransform* rect = nullptr;
+  int firstElement = 0, elementCount = 0;
+  int firstController = 0, controllerCount = 0;
+  // The children reached (those with a rect), in sibling order, when the
+  // object has a controller: a control pass goes on into them, and a
+  // calculation pass too when a layout group is among the controllers.
+  int firstChild = 0, childCount = 0;
+  bool hasGroup = false;
+  // Taken by a parent group: not destroyed, not ignoring layout.
+  bool placeable = false;
+  // The sizes its parent group read of it on `sizesAxis` in this rebuild's
+  // calculation pass of that axis, which the control pass of the same axis
+  // places it by: nothing between the two passes answers otherwise.
+  mutable int sizesAxis = -1;
+  mutable float sizes[3] = {0, 0, 0};
+};
+
+struct GatheredLayout {
+  std::vector<LayoutNode> nodes;
+  std::vector<ILayoutElement*> elements;
+  std::vector<ILayoutController*> controllers;
+  std::vector<int> children;
+  std::vector<engine::Component*> components;
+  std::vector<int> pending;
+
+  void Clear() {
+    nodes.clear();
+    elements.clear();
+    controllers.clear();
+    children.clear();
+  }
+
+  // Node indices are assigned parents first; a node's children are listed
+  // once the node itself is done, so the lists of one node stay together.
+  void Gather(RectTransform& root) {
+    Clear();
+    if (!root.gameObject()->activeInHierarchy()) return;
+    AddNode(root);
+    for (std::size_t at = 0; at < nodes.size(); ++at) {
+      if (nodes[at].controllerCount == 0) continue;
+      GameObject* object = nodes[at].object;
+      pending.clear();
+      for (int i = 0; i < object->childCount(); ++i) {
+        GameObject* child = object->GetChild(i);
+        auto* rect = child->GetComponent<RectTransform>();
+        if (rect == nullptr || !child->activeInHierarchy()) continue;
+        pending.push_back(AddNode(*rect));
+      }
+      nodes[at].firstChild = static_cast<int>(children.size());
+      nodes[at].childCount = static_cast<int>(pending.size());
+      children.insert(children.end(), pending.begin(), pending.end());
+    }
+  }
+
+  int AddNode(RectTransform& rect) {
+    LayoutNode node;
+    node.object = rect.gameObject();
+    node.rect = &rect;
+    node.object->GetAllComponents(components);
+    node.firstElement = static_cast<int>(elements.size());
+    node.firstController = static_cast<int>(controllers.size());
+    // Each component's kinds asked once; the fitters' place among the
+    // controllers is settled by a second walk over what was found.
+    bool ignores = false;
+    bool laterControllers = false;
+    for (engine::Component* component : components) {
+      if (!component->isActiveAndEnabled()) continue;
+      if (ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component)) {
+        elements.push_back(element);
+        if (auto* own = engine::detail::ComponentCast<LayoutElement>(component); own && own->ignoreLayout) ignores = true;
+      }
+      ILayoutController* controller = engine::detail::ComponentCast<ILayoutController>(component);
+      if (!controller) continue;
+      if (engine::detail::ComponentCast<ContentSizeFitter>(component) == nullptr) {
+        laterControllers = true;
+        continue;
+      }
+      controllers.push_back(controller);
+    }
+    if (laterControllers) {
+      for (engine::Component* component : components) {
+        if (!component->isActiveAndEnabled()) continue;
+        ILayoutController* controller = engine::detail::ComponentCast<ILayoutController>(component);
+        if (!controller || engine::detail::ComponentCast<ContentSizeFitter>(component) != nullptr) continue;
+        controllers.push_back(controller);
+        if (engine::detail::ComponentCast<LayoutGroup>(component) != nullptr) node.hasGroup = true;
+      }
+    }
+    node.placeable = !node.object->IsDestroyed() && !ignores;
+    node.elementCount = static_cast<int>(elements.size()) - node.firstElement;
+    node.controllerCount = static_cast<int>(controllers.size()) - node.firstController;
+    nodes.push_back(node);
+    return static_cast<int>(nodes.size()) - 1;
+  }
+};
+
+// The rebuild running now, and the node whose components a pass is calling
+// (so that a group reads its children from what was gathered); a rebuild
+// started from inside another gets lists of its own and puts these back.
+struct RebuildState {
+  const GatheredLayout* layout = nullptr;
+  const LayoutNode* calling = nullptr;
+  bool controlling = false;
+  // Where the last child looked up sat among the calling node's children:
+  // groups read their children in order, so the next is found at once.
+  int hint = 0;
+};
+thread_local RebuildState t_rebuild;
+
+const LayoutNode* GatheredChild(const RectTransform& rect) {
+  const RebuildState& state = t_rebuild;
+  if (state.calling == nullptr) return nullptr;
+  const int count = state.calling->childCount;
+  for (int probe = 0; probe < count; ++probe) {
+    int at = state.hint + probe;
+    if (at >= count) at -= count;
+    const LayoutNode& child =
+        state.layout->nodes[static_cast<std::size_t>(state.layout->children[static_cast<std::size_t>(state.calling->firstChild + at)])];
+    if (child.rect == &rect) {
+      t_rebuild.hint = at + 1 < count ? at + 1 : 0;
+      return &child;
+    }
+  }
+  return nullptr;
+}
+
 // The three sizes of one axis in a single walk over the components, each
 // chosen as LayoutProperty chooses it.
 void LayoutSizes(const RectTransform& rect, int axis, float& min, float& preferred, float& flexible) {
-  thread_local std::vector<engine::Component*> components;
-  rect.gameObject()->GetAllComponents(components);
   struct Pick {
     float value = 0;
     int best = -1 << 30;
@@ -58,84 +199,70 @@ void LayoutSizes(const RectTransform& rect, int axis, float& min, float& preferr
       }
     }
   } pickMin, pickPreferred, pickFlexible;
-  for (engine::Component* component : components) {
-    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
-    if (!element || !component->isActiveAndEnabled()) continue;
+  const auto offer = [&](ILayoutElement* element) {
     const int priority = element->layoutPriority();
     pickMin.Offer(axis == 0 ? element->minWidth() : element->minHeight(), priority);
     pickPreferred.Offer(axis == 0 ? element->preferredWidth() : element->preferredHeight(), priority);
     pickFlexible.Offer(axis == 0 ? element->flexibleWidth() : element->flexibleHeight(), priority);
+  };
+  if (const LayoutNode* node = GatheredChild(rect)) {
+    if (t_rebuild.controlling && node->sizesAxis == axis) {
+      min = node->sizes[0];
+      preferred = node->sizes[1];
+      flexible = node->sizes[2];
+      return;
+    }
+    for (int i = 0; i < node->elementCount; ++i)
+      offer(t_rebuild.layout->elements[static_cast<std::size_t>(node->firstElement + i)]);
+    min = pickMin.value;
+    preferred = std::max(min, pickPreferred.value);
+    flexible = pickFlexible.value;
+    if (!t_rebuild.controlling) {
+      node->sizesAxis = axis;
+      node->sizes[0] = min;
+      node->sizes[1] = preferred;
+      node->sizes[2] = flexible;
+    }
+    return;
+  }
+  thread_local std::vector<engine::Component*> components;
+  rect.gameObject()->GetAllComponents(components);
+  for (engine::Component* component : components) {
+    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
+    if (element && component->isActiveAndEnabled()) offer(element);
   }
   min = pickMin.value;
   preferred = std::max(min, pickPreferred.value);
   flexible = pickFlexible.value;
 }
 
-bool Ignores(const GameObject& object) {
-  thread_local std::vector<LayoutElement*> elements;
-  object.GetComponents<LayoutElement>(elements);
-  for (LayoutElement* e : elements)
-    if (e->isActiveAndEnabled() && e->ignoreLayout) return true;
-  return false;
-}
-
-bool HasLayoutGroup(const GameObject& object) {
-  thread_local std::vector<LayoutGroup*> groups;
-  object.GetComponents<LayoutGroup>(groups);
-  for (LayoutGroup* g : groups)
-    if (g->isActiveAndEnabled()) return true;
-  return false;
-}
-
-// One list per level of a pass, kept between passes so that a warm rebuild
-// allocates nothing.
-template <class T>
-std::vector<T*>& Level(int depth) {
-  thread_local std::vector<std::vector<T*>> levels;
-  if (levels.size() <= static_cast<size_t>(depth)) levels.resize(static_cast<size_t>(depth) + 1);
-  return levels[static_cast<size_t>(depth)];
-}
-
 // Children first: a group's inputs are its children's sizes.
 template <class Call>
-void CalculationPass(RectTransform& rect, Call call, int depth = 0) {
-  GameObject* object = rect.gameObject();
-  if (!object->activeInHierarchy()) return;
-  if (HasLayoutGroup(*object)) {
-    for (int i = 0; i < object->childCount(); ++i) {
-      if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) CalculationPass(*child, call, depth + 1);
-    }
+void CalculationPass(const GatheredLayout& layout, int index, Call call) {
+  const LayoutNode& node = layout.nodes[static_cast<std::size_t>(index)];
+  if (node.hasGroup) {
+    for (int i = 0; i < node.childCount; ++i)
+      CalculationPass(layout, layout.children[static_cast<std::size_t>(node.firstChild + i)], call);
   }
-  std::vector<engine::Component*>& components = Level<engine::Component>(depth);
-  object->GetAllComponents(components);
-  for (engine::Component* component : components) {
-    ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component);
-    if (element && component->isActiveAndEnabled()) call(*element);
-  }
+  t_rebuild.calling = &node;
+  t_rebuild.hint = 0;
+  for (int i = 0; i < node.elementCount; ++i) call(*layout.elements[static_cast<std::size_t>(node.firstElement + i)]);
+  t_rebuild.calling = nullptr;
 }
 
 // Parents first: a group sets its children before they set theirs. An
 // object sizing itself (a fitter) goes before one placing its children.
 template <class Call>
-void ControlPass(RectTransform& rect, Call call, int depth = 0) {
-  GameObject* object = rect.gameObject();
-  if (!object->activeInHierarchy()) return;
-  std::vector<engine::Component*>& components = Level<engine::Component>(depth);
-  object->GetAllComponents(components);
-  bool any = false;
-  for (int fitters = 1; fitters >= 0; --fitters) {
-    for (engine::Component* component : components) {
-      ILayoutController* controller = engine::detail::ComponentCast<ILayoutController>(component);
-      if (!controller || !component->isActiveAndEnabled()) continue;
-      if ((engine::detail::ComponentCast<ContentSizeFitter>(component) != nullptr) != (fitters == 1)) continue;
-      any = true;
-      call(*controller);
-    }
-  }
-  if (!any) return;
-  for (int i = 0; i < object->childCount(); ++i) {
-    if (auto* child = object->GetChild(i)->GetComponent<RectTransform>()) ControlPass(*child, call, depth + 1);
-  }
+void ControlPass(const GatheredLayout& layout, int index, Call call) {
+  const LayoutNode& node = layout.nodes[static_cast<std::size_t>(index)];
+  if (node.controllerCount == 0) return;
+  t_rebuild.calling = &node;
+  t_rebuild.hint = 0;
+  for (int i = 0; i < node.controllerCount; ++i)
+    call(*layout.controllers[static_cast<std::size_t>(node.firstController + i)]);
+  t_rebuild.calling = nullptr;
+  for (int i = 0; i < node.childCount; ++i)
+    ControlPass(layout, layout.children[static_cast<std::size_t>(node.firstChild + i)], call);
 }
 
 }  // namespace
@@ -166,6 +293,14 @@ const std::vector<RectTransform*>& LayoutGroup::rectChildren() const {
   std::vector<RectTransform*>& out = rectChildren_;
   out.clear();
   GameObject* object = gameObject();
+  if (const LayoutNode* node = t_rebuild.calling; node != nullptr && node->object == object) {
+    const GatheredLayout& layout = *t_rebuild.layout;
+    for (int i = 0; i < node->childCount; ++i) {
+      const LayoutNode& child = layout.nodes[static_cast<std::size_t>(layout.children[static_cast<std::size_t>(node->firstChild + i)])];
+      if (child.placeable) out.push_back(child.rect);
+    }
+    return out;
+  }
   for (int i = 0; i < object->childCount(); ++i) {
     GameObject* child = object->GetChild(i);
     if (child->IsDestroyed() || !child->activeInHierarchy() || Ignores(*child)) continue;
@@ -266,7 +401,9 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
       float min, preferred, flexible;
       GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);
       const float required = std::clamp(innerSize, min, std::max(min, flexible > 0 ? size : preferred));
-      const float start = GetStartOffset(axis, required);
+      // GetStartOffset's sum, with this group's size read once for all children.
+      const float start = static_cast<float>(axis == 0 ? padding.left : padding.top) +
+                          (size - (required + combinedPadding)) * alignment;
       if (controlSize) {
         SetChildAlongAxis(*child, axis, start, required);
       } else {
@@ -352,10 +489,26 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   if (!rect.gameObject() || rect.IsDestroyed()) return;
   const bool outer = CanvasUpdate::isRebuildingLayout();
   CanvasUpdate::SetRebuildingLayout(true);
-  CalculationPass(rect, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
-  ControlPass(rect, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
-  CalculationPass(rect, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
-  ControlPass(rect, [](ILayoutController& c) { c.SetLayoutVertical(); });
+  // One set of lists per rebuild running, kept for the next so that a warm
+  // rebuild allocates nothing.
+  thread_local std::vector<std::unique_ptr<GatheredLayout>> gathered;
+  thread_local std::size_t running = 0;
+  if (gathered.size() <= running) gathered.push_back(std::make_unique<GatheredLayout>());
+  GatheredLayout& layout = *gathered[running++];
+  const RebuildState around = t_rebuild;
+  layout.Gather(rect);
+  t_rebuild = {&layout, nullptr, false, 0};
+  if (!layout.nodes.empty()) {
+    CalculationPass(layout, 0, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });
+    t_rebuild.controlling = true;
+    ControlPass(layout, 0, [](ILayoutController& c) { c.SetLayoutHorizontal(); });
+    t_rebuild.controlling = false;
+    CalculationPass(layout, 0, [](ILayoutElement& e) { e.CalculateLayoutInputVertical(); });
+    t_rebuild.controlling = true;
+    ControlPass(layout, 0, [](ILayoutController& c) { c.SetLayoutVertical(); });
+  }
+  t_rebuild = around;
+  --running;
   CanvasUpdate::SetRebuildingLayout(outer);
 }
 

@@ -94,9 +94,13 @@ void RectTransform::Change(F change) {
   const Vector3& local = transform().localPosition;
   Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(parent);
   const Rect before = RectIn(parent);
+  const Vector2 shape[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
   change(anchored);
   WriteLocal(anchored, parent);
-  const Rect after = RectIn(parent);
+  // A layout pass mostly sets what is there already: the same shape gives
+  // the same rect without working it out again.
+  const Vector2 now[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
+  const Rect after = SameBits(shape, now) ? before : RectIn(parent);
   if (!(before == after)) ChildrenFollow(before, after);
 }
 

@@ -67,6 +67,8 @@ class LuaFunction {
   const void* identity_ = nullptr;
 };
 
+class LuaValue;
+
 // A script table.
 class LuaTable {
  public:
@@ -82,6 +84,15 @@ class LuaTable {
   // integer or a string. Fails only when the interpreter is gone.
   template <class K, class V>
   LuaResult<void> Set(const K& key, const V& value) const;
+
+  // The script value `value` becomes in this table's interpreter (a program
+  // object passed by pointer: its weak handle, the one every push of it
+  // gives), kept to be set again without being converted anew. Nil for a
+  // null pointer; fails only when the interpreter is gone.
+  template <class V>
+  LuaResult<LuaValue> ValueOf(const V& value) const;
+  // Whether `value` lives in this table's interpreter.
+  bool SameInterpreter(const LuaValue& value) const;
 
   // The members whose key and value are texts or numbers, as texts, sorted by
   // key (a raw walk: no metamethods).
@@ -105,6 +116,7 @@ class LuaValue {
 
  private:
   friend struct detail::Stack<LuaValue>;
+  friend class LuaTable;
   std::shared_ptr<detail::Ref> ref_;
 };
 
@@ -239,6 +251,29 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   lua_rawset(L, -3);
   lua_settop(L, top);
   return {};
+}
+
+template <class V>
+LuaResult<LuaValue> LuaTable::ValueOf(const V& value) const {
+  if (!ref_) return LuaError{"conversion through an empty table reference", ""};
+  detail::Entry entry(*ref_->core);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
+  const int top = lua_gettop(L);
+  LuaValue out;
+  try {
+    detail::Push(L, value);
+    if (!lua_isnil(L, -1)) out.ref_ = detail::MakeRef(L, -1);
+  } catch (const std::exception& e) {
+    lua_settop(L, top);
+    return LuaError{e.what(), ""};
+  }
+  lua_settop(L, top);
+  return out;
+}
+
+inline bool LuaTable::SameInterpreter(const LuaValue& value) const {
+  return ref_ != nullptr && value.ref_ != nullptr && ref_->core == value.ref_->core;
 }
 
 inline LuaResult<std::string> LuaTable::Text() const {

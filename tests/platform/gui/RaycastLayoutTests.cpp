@@ -189,6 +189,39 @@ TEST_F(RaycastLayoutTest, AVerticalGroupsGoldenDump) {
   EXPECT_FLOAT_EQ(list->rect().height, 150);
 }
 
+// A controller whose pass rebuilds another tree at once, as a handler may.
+class RebuildsAnother : public engine::Component, public ILayoutController {
+ public:
+  RectTransform* other = nullptr;
+  void SetLayoutHorizontal() override {
+    if (other) LayoutRebuilder::ForceRebuildLayoutImmediate(*other);
+  }
+  void SetLayoutVertical() override {}
+};
+
+// The inner rebuild runs on lists of its own; the outer one goes on through
+// its nested group and its later passes as before.
+TEST_F(RaycastLayoutTest, ARebuildStartedInsideAnotherLeavesBothLaidOut) {
+  RectTransform* outer = MakeRect("Outer", nullptr, {200, 100});
+  outer->gameObject()->AddComponent<HorizontalLayoutGroup>();
+  RectTransform* row = MakeRect("Row", outer->gameObject(), {10, 10});
+  row->gameObject()->AddComponent<VerticalLayoutGroup>();
+  RectTransform* cell = MakeRect("Cell", row->gameObject(), {10, 10});
+  cell->gameObject()->AddComponent<LayoutElement>()->preferredHeightValue = 30;
+  RectTransform* side = MakeRect("Side", outer->gameObject(), {10, 10});
+  RectTransform* other = MakeRect("Other", nullptr, {50, 60});
+  other->gameObject()->AddComponent<VerticalLayoutGroup>();
+  RectTransform* item = MakeRect("Item", other->gameObject(), {10, 10});
+  side->gameObject()->AddComponent<RebuildsAnother>()->other = other;
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*outer);
+  // Two children sharing 200 x 100; the cell fills its row: 30 preferred
+  // and the 70 left, as the only flexible child.
+  EXPECT_EQ(row->rect().size(), Vector2(100, 100));
+  EXPECT_EQ(side->rect().size(), Vector2(100, 100));
+  EXPECT_EQ(cell->rect().size(), Vector2(100, 100));
+  EXPECT_EQ(item->rect().size(), Vector2(50, 60));
+}
+
 TEST_F(RaycastLayoutTest, ACopiedScrollViewPointsAtItsOwnContent) {
   const engine::SceneFile file = engine::SceneFile::Parse("Assets/ScrollView.prefab", R"({"objects": [
     {"name": "ScrollView", "rect": {"sizeDelta": [300, 200]},
