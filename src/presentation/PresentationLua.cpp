@@ -7,6 +7,7 @@
 #include "platform/engine/GameObjectHandle.h"
 #include "platform/engine/SceneDump.h"
 #include "platform/lua/LuaEnv.h"
+#include "presentation/AudioLua.h"
 #include "presentation/RepresentWorld.h"
 #include "presentation/Transform3DTo2D.h"
 #include "presentation/ViewMotions.h"
@@ -125,6 +126,7 @@ void RegisterPresentationLua(platform::lua::LuaEnv& env) {
   BindTransform3DTo2D(env);
   BindRepresentWorld(env);
   BindFollowers(env);
+  RegisterAudioLua(env);
   env.Class<platform::engine::SceneDump>("platform.engine.SceneDump")
       .Function("Write", [](const std::string& path) { return platform::engine::SceneDump::Write(path); });
 }
