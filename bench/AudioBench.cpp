@@ -119,8 +119,8 @@ void BM_MusicLevelSwitch(benchmark::State& state) {
     AudioManager::TryPlayMusic(panel, 1, 1);
     AudioManager::TryStopMusic(panel, 1);
   }
-  state.SetItemsProcessed(state.iterations() * 2);
   bench::ReportAllocations(state, before, true);
+  state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_MusicLevelSwitch);
 

@@ -9,6 +9,7 @@
 #include "platform/engine/AudioJournal.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/engine/Time.h"
 
 namespace platform::engine {
@@ -90,6 +91,29 @@ TEST_F(AudioSourceTest, NothingIsKeptWhileRecordingIsOff) {
   source->PlayOneShot(hit);
   AudioJournal::SetRecording(true);
   EXPECT_EQ(AudioJournal::Text(), "");
+}
+
+TEST_F(AudioSourceTest, ASceneFileGivesEachOfFourSourcesItsOwnFields) {
+  RegisterAudioComponents();
+  SceneFile::Parse("disc.scene", R"({"objects": [{"name": "CombatDisc", "components": [
+      {"$type": "AudioSource", "outputAudioMixerGroup": "CombatNormalLeft", "volume": 0.5},
+      {"$type": "AudioSource", "outputAudioMixerGroup": "CombatNormalRight"},
+      "AudioSource",
+      {"$type": "AudioSource", "outputAudioMixerGroup": "CombatLowRight", "loop": true}]}]})")
+      .Build();
+  std::vector<AudioSource*> sources = GameObject::Find("CombatDisc")->GetComponents<AudioSource>();
+  ASSERT_EQ(sources.size(), 4u);
+  EXPECT_EQ(sources[0]->outputAudioMixerGroup->name(), "CombatNormalLeft");
+  EXPECT_EQ(sources[0]->volume, 0.5f);
+  EXPECT_EQ(sources[1]->outputAudioMixerGroup->name(), "CombatNormalRight");
+  EXPECT_EQ(sources[1]->volume, 1.0f);
+  EXPECT_EQ(sources[2]->outputAudioMixerGroup, nullptr);
+  EXPECT_TRUE(sources[3]->loop);
+  EXPECT_EQ(sources[3]->outputAudioMixerGroup, AudioMixerGroup::Named("CombatLowRight")) << "one group per name";
+  EXPECT_THROW(SceneFile::Parse("twice.scene", R"({"objects": [{"name": "D", "components": [
+      {"$type": "AudioSource", "volume": 0.5}, {"$type": "AudioSource", "loop": true}],
+      "fields": {"AudioSource": {"mute": true}}}]})"),
+               SceneFileError);
 }
 
 }  // namespace
