@@ -9,6 +9,7 @@ find_package(nlohmann_json 3 REQUIRED)
 pkg_check_modules(PUGIXML REQUIRED IMPORTED_TARGET pugixml)
 find_package(astcenc REQUIRED CONFIG)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 # The rich text's reference passes work on UTF-16 units.
 pkg_check_modules(PCRE2_16 REQUIRED IMPORTED_TARGET libpcre2-16)
 find_package(OpenSSL REQUIRED)

@@ -8,7 +8,7 @@ packages=(
   zlib1g-dev libminizip-dev nlohmann-json3-dev
   liblua5.4-dev libpugixml-dev libpcre2-dev libssl-dev libfmt-dev
   libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler flatbuffers-compiler-dev
-  libpng-dev libastcenc-dev libboost-dev libfreetype-dev
+  libpng-dev libastcenc-dev libboost-dev libfreetype-dev libsndfile1-dev
   libcurl4-openssl-dev curl
 )
 

@@ -10,7 +10,13 @@
 #include "platform/engine/Renderer.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "platform/content/Catalog.h"
+#include "platform/engine/AudioSource.h"
 #include "presentation/AnimationObject.h"
+#include "presentation/AudioEventPoster.h"
+#include "presentation/AudioManager.h"
+#include "presentation/MusicTurntable.h"
+#include "presentation/SoundWrap.h"
 #include "presentation/HangUpSystem.h"
 #include "presentation/HudRegistration.h"
 #include "presentation/RepresentWorld.h"
@@ -98,6 +104,169 @@ void ReadVfxMap(VfxManager& manager, const Fields& fields) {
                               });
     }
   }
+// A field naming an object of the file by path, set once the tree is whole,
+// then handed to `then` (the component's own re-application of its fields).
+template <class T, class C>
+void ResolveRef(const Fields& fields, const char* key, C& component, platform::engine::ObjectRef<T> C::*member,
+                void (C::*then)()) {
+  if (!fields.Has(key)) return;
+  std::string path;
+  fields.Get(key, path);
+  platform::engine::ObjectRef<C> self(&component);
+  SceneFile::ResolveLater(fields.object(), path, [self, member, then](GameObject* found) {
+    C* live = self.Get();
+    if (!live) return;
+    if constexpr (std::is_same_v<T, GameObject>) {
+      live->*member = found;
+    } else {
+      live->*member = found ? found->GetComponent<T>() : nullptr;
+    }
+    (live->*then)();
+  });
+}
+
+std::vector<std::string> Strings(const Fields& fields, const char* key) {
+  std::vector<std::string> out;
+  if (!fields.Has(key)) return out;
+  const auto& list = fields.Raw(key);
+  if (!list.is_array()) fields.Refuse(key, "not a list of strings");
+  for (const auto& item : list) {
+    if (!item.is_string()) fields.Refuse(key, "not a list of strings");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+using ClipRef = std::shared_ptr<platform::engine::AudioClip>;
+
+ClipRef ClipAt(const Fields& fields, const char* key, const nlohmann::json& address) {
+  if (!address.is_string()) fields.Refuse(key, "not an address");
+  return SceneFile::ResolveAsset<platform::engine::AudioClip>(address.get<std::string>());
+}
+
+void ReadAudioManager(AudioManager& manager, const Fields& fields) {
+  fields.Get("MusicDefaultVolume", manager.MusicDefaultVolume);
+  fields.Get("SfxDefaultVolume", manager.SfxDefaultVolume);
+  fields.Get("CombatAudioPath", manager.CombatAudioPath);
+  fields.Get("CombatAudioGap", manager.CombatAudioGap);
+  fields.Get("CombatAudioPileNum", manager.CombatAudioPileNum);
+  if (fields.Has("LowPriorityKeys")) manager.LowPriorityKeys = Strings(fields, "LowPriorityKeys");
+  manager.ApplyFields();
+  ResolveRef(fields, "CombatDisc", manager, &AudioManager::CombatDisc, &AudioManager::ApplyFields);
+}
+
+void ReadSoundWrap(Vantor::SoundWrap& wrap, const Fields& fields) {
+  fields.Get("m_nAudioSourceNumber", wrap.m_nAudioSourceNumber);
+  if (fields.Has("clipMap")) {
+    const auto& map = fields.Raw("clipMap");
+    if (!map.is_object()) fields.Refuse("clipMap", "not a map of names");
+    for (const auto& [name, entry] : map.items()) {
+      Vantor::SoundInfo info;
+      if (entry.is_string()) {
+        info.strPath = entry.get<std::string>();
+      } else if (entry.is_object()) {
+        if (entry.contains("strPath")) {
+          if (!entry["strPath"].is_string()) fields.Refuse("clipMap", "strPath of '" + name + "' is not an address");
+          info.strPath = entry["strPath"].get<std::string>();
+        }
+        if (entry.contains("clip")) info.clip = ClipAt(fields, "clipMap", entry["clip"]);
+      } else {
+        fields.Refuse("clipMap", "entry '" + name + "' is neither an address nor a sound");
+      }
+      wrap.clipMap.Set(name, info);
+    }
+  }
+  if (fields.Has("m_music")) {
+    const auto& list = fields.Raw("m_music");
+    if (!list.is_array()) fields.Refuse("m_music", "not a list of addresses");
+    for (const auto& address : list) wrap.m_music.push_back(ClipAt(fields, "m_music", address));
+  }
+  if (fields.Has("m_musicMap")) {
+    const auto& map = fields.Raw("m_musicMap");
+    if (!map.is_object()) fields.Refuse("m_musicMap", "not a map of names");
+    for (const auto& [name, address] : map.items()) wrap.m_musicMap.Set(name, ClipAt(fields, "m_musicMap", address));
+  }
+}
+
+constexpr const char* kTurntableLevels[] = {"Scene", "UI_1", "UI_2"};
+constexpr const char* kTurntableTimings[] = {"Awake", "Enable", "Open"};
+constexpr const char* kStopLevels[] = {"Scene", "UI"};
+constexpr const char* kStopTimings[] = {"Awake", "Enable"};
+
+void RegisterAudio() {
+  platform::engine::RegisterAudioComponents();
+  platform::content::Catalog::RegisterDecoder<platform::engine::AudioClip>(&platform::engine::AudioClip::Read);
+  Register<AudioManager>("AudioManager", &ReadAudioManager, [](const AudioManager& from, AudioManager& to) {
+    to.MusicDefaultVolume = from.MusicDefaultVolume;
+    to.SfxDefaultVolume = from.SfxDefaultVolume;
+    to.CombatDisc = platform::engine::CopyRemap::Of(from.CombatDisc.Get());
+    to.CombatAudioPath = from.CombatAudioPath;
+    to.CombatAudioGap = from.CombatAudioGap;
+    to.CombatAudioPileNum = from.CombatAudioPileNum;
+    to.LowPriorityKeys = from.LowPriorityKeys;
+  });
+  Register<MusicTurntable>(
+      "MusicTurntable",
+      [](MusicTurntable& turntable, const Fields& fields) {
+        fields.Enum("Level", turntable.Level, kTurntableLevels);
+        fields.Enum("Timing", turntable.Timing, kTurntableTimings);
+        fields.Get("SharedSource", turntable.SharedSource);
+        fields.Get("m_Delay", turntable.m_Delay);
+        ResolveRef(fields, "Audio", turntable, &MusicTurntable::Audio, &MusicTurntable::ApplyFields);
+      },
+      [](const MusicTurntable& from, MusicTurntable& to) {
+        to.Audio = platform::engine::CopyRemap::Of(from.Audio.Get());
+        to.Level = from.Level;
+        to.Timing = from.Timing;
+        to.SharedSource = from.SharedSource;
+        to.m_Delay = from.m_Delay;
+      });
+  Register<StopMusic>(
+      "StopMusic",
+      [](StopMusic& stop, const Fields& fields) {
+        fields.Enum("Level", stop.Level, kStopLevels);
+        fields.Enum("Timing", stop.Timing, kStopTimings);
+        fields.Get("m_Delay", stop.m_Delay);
+      },
+      [](const StopMusic& from, StopMusic& to) {
+        to.Level = from.Level;
+        to.Timing = from.Timing;
+        to.m_Delay = from.m_Delay;
+      });
+  Register<Vantor::SoundWrap>("SoundWrap", &ReadSoundWrap, [](const Vantor::SoundWrap& from, Vantor::SoundWrap& to) {
+    to.clipMap = from.clipMap;
+    to.m_nAudioSourceNumber = from.m_nAudioSourceNumber;
+    to.m_music = from.m_music;
+    to.m_musicMap = from.m_musicMap;
+  });
+  Register<Vantor::SoundTrack>(
+      "SoundTrack",
+      [](Vantor::SoundTrack& track, const Fields& fields) {
+        fields.Get("BeginAudio", track.BeginAudio);
+        fields.Get("IsLoopAudio", track.IsLoopAudio);
+        fields.Get("EndAudio", track.EndAudio);
+        fields.Get("IsUnscaledTime", track.IsUnscaledTime);
+        fields.Get("DelayTime", track.DelayTime);
+        fields.Get("IntervalTime", track.IntervalTime);
+      },
+      [](const Vantor::SoundTrack& from, Vantor::SoundTrack& to) {
+        to.BeginAudio = from.BeginAudio;
+        to.IsLoopAudio = from.IsLoopAudio;
+        to.EndAudio = from.EndAudio;
+        to.IsUnscaledTime = from.IsUnscaledTime;
+        to.DelayTime = from.DelayTime;
+        to.IntervalTime = from.IntervalTime;
+      });
+  Register<GameClient::Wwise::AudioEventPoster>(
+      "AudioEventPoster",
+      [](GameClient::Wwise::AudioEventPoster& poster, const Fields& fields) {
+        fields.Get("audioEvent", poster.audioEvent);
+        fields.Get("destroyToStop", poster.destroyToStop);
+      },
+      [](const GameClient::Wwise::AudioEventPoster& from, GameClient::Wwise::AudioEventPoster& to) {
+        to.audioEvent = from.audioEvent;
+        to.destroyToStop = from.destroyToStop;
+      });
 }
 
 }  // namespace
@@ -108,6 +277,7 @@ void RegisterPresentation() {
   if (s_registered) return;
   s_registered = true;
   platform::skeleton::RegisterSkeletonComponents();
+  RegisterAudio();
   Register<platform::engine::SpriteRenderer>(
       "SpriteRenderer",
       [](platform::engine::SpriteRenderer& renderer, const Fields& fields) {

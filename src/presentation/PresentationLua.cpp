@@ -8,6 +8,7 @@
 #include "platform/engine/SceneDump.h"
 #include "platform/lua/LuaEnv.h"
 #include "presentation/HudLua.h"
+#include "presentation/AudioLua.h"
 #include "presentation/RepresentWorld.h"
 #include "presentation/Transform3DTo2D.h"
 #include "presentation/ViewMotions.h"
@@ -131,6 +132,7 @@ void RegisterPresentationLua(platform::lua::LuaEnv& env) {
   BindRepresentWorld(env);
   BindFollowers(env);
   RegisterHudLua(env);
+  RegisterAudioLua(env);
   env.Class<platform::engine::SceneDump>("platform.engine.SceneDump")
       .Function("Write", [](const std::string& path) { return platform::engine::SceneDump::Write(path); });
 }

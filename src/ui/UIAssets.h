@@ -1,6 +1,6 @@
 // The asset kinds the UI loads by content path. Kinds the engine stand-in has
 // no type of its own for yet (sprites, materials, animator controllers, data
-// assets, audio clips) load as the content's bytes under the asset's name,
+// assets) load as the content's bytes under the asset's name,
 // each kind a type apart so that a loader hands out only its own; a richer
 // reader replaces an alias without touching the loaders. Fonts keep their
 // TrueType bytes and refuse anything else: they are the UI stand-in's fonts.
@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Assets.h"
 
@@ -43,7 +44,8 @@ class LoadedAsset final : public ContentAsset {
 using Sprite = LoadedAsset<struct SpriteKind>;
 using Material = LoadedAsset<struct MaterialKind>;
 using DataAsset = LoadedAsset<struct DataAssetKind>;
-using AudioClip = LoadedAsset<struct AudioClipKind>;
+// Sound clips read their WAV bytes themselves.
+using AudioClip = platform::engine::AudioClip;
 using AnimatorController = LoadedAsset<struct AnimatorControllerKind>;
 
 // A font: TrueType or OpenType bytes (a single font or a collection).

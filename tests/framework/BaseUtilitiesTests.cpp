@@ -113,6 +113,20 @@ TEST(RegexPattern, ReplacesEveryMatchCaseSensitiveByDefault) {
   EXPECT_THROW(fw::RegexPattern("("), std::invalid_argument);
 }
 
+TEST(CompiledRegex, AMatchPastItsLimitGivesNoVerdictAndABadPatternNoCode) {
+  std::string error;
+  EXPECT_EQ(fw::CompiledRegex::Compile("(", fw::RegexOptions::None, &error), nullptr);
+  EXPECT_NE(error.find("\"(\""), std::string::npos) << error;
+  auto keys = fw::CompiledRegex::Compile("_Step$|^buff_");
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(keys->Search("Hero_Step"), fw::CompiledRegex::Result::Match);
+  EXPECT_EQ(keys->Search("Step_Hero"), fw::CompiledRegex::Result::NoMatch);
+  EXPECT_EQ(keys->Search("buff_up"), fw::CompiledRegex::Result::Match) << "the match data is reused";
+  auto runaway = fw::CompiledRegex::Compile("(a+)+$", fw::RegexOptions::None, nullptr, 1000);
+  ASSERT_TRUE(runaway);
+  EXPECT_EQ(runaway->Search(std::string(40, 'a') + "!"), fw::CompiledRegex::Result::LimitReached);
+}
+
 TEST(RegexHelper, MatchesAnywhereWithTheGivenOptions) {
   for (const RegexCase& c : kRegexCases) {
     EXPECT_EQ(fw::RegexHelper::IsMatch(c.input, c.pattern, c.options), c.match) << c.input << " ~ " << c.pattern;

@@ -106,4 +106,9 @@ for dump in $dumps; do
   [[ -f "$dump" && -f "$again" ]] || fail "scene dump $dump is missing in a run"
   cmp -s "$dump" "$again" || fail "the scene dumps $dump and $again differ"
 done
-echo "battle log goldens: ${#battles[@]} battles and their replays, and the scripted battle, match in 3 runs; the presented pve battle and its dumps match"
+# Two presented runs write the same audio journal, with sound in it.
+journal=$(grep -F "presented pve sound journal true " "$data/shown.txt" | sed 's/^.* true //')
+[[ -n "$journal" && -f "$journal" ]] || fail "the game client wrote no audio journal"
+grep -qF "  post " "$journal" || fail "the audio journal $journal holds no post"
+cmp -s "$journal" "${journal/\/shown\//\/shown_again\/}" || fail "the audio journals of the two presented runs differ"
+echo "battle log goldens: ${#battles[@]} battles and their replays, and the scripted battle, match in 3 runs; the presented pve battle, its dumps and its audio journal match"

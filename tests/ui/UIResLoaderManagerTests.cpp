@@ -18,6 +18,11 @@
 namespace ui {
 namespace {
 
+// The smallest sound the clip reader takes: 16-bit mono PCM, two frames.
+const std::string kWav("RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
+                       "data\x04\0\0\0\0\0\0\0",
+                       48);
+
 using platform::content::Catalog;
 using platform::engine::GameObject;
 using platform::engine::LogCapture;
@@ -61,7 +66,7 @@ std::vector<Kind> Kinds() {
       entry("font", "Face.ttf", &UIResLoaderManager::LoadFontAsync, std::shared_ptr<Font>()),
       entry("material", "Grey.mat", &UIResLoaderManager::LoadMaterialAsync, std::shared_ptr<Material>()),
       entry("data", "Table.asset", &UIResLoaderManager::LoadDataAssetAsync, std::shared_ptr<DataAsset>()),
-      entry("audio", "Click.ogg", &UIResLoaderManager::LoadAudioAsync, std::shared_ptr<AudioClip>()),
+      entry("audio", "Click.wav", &UIResLoaderManager::LoadAudioAsync, std::shared_ptr<AudioClip>()),
       entry("animator", "Pop.controller", &UIResLoaderManager::LoadAnimatorAsync, std::shared_ptr<AnimatorController>()),
   };
 }
@@ -70,16 +75,18 @@ class UIResLoaderManagerTest : public res::test::BundleFixture {
  protected:
   void SetUp() override {
     BundleFixture::SetUp();
-    // The framework loaders' bundle: a template file and a font, as bundled
-    // text entries.
-    Manifest({{kBundled, "ui.ab", {}}, {kBundledView, "ui.ab", {}}});
+    // The framework loaders' bundle: a template file, a font and a sound, as
+    // bundled text entries.
+    Manifest({{kBundled, "ui.ab", {}}, {kBundledView, "ui.ab", {}}, {kBundledAudio, "ui.ab", {}}});
     Bundle("ui.ab", {{"assets/resourcesab/ui/any.bytes", std::string("\0\1\0\0", 4) + "font outlines"},
-                     {"assets/resourcesab/ui/view.bytes", kPanel}});
+                     {"assets/resourcesab/ui/view.bytes", kPanel},
+                     {"assets/resourcesab/ui/click.bytes", kWav}});
     res::ResourceManager::Instance()->Initialize("manifest.bin", nullptr);
     const std::filesystem::path content = temp_.path() / "content";
     std::string catalog = R"({"assets": [)";
     for (const Kind& kind : Kinds()) {
-      const std::string bytes = kind.name == "font" ? std::string("\0\1\0\0", 4) + "glyph outlines"
+      const std::string bytes = kind.name == "font"    ? std::string("\0\1\0\0", 4) + "glyph outlines"
+                                : kind.name == "audio" ? kWav
                                 : kind.catalogPath.ends_with(".prefab") ? std::string(kPanel)
                                                                          : "bytes of " + kind.name;
       app::test::WriteText(content / kind.catalogPath, bytes);
@@ -99,6 +106,7 @@ class UIResLoaderManagerTest : public res::test::BundleFixture {
 
   static constexpr const char* kBundled = "Assets/ResourcesAb/UI/any.bytes";
   static constexpr const char* kBundledView = "Assets/ResourcesAb/UI/view.bytes";
+  static constexpr const char* kBundledAudio = "Assets/ResourcesAb/UI/click.bytes";
   UIResLoaderManager* manager = nullptr;
 };
 
@@ -123,15 +131,15 @@ TEST_F(UIResLoaderManagerTest, EachKindIsRoutedToItsInstalledFunctionOrItsOwnLoa
       {"nothing installed: each loader numbers its own first request 1",
        [](UIResLoaderManager&) {},
        {"1 view:1:Panel", "1 object:1:Panel", "1 sprite:1:any", "1 font:1:any", "1 material:1:any", "1 data:1:any",
-        "1 audio:1:any", "1 animator:1:any"}},
+        "1 audio:1:click", "1 animator:1:any"}},
       {"a data-asset function alone",
        [&](UIResLoaderManager& m) { m.scriptableLoadDelegate = mine(77); },
        {"1 view:1:Panel", "1 object:1:Panel", "1 sprite:1:any", "1 font:1:any", "1 material:1:any", "77 data:0:none",
-        "1 audio:1:any", "1 animator:1:any"}},
+        "1 audio:1:click", "1 animator:1:any"}},
       {"a material function alone",
        [&](UIResLoaderManager& m) { m.materialLoadDelegate = mine(78); },
        {"1 view:1:Panel", "1 object:1:Panel", "1 sprite:1:any", "1 font:1:any", "78 material:0:none", "1 data:1:any",
-        "1 audio:1:any", "1 animator:1:any"}},
+        "1 audio:1:click", "1 animator:1:any"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -144,7 +152,10 @@ TEST_F(UIResLoaderManagerTest, EachKindIsRoutedToItsInstalledFunctionOrItsOwnLoa
     std::vector<std::string> got;
     for (const Kind& kind : Kinds()) {
       const bool framework = !manager->viewLoadDelegate;
-      const std::string path = !framework ? kind.catalogPath : kind.name == "view" || kind.name == "object" ? kBundledView : kBundled;
+      const std::string path = !framework                                    ? kind.catalogPath
+                               : kind.name == "view" || kind.name == "object" ? kBundledView
+                               : kind.name == "audio"                         ? kBundledAudio
+                                                                              : kBundled;
       ids.push_back(std::to_string(kind.load(*manager, path, got)));
     }
     Frames(8);

@@ -12,6 +12,7 @@
 #include "app/boot/ProcedureFunction.h"
 #include "app/boot/ProcedureManager.h"
 #include "app/script/SceneObject.h"
+#include "app/settings/PlayerSaveAudioStore.h"
 #include "app/boot/StartupSteps.h"
 #include "battle/level/GlobalGameConfig.h"
 #include "battle/world/ISceneCamera.h"
@@ -26,6 +27,7 @@
 #include "platform/engine/Time.h"
 #include "platform/gui/Registration.h"
 #include "platform/lua/LuaEnv.h"
+#include "presentation/AudioManager.h"
 #include "presentation/Presentation.h"
 #include "resources/GameObjectCacheManager.h"
 #include "resources/ResourceLoader.h"
@@ -157,6 +159,7 @@ void GameClient::WaitForCache() {
 void GameClient::InitGame() {
   PreloadForGame::InitGame();
   view::RegisterPresentation();
+  view::AudioManager::SetSettingsStore(&PlayerSaveAudioStore::Instance());
   LoadGlobalConfig();
   // The represent-asset pool of the presented battles.
   platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
@@ -186,6 +189,7 @@ void PreviewGame::InitGame() {
   view::RegisterPresentation();
   // The hero preview needs the body configuration's profession templates.
   LoadGlobalConfig();
+  view::AudioManager::SetSettingsStore(&PlayerSaveAudioStore::Instance());
   auto* caches = platform::engine::GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
   caches->SetCapacity("Player", 12, 3);
   caches->SetCapacity("Enemy", 12, 5);

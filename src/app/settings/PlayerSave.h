@@ -19,6 +19,9 @@ class PlayerSave {
   static void SetString(std::string_view key, std::optional<std::string> value) {
     PlayerSaveInAndroid::SetString(key, std::move(value));
   }
+  static void SetValues(std::vector<PlayerSaveInAndroid::Setting> values) {
+    PlayerSaveInAndroid::SetValues(std::move(values));
+  }
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultVal) {
     return PlayerSaveInAndroid::GetInt(key, defaultVal);
   }

@@ -94,6 +94,19 @@ const PlistValue* PlayerSaveInAndroid::Find(std::string_view key) {
 void PlayerSaveInAndroid::SetValue(std::string_view key, PlistValue value) {
   Prepare();
   CheckText(key, key);
+  StoreValue(key, std::move(value));
+  SaveInternal();
+}
+
+void PlayerSaveInAndroid::SetValues(std::vector<Setting> values) {
+  Prepare();
+  // Every key is checked before any is stored: a refused one changes nothing.
+  for (const Setting& setting : values) CheckText(setting.key, setting.key);
+  for (Setting& setting : values) StoreValue(setting.key, std::move(setting.value));
+  SaveInternal();
+}
+
+void PlayerSaveInAndroid::StoreValue(std::string_view key, PlistValue value) {
   bool replaced = false;
   for (auto& entry : s_CachedMap) {
     if (entry.key == key) {
@@ -103,7 +116,6 @@ void PlayerSaveInAndroid::SetValue(std::string_view key, PlistValue value) {
     }
   }
   if (!replaced) s_CachedMap.push_back({std::string(key), std::move(value)});
-  SaveInternal();
 }
 
 void PlayerSaveInAndroid::SetInt(std::string_view key, std::int32_t value) { SetValue(key, PlistValue{value}); }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/settings/Plist.h"
 
@@ -45,6 +46,12 @@ class PlayerSaveInAndroid {
   static void SetInt(std::string_view key, std::int32_t value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::optional<std::string> value);
+  // Several values stored and persisted in one write (a burst of settings).
+  struct Setting {
+    std::string_view key;
+    PlistValue value;
+  };
+  static void SetValues(std::vector<Setting> values);
 
   // The default when the key is not stored. See the .cpp for conversions.
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultVal);
@@ -59,6 +66,7 @@ class PlayerSaveInAndroid {
  private:
   static void Prepare();
   static void SetValue(std::string_view key, PlistValue value);
+  static void StoreValue(std::string_view key, PlistValue value);
   static void SaveInternal();
   static void LoadInternal();
   static const PlistValue* Find(std::string_view key);

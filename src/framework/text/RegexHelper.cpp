@@ -126,4 +126,47 @@ std::string RegexPattern::Replace(std::string_view input,
   return out;
 }
 
+struct CompiledRegex::Parts {
+  pcre2_code* code = nullptr;
+  pcre2_match_data* match = nullptr;
+  pcre2_match_context* context = nullptr;
+  ~Parts() {
+    pcre2_match_context_free(context);
+    pcre2_match_data_free(match);
+    pcre2_code_free(code);
+  }
+};
+
+CompiledRegex::CompiledRegex(std::string_view pattern, std::unique_ptr<Parts> parts)
+    : pattern_(pattern), parts_(std::move(parts)) {}
+
+CompiledRegex::~CompiledRegex() = default;
+
+std::unique_ptr<CompiledRegex> CompiledRegex::Compile(std::string_view pattern, RegexOptions options,
+                                                      std::string* error, std::uint32_t matchLimit) {
+  auto parts = std::make_unique<Parts>();
+  try {
+    parts->code = ::fw::Compile(pattern, options);
+  } catch (const std::invalid_argument& e) {
+    if (error) *error = e.what();
+    return nullptr;
+  }
+  parts->match = pcre2_match_data_create_from_pattern(parts->code, nullptr);
+  parts->context = pcre2_match_context_create(nullptr);
+  if (!parts->match || !parts->context) {
+    if (error) *error = "RegexHelper: out of memory";
+    return nullptr;
+  }
+  pcre2_set_match_limit(parts->context, matchLimit);
+  return std::unique_ptr<CompiledRegex>(new CompiledRegex(pattern, std::move(parts)));
+}
+
+CompiledRegex::Result CompiledRegex::Search(std::string_view input) {
+  const int rc = pcre2_match(parts_->code, Units(input), input.size(), 0, 0, parts_->match, parts_->context);
+  if (rc >= 0) return Result::Match;
+  if (rc == PCRE2_ERROR_NOMATCH) return Result::NoMatch;
+  // The limits and any other failure of the engine: no verdict either way.
+  return Result::LimitReached;
+}
+
 }  // namespace fw

@@ -56,4 +56,32 @@ class RegexPattern {
   std::unique_ptr<Code> code_;
 };
 
+// A pattern compiled once and kept by one owner on one thread, for paths that
+// match per event: its match data is made once and reused, so a match
+// allocates nothing, and every match runs under a match limit, so that a
+// pattern that came with content cannot stall the frame.
+class CompiledRegex {
+ public:
+  enum class Result { Match, NoMatch, LimitReached };
+  static constexpr std::uint32_t kDefaultMatchLimit = 100000;
+
+  // Null for a pattern that does not compile, with the reason in `error`.
+  static std::unique_ptr<CompiledRegex> Compile(std::string_view pattern, RegexOptions options = RegexOptions::None,
+                                                std::string* error = nullptr,
+                                                std::uint32_t matchLimit = kDefaultMatchLimit);
+  ~CompiledRegex();
+  CompiledRegex(const CompiledRegex&) = delete;
+  CompiledRegex& operator=(const CompiledRegex&) = delete;
+
+  // Whether the pattern matches somewhere in the input.
+  Result Search(std::string_view input);
+  const std::string& pattern() const { return pattern_; }
+
+ private:
+  struct Parts;
+  CompiledRegex(std::string_view pattern, std::unique_ptr<Parts> parts);
+  std::string pattern_;
+  std::unique_ptr<Parts> parts_;
+};
+
 }  // namespace fw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <typeindex>
 #include <unordered_map>
 
@@ -61,9 +62,14 @@ Vector3 ReadVector(std::string_view file, const nlohmann::json& entry, const cha
 
 // The listed components, each a type name or an object naming its type by
 // "$type" whose other members are its fields (into `inlineFields`).
+// A type given inline more than once (four sources on one object, each on
+// its own group) keeps each one's fields by position in `repeated`.
 std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::json& entry, const std::string& where,
-                                        std::map<std::string, std::string, std::less<>>& inlineFields) {
+                                        std::map<std::string, std::string, std::less<>>& inlineFields,
+                                        std::vector<std::string>& repeated) {
   std::vector<std::string> out;
+  std::vector<std::string> byPosition;
+  std::set<std::string, std::less<>> repeatedTypes;
   auto add = [&](std::string type, const std::string& at) {
     if (!SceneFile::IsRegistered(type)) Refuse(file, at, "unknown component type '" + type + "'");
     out.push_back(std::move(type));
@@ -91,9 +97,22 @@ std::vector<std::string> ReadComponents(std::string_view file, const nlohmann::j
     nlohmann::json fields = list[i];
     fields.erase("$type");
     add(type, at);
+    byPosition.resize(out.size());
     if (fields.empty()) continue;
-    if (inlineFields.count(type)) Refuse(file, at, "a second '" + type + "' with fields");
-    inlineFields.emplace(std::move(type), fields.dump());
+    byPosition.back() = fields.dump();
+    if (inlineFields.count(type) || repeatedTypes.count(type)) {
+      repeatedTypes.insert(type);
+      inlineFields.erase(type);
+      continue;
+    }
+    inlineFields.emplace(std::move(type), byPosition.back());
+  }
+  if (!repeatedTypes.empty()) {
+    byPosition.resize(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (!repeatedTypes.count(out[i])) byPosition[i].clear();
+    }
+    repeated = std::move(byPosition);
   }
   return out;
 }
@@ -146,8 +165,13 @@ SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& en
     if (object.layer < 0 || object.layer > 31) Refuse(file, where + ".layer", "not a layer");
   }
   std::map<std::string, std::string, std::less<>> inlineFields;
-  object.components = ReadComponents(file, entry, where, inlineFields);
+  object.components = ReadComponents(file, entry, where, inlineFields, object.componentFields);
   object.fields = ReadFields(file, entry, object.components, where);
+  for (size_t i = 0; i < object.componentFields.size(); ++i) {
+    if (!object.componentFields[i].empty() && object.fields.count(object.components[i])) {
+      Refuse(file, where + ".fields." + object.components[i], "fields of '" + object.components[i] + "' are given twice");
+    }
+  }
   for (auto& [type, text] : inlineFields) {
     if (!Registry().find(type)->second.setFields) Refuse(file, where, "component '" + type + "' takes no fields");
     if (object.fields.count(type)) Refuse(file, where + ".fields." + type, "fields of '" + type + "' are given twice");
@@ -172,12 +196,18 @@ void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_v
   object.SetLayer(entry.layer);
   // Before the components: an inactive object's components wait for their Awake.
   object.SetActive(entry.active);
-  for (const std::string& type : entry.components) {
+  for (size_t i = 0; i < entry.components.size(); ++i) {
+    const std::string& type = entry.components[i];
     auto found = Registry().find(type);
     if (found == Registry().end()) continue;
     found->second.add(object);
+    if (!found->second.setFields) continue;
+    if (i < entry.componentFields.size() && !entry.componentFields[i].empty()) {
+      found->second.setFields(object, file, entry.componentFields[i]);
+      continue;
+    }
     auto fields = entry.fields.find(type);
-    if (fields != entry.fields.end() && found->second.setFields) found->second.setFields(object, file, fields->second);
+    if (fields != entry.fields.end()) found->second.setFields(object, file, fields->second);
   }
   for (const SceneFile::ObjectEntry& childEntry : entry.children) {
     GameObject* child = GameObject::Create(childEntry.name);

@@ -119,6 +119,9 @@ class SceneFile {
     std::vector<ObjectEntry> children;
     // Per component type of the entry, its fields as JSON text.
     std::map<std::string, std::string, std::less<>> fields;
+    // Per position in `components`, the inline fields of a type given inline
+    // more than once ("" elsewhere); empty when no type repeats.
+    std::vector<std::string> componentFields;
   };
 
   // `file` names the file in errors; the scene takes its name without folder

@@ -9,6 +9,7 @@ local AuthoredBattles = require("Battle.AuthoredBattles")
 local CreationBattle = require("Battle.CreationBattle")
 local VfxSample = require("Framework.VfxSample")
 local BattleHud = require("Framework.BattleHud")
+local AudioSample = require("Framework.AudioSample")
 
 local PresentedBattles = {}
 
@@ -17,7 +18,7 @@ local kBackground = "Assets/Art/Backgrounds/AuthoredField.png"
 -- Even ticks, which frames of every length see; read by index only.
 local kDumpTicks = { pve = { 30, 300 }, creation = { 20, 40 } }
 
-local stage = nil   -- "loading", "pve", "creation" or nil
+local stage = nil   -- "loading", "pve", "sound", "creation" or nil
 local dumped = {}
 local whenDone = nil
 
@@ -69,9 +70,14 @@ local function PlayCreation()
   end, { presented = true })
 end
 
+local function PlaySound()
+  stage = "sound"
+  AudioSample.Start(PlayCreation)
+end
+
 local function PlayPve()
   stage = "pve"
-  AuthoredBattles.Start(PlayCreation, { presented = true, only = { "pve", "camps" } })
+  AuthoredBattles.Start(PlaySound, { presented = true, only = { "pve", "camps" } })
 end
 
 local function ShowField(sceneName)
@@ -90,6 +96,7 @@ function PresentedBattles.Start(done)
   whenDone = done
   dumped = {}
   stage = "loading"
+  AudioSample.Begin()
   res.ResourceLoader.LoadScene(kScene, ShowField)
 end
 
@@ -98,6 +105,8 @@ function PresentedBattles.Update()
   if stage == "pve" then
     AuthoredBattles.Update()
     DumpAt("pve")
+  elseif stage == "sound" then
+    AudioSample.Update()
   elseif stage == "creation" then
     CreationBattle.Update()
     DumpAt("creation")
