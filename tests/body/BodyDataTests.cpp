@@ -87,7 +87,9 @@ TEST_F(BodyDataTest, ReportsLeadToTheCachedSkinOrToACoreMerge) {
       ASSERT_NE(region, nullptr);
       EXPECT_EQ(region->page->material, Manager().NewMat());
       // What comes from the cache stays out of the core skin and its area.
-      if (c.atOnce) EXPECT_TRUE(body->bodyCoreSkin->entries().empty());
+      if (c.atOnce) {
+        EXPECT_TRUE(body->bodyCoreSkin->entries().empty());
+      }
       EXPECT_EQ(body->coreLimitArea, 0);
     }
     Frames(300);
