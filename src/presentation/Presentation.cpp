@@ -104,6 +104,8 @@ void ReadVfxMap(VfxManager& manager, const Fields& fields) {
                               });
     }
   }
+}
+
 // A field naming an object of the file by path, set once the tree is whole,
 // then handed to `then` (the component's own re-application of its fields).
 template <class T, class C>
