@@ -99,8 +99,30 @@ engine::Camera* Canvas::eventCamera() const {
   return camera ? camera : engine::Camera::main();
 }
 
+Canvas::Placed Canvas::PlacementKey() const {
+  Placed key;
+  key.planeDistance = planeDistance;
+  key.scaleFactor = scaleFactor;
+  if (renderMode != RenderMode::ScreenSpaceCamera) return key;
+  if (const engine::Camera* camera = worldCamera.Get()) {
+    key.camera = camera->GetInstanceID();
+    key.orthographic = camera->orthographic;
+    key.size = camera->orthographicSize;
+    key.fieldOfView = camera->fieldOfView;
+    key.width = camera->pixelWidth();
+    key.height = camera->pixelHeight();
+  }
+  return key;
+}
+
+void Canvas::LateUpdate() {
+  if (renderMode != RenderMode::ScreenSpaceCamera || !isRootCanvas()) return;
+  if (PlacementKey() != placed_) UpdateRootPlacement();
+}
+
 void Canvas::UpdateRootPlacement() {
   if (!isRootCanvas() || renderMode == RenderMode::WorldSpace) return;
+  placed_ = PlacementKey();
   auto* rect = GetComponent<RectTransform>();
   if (!rect) return;
   engine::Camera* camera = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.Get() : nullptr;

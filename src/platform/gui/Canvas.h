@@ -84,8 +84,21 @@ class Canvas : public engine::Component {
 
  protected:
   void OnEnable() override;
+  // A camera canvas follows its camera: the camera a file names is found
+  // only once the file's tree is made, and scripts hand canvases cameras.
+  void LateUpdate() override;
 
  private:
+  // What the last placement fitted: another camera, view or scale re-places.
+  struct Placed {
+    int camera = 0;
+    bool orthographic = false;
+    float size = 0.0f, fieldOfView = 0.0f, planeDistance = 0.0f, scaleFactor = 0.0f;
+    int width = 0, height = 0;
+    bool operator==(const Placed&) const = default;
+  };
+  Placed PlacementKey() const;
+  Placed placed_;
   std::string sortingLayerName_ = "Default";
   std::vector<Graphic*> graphics_;
   std::uint64_t graphicsComponentsEpoch_ = ~std::uint64_t{0};
