@@ -12,6 +12,11 @@ RewardedVideoNetwork& RewardedVideoNetwork::Instance() {
   return network;
 }
 
+RewardedVideoNetwork::~RewardedVideoNetwork() {
+  std::unique_lock lock(mutex_);
+  idle_.wait_for(lock, std::chrono::seconds(2), [this] { return inFlight_ == 0; });
+}
+
 void RewardedVideoNetwork::Answer_(std::function<void()> work) {
   {
     std::lock_guard lock(mutex_);

@@ -39,6 +39,9 @@ class RewardedVideoNetwork {
 
  private:
   RewardedVideoNetwork() = default;
+  // Waits (a while) for answers still running on the pool, which touch this
+  // object's lock and condition: the process's exit destroys it under them.
+  ~RewardedVideoNetwork();
   void Answer_(std::function<void()> work);
 
   sdk::CallRecorder calls_{"ads"};
