@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "GuiRect.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Canvas.h"
@@ -26,13 +27,7 @@ using platform::engine::Vector3;
 using platform::engine::VirtualClock;
 namespace gui = platform::gui;
 
-gui::RectTransform* MakeRect(const std::string& name, GameObject* parent, Vector2 size) {
-  GameObject* object = GameObject::Create(name);
-  if (parent) object->SetParent(parent);
-  auto* rect = object->AddComponent<gui::RectTransform>();
-  rect->SetSizeDelta(size);
-  return rect;
-}
+using bench::MakeRect;
 
 // A camera canvas's rect: the world point a helper converts lands in its
 // local space through the camera's screen.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "GuiRect.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/EventSystem.h"
@@ -23,13 +24,7 @@ using platform::engine::Vector2;
 using platform::engine::VirtualClock;
 namespace gui = platform::gui;
 
-gui::RectTransform* MakeRect(const std::string& name, GameObject* parent, Vector2 size) {
-  GameObject* object = GameObject::Create(name);
-  if (parent) object->SetParent(parent);
-  auto* rect = object->AddComponent<gui::RectTransform>();
-  rect->SetSizeDelta(size);
-  return rect;
-}
+using bench::MakeRect;
 
 // A scroll view over a content of 500 images, dragged up and back.
 void BM_PressDragRelease500Graphics(benchmark::State& state) {

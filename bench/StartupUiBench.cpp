@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "GuiRect.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/Canvas.h"
@@ -29,13 +30,7 @@ using platform::engine::Vector2;
 using platform::engine::VirtualClock;
 namespace gui = platform::gui;
 
-gui::RectTransform* MakeRect(const std::string& name, GameObject* parent, Vector2 size) {
-  GameObject* object = GameObject::Create(name);
-  if (parent) object->SetParent(parent);
-  auto* rect = object->AddComponent<gui::RectTransform>();
-  rect->SetSizeDelta(size);
-  return rect;
-}
+using bench::MakeRect;
 
 // 500 images on one overlay canvas, a point over all of them.
 void BM_UIGraphicRaycaster500Graphics(benchmark::State& state) {
