@@ -17,7 +17,9 @@ Material* Renderer::material() {
 }
 
 std::string Renderer::ReportState() const {
-  return "order=" + std::to_string(sortingOrder) + " layer=" + sortingLayerName;
+  std::string out = "order=" + std::to_string(sortingOrder) + " layer=" + sortingLayerName;
+  if (!propertyBlock_.isEmpty()) out += " block=[" + propertyBlock_.Describe() + "]";
+  return out;
 }
 
 Bounds SpriteRenderer::bounds() const {

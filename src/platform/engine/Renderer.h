@@ -9,6 +9,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Material.h"
+#include "platform/engine/MaterialPropertyBlock.h"
 #include "platform/engine/Sprite.h"
 
 namespace platform::engine {
@@ -23,11 +24,18 @@ class Renderer : public Component {
   // (a fresh default one without it), so that changes reach this object only.
   Material* material();
 
+  // Keeps a copy of the block; an empty block takes the overrides away.
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  // Copies the renderer's overrides into `out` (emptied first).
+  void GetPropertyBlock(MaterialPropertyBlock& out) const { out = propertyBlock_; }
+  bool HasPropertyBlock() const { return !propertyBlock_.isEmpty(); }
+
   std::string ReportState() const override;
   std::string TypeName() const override { return "Renderer"; }
 
  private:
   std::shared_ptr<Material> ownMaterial_;
+  MaterialPropertyBlock propertyBlock_;
 };
 
 class SpriteRenderer : public Renderer {

@@ -64,6 +64,13 @@ int Shader::PropertyToID(std::string_view name) {
   return id;
 }
 
+std::string Shader::PropertyName(int id) {
+  std::lock_guard lock(PropertyIdsLock());
+  for (const auto& [name, known] : PropertyIds())
+    if (known == id) return name;
+  return {};
+}
+
 void Shader::ResetPropertyIdsForTests() {
   std::lock_guard lock(PropertyIdsLock());
   PropertyIds().clear();

@@ -28,6 +28,8 @@ class Shader final : public BundleAsset {
 
   // The same name always answers the same id; ids are never reused.
   static int PropertyToID(std::string_view name);
+  // The name an id was made for; empty for an id never handed out.
+  static std::string PropertyName(int id);
   // Tests: forgets every id.
   static void ResetPropertyIdsForTests();
 
