@@ -6,10 +6,15 @@
 #include "body/BodyData.h"
 #include "body/BodyDataCtrl.h"
 #include "body/BodyElement.h"
+#include "body/HeroDrag.h"
+#include "body/TeamFormationDrag.h"
+#include "battle/agents/AgentEntity.h"
+#include "battle/world/ScriptHandler.h"
 #include "framework/text/Log.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/GameObjectHandle.h"
 #include "platform/gui/Graphic.h"
+#include "platform/gui/GuiLua.h"
 #include "platform/lua/LuaEnv.h"
 #include "platform/lua/LuaRef.h"
 
@@ -169,6 +174,68 @@ void BindBodySuitSkin(platform::lua::LuaEnv& env) {
       .Method("GetSkinName", [](const BodySuitSkin& s) { return s.GetSkinName(); });
 }
 
+template <class... A>
+void BindDragEvent(platform::lua::LuaEnv& env, const char* name) {
+  using Event = DragEvent<void(A...)>;
+  env.Class<Event>(name)
+      .Method("Add",
+              [](Event& e, LuaFunction f) {
+                if (f) e.Add(GameLogic::ScriptHandler<A...>(f));
+              })
+      .Method("Remove", [](Event& e, LuaFunction f) { e.Remove(GameLogic::ScriptHandler<A...>(f)); });
+}
+
+platform::engine::GameObjectHandle HandleOf(const platform::engine::Component& c) {
+  return platform::engine::GameObjectHandle{platform::engine::ObjectRef<platform::engine::GameObject>(c.gameObject())};
+}
+
+// The members both drag components show the scripts.
+template <class Drag>
+void BindDragCommon(platform::lua::ClassBuilder<Drag>& drag) {
+  drag.Property("gameObject", [](const Drag& d) { return HandleOf(d); })
+      .Property("OnClick", [](Drag& d) { return &d.OnClick; })
+      .Property("OnDragSuccess", [](Drag& d) { return &d.OnDragSuccess; })
+      .Property("OnLongPressed", [](Drag& d) { return &d.OnLongPressed; })
+      .Property("campId", &Drag::campId)
+      .Property("isDragging", [](const Drag& d) { return d.isDragging; })
+      .Property("isMouseDown", [](const Drag& d) { return d.isMouseDown; })
+      .Method("CancelDrag", [](Drag& d) { d.CancelDrag(); })
+      .Method("IsOverUI", [](const Drag& d) { return d.IsOverUI(); })
+      .Method("OnDrag", [](Drag& d) { d.OnDrag(); })
+      .Method("OnMouseClick", [](Drag& d) { d.OnMouseClick(); })
+      .Method("Start", [](Drag& d) { d.Start(); })
+      .Method("LateUpdate", [](Drag& d) { d.LateUpdate(); })
+      .Method("OnMouseDown", [](Drag& d) { d.OnMouseDown(); })
+      .Method("OnMouseUp", [](Drag& d) { d.OnMouseUp(); })
+      .Method("OnDestroy", [](Drag& d) { d.OnDestroy(); });
+}
+
+void BindDrags(platform::lua::LuaEnv& env) {
+  BindDragEvent<>(env, "body.DragEvent");
+  BindDragEvent<int>(env, "body.DragIntEvent");
+  auto hero = env.Class<HeroDrag>("body.HeroDrag");
+  BindDragCommon(hero);
+  hero.Property("OnStartDrag", [](HeroDrag& d) { return &d.OnStartDrag; })
+      .Property("dragInterval", &HeroDrag::dragInterval)
+      .Function("FlushDragPosToLogic", [](GameLogic::AgentEntity* agent) { HeroDrag::FlushDragPosToLogic(agent); });
+  auto formation = env.Class<TeamFormationDrag>("body.TeamFormationDrag");
+  BindDragCommon(formation);
+  env.Class<TeamFormationSlot>("body.TeamFormationSlot")
+      .Property("gameObject", [](const TeamFormationSlot& s) { return HandleOf(s); })
+      .Property("OnClick", [](TeamFormationSlot& s) { return &s.OnClick; })
+      .Property("campId", &TeamFormationSlot::campId)
+      .Property("slotId", &TeamFormationSlot::slotId)
+      .Method("OnMouseUp", [](TeamFormationSlot& s) { s.OnMouseUp(); });
+  env.Class<CharaSlotPanelClickClose>("body.CharaSlotPanelClickClose")
+      .Property("OnClick", [](CharaSlotPanelClickClose& c) { return &c.OnClick; })
+      .Method("OnMouseUp", [](CharaSlotPanelClickClose& c) { c.OnMouseUp(); });
+  RegisterDragComponents();
+  platform::gui::RegisterScriptComponent<HeroDrag>("body.HeroDrag");
+  platform::gui::RegisterScriptComponent<TeamFormationDrag>("body.TeamFormationDrag");
+  platform::gui::RegisterScriptComponent<TeamFormationSlot>("body.TeamFormationSlot");
+  platform::gui::RegisterScriptComponent<CharaSlotPanelClickClose>("body.CharaSlotPanelClickClose");
+}
+
 }  // namespace
 
 void RegisterBodyLua(platform::lua::LuaEnv& env) {
@@ -176,6 +243,7 @@ void RegisterBodyLua(platform::lua::LuaEnv& env) {
   BindBodyData(env);
   BindBodyDataCtrl(env);
   BindBodySuitSkin(env);
+  BindDrags(env);
 }
 
 }  // namespace body
