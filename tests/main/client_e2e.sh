@@ -248,6 +248,11 @@ expect "$data/preview.txt" "[lua] body demo_hero_1: gender 0"
 expect "$data/preview.txt" "[lua] body demo_hero_1: merging the core skin"
 expect "$data/preview.txt" "[SkinMerge] new texture size"
 expect "$data/preview.txt" "[lua] body demo_hero_1: core skin merged"
+expect "$data/preview.txt" "[lua] formation Scout picked up"
+expect "$data/preview.txt" "[lua] formation Scout at -7.00 -1.00"
+expect "$data/preview.txt" "[lua] formation Recruit dropped on slot 1"
+expect "$data/preview.txt" "[lua] formation Recruit at 3.00 2.00"
+expect "$data/preview.txt" "[lua] formation background tapped"
 expect "$data/preview.txt" "client: the scripts quit after"
 [[ -s "$data/preview/cache/skincache/demo_hero_1.ar" ]] || { echo "the preview left no skin cache file"; exit 1; }
 # A second preview finds the hero's skin in the cache and merges nothing.

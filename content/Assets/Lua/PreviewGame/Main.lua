@@ -4,11 +4,14 @@
 -- the hero's AI releases its ultimate by itself. Beside it, it composes the
 -- hero "demo_hero_1" (profession 1, gender 0, element ids that have
 -- pictures), merging its core skin when the skin cache has none for it, and
--- prints each step. It quits once both are over. A scene that does not load
--- ends the preview with exit code 1: the load never calls back on failure,
--- so the preview sees the load end without its call, or gives up after
--- kLoadFrames; a hero not composed after kComposeFrames ends it the same way.
+-- prints each step. A formation beside them has its figures dragged by a
+-- scripted finger (PreviewGame.FormationDrag). It quits once all are over.
+-- A scene that does not load ends the preview with exit code 1: the load
+-- never calls back on failure, so the preview sees the load end without its
+-- call, or gives up after kLoadFrames; a hero not composed after
+-- kComposeFrames ends it the same way.
 local Util = require("Framework.Util")
+local FormationDrag = require("PreviewGame.FormationDrag")
 
 local kHeroId = "demo_hero_1"
 local kComposeFrames = 1200
@@ -124,6 +127,7 @@ function GameMain.Start()
     StartBattle()
     -- In the stage, so that its load does not take the hero with the old scene.
     Compose()
+    FormationDrag.Start()
   end)
   GameMainInitFinish = true
 end
@@ -156,10 +160,11 @@ local function QuitWhenBothAreOver()
     end
     return
   end
-  if battleOver then app.GameEnvironment.Quit() end
+  if battleOver and FormationDrag.Done() then app.GameEnvironment.Quit() end
 end
 
 function Update(deltaTime, unscaledDeltaTime)
+  FormationDrag.Update()
   QuitWhenBothAreOver()
   if not loaded then
     WaitForTheScene()
