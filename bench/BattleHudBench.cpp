@@ -130,18 +130,49 @@ void BM_DamageNumManagerFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DamageNumManagerFrame);
 
-// What pooling replaces: a fresh copy of the template for each text.
+// What pooling replaces, side by side: the same texts at the same rate, each
+// a fresh copy of its template (as texts that never went back to a pool were),
+// destroyed once it leaves instead of kept for the next. The engine's frame
+// runs where the pooled side updates the timers: that is where the copies are
+// made live and freed.
 void BM_CopyTemplatePerText(benchmark::State& state) {
   Screen screen;
-  GameObject* text = screen.TextTemplate(1.0f);
+  view::DamageNumManager manager;
+  screen.Manage(manager);
+  std::vector<view::DamageNumber*> copies;
+  copies.reserve(64);
+  // A text back in its pool is dropped from the pool's reach: destroyed, the
+  // manager copies the template for the next text of its type.
+  auto dropLeft = [&copies] {
+    size_t kept = 0;
+    for (view::DamageNumber* text : copies) {
+      if (text->IsDisplay()) {
+        copies[kept++] = text;
+      } else {
+        platform::engine::Object::Destroy(text->gameObject());
+      }
+    }
+    copies.resize(kept);
+  };
+  long long frame = 0;
+  int inFrame = 0;
   int made = 0;
-  for (auto _ : state) {
-    GameObject* copy = platform::engine::Object::Instantiate(text);
-    copy->transform().SetParent(&screen.root->transform(), false);
-    copy->GetComponent<view::DamageNumber>()->Label.Get()->SetText(std::to_string(made++));
-    platform::engine::Object::Destroy(copy);
-    if (made % 9 == 0) screen.engine.RunFrame(kFrame);
-  }
+  auto step = [&] {
+    GameObject* text =
+        manager.CreateDamageNum(made * 7 % 1000, {static_cast<float>(made % 5), 1.0f, 0.0f}, {}, made % 8, 0, 0.0f);
+    copies.push_back(text->GetComponent<view::DamageNumber>());
+    ++made;
+    dropLeft();
+    if (++inFrame >= TextsInFrame(frame)) {
+      inFrame = 0;
+      ++frame;
+      manager.Update(kFrame);
+      dropLeft();
+      screen.engine.RunFrame(kFrame);
+    }
+  };
+  for (int i = 0; i < 2000; ++i) step();
+  for (auto _ : state) step();
 }
 BENCHMARK(BM_CopyTemplatePerText);
 

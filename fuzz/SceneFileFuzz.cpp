@@ -1,6 +1,6 @@
 // Fuzz target of the scene and template file reader: any text is read as a
 // ".scene" and as a ".prefab" file without a crash; what reads is built, the
-// template too, in an engine of its own, with the UI's and the battle HUD's components known (so
+// template too, in an engine of its own, with the UI's, the battle HUD's and the debug tools' components known (so
 // that views read as far as the client reads them). Built as the libFuzzer target with
 // clang, and run over the seed corpus by the regression driver with any
 // compiler.
@@ -8,11 +8,13 @@
 #include <memory>
 #include <string_view>
 
+#include "battle/level/GlobalGameConfig.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/gui/Registration.h"
 #include "presentation/HudRegistration.h"
+#include "presentation/debug/DebugRegistration.h"
 #include "ui/UIRegistration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::gui::RegisterComponents();
     ui::RegisterUiComponents();
     view::RegisterHudComponents();
+    view::RegisterDebugComponents();
+    // The test panels' config lists are battle assets.
+    GameLogic::RegisterBattleConfigClasses();
     return true;
   }();
   (void)registered;

@@ -11,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Tween.h"
+#include "presentation/debug/LuaGmCommandInterface.h"
 #include "resources/BundleManager.h"
 #include "resources/ResourceManager.h"
 #include "resources/ShaderManager.h"
@@ -69,6 +70,8 @@ void UpdateClear::TearDown() {
   platform::engine::Tween::ClearCachedTweens();
   platform::engine::Tween::Clear(true);
   fw::TimerManager::StopAllTimers();
+  // The next interpreter is asked for its hot-key handlers again.
+  view::LuaGmCommandInterface::Clear();
 }
 
 }  // namespace app

@@ -26,6 +26,7 @@
 #include "presentation/VfxPlayer.h"
 #include "presentation/VfxResourceIconsFly.h"
 #include "presentation/ViewMotions.h"
+#include "presentation/debug/DebugRegistration.h"
 #include "platform/engine/ParticleSystem.h"
 
 namespace view {
@@ -352,6 +353,7 @@ void RegisterPresentation() {
   RegisterAnimationObject<SkeletonAnimationObject>("SkeletonAnimationObject");
   RegisterAnimationObject<SkeletonGraphicObject>("SkeletonGraphicObject");
   RegisterHudComponents();
+  RegisterDebugComponents();
   GameLogic::RepresentWorld::SetMaker([](const std::string& representWorld) -> GameLogic::RepresentWorld* {
     return RepresentWorld::Make(representWorld);
   });

@@ -12,6 +12,7 @@
 #include "presentation/RepresentWorld.h"
 #include "presentation/Transform3DTo2D.h"
 #include "presentation/ViewMotions.h"
+#include "presentation/debug/DebugRegistration.h"
 #include "resources/ResourcesLua.h"
 
 namespace view {
@@ -132,6 +133,7 @@ void RegisterPresentationLua(platform::lua::LuaEnv& env) {
   BindRepresentWorld(env);
   BindFollowers(env);
   RegisterHudLua(env);
+  RegisterDebugLua(env);
   RegisterAudioLua(env);
   env.Class<platform::engine::SceneDump>("platform.engine.SceneDump")
       .Function("Write", [](const std::string& path) { return platform::engine::SceneDump::Write(path); });

@@ -35,6 +35,10 @@ class Animator : public engine::Component {
   void SetInteger(const std::string& name, int value) { values_[name] = static_cast<float>(value); }
   int GetInteger(const std::string& name) const { return static_cast<int>(Value(name)); }
 
+  // Starts the named state of the controller; the stand-in keeps its name.
+  void Play(const std::string& stateName) { playedState_ = stateName; }
+  const std::string& playedState() const { return playedState_; }
+
   std::string ReportState() const override;
 
  private:
@@ -50,6 +54,7 @@ class Animator : public engine::Component {
   }
   std::set<std::string, std::less<>> triggers_;
   std::map<std::string, float, std::less<>> values_;
+  std::string playedState_;
 };
 
 class VideoPlayer : public engine::Component {

@@ -79,6 +79,10 @@ class LuaEnv {
   // A full collection, finalizers included.
   void FullGc();
 
+  // What LuaFunction::interpreter() gives for this interpreter's functions,
+  // so that a cached function can be told from one of another interpreter.
+  const void* identity() const { return core_.get(); }
+
  private:
   explicit LuaEnv(std::shared_ptr<detail::Core> core) : core_(std::move(core)) {}
 

@@ -33,6 +33,11 @@ class Skin {
   // constraints added when missing.
   void AddSkin(const Skin& other);
   const std::vector<Entry>& entries() const { return entries_; }
+  // Drops every entry (bones and constraints stay).
+  void Clear() {
+    entries_.clear();
+    index_.clear();
+  }
 
   std::vector<std::string> bones;
   std::vector<std::string> constraints;

@@ -2,7 +2,7 @@
 -- background, the authored PVE battle and the multi-camp battle (aimed with
 -- the on-screen stick) shown, each replayed headless to show the view changed
 -- nothing, then the creation battle shown with the marker's
--- look. Scene dumps are written at fixed ticks of each shown battle and the
+-- look, then the debug tools on a test battle of their own. Scene dumps are written at fixed ticks of each shown battle and the
 -- marker's draw order is read back from them; `done` runs at the end.
 local Util = require("Framework.Util")
 local AuthoredBattles = require("Battle.AuthoredBattles")
@@ -10,6 +10,7 @@ local CreationBattle = require("Battle.CreationBattle")
 local VfxSample = require("Framework.VfxSample")
 local BattleHud = require("Framework.BattleHud")
 local AudioSample = require("Framework.AudioSample")
+local DebugTools = require("Framework.DebugTools")
 
 local PresentedBattles = {}
 
@@ -65,8 +66,11 @@ local function PlayCreation()
   VfxSample.ReportBattle()
   stage = "creation"
   CreationBattle.Start(function()
-    stage = nil
-    whenDone()
+    stage = "debug"
+    DebugTools.Start(function()
+      stage = nil
+      whenDone()
+    end)
   end, { presented = true })
 end
 
@@ -110,6 +114,8 @@ function PresentedBattles.Update()
   elseif stage == "creation" then
     CreationBattle.Update()
     DumpAt("creation")
+  elseif stage == "debug" then
+    DebugTools.Update()
   end
 end
 
