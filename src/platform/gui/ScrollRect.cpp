@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Widgets.h"
 
@@ -49,10 +50,12 @@ Rect ScrollRect::ContentBounds() const {
   RectTransform* moved = content.Get();
   if (!view || !moved) return {};
   const auto corners = moved->GetWorldCorners();
+  // The view's inverse map read once for the four corners.
+  const engine::Affine toView = view->transform().worldToLocalMatrix();
   Vector2 min(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
   Vector2 max(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
   for (const Vector3& corner : corners) {
-    const Vector3 local = view->transform().InverseTransformPoint(corner);
+    const Vector3 local = toView.MultiplyPoint(corner);
     min = {std::min(min.x, local.x), std::min(min.y, local.y)};
     max = {std::max(max.x, local.x), std::max(max.y, local.y)};
   }
@@ -223,6 +226,9 @@ void ScrollRect::LateUpdate() {
   const Vector2 before = moved->anchoredPosition();
   if (!dragging_ && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || velocity.x != 0.0f || velocity.y != 0.0f)) {
     Vector2 position = before;
+    // The same for both axes: worked out once.
+    float decay = 0.0f;
+    bool decayKnown = false;
     for (int axis = 0; axis < 2; ++axis) {
       float& speed = At(velocity, axis);
       if (movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
@@ -230,7 +236,11 @@ void ScrollRect::LateUpdate() {
         At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed, smoothTime, dt);
         if (std::abs(speed) < 1.0f) speed = 0.0f;
       } else if (inertia) {
-        speed *= std::pow(decelerationRate, dt);
+        if (!decayKnown) {
+          decay = std::pow(decelerationRate, dt);
+          decayKnown = true;
+        }
+        speed *= decay;
         if (std::abs(speed) < 1.0f) speed = 0.0f;
         At(position, axis) += speed * dt;
       } else {
