@@ -98,6 +98,7 @@ void RectHitFilter::TakeParent(const engine::Transform* parent) {
   usable_ = std::isfinite(roundingBase_) && std::isfinite(roundingGain_) && along >= 0.25f * directionSum_ &&
             along > 0.0f && std::fabs(determinant) >= kSmallestDeterminant;
   inverseDirectionZ_ = usable_ ? 1.0f / localDirection_.z : 0.0f;
+  planeKnown_ = false;
 }
 
 void RectHitFilter::Refresh(const engine::Transform& t, const RectTransform& rect, const engine::Rect& parentRect,
@@ -155,12 +156,20 @@ RectHitFilter::Answer RectHitFilter::Test(const engine::Transform* parent, const
     // Written only when it changes: the walk then leaves the outlines clean.
     outline.generation = generation_;
   }
-  const float along = (outline.z - localOrigin_.z) * inverseDirectionZ_;
-  const float x = localOrigin_.x + localDirection_.x * along;
-  const float y = localOrigin_.y + localDirection_.y * along;
+  // Siblings mostly lie in one plane: where the ray meets it is kept.
+  if (!planeKnown_ || !SameBits(planeZ_, outline.z)) {
+    planeKnown_ = true;
+    planeZ_ = outline.z;
+    const float along = (outline.z - localOrigin_.z) * inverseDirectionZ_;
+    planeX_ = localOrigin_.x + localDirection_.x * along;
+    planeY_ = localOrigin_.y + localDirection_.y * along;
+    planeRounding_ = roundingBase_ + roundingGain_ * std::fabs(along) * directionSum_;
+  }
+  const float x = planeX_;
+  const float y = planeY_;
   // The point is near the rect whenever the exact test could take it, so the
   // rounding there is bounded by the rect's own magnitudes.
-  const float margin = roundingBase_ + roundingGain_ * (outline.extent + std::fabs(along) * directionSum_);
+  const float margin = planeRounding_ + roundingGain_ * outline.extent;
   // A NaN anywhere compares false and falls through to the exact test. Bitwise,
   // not short-circuit: the side a rect is missed on follows no pattern a
   // branch could learn.

@@ -96,6 +96,9 @@ class RectHitFilter {
   float roundingBase_ = 0.0f;
   float roundingGain_ = 0.0f;
   float directionSum_ = 0.0f;
+  // Where the ray meets the parent's plane at z = planeZ_.
+  bool planeKnown_ = false;
+  float planeZ_ = 0.0f, planeX_ = 0.0f, planeY_ = 0.0f, planeRounding_ = 0.0f;
 };
 
 }  // namespace platform::gui
