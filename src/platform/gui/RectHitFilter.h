@@ -1,11 +1,8 @@
-// Turns away, before the exact test, the rects a screen point surely misses.
-// A raycaster keeps one Outline per graphic: the rect's bounds in its parent's
-// space with the local pose, shape and parent rect they were taken from, so a
-// parent that moves (a scrolled content) leaves them standing, and a point is
-// tested against them through the event's ray taken once per parent. The
-// answer is only ever "surely misses" or "ask the exact test": a margin far
-// above the exact test's rounding keeps it so. Owned by one raycaster; main
-// thread only.
+// Answers, before the exact test, for the rects a screen point surely misses
+// or (on an overlay) surely hits, from each rect's bounds in its parent's
+// space, so that a moving parent (scrolled content) leaves them standing. A
+// margin far above the exact test's rounding keeps every answer the exact
+// test's. Owned by one raycaster, with one Outline per graphic; main thread.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +53,6 @@ class RectHitFilter {
   // where the ray's direction along it plays no part.
   Answer Test(const engine::Transform* parent, const engine::Transform& transform, const RectTransform& rect,
               Outline& outline);
-  bool MayHit(const engine::Transform* parent, const engine::Transform& transform, const RectTransform& rect,
-              Outline& outline) {
-    return Test(parent, transform, rect, outline) != Answer::Misses;
-  }
 
   // A raycaster that proved a point on a graphic's rect tells the graphic's
   // own test so (which then skips the rect test) for the one call it makes;
