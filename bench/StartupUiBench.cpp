@@ -1,7 +1,7 @@
 // The start-up UI and view helpers' hot paths (goals: the front-most graphic
-// raycast over a canvas of 500 graphics <= 4 us; a 64-point strip built
-// <= 3 us; a loader frame of 8 modules with its text <= 300 ns; none
-// allocates once warm).
+// raycast over a canvas of 500 graphics <= 4 us, over or beside them all; a
+// 64-point strip built <= 3 us; a loader frame of 8 modules with its text
+// <= 300 ns; none allocates once warm).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,7 +32,8 @@ namespace gui = platform::gui;
 
 using bench::MakeRect;
 
-// 500 images on one overlay canvas, a point over all of them.
+// 500 images on one overlay canvas, a point over all of them (or, with a
+// non-zero argument, over none: each graphic is then turned away).
 void BM_UIGraphicRaycaster500Graphics(benchmark::State& state) {
   Engine engine(std::make_unique<VirtualClock>());
   GameObject* root = GameObject::Create("Canvas");
@@ -47,7 +48,7 @@ void BM_UIGraphicRaycaster500Graphics(benchmark::State& state) {
   }
   engine.RunFrame(0.02f);
   gui::PointerEventData data;
-  data.position = {960, 540};
+  data.position = state.range(0) ? Vector2{100, 100} : Vector2{960, 540};
   std::vector<gui::RaycastResult> results;
   results.reserve(4);
   raycaster->Raycast(data, results);
@@ -60,7 +61,7 @@ void BM_UIGraphicRaycaster500Graphics(benchmark::State& state) {
   bench::ReportAllocations(state, before, true);
   state.counters["hits"] = static_cast<double>(results.size());
 }
-BENCHMARK(BM_UIGraphicRaycaster500Graphics);
+BENCHMARK(BM_UIGraphicRaycaster500Graphics)->Arg(0)->Arg(1);
 
 // A 64-point zigzag strip built again and again.
 void BM_LinePolygonFlush64(benchmark::State& state) {

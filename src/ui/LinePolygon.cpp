@@ -18,13 +18,22 @@ using Vector3 = platform::engine::Vector3;
 constexpr float kTinyLength = 0.00001f;
 
 float Length(Vector2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
+float Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
 
 // The direction's cosine and sine, as its angle's would be (0 for none).
 Vector2 UnitOf(Vector2 direction) {
   const float length = Length(direction);
   if (!(length > 0.0f)) return {1.0f, 0.0f};
   return {direction.x / length, direction.y / length};
+}
+
+// The strip's two points across `point`, `extent` either side of a direction
+// whose cosine and sine are `unit`.
+void UpDownFromUnit(Vector2 point, Vector2 unit, float extent, Vector2& first, Vector2& second) {
+  const float c = unit.x;
+  const float s = unit.y;
+  first = {point.x + s * extent, point.y - c * extent};
+  second = {point.x - s * extent, point.y + c * extent};
 }
 
 template <class... A>
@@ -118,11 +127,7 @@ void LinePolygon::Flush() {
 
 void LinePolygon::CalculateUpDownPoints(Vector2 point, Vector2 direction, float extent, Vector2& first,
                                         Vector2& second) const {
-  const Vector2 unit = UnitOf(direction);
-  const float c = unit.x;
-  const float s = unit.y;
-  first = {point.x + s * extent, point.y - c * extent};
-  second = {point.x - s * extent, point.y + c * extent};
+  UpDownFromUnit(point, UnitOf(direction), extent, first, second);
 }
 
 void LinePolygon::CalculateFoldedPoint(Vector2 previous, Vector2 point, Vector2 normal, float extent, Vector2& first,
@@ -178,18 +183,19 @@ bool LinePolygon::CreateVerticies(const std::vector<Vector2>* points, const std:
   const std::vector<Vector2>& p = *points;
   Vector2 first, second;
   Vector2 direction = p[1] - p[0];
-  CalculateUpDownPoints(p[0], direction, extent, first, second);
+  Vector2 previousUnit = UnitOf(direction);
+  UpDownFromUnit(p[0], previousUnit, extent, first, second);
   SectionToVertBuffer(0, first, second);
   Vector2 previousFirst = first, previousSecond = second;
-  Vector2 previousUnit = UnitOf(direction);
   for (size_t k = 1; k + 1 < n; ++k) {
     if (IsFolded) {
       CalculateFoldedPoint(p[k - 1], p[k], (*normals)[k], extent, first, second);
     } else {
       direction = p[k + 1] - p[k];
+      // The unit is the one the up and down points need: worked out once.
       const Vector2 unit = UnitOf(direction);
       Vector2 ownFirst, ownSecond;
-      CalculateUpDownPoints(p[k], direction, extent, ownFirst, ownSecond);
+      UpDownFromUnit(p[k], unit, extent, ownFirst, ownSecond);
       first = CalculateMediumPoint(previousFirst, previousUnit, ownFirst, unit);
       second = CalculateMediumPoint(previousSecond, previousUnit, ownSecond, unit);
       previousFirst = ownFirst;

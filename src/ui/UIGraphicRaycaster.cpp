@@ -28,6 +28,23 @@ Camera* UIGraphicRaycaster::eventCamera() const {
   return targetCamera.Get();
 }
 
+void UIGraphicRaycaster::SyncPlaced(const platform::gui::Canvas& canvas, const std::vector<Graphic*>& graphics) {
+  // The canvas's list changes only with the tree or the components.
+  const std::uint64_t components = platform::engine::GameObject::componentsEpoch();
+  const std::uint64_t hierarchy = platform::engine::GameObject::hierarchyEpoch();
+  if (&canvas == m_PlacedCanvas && components == m_PlacedComponentsEpoch && hierarchy == m_PlacedHierarchyEpoch &&
+      m_Placed.size() == graphics.size())
+    return;
+  m_PlacedCanvas = &canvas;
+  m_PlacedComponentsEpoch = components;
+  m_PlacedHierarchyEpoch = hierarchy;
+  m_Placed.clear();
+  for (Graphic* graphic : graphics) {
+    const platform::engine::Transform& placed = graphic->transform();
+    m_Placed.push_back({graphic->rectTransform(), &placed, placed.parent(), {}});
+  }
+}
+
 Graphic* UIGraphicRaycaster::FrontGraphic(platform::gui::Canvas& canvas, Vector2 point, const Camera* camera) {
   const Vector3 cameraPosition = camera ? camera->transform().position() : Vector3{};
   const Vector3 cameraForward = camera ? camera->transform().forward() : Vector3{};
@@ -35,14 +52,24 @@ Graphic* UIGraphicRaycaster::FrontGraphic(platform::gui::Canvas& canvas, Vector2
   // the back, the first graphic that passes is the front-most one, and of
   // equal depths the first in the list would be the one to stay.
   const std::vector<Graphic*>& graphics = canvas.graphics();
-  for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
-    Graphic* graphic = *it;
+  SyncPlaced(canvas, graphics);
+  m_Filter.Begin(point, camera);
+  for (size_t i = graphics.size(); i-- > 0;) {
+    Placed& placed = m_Placed[i];
+    if (!placed.rect) continue;
+    // A point surely outside the rect is turned away before anything else is read.
+    const auto answer = m_Filter.Test(placed.parent, *placed.transform, *placed.rect, placed.outline);
+    if (answer == platform::gui::RectHitFilter::Answer::Misses) continue;
+    Graphic* graphic = graphics[i];
     if (graphic->depth() == -1 || !graphic->raycastTarget) continue;
     const auto* renderer = graphic->canvasRenderer();
     if (renderer && renderer->cull) continue;
     if (camera && Dot(graphic->transform().position() - cameraPosition, cameraForward) > camera->farClipPlane) continue;
-    const auto* rect = graphic->rectTransform();
-    if (!rect || !platform::gui::RectTransformUtility::RectangleContainsScreenPoint(*rect, point, camera)) continue;
+    if (answer != platform::gui::RectHitFilter::Answer::Hits &&
+        !platform::gui::RectTransformUtility::RectangleContainsScreenPoint(*placed.rect, point, camera))
+      continue;
+    // The rect test is answered: the graphic's own test need not ask it again.
+    const platform::gui::RectHitFilter::Proven proven(graphic, point, camera);
     if (!graphic->Raycast(point, camera)) continue;
     return graphic;
   }

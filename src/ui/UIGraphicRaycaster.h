@@ -4,6 +4,7 @@
 // lives. Engine component on a canvas; main thread.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "framework/data/TypeKey.h"
@@ -12,6 +13,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Graphic.h"
+#include "platform/gui/RectHitFilter.h"
 
 namespace ui {
 
@@ -26,6 +28,21 @@ class UIGraphicRaycaster : public platform::gui::GraphicRaycaster {
  private:
   platform::gui::Graphic* FrontGraphic(platform::gui::Canvas& canvas, platform::engine::Vector2 point,
                                        const platform::engine::Camera* camera);
+
+  // Beside each of the canvas's graphics: its rect, transform and parent as
+  // the list was made, and the rect's bounds for turning points away cheaply.
+  struct Placed {
+    const platform::gui::RectTransform* rect;
+    const platform::engine::Transform* transform;
+    const platform::engine::Transform* parent;
+    platform::gui::RectHitFilter::Outline outline;
+  };
+  void SyncPlaced(const platform::gui::Canvas& canvas, const std::vector<platform::gui::Graphic*>& graphics);
+  std::vector<Placed> m_Placed;
+  const platform::gui::Canvas* m_PlacedCanvas = nullptr;
+  std::uint64_t m_PlacedComponentsEpoch = ~std::uint64_t{0};
+  std::uint64_t m_PlacedHierarchyEpoch = ~std::uint64_t{0};
+  platform::gui::RectHitFilter m_Filter;
 
   // The canvas looked up once and kept while it lives.
   mutable platform::engine::ObjectRef<platform::gui::Canvas> m_Canvas;

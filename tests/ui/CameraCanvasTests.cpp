@@ -249,6 +249,42 @@ TEST_F(RaycasterTest, OnlyTheFrontMostGraphicIsReportedAndWhatCannotBeHitIsSkipp
   }
 }
 
+TEST_F(RaycasterTest, WhatItKeepsOfEachRectFollowsTheRectBetweenRaycasts) {
+  struct Step {
+    const char* what;
+    void (*change)(gui::RectTransform& holder, gui::RectTransform& front);
+    const char* hit;
+  };
+  const Step steps[] = {
+      {"as made", [](gui::RectTransform&, gui::RectTransform&) {}, "Front"},
+      {"its parent moved away", [](gui::RectTransform& h, gui::RectTransform&) { h.SetAnchoredPosition({600, 0}); },
+       "Back"},
+      {"grown back under the point", [](gui::RectTransform&, gui::RectTransform& f) { f.SetSizeDelta({1400, 200}); },
+       "Front"},
+      {"shrunk again", [](gui::RectTransform&, gui::RectTransform& f) { f.SetSizeDelta({200, 200}); }, "Back"},
+      {"its pose written back under the point",
+       [](gui::RectTransform&, gui::RectTransform& f) { f.transform().localPosition.x = -600; }, "Front"},
+  };
+  for (bool withCamera : {true, false}) {
+    MakeCanvas(withCamera);
+    AddImage("Back", {0, 0});
+    GameObject* holder = GameObject::Create("Holder");
+    holder->SetParent(root);
+    auto* holderRect = holder->AddComponent<gui::RectTransform>();
+    gui::Image* front = AddImage("Front", {0, 0});
+    front->gameObject()->SetParent(holder);
+    for (const Step& step : steps) {
+      step.change(*holderRect, *front->rectTransform());
+      EXPECT_EQ(Hits({960, 540}), (std::vector<std::string>{step.hit}))
+          << step.what << (withCamera ? " with camera" : " overlay");
+    }
+    platform::engine::Object::Destroy(root);
+    if (camera) platform::engine::Object::Destroy(camera->gameObject());
+    camera = nullptr;
+    engine.RunFrame(0.02f);
+  }
+}
+
 TEST_F(RaycasterTest, TheResultCarriesTheRaycastFields) {
   MakeCanvas(true);
   canvas->sortingOrder = 7;

@@ -38,9 +38,11 @@ void Mesh::RecalculateNormals() {
   normals_.assign(vertices_.size(), Vector3{});
   for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
     if (!TriangleInRange(triangles_, t, vertices_.size())) continue;
-    const Vector3 a = vertices_[static_cast<size_t>(triangles_[t])];
-    const Vector3 b = vertices_[static_cast<size_t>(triangles_[t + 1])];
-    const Vector3 c = vertices_[static_cast<size_t>(triangles_[t + 2])];
+    // Read in place: copies of the corners went through the stack in pieces
+    // the loads could not be forwarded from.
+    const Vector3& a = vertices_[static_cast<size_t>(triangles_[t])];
+    const Vector3& b = vertices_[static_cast<size_t>(triangles_[t + 1])];
+    const Vector3& c = vertices_[static_cast<size_t>(triangles_[t + 2])];
     const Vector3 face = Vector3::Cross(b - a, c - a);
     for (size_t k = t; k < t + 3; ++k) normals_[static_cast<size_t>(triangles_[k])] += face;
   }

@@ -254,6 +254,18 @@ bool PassesObject(const GameObject& at, Vector2 point, const engine::Camera* cam
   return true;
 }
 
+// Whether the object has nothing PassesObject would ask: its answer is then
+// yes, whatever the point, for as long as the components stand.
+bool IsPlain(const GameObject& at) {
+  thread_local std::vector<engine::Component*> components;
+  at.GetAllComponents(components);
+  for (engine::Component* c : components) {
+    if (engine::detail::ComponentCast<ICanvasRaycastFilter>(c) || engine::detail::ComponentCast<CanvasGroup>(c))
+      return false;
+  }
+  return true;
+}
+
 // The same from `from` up to the root.
 bool PassesChain(const GameObject* from, Vector2 point, const engine::Camera* camera, bool groupsCount) {
   for (const GameObject* at = from; at; at = at->parent()) {
@@ -295,7 +307,9 @@ void GraphicRaycaster::CollectCandidates() {
     }
     // Under no enabled canvas (this one switched off): nothing shows to hit.
     if (!under) continue;
-    candidates_.push_back({graphic, under, depth});
+    const engine::Transform& placed = graphic->transform();
+    candidates_.push_back(
+        {graphic, under, depth, graphic->rectTransform(), &placed, placed.parent(), IsPlain(*object), {}});
   }
 }
 
@@ -307,6 +321,7 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   // without that (raycast targets, rects, filters) is read on every call.
   CollectCandidates();
   const size_t first = results.size();
+  filter_.Begin(eventData.position, camera);
   // Siblings share their parent's filters: the walk up is asked once per
   // parent in a row (the filters only read).
   const GameObject* filtersParent = nullptr;
@@ -314,16 +329,27 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   const Canvas* sortingFor = nullptr;
   int sortingLayer = 0;
   int sortingOrder = 0;
-  for (const Candidate& candidate : candidates_) {
-    Graphic* graphic = candidate.graphic;
-    if (!graphic->raycastTarget) continue;
+  for (Candidate& candidate : candidates_) {
     Canvas* under = candidate.under;
     // A nested canvas with a raycaster of its own answers for its graphics.
     if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
-    if (!graphic->Raycast(eventData.position, camera)) continue;
+    // A graphic takes raycasts inside its rect only: what surely lies outside
+    // is passed over before the exact test, and before the graphic is read.
+    const RectHitFilter::Answer answer =
+        candidate.rect ? filter_.Test(candidate.parent, *candidate.transform, *candidate.rect, candidate.outline)
+                       : RectHitFilter::Answer::Unsure;
+    if (answer == RectHitFilter::Answer::Misses) continue;
+    Graphic* graphic = candidate.graphic;
+    if (!graphic->raycastTarget) continue;
+    if (answer == RectHitFilter::Answer::Hits) {
+      const RectHitFilter::Proven proven(graphic, eventData.position, camera);
+      if (!graphic->Raycast(eventData.position, camera)) continue;
+    } else if (!graphic->Raycast(eventData.position, camera)) {
+      continue;
+    }
     const GameObject* object = graphic->gameObject();
     bool groupsCount = true;
-    if (!PassesObject(*object, eventData.position, camera, groupsCount)) continue;
+    if (!candidate.plain && !PassesObject(*object, eventData.position, camera, groupsCount)) continue;
     const GameObject* parent = object->parent();
     if (groupsCount && parent) {
       if (parent != filtersParent) {

@@ -52,13 +52,16 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     ++module;
   }
   // A raycaster's hits differ in depth, raycasters in index: the order is total.
-  std::sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  const auto before = [](const RaycastResult& a, const RaycastResult& b) {
     if (a.sortingLayer != b.sortingLayer) return a.sortingLayer > b.sortingLayer;
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     if (a.depth != b.depth) return a.depth > b.depth;
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.index < b.index;
-  });
+  };
+  // One raycaster's hits come in front first already; a total order has one
+  // sorted form, so checking first changes nothing but the time.
+  if (!std::is_sorted(results.begin(), results.end(), before)) std::sort(results.begin(), results.end(), before);
 }
 
 bool EventSystem::IsPointerOverUI(Vector2 screenPoint) {

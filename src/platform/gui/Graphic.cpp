@@ -6,6 +6,7 @@
 #include "platform/engine/ShortestNumber.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/CanvasUpdate.h"
+#include "platform/gui/RectHitFilter.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/StencilMaterial.h"
 #include "platform/gui/TreeDump.h"
@@ -42,7 +43,10 @@ CanvasRenderer* Graphic::canvasRenderer() const { return GetComponent<CanvasRend
 
 bool Graphic::Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const {
   const RectTransform* rect = rectTransform();
-  return rect && RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
+  if (!rect) return false;
+  // A raycaster may have shown the point on the rect already.
+  return RectHitFilter::Proven::Holds(this, screenPoint, eventCamera) ||
+         RectTransformUtility::RectangleContainsScreenPoint(*rect, screenPoint, eventCamera);
 }
 
 void Graphic::SetVerticesDirty() {

@@ -100,7 +100,9 @@ void RectTransform::Change(F change) {
   // A layout pass mostly sets what is there already: the same shape gives
   // the same rect without working it out again.
   const Vector2 now[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
-  const Rect after = SameBits(shape, now) ? before : RectIn(parent);
+  const bool sameShape = SameBits(shape, now);
+  if (!sameShape) ++s_shapeEpoch;
+  const Rect after = sameShape ? before : RectIn(parent);
   if (!(before == after)) ChildrenFollow(before, after);
 }
 

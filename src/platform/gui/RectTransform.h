@@ -66,6 +66,7 @@ class RectTransform : public engine::Component {
   // Takes the other's anchors, pivot and size as they stand, moving nothing:
   // for copies, whose transform is copied already.
   void CopyShapeFrom(const RectTransform& other) {
+    ++s_shapeEpoch;
     anchorMin_ = other.anchorMin_;
     anchorMax_ = other.anchorMax_;
     pivot_ = other.pivot_;
@@ -74,6 +75,10 @@ class RectTransform : public engine::Component {
 
   // The rect of any object: its RectTransform's, zero for a plain one.
   static Rect RectOf(const engine::GameObject* object);
+
+  // Changes whenever any rect's anchors, pivot or size change: while it, the
+  // hierarchy and the components epochs stand, every rect is what it was.
+  static std::uint64_t shapeEpoch() { return s_shapeEpoch; }
 
  private:
   Vector2 ReferencePoint(const Rect& parent) const;
@@ -103,6 +108,7 @@ class RectTransform : public engine::Component {
   };
   mutable RectCache rectCache_;
   static inline std::uint64_t s_lastRectVersion = 0;
+  static inline std::uint64_t s_shapeEpoch = 0;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
 #include "platform/gui/RectTransform.h"
 #include "platform/gui/Widgets.h"
 
@@ -32,6 +33,31 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
   return output;
 }
 
+// The content's bounds in the view's space, the view's rect given.
+Rect ContentBoundsIn(const RectTransform& view, const RectTransform& moved, const Rect& viewBounds) {
+  const auto corners = moved.GetWorldCorners();
+  // The view's inverse map read once for the four corners.
+  const engine::Affine toView = view.transform().worldToLocalMatrix();
+  Vector2 min(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+  Vector2 max(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
+  for (const Vector3& corner : corners) {
+    const Vector3 local = toView.MultiplyPoint(corner);
+    min = {std::min(min.x, local.x), std::min(min.y, local.y)};
+    max = {std::max(max.x, local.x), std::max(max.y, local.y)};
+  }
+  // Smaller than the view, the content counts as view-sized about its pivot.
+  const Vector2 pivot = moved.pivot();
+  for (int axis = 0; axis < 2; ++axis) {
+    const float size = At(max, axis) - At(min, axis);
+    const float viewSize = At(viewBounds.size(), axis);
+    if (size >= viewSize) continue;
+    const float grow = viewSize - size;
+    At(min, axis) -= grow * At(pivot, axis);
+    At(max, axis) += grow * (1.0f - At(pivot, axis));
+  }
+  return Rect(min, max - min);
+}
+
 }  // namespace
 
 RectTransform* ScrollRect::viewRect() const {
@@ -48,26 +74,7 @@ Rect ScrollRect::ContentBounds() const {
   RectTransform* view = viewRect();
   RectTransform* moved = content.Get();
   if (!view || !moved) return {};
-  const auto corners = moved->GetWorldCorners();
-  Vector2 min(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-  Vector2 max(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
-  for (const Vector3& corner : corners) {
-    const Vector3 local = view->transform().InverseTransformPoint(corner);
-    min = {std::min(min.x, local.x), std::min(min.y, local.y)};
-    max = {std::max(max.x, local.x), std::max(max.y, local.y)};
-  }
-  // Smaller than the view, the content counts as view-sized about its pivot.
-  const Rect viewBounds = ViewBounds();
-  const Vector2 pivot = moved->pivot();
-  for (int axis = 0; axis < 2; ++axis) {
-    const float size = At(max, axis) - At(min, axis);
-    const float viewSize = At(viewBounds.size(), axis);
-    if (size >= viewSize) continue;
-    const float grow = viewSize - size;
-    At(min, axis) -= grow * At(pivot, axis);
-    At(max, axis) += grow * (1.0f - At(pivot, axis));
-  }
-  return Rect(min, max - min);
+  return ContentBoundsIn(*view, *moved, ViewBounds());
 }
 
 Vector2 ScrollRect::NormalizedOf(const Rect& bounds, const Rect& view) {
@@ -217,12 +224,15 @@ void ScrollRect::LateUpdate() {
   if (!moved || !view) return;
   const float dt = engine::Time::unscaledDeltaTime();
   // The bounds are worked out once; the content's motion shifts them after.
-  Rect bounds = ContentBounds();
-  const Rect viewBounds = ViewBounds();
+  const Rect viewBounds = view->rect();
+  Rect bounds = ContentBoundsIn(*view, *moved, viewBounds);
   const Vector2 offset = OffsetOf(bounds, viewBounds, {});
   const Vector2 before = moved->anchoredPosition();
   if (!dragging_ && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || velocity.x != 0.0f || velocity.y != 0.0f)) {
     Vector2 position = before;
+    // The same for both axes: worked out once.
+    float decay = 0.0f;
+    bool decayKnown = false;
     for (int axis = 0; axis < 2; ++axis) {
       float& speed = At(velocity, axis);
       if (movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
@@ -230,7 +240,11 @@ void ScrollRect::LateUpdate() {
         At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed, smoothTime, dt);
         if (std::abs(speed) < 1.0f) speed = 0.0f;
       } else if (inertia) {
-        speed *= std::pow(decelerationRate, dt);
+        if (!decayKnown) {
+          decay = std::pow(decelerationRate, dt);
+          decayKnown = true;
+        }
+        speed *= decay;
         if (std::abs(speed) < 1.0f) speed = 0.0f;
         At(position, axis) += speed * dt;
       } else {
@@ -253,7 +267,7 @@ void ScrollRect::LateUpdate() {
       bounds.x += position.x - before.x;
       bounds.y += position.y - before.y;
     } else {
-      bounds = ContentBounds();
+      bounds = ContentBoundsIn(*view, *moved, viewBounds);
     }
   }
   const bool changed = !hasPrev_ || !(bounds == prevContentBounds_) || !(viewBounds == prevViewBounds_) ||

@@ -1,8 +1,11 @@
 // The graphics a raycaster keeps between calls follow every change of the
 // tree: a graphic added, hidden, disabled, moved to another parent or
-// destroyed is seen by the next raycast as if nothing had been kept.
+// destroyed is seen by the next raycast as if nothing had been kept; and the
+// rect bounds it keeps to turn points away follow every change of placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +68,123 @@ TEST_F(RaycastCacheTest, EachChangeOfTheTreeIsSeenByTheNextRaycast) {
   b->raycastTarget = false;  // read on every call, not kept
   EXPECT_TRUE(Hits().empty());
 }
+
+// After each change, every probe point (on and just beside the rects' edges
+// too) hits exactly the graphics whose own test takes it: what the raycaster
+// kept of a rect's placement never hides a hit, whatever moved.
+struct PlacementChange {
+  const char* what;
+  std::function<void(RectTransform& list, RectTransform& a, RectTransform& b)> apply;
+};
+
+class KeptBoundsTest : public GuiTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptBoundsTest, FollowEveryChangeOfPlacement) {
+  const bool throughCamera = GetParam();
+  engine::GameObject* cameraObject = engine::GameObject::Create("Camera");
+  cameraObject->transform().localPosition = {0, 0, -10};
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->orthographic = false;
+  RectTransform* canvasRect = MakeRect("Canvas", nullptr, {1920, 1080});
+  auto* canvas = canvasRect->gameObject()->AddComponent<Canvas>();
+  if (throughCamera) {
+    canvas->renderMode = RenderMode::ScreenSpaceCamera;
+    canvas->worldCamera = camera;
+    canvas->planeDistance = 20;
+    canvas->UpdateRootPlacement();
+  }
+  auto* raycaster = canvasRect->gameObject()->AddComponent<GraphicRaycaster>();
+  RectTransform* list = MakeRect("List", canvasRect->gameObject(), {600, 400});
+  RectTransform* a = MakeRect("A", list->gameObject(), {200, 100});
+  RectTransform* b = MakeRect("B", list->gameObject(), {100, 100});
+  a->SetAnchoredPosition({-100, 0});
+  b->SetAnchoredPosition({150, 50});
+  Image* images[] = {list->gameObject()->AddComponent<Image>(), a->gameObject()->AddComponent<Image>(),
+                     b->gameObject()->AddComponent<Image>()};
+  RectTransform* elsewhere = MakeRect("Elsewhere", canvasRect->gameObject(), {10, 10});
+  elsewhere->SetAnchoredPosition({300, -200});
+
+  const PlacementChange changes[] = {
+      {"nothing", [](RectTransform&, RectTransform&, RectTransform&) {}},
+      {"the parent moved", [](RectTransform& l, RectTransform&, RectTransform&) { l.SetAnchoredPosition({37, -21}); }},
+      {"a rect moved", [](RectTransform&, RectTransform& a, RectTransform&) { a.SetAnchoredPosition({0, 120}); }},
+      {"a rect grew", [](RectTransform&, RectTransform&, RectTransform& b) { b.SetSizeDelta({260, 30}); }},
+      {"a stretched rect's parent grew",
+       [](RectTransform& l, RectTransform& a, RectTransform&) {
+         a.SetAnchorMin({0, 0});
+         a.SetAnchorMax({1, 0});
+         l.SetSizeDelta({900, 300});
+       }},
+      {"a pose field written directly", [](RectTransform&, RectTransform&, RectTransform& b) {
+         b.transform().localPosition.x -= 333;
+       }},
+      {"a rect turned in its plane", [](RectTransform&, RectTransform& a, RectTransform&) {
+         a.transform().localRotation = engine::Quaternion::AngleAxis(30, {0, 0, 1});
+       }},
+      {"a rect turned out of its plane", [](RectTransform&, RectTransform&, RectTransform& b) {
+         b.transform().localRotation = engine::Quaternion::AngleAxis(60, {0, 1, 0});
+       }},
+      {"a rect lifted off the plane", [](RectTransform&, RectTransform& a, RectTransform&) {
+         a.transform().localPosition.z = -150;
+       }},
+      {"a rect scaled flat", [](RectTransform&, RectTransform&, RectTransform& b) {
+         b.transform().localScale = {0, 1, 1};
+       }},
+      {"the parent scaled and turned",
+       [](RectTransform& l, RectTransform&, RectTransform&) {
+         l.transform().localScale = {1.5f, 0.5f, 1};
+         l.transform().localRotation = engine::Quaternion::AngleAxis(-20, {0, 0, 1});
+       }},
+      {"a rect moved to another parent", [&elsewhere](RectTransform&, RectTransform& a, RectTransform&) {
+         a.transform().SetParent(&elsewhere->transform(), false);
+       }},
+  };
+  // Probes: a grid over the middle of the screen, and each rect's corners
+  // and edge midpoints seen on screen, with a pixel either side.
+  auto probes = [&] {
+    std::vector<Vector2> points;
+    for (float x = 560; x <= 1360; x += 25)
+      for (float y = 240; y <= 840; y += 25) points.push_back({x, y});
+    for (Image* image : images) {
+      const auto corners = image->rectTransform()->GetWorldCorners();
+      for (int i = 0; i < 4; ++i) {
+        for (const Vector3 world : {corners[i], (corners[i] + corners[(i + 1) % 4]) * 0.5f}) {
+          const Vector2 screen = RectTransformUtility::WorldToScreenPoint(raycaster->eventCamera(), world);
+          for (float d : {-1.0f, -0.001f, 0.0f, 0.001f, 1.0f}) {
+            points.push_back({screen.x + d, screen.y});
+            points.push_back({screen.x, screen.y + d});
+          }
+        }
+      }
+    }
+    return points;
+  };
+  std::vector<RaycastResult> results;
+  int hits = 0;
+  for (const PlacementChange& change : changes) {
+    change.apply(*list, *a, *b);
+    for (const Vector2 point : probes()) {
+      PointerEventData data;
+      data.position = point;
+      results.clear();
+      raycaster->Raycast(data, results);
+      std::vector<std::string> expected;
+      for (Image* image : images) {
+        if (image->Raycast(point, raycaster->eventCamera())) expected.push_back(image->name());
+      }
+      std::vector<std::string> got;
+      for (const auto& hit : results) got.push_back(hit.gameObject->name());
+      // The order is the depth's, which the reparenting changes: compared as sets.
+      std::sort(expected.begin(), expected.end());
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(got, expected) << "after " << change.what << " at " << point.x << ", " << point.y;
+      hits += static_cast<int>(got.size());
+    }
+  }
+  EXPECT_GT(hits, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OverlayAndCamera, KeptBoundsTest, ::testing::Bool());
 
 TEST_F(RaycastCacheTest, CompletingATargetsTweensEndsEachWithItsCompletion) {
   Image* image = Add("Fill");
