@@ -265,6 +265,8 @@ class PRichText : public platform::gui::MaskableGraphic,
   std::vector<std::string> m_PreLoadKeys;  // reused across parses
   std::string m_KeyScratch;
   CharacterInfo m_LowLineInfo, m_BlockInfo;
+  // The rect's size as the pass began: it cannot change during the pass.
+  float m_PassWidth = 0, m_PassHeight = 0;
   bool m_IsFontTextureDirty = false;
   bool m_IsPopulateMeshDone = false;
   bool m_IsDrag = false;

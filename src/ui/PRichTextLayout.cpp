@@ -62,6 +62,14 @@ struct PRichText::CalcCharData {
   char32_t c = 0;
   float charX = 0, charW = 0;
   Color sclr, eclr;
+  // The two colours in bytes, worked out when they change rather than per glyph.
+  Color32 sclr32, eclr32;
+  void SetColors(Color top, Color bottom) {
+    sclr = top;
+    eclr = bottom;
+    sclr32 = Color32::FromColor(top);
+    eclr32 = Color32::FromColor(bottom);
+  }
   float advanceX = 0, offcharX = 0;
   int fontStyle = 0;
   int fontSize = 0;
@@ -93,12 +101,11 @@ void PRichText::LineData::AddCharData(char32_t c, const CharacterInfo& info, flo
   height = std::max(height, charMaxHeight);
   if (c == U'\n' || c == U'\r') return;
   const Vector2 bl = info.uvBottomLeft, tr = info.uvTopRight;
-  CharData& quad = charDatas.emplace_back();
-  quad.cType = CharType::Normal;
-  quad.vertices[0] = {{x0, maxY, z}, top, {bl.x, tr.y}};
-  quad.vertices[1] = {{x1, maxY, z}, top, {tr.x, tr.y}};
-  quad.vertices[2] = {{x1, minY, z}, bottom, {tr.x, bl.y}};
-  quad.vertices[3] = {{x0, minY, z}, bottom, {bl.x, bl.y}};
+  charDatas.push_back(CharData{CharType::Normal,
+                               {{{{x0, maxY, z}, top, {bl.x, tr.y}},
+                                 {{x1, maxY, z}, top, {tr.x, tr.y}},
+                                 {{x1, minY, z}, bottom, {tr.x, bl.y}},
+                                 {{x0, minY, z}, bottom, {bl.x, bl.y}}}}});
 }
 
 bool PRichText::LineData::AddWireData(const WireData& wire, const CharacterInfo& lowLine, const CharacterInfo& block) {
@@ -194,6 +201,12 @@ void PRichText::UpdateLines() {
   m_PreferredWidth = 0;
   if (!m_Font) return;
   Font& font = *m_Font;
+  {
+    const platform::gui::RectTransform* rect = rectTransform();
+    const platform::engine::Rect r = rect ? rect->rect() : platform::engine::Rect();
+    m_PassWidth = r.width;
+    m_PassHeight = r.height;
+  }
   font.RequestCharactersInTexture("\u2587_", m_FontSize, FontStyle::Normal);
   m_LowLineInfo = {};
   m_BlockInfo = {};
@@ -203,7 +216,7 @@ void PRichText::UpdateLines() {
   CalcCharData d;
   d.fontStyle = 0;
   d.fontSize = m_FontSize;
-  d.sclr = d.eclr = m_TColor.ToColor();
+  d.SetColors(m_TColor.ToColor(), m_TColor.ToColor());
   const std::u16string_view text = parsedText();
   const std::size_t n = text.size();
   float totalHeight = 0;
@@ -251,7 +264,7 @@ void PRichText::UpdateLines() {
         units = static_cast<std::size_t>(std::max(d.blockLen, 1));
       } else if (!d.isSpaceOrTabChar && hasGlyph) {
         line.AddCharData(c, info, d.charX + static_cast<float>(info.minX), d.charX + static_cast<float>(info.maxX),
-                         Color32::FromColor(d.sclr), Color32::FromColor(d.eclr));
+                         d.sclr32, d.eclr32);
       }
       d.charX += d.charW + d.offcharX;
       d.i += units;
@@ -295,19 +308,18 @@ bool PRichText::CalcColorBegin(CalcCharData& d) {
   const auto param = m_Parse.param(d.i);
   if (!param) return false;
   if (d.blockLen == P::FIXED_LEN_COLOR_MORPH_BLOCK && param->size() == 16) {
-    d.sclr = HexColor(param->substr(0, 8));
-    d.eclr = HexColor(param->substr(8, 8));
+    d.SetColors(HexColor(param->substr(0, 8)), HexColor(param->substr(8, 8)));
   } else if (param->size() >= 8) {
-    d.sclr = d.eclr = HexColor(param->substr(0, 8));
+    d.SetColors(HexColor(param->substr(0, 8)), HexColor(param->substr(0, 8)));
   } else {
     return false;
   }
-  SplitUnderLine(d, Color32::FromColor(d.sclr));
+  SplitUnderLine(d, d.sclr32);
   return true;
 }
 
 bool PRichText::CalcColorEnd(CalcCharData& d) {
-  d.sclr = d.eclr = m_TColor.ToColor();
+  d.SetColors(m_TColor.ToColor(), m_TColor.ToColor());
   SplitUnderLine(d, m_TColor);
   return true;
 }
@@ -326,12 +338,12 @@ bool PRichText::CalcLinkEnd(CalcCharData& d) {
   if (!d.linkData) return false;
   m_Lines[d.linedata].AddLinkData(*d.linkData, d.charX - m_OffCharX);
   d.linkData.reset();
-  d.sclr = d.eclr = m_TColor.ToColor();
+  d.SetColors(m_TColor.ToColor(), m_TColor.ToColor());
   return true;
 }
 
 bool PRichText::CalcUnderLineBegin(CalcCharData& d) {
-  d.underWireData = WireData{WireType::UnderWire, d.charX, 0, Color32::FromColor(d.sclr)};
+  d.underWireData = WireData{WireType::UnderWire, d.charX, 0, d.sclr32};
   return true;
 }
 
@@ -466,9 +478,7 @@ void PRichText::CalcNormalChar(CalcCharData& d, const CharacterInfo& info) {
 }
 
 bool PRichText::CalcNewLine(CalcCharData& d, std::size_t n, float& totalWidth, float& totalHeight) {
-  const platform::gui::RectTransform* rect = rectTransform();
-  const platform::engine::Rect r = rect ? rect->rect() : platform::engine::Rect();
-  const float available = m_IsCustomWidthToNewLine ? m_CustomWidthToNewLine : r.width;
+  const float available = m_IsCustomWidthToNewLine ? m_CustomWidthToNewLine : m_PassWidth;
   const bool newline = d.c == U'\n';
   const bool wrap = m_HorizontalOverflow == 0 && totalWidth - m_OffCharX >= available;
   if (!wrap && !newline) return false;
@@ -494,7 +504,7 @@ bool PRichText::CalcNewLine(CalcCharData& d, std::size_t n, float& totalWidth, f
   if (m_VerticalOverflow == 1) {
     totalHeight += m_LineSpacing;
   } else {
-    if (totalHeight > r.height) return true;
+    if (totalHeight > m_PassHeight) return true;
     totalHeight += m_LineSpacing;
   }
   m_PreferredWidth = std::max(m_PreferredWidth, line.width);

@@ -7,6 +7,7 @@
 // rect. Components on their objects; main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,10 +42,18 @@ struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
   // Each channel clamped to 0 to 1, times 255, rounded to the nearest, halves to even.
   static Color32 FromColor(Color c);
-  Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+  // Each channel divided by 255; a table of the 256 quotients makes it a look-up.
+  Color ToColor() const { return {kUnit[r], kUnit[g], kUnit[b], kUnit[a]}; }
   friend constexpr bool operator==(Color32 x, Color32 y) {
     return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
   }
+
+ private:
+  static constexpr std::array<float, 256> kUnit = [] {
+    std::array<float, 256> unit{};
+    for (int i = 0; i < 256; ++i) unit[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return unit;
+  }();
 };
 
 // The mesh being built: vertices and triangles (indices in threes).
