@@ -47,7 +47,9 @@ void CompareWithOracle(const std::u16string& units, bool enableRichText) {
 bool Finite(float v) { return std::isfinite(v); }
 
 void LayOut(std::string_view bytes) {
-  static platform::engine::Engine engine;
+  // Kept for the process: the engine must outlive the component it owns.
+  static auto* engine = new platform::engine::Engine();
+  (void)engine;
   static ui::PRichText* rich = [] {
     auto* object = platform::engine::GameObject::Create("rich");
     object->AddComponent<platform::gui::RectTransform>();

@@ -35,9 +35,10 @@ struct PendingLoad {
 // Request tickets: distinct among pending loads whatever ids the installed
 // loaders answer, and registered before the loader is asked, so that a load
 // completing inside its request pairs right too.
+// Never destroyed: components that go at exit still leave it.
 std::map<std::uint32_t, PendingLoad>& Registry() {
-  static std::map<std::uint32_t, PendingLoad> registry;
-  return registry;
+  static auto* registry = new std::map<std::uint32_t, PendingLoad>();
+  return *registry;
 }
 
 std::uint32_t NextTicket() {
