@@ -9,7 +9,7 @@ packages=(
   liblua5.4-dev libpugixml-dev libpcre2-dev libssl-dev libfmt-dev
   libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler flatbuffers-compiler-dev
   libpng-dev libastcenc-dev libboost-dev libfreetype-dev libsndfile1-dev
-  libcurl4-openssl-dev curl
+  libcurl4-openssl-dev curl fonts-dejavu-core
 )
 
 missing=()

@@ -7,6 +7,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ui {
 namespace {
 
@@ -155,16 +159,24 @@ int PatternAt(std::u16string_view text, std::size_t i) {
   return p;
 }
 
-// The first "<" at or after `from`, four units to a 64-bit word: the scan of
-// a whole text is the parser's hot loop. In a word of four lanes, a lane equal
-// to "<" becomes zero and sets its top bit; a borrow can only flag lanes above
-// a true one, so the lowest flag is exact.
+// The first "<" at or after `from`: the scan of a whole text is the parser's
+// hot loop. Eight units at a time where SSE2 is there (every x86-64), else
+// four to a 64-bit word: a lane equal to "<" becomes zero and sets its top
+// bit; a borrow can only flag lanes above a true one, so the lowest is exact.
 std::size_t FindOpening(std::u16string_view text, std::size_t from) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i openings = _mm_set1_epi16(static_cast<short>(u'<'));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, openings));
+    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)) / 2);
+  }
+#else
   static_assert(std::endian::native == std::endian::little, "lanes are read in little-endian order");
   constexpr std::uint64_t kLanes = 0x0001000100010001ULL;
   constexpr std::uint64_t kTops = 0x8000800080008000ULL;
   constexpr std::uint64_t kOpenings = kLanes * u'<';
-  std::size_t i = from;
   for (; i + 4 <= text.size(); i += 4) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + i, sizeof word);
@@ -172,35 +184,44 @@ std::size_t FindOpening(std::u16string_view text, std::size_t from) {
     const std::uint64_t flags = (zeroed - kLanes) & ~zeroed & kTops;
     if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
   }
+#endif
   for (; i < text.size(); ++i) {
     if (text[i] == u'<') return i;
   }
   return text.npos;
 }
 
-// Copies the text with every "<r>" as "\n" and a "\n" at the end, and notes
-// where each other "<" lands in the copy: only there can a tag begin.
+// The text with a "\n" at the end and, with markup on, every "<r>" as "\n";
+// notes where each other "<" lands: only there can a tag begin. The text is
+// copied whole and then closed up in place behind the first "<r>", so that a
+// text without line-break tags costs one copy and one search.
 void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u16string& out,
                           std::vector<std::size_t>& openings) {
-  out.clear();
+  out.assign(text);
+  out += u'\n';
   openings.clear();
+  if (!enableRichText) return;
   constexpr std::u16string_view kLineBreak = u"<r>";
-  std::size_t from = 0;
-  for (std::size_t at = enableRichText ? FindOpening(text, 0) : text.npos; at != text.npos;
-       at = FindOpening(text, at + 1)) {
-    out.append(text.substr(from, at - from));
-    if (text.substr(at).starts_with(kLineBreak)) {
-      out += u'\n';
-      from = at + kLineBreak.size();
-      at = from - 1;
+  const std::size_t n = out.size();
+  char16_t* units = out.data();
+  std::size_t write = 0, read = 0;
+  // Everything from `read` on is still the text as given.
+  for (std::size_t at = FindOpening(out, 0); at != out.npos; at = FindOpening(out, read)) {
+    if (write != read) std::memmove(units + write, units + read, (at - read) * sizeof(char16_t));
+    write += at - read;
+    read = at;
+    if (std::u16string_view(units + read, n - read).starts_with(kLineBreak)) {
+      units[write++] = u'\n';
+      read += kLineBreak.size();
     } else {
-      openings.push_back(out.size());
-      out += u'<';
-      from = at + 1;
+      openings.push_back(write);
+      units[write++] = u'<';
+      read += 1;
     }
   }
-  out.append(text.substr(from));
-  out += u'\n';
+  if (write == read) return;
+  std::memmove(units + write, units + read, (n - read) * sizeof(char16_t));
+  out.resize(write + (n - read));
 }
 
 }  // namespace
@@ -231,10 +252,13 @@ std::optional<std::int32_t> PRichTextParseResult::preloadKind(std::u16string_vie
 
 void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRichTextParseResult& out) {
   ReplaceLineBreakTags(text, enableRichText, out.m_ParsedText, out.m_Openings);
-  // Entries are plain pairs of integers: cleared as one block rather than one by one.
-  static_assert(std::is_trivially_copyable_v<PRichTextParseResult::MaskEntry>);
+  // The mask is zero but where the last parse found a tag, and every tag has
+  // its parameter entry: clearing those few is the whole clear. Growing zeroes
+  // the new entries.
+  for (const auto& param : out.m_ParamDict) {
+    if (param.position < out.m_StrMask.size()) out.m_StrMask[param.position] = {};
+  }
   out.m_StrMask.resize(out.m_ParsedText.size());
-  std::memset(static_cast<void*>(out.m_StrMask.data()), 0, out.m_StrMask.size() * sizeof(PRichTextParseResult::MaskEntry));
   out.m_ParamDict.clear();
   out.m_PreLoadAssetDic.clear();
   out.m_KeyUnits.clear();

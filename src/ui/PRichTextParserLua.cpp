@@ -1,4 +1,5 @@
-// The scripts' `ui.PRichTextParser`: the punctuation test and the fixed log text.
+// The scripts' `ui.PRichTextParser`: the punctuation test and the fixed log
+// text; the component's own table comes with it.
 #include <string>
 
 #include "framework/text/Utf16.h"
@@ -8,7 +9,11 @@
 
 namespace ui {
 
+// In PRichTextLua.cpp.
+void RegisterRichTextComponentLua(platform::lua::LuaEnv& env);
+
 void RegisterRichTextLua(platform::lua::LuaEnv& env) {
+  RegisterRichTextComponentLua(env);
   env.Class<PRichTextParser>("ui.PRichTextParser")
       .Function("IsPunctuation",
                 [](const std::string& character) {

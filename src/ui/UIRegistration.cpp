@@ -28,6 +28,7 @@
 #include "ui/UIDraggableButton.h"
 #include "ui/UIEventTrigger.h"
 #include "ui/UIHelper.h"
+#include "ui/UIPRichTextBinder.h"
 #include "ui/UIPanel.h"
 #include "ui/UIPanelManager.h"
 #include "ui/UITextLanguage.h"
@@ -330,6 +331,7 @@ void RegisterUiComponents() {
           to.SetCamera(from.Camera());
         });
     RegisterWidgetComponents();
+    RegisterRichTextComponents();
     return true;
   }();
   (void)registered;

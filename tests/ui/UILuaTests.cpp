@@ -8,10 +8,16 @@
 #include "platform/content/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/GuiLua.h"
+#include "platform/gui/RectTransform.h"
+#include "platform/gui/Registration.h"
 #include "resources/ResourcesLua.h"
 #include "support/ScriptFixture.h"
 #include "support/TempFolder.h"
 #include "ui/LanguageService.h"
+#include "ui/PRichText.h"
+#include "ui/UIPRichTextBinder.h"
+#include "ui/UIPanel.h"
+#include "ui/UIRegistration.h"
 #include "ui/UIResLoaderManager.h"
 
 namespace ui {
@@ -119,6 +125,35 @@ TEST_F(UILuaTest, ScriptsAskTheRichTextParserForPunctuationAndItsLog) {
     assert(not P.IsPunctuation("a") and not P.IsPunctuation("") and not P.IsPunctuation("??"))
     assert(P.GetLog() == "为了避免不必要的性能消耗，富文本的log被屏蔽了=、=")
   )"));
+}
+
+TEST_F(UILuaTest, AScriptBindsARichTextPanelAndHearsItsLinks) {
+  platform::gui::RegisterComponents();
+  RegisterUiComponents();
+  auto* root = platform::engine::GameObject::Create("RichPanel");
+  root->AddComponent<platform::gui::RectTransform>();
+  auto* panel = root->AddComponent<UIPanel>();
+  auto* object = platform::engine::GameObject::Create("Rich");
+  object->SetParent(root);
+  object->AddComponent<platform::gui::RectTransform>()->SetSizeDelta({300, 200});
+  auto* rich = object->AddComponent<PRichText>();
+  object->AddComponent<UIPRichTextBinder>();
+  Frames(1);
+  ASSERT_TRUE(env->SetGlobal("panel", panel).ok());
+  ASSERT_TRUE(Run(R"(
+    local widgets = {}
+    panel:BindLua(widgets)
+    local r = widgets.Rich
+    r.onLinkClick = function(arg) got = arg end
+    r.text = "<url=shop>buy</url>"
+    r.fontSize = 0
+    assert(r.fontSize == 1 and r.lineCount == 1 and r.onLinkClick)
+    r.fontSize = 28
+    assert(r.preferredWidth > 0, "the built-in font lays the text out")
+  )"));
+  ASSERT_TRUE(rich->onLinkClick);
+  rich->onLinkClick("shop");
+  ASSERT_TRUE(Run(R"(assert(got == "shop"))"));
 }
 
 }  // namespace

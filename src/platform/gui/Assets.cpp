@@ -20,6 +20,7 @@ std::shared_ptr<Material> Material::Clone() const {
   copy->floats = floats;
   copy->floatsById = floatsById;
   copy->vectors = vectors;
+  copy->mainTexture = mainTexture;
   return copy;
 }
 

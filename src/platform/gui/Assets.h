@@ -52,6 +52,7 @@ struct CharacterInfo {
 namespace detail {
 class FontAtlas;
 }
+class Material;
 
 // A TrueType (or OpenType) font file's bytes and the glyphs rendered from
 // them: per code point, size and style, at unhinted advances rounded to whole
@@ -95,9 +96,20 @@ class Font final : public engine::Object {
 
   static inline UIEvent<Font&> textureRebuilt;
 
+  // The material texts of this font draw with: its main texture stands for
+  // the atlas, at the atlas's current size.
+  const std::shared_ptr<Material>& material();
+
+  // The face every text falls back on: DejaVu Sans as the system's fonts
+  // package installs it (`builtinFontPath`). Read once; none, with an error
+  // line, when the file is missing or no font.
+  static std::shared_ptr<Font> GetBuiltinFont();
+  static inline std::string builtinFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
  private:
   detail::FontAtlas& Atlas();
   std::unique_ptr<detail::FontAtlas> atlas_;
+  std::shared_ptr<Material> material_;
 };
 
 class Shader final : public engine::Object {};
@@ -117,6 +129,8 @@ class Material final : public engine::Object {
     return found == floatsById.end() ? 0.0f : found->second;
   }
   std::map<std::string, engine::Vector4, std::less<>> vectors;
+  // The texture a graphic drawing with this material samples; none by default.
+  std::shared_ptr<engine::Texture2D> mainTexture;
   // A new material with this one's shader and properties.
   std::shared_ptr<Material> Clone() const;
 };

@@ -49,7 +49,7 @@ void CanvasUpdate::RectChanged(RectTransform& rect) {
   if (!object) return;
   thread_local std::vector<Graphic*> graphics;
   object->GetComponents<Graphic>(graphics);
-  for (Graphic* graphic : graphics) graphic->SetVerticesDirty();
+  for (Graphic* graphic : graphics) graphic->OnRectTransformDimensionsChange();
   if (State().rebuildingLayout) return;
   if (IsLayoutGroupObject(object->parent())) MarkLayoutForRebuild(rect);
 }

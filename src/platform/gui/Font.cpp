@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <unordered_map>
 
 #include "platform/gui/Assets.h"
+#include "platform/engine/Debug.h"
 
 namespace platform::gui {
 
@@ -348,5 +351,40 @@ const std::vector<std::uint8_t>& Font::atlasPixels() const {
 }
 
 bool Font::HasFace() { return Atlas().hasFace(); }
+
+const std::shared_ptr<Material>& Font::material() {
+  if (!material_) {
+    material_ = std::make_shared<Material>();
+    material_->SetName("Font Material");
+    material_->shaderName = "UI/Default";
+  }
+  const int w = std::max(atlasWidth(), 1), h = std::max(atlasHeight(), 1);
+  auto& texture = material_->mainTexture;
+  if (!texture) {
+    texture = std::make_shared<engine::Texture2D>(w, h, engine::TextureFormat::RGBA32);
+    texture->SetName("Font Texture");
+  } else if (texture->width() != w || texture->height() != h) {
+    texture->Reinitialize(w, h, engine::TextureFormat::RGBA32, false);
+  }
+  return material_;
+}
+
+std::shared_ptr<Font> Font::GetBuiltinFont() {
+  static const std::shared_ptr<Font> builtin = []() -> std::shared_ptr<Font> {
+    std::ifstream in(builtinFontPath, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (!in.good() && bytes.empty()) {
+      engine::Debug::LogError("built-in font missing: " + builtinFontPath);
+      return nullptr;
+    }
+    try {
+      return Read("Arial.ttf", bytes);
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(e.what());
+      return nullptr;
+    }
+  }();
+  return builtin;
+}
 
 }  // namespace platform::gui

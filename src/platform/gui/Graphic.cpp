@@ -1,6 +1,8 @@
 #include "platform/gui/Graphic.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
@@ -21,6 +23,30 @@ std::string ColorText(const Color& c) {
 }
 
 }  // namespace
+
+Color32 Color32::FromColor(Color c) {
+  const auto channel = [](float v) {
+    const float clamped = std::clamp(v, 0.0f, 1.0f);
+    return static_cast<std::uint8_t>(std::nearbyint(clamped * 255.0f));
+  };
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+std::shared_ptr<engine::Texture2D> Graphic::mainTexture() const {
+  if (material && material->mainTexture) return material->mainTexture;
+  return whiteTexture();
+}
+
+const std::shared_ptr<engine::Texture2D>& Graphic::whiteTexture() {
+  static const std::shared_ptr<engine::Texture2D> white = [] {
+    auto made = std::make_shared<engine::Texture2D>(4, 4);
+    made->SetName("White");
+    std::vector<Color> pixels(16, Color::white());
+    made->SetPixels(pixels);
+    return made;
+  }();
+  return white;
+}
 
 void VertexHelper::AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin, Vector2 uvMax) {
   const int start = static_cast<int>(vertices.size());

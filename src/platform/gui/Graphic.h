@@ -7,6 +7,8 @@
 // rect. Components on their objects; main thread only.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,13 +37,40 @@ struct UIVertex {
   Vector2 uv;
 };
 
+// A colour of four 8-bit channels, as meshes and the rich text keep them.
+struct Color32 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  // Each channel clamped to 0 to 1, times 255, rounded to the nearest, halves to even.
+  static Color32 FromColor(Color c);
+  // Each channel divided by 255; a table of the 256 quotients makes it a look-up.
+  Color ToColor() const { return {kUnit[r], kUnit[g], kUnit[b], kUnit[a]}; }
+  friend constexpr bool operator==(Color32 x, Color32 y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+  }
+
+ private:
+  static constexpr std::array<float, 256> kUnit = [] {
+    std::array<float, 256> unit{};
+    for (int i = 0; i < 256; ++i) unit[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+    return unit;
+  }();
+};
+
 // The mesh being built: vertices and triangles (indices in threes).
 struct VertexHelper {
   std::vector<UIVertex> vertices;
   std::vector<int> indices;
+  // Keeps the streams' capacity: a mesh rebuilt at the same size allocates nothing.
   void Clear() {
     vertices.clear();
     indices.clear();
+  }
+  int currentVertCount() const { return static_cast<int>(vertices.size()); }
+  void AddVert(Vector3 position, Color32 color, Vector2 uv0) { vertices.push_back({position, color.ToColor(), uv0}); }
+  void AddTriangle(int a, int b, int c) {
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
   }
   // Corners bottom-left, top-left, top-right, bottom-right.
   void AddQuad(Vector2 min, Vector2 max, Color color, Vector2 uvMin = {0, 0}, Vector2 uvMax = {1, 1});
@@ -78,6 +107,11 @@ class Graphic : public engine::Component {
   // Whether the point falls inside the graphic's rect (seen through the camera).
   virtual bool Raycast(Vector2 screenPoint, const engine::Camera* eventCamera) const;
 
+  // The texture the mesh samples: the material's, else the plain white one.
+  virtual std::shared_ptr<engine::Texture2D> mainTexture() const;
+  // The plain white texture graphics without a texture sample.
+  static const std::shared_ptr<engine::Texture2D>& whiteTexture();
+
   void SetAllDirty() { SetVerticesDirty(); }
   void SetVerticesDirty();
   bool isDirty() const { return dirty_; }
@@ -89,16 +123,26 @@ class Graphic : public engine::Component {
 
  protected:
   virtual void OnPopulateMesh(VertexHelper& mesh);
+  // The rect changed size or pivot (CanvasUpdate calls it): the mesh is dirty.
+  virtual void OnRectTransformDimensionsChange() { SetVerticesDirty(); }
   void OnEnable() override { SetVerticesDirty(); }
   // The colour's part of the report, for the kinds that add their own.
   std::string ColorReport() const;
 
  private:
   friend class Canvas;
+  friend class CanvasUpdate;
   Color color_ = Color::white();
   bool dirty_ = false;
   int depth_ = -1;
   VertexHelper mesh_;
+};
+
+// A graphic that masks and 2D clips above it cut, as they do images; the
+// base of graphics that build their own meshes.
+class MaskableGraphic : public Graphic {
+ public:
+  bool maskable = true;
 };
 
 class Image : public Graphic {

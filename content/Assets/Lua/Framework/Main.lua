@@ -11,6 +11,7 @@ local StartupSample = require("Framework.StartupSample")
 local WidgetsSample = require("Framework.WidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
+local RichTextSample = require("Framework.RichTextSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -104,6 +105,7 @@ function Update(deltaTime, unscaledDeltaTime)
   UISample.Poll(LanguageSample.Done())
   StartupSample.Poll()
   WidgetsSample.Poll(UISample.Done())
+  RichTextSample.Poll(WidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -111,7 +113,7 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() then
+        WidgetsSample.Done() and RichTextSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
