@@ -176,6 +176,7 @@ void BindTables(platform::lua::LuaEnv& env) {
         auto* o = c.PrefabforCellReuseIdentifier(id);
         return o ? &o->transform() : nullptr;
       })
+      .Method("GetCellNum", [](const C& c) { return c.m_cellNum; })
       .Method("IsHorizontal", [](const C& c) { return c.IsHorizontal(); })
       .Method("IsVertical", [](const C& c) { return c.IsVertical(); })
       .Method("AttackScrollBar", [](C& c, platform::gui::Scrollbar* s) { c.AttackScrollBar(s); })

@@ -17,6 +17,7 @@
 #include "platform/gui/MagneticScrollRect.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/gui/Registration.h"
+#include "platform/lua/LuaEnv.h"
 #include "support/ScriptFixture.h"
 #include "ui/ListView.h"
 #include "ui/ListViewItem.h"
@@ -453,6 +454,52 @@ TEST_F(ListViewTest, MissingCallbackLeavesTheViewUninitialisedAndUnInitTearsDown
   EXPECT_EQ(CountLogged(log, "No found callback: OnDestroy"), 2);
 }
 
+struct KillHook {};
+platform::engine::ObjectRef<GameObject> g_victim;
+
+TEST_F(ListViewTest, EmptyListsScrollSwitchesAndTeardownsFromCallbacks) {
+  ASSERT_TRUE(Run(R"(
+    ctl = {
+      fill = function(self, view, i)
+        if mode == "setnum" and i == 2 then mode = nil target:SetNum(3, true) end
+        if mode == "kill" and i == 2 then mode = nil others() end
+      end,
+    }
+    Cls = { new = function() return { reg_ui = {}, OnDestroy = function(v) destroyed = (destroyed or 0) + 1 end } end }
+  )"));
+  auto* v = MakeView<ListView>({100, 300}, {100, 100}, ListViewBase::Layout::Vertical);
+  v->Init(Table("ctl"), Table("Cls"), "fill", "");
+  v->SetNum(0, true);
+  EXPECT_EQ(v->GetContentSize().y, 0);
+  EXPECT_FALSE(v->scrollRect.Get()->vertical);
+  v->SetNum(10, false);  // without reload, scrolling stays off
+  EXPECT_FALSE(v->scrollRect.Get()->vertical);
+  v->SetNum(10, true);
+  EXPECT_TRUE(v->scrollRect.Get()->vertical);
+  // A fill that sets the count again ends the refresh that called it.
+  env->SetGlobal("target", static_cast<ListViewBase*>(v));
+  ASSERT_TRUE(Run("mode = 'setnum'"));
+  v->SetNum(50, true);
+  EXPECT_EQ(v->GetNum(), 3);
+  EXPECT_EQ(v->activeItemCount(), 3);
+  // An item destroyed from a fill leaves the view sound.
+  GameObject* first = v->GetItemObject(1);
+  ASSERT_NE(first, nullptr);
+  platform::engine::ObjectRef<GameObject> firstRef(first);
+  g_victim = first;
+  env->Class<KillHook>("test.KillHook").Function("Kill", [] { Object::DestroyImmediate(g_victim.Get()); });
+  ASSERT_TRUE(Run("mode = 'kill' others = function() test.KillHook.Kill() end"));
+  v->SetNum(3, true);
+  v->SetNum(3, true);
+  EXPECT_EQ(firstRef.Get(), nullptr);
+  // The view destroyed mid-scroll: its scroll view's late events find nothing.
+  auto* content = v->content.Get();
+  content->SetAnchoredPosition({0, 150});
+  Object::DestroyImmediate(v);
+  engine.RunFrame(0.02f);
+  engine.RunFrame(0.02f);
+}
+
 // ---- table view ----
 
 class NativeCell : public TableViewCell {
@@ -580,6 +627,109 @@ TEST_F(TableViewTest, CellsDestroyedWhilePooledAreSkipped) {
   table->SetPosition(0);
   table->RefreshVisibleCells();
   for (int row = 0; row < table->VisibleRange().count; ++row) EXPECT_NE(table->CellForRow(row), nullptr);
+}
+
+std::string ChildNames(GameObject* parent) {
+  std::string out;
+  for (int i = 0; i < parent->childCount(); ++i) {
+    GameObject* child = parent->GetChild(i);
+    out += child->name();
+    if (auto* cell = child->GetComponent<TableViewCell>()) out += "#" + std::to_string(cell->RowNumber());
+    if (!child->activeSelf()) out += "[inactive]";
+    out += i + 1 < parent->childCount() ? ", " : "";
+  }
+  return out;
+}
+
+TEST_F(TableViewTest, AnOverlappingRefreshKeepsRowOrderBetweenThePlaceholders) {
+  TableView* table = MakeTable(300, 20, 100);
+  table->SetPosition(110 * 4);
+  table->RefreshVisibleCells();
+  // Rows 1 to 7: start placeholder (row 0), the cells in row order, the end one.
+  EXPECT_EQ(table->VisibleRange(), (TableRange{1, 7}));
+  EXPECT_EQ(ChildNames(table->content()->gameObject()),
+            "Start Place Holder, CellTemplate(Clone)#1, CellTemplate(Clone)#2, CellTemplate(Clone)#3, "
+            "CellTemplate(Clone)#4, CellTemplate(Clone)#5, CellTemplate(Clone)#6, CellTemplate(Clone)#7, "
+            "End Place Holder");
+  table->SetPosition(110 * 2);
+  table->RefreshVisibleCells();
+  // Row 0 enters at the front, rows 6 and 7 leave at the end.
+  EXPECT_EQ(table->VisibleRange(), (TableRange{0, 6}));
+  EXPECT_EQ(ChildNames(table->content()->gameObject()),
+            "Start Place Holder[inactive], CellTemplate(Clone)#0, CellTemplate(Clone)#1, CellTemplate(Clone)#2, "
+            "CellTemplate(Clone)#3, CellTemplate(Clone)#4, CellTemplate(Clone)#5, End Place Holder");
+}
+
+TEST_F(TableViewTest, AnimationFrameByFrameAndTheEndCallbacks) {
+  TableView* table = MakeTable(300, 50, 100);
+  struct Delegate final : ITableViewDelegate {
+    int ends = 0, begins = 0, endDrags = 0;
+    void TableViewDidHighlightCellForRow(TableView&, int) override {}
+    void TableViewDidSelectCellForRow(TableView&, int) override {}
+    void OnTableViewBeginDrag() override { ++begins; }
+    void OnTableViewEndDrag() override { ++endDrags; }
+    void OnAnimateToPositionEnd() override { ++ends; }
+    std::string TableViewGetCellTypeByIndex(int) override { return "cell"; }
+    platform::lua::LuaFunction TableViewGetFillCallback() override { return {}; }
+    platform::lua::LuaTable TableViewCreateItemView(TableViewCell&) override { return {}; }
+  } delegate;
+  table->SetDelegate(&delegate);
+  // At once: no end call without a callback form.
+  table->SetPosition(100, 0);
+  EXPECT_EQ(delegate.ends, 0);
+  int called = 0;
+  table->SetPosition(200, 0, [&] { ++called; });
+  EXPECT_EQ(called, 1);
+  EXPECT_EQ(delegate.ends, 1);
+  // Over 0.1 s at dt 0.02: the first step at once, then one per frame end.
+  table->SetPosition(0);
+  engine.RunFrame(0.02f);
+  table->SetPosition(1000, 0.1f, nullptr);
+  std::vector<float> seen{table->Position()};
+  for (int i = 0; i < 6; ++i) {
+    engine.RunFrame(0.02f);
+    seen.push_back(table->Position());
+  }
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_EQ(seen[0], 0);
+  for (int i = 1; i < 5; ++i) EXPECT_NEAR(seen[static_cast<std::size_t>(i)], 200.0f * static_cast<float>(i), 0.5f) << i;
+  EXPECT_EQ(seen[6], 1000);
+  EXPECT_EQ(delegate.ends, 2);
+  // A drag's begin stops the running scroll.
+  table->SetPosition(0, 1.0f);
+  engine.RunFrame(0.02f);
+  const float held = table->Position();
+  table->OnBeginDrag();
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(table->Position(), held);
+  EXPECT_EQ(delegate.begins, 1);
+  // A slow drag end with snap animates to the nearest cell's start.
+  table->snap = true;
+  table->SetPosition(110 * 10 + 30);
+  table->RefreshVisibleCells();
+  table->OnEndDrag();
+  for (int i = 0; i < 30; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(delegate.endDrags, 1);
+  const float snapped = table->Position();
+  bool onARow = false;
+  for (int row = 0; row < 50; ++row) onARow = onARow || table->PositionForRow(row) == snapped;
+  EXPECT_TRUE(onARow) << snapped;
+  // With scrolling forbidden, nothing snaps.
+  table->SetScrollDisable(true);
+  table->SetPosition(110 * 10 + 30);
+  table->OnEndDrag();
+  for (int i = 0; i < 30; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(table->Position(), 110 * 10 + 30);
+  table->SetDelegate(nullptr);
+}
+
+TEST_F(TableViewTest, ContentThatFitsScrollsToTheStart) {
+  TableView* table = MakeTable(3000, 3, 100);
+  EXPECT_LE(table->ContentSize(), 0);
+  table->SetPosition(110);
+  EXPECT_EQ(table->scrollRect()->verticalNormalizedPosition(), 0.0f);  // fits: the scroll view stays
+  EXPECT_FALSE(table->IsScrollEnable());
+  EXPECT_TRUE(table->IsTouchBottom());
 }
 
 // ---- the script controller ----

@@ -104,6 +104,7 @@ function Update(deltaTime, unscaledDeltaTime)
   UISample.Poll(LanguageSample.Done())
   StartupSample.Poll()
   WidgetsSample.Poll(UISample.Done())
+  require("Framework.ListsSample").Poll(WidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -111,7 +112,7 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() then
+        WidgetsSample.Done() and require("Framework.ListsSample").Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
