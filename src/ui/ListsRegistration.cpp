@@ -4,6 +4,7 @@
 
 #include "platform/engine/ComponentFields.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/gui/RectTransform.h"
 #include "ui/ListView.h"
 #include "ui/ListViewItem.h"
 #include "ui/ListsBinders.h"
@@ -40,8 +41,12 @@ void ReadListBase(ListViewBase& v, const ComponentFields& f) {
   f.Get("needMask", v.needMask);
 }
 
+GameObject* Remapped(const ObjectRef<GameObject>& ref) {
+  return platform::engine::CopyRemap::Of(ref.Get());
+}
+
 void CopyListBase(const ListViewBase& from, ListViewBase& to) {
-  to.itemTemplate = from.itemTemplate;
+  to.itemTemplate = Remapped(from.itemTemplate);
   to.layout = from.layout;
   to.spacing = from.spacing;
   to.needMask = from.needMask;
@@ -83,7 +88,7 @@ void RegisterListComponents() {
         f.Enum("m_layout", l.m_layout, {"Vertical", "Horizontal"});
       },
       [](const UICenterSelectedList& from, UICenterSelectedList& to) {
-        to.itemTemplate = from.itemTemplate;
+        to.itemTemplate = Remapped(from.itemTemplate);
         to.m_itemSpace = from.m_itemSpace;
         to.m_layout = from.m_layout;
       });
@@ -93,7 +98,14 @@ void RegisterListComponents() {
     f.Get("dragAble", s.dragAble);
     f.Get("scrollAble", s.scrollAble);
   };
-  RegisterComponentFields<MagneticScrollRectChild>("MagneticScrollRectChild", readScroll);
+  RegisterComponentFields<MagneticScrollRectChild>(
+      "MagneticScrollRectChild", readScroll, [](const MagneticScrollRectChild& from, MagneticScrollRectChild& to) {
+        to.horizontal = from.horizontal;
+        to.vertical = from.vertical;
+        to.dragAble = from.dragAble;
+        to.scrollAble = from.scrollAble;
+        to.content = platform::engine::CopyRemap::Of(from.content.Get());
+      });
   RegisterComponentFields<ScrollRectEx>("ScrollRectEx", [readScroll](ScrollRectEx& s, const ComponentFields& f) {
     readScroll(s, f);
   });
@@ -115,6 +127,14 @@ void RegisterListComponents() {
     f.Get("scrollToHighlighted", t.scrollToHighlighted);
     f.Get("alwaysScrollEnable", t.alwaysScrollEnable);
     f.Get("scrollDisable", t.scrollDisable);
+  }, [](const TableView& from, TableView& to) {
+    to.snap = from.snap;
+    to.snapTime = from.snapTime;
+    to.snapVelocityThreshold = from.snapVelocityThreshold;
+    to.scrollingSpeed = from.scrollingSpeed;
+    to.scrollToHighlighted = from.scrollToHighlighted;
+    to.alwaysScrollEnable = from.alwaysScrollEnable;
+    to.scrollDisable = from.scrollDisable;
   });
   RegisterComponentFields<LuaTableViewController>(
       "LuaTableViewController", [](LuaTableViewController& c, const ComponentFields& f) {
@@ -130,6 +150,10 @@ void RegisterListComponents() {
               controller->m_cellTemplateList[i] = target;
           });
         }
+      },
+      [](const LuaTableViewController& from, LuaTableViewController& to) {
+        to.m_cellTemplateList.clear();
+        for (const auto& templ : from.m_cellTemplateList) to.m_cellTemplateList.push_back(Remapped(templ));
       });
   SceneFile::RegisterComponent<LuaTableViewCell>("LuaTableViewCell");
   SceneFile::RegisterComponent<UICenterSelectedListBinder>("UICenterSelectedListBinder");

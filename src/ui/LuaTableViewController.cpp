@@ -27,6 +27,19 @@ LuaTableViewController::LuaTableViewController() {
   m_cellTypeCache.reserve(8);
 }
 
+bool LuaTableViewController::CachedSize(int row, float& size) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= m_sizeCache.size()) return false;
+  size = m_sizeCache[static_cast<std::size_t>(row)];
+  return !std::isnan(size);
+}
+
+void LuaTableViewController::CacheSize(int row, float size) {
+  if (row < 0) return;
+  const auto at = static_cast<std::size_t>(row);
+  if (at >= m_sizeCache.size()) m_sizeCache.resize(std::max(at + 1, m_sizeCache.size() * 2), std::nanf(""));
+  m_sizeCache[at] = size;
+}
+
 LuaFunction LuaTableViewController::TryGet(const std::string& name) const {
   if (!m_bIsInit || name.empty() || !m_luaTable) return {};
   LuaFunction found;
@@ -197,7 +210,9 @@ void LuaTableViewController::AttackScrollBar(platform::gui::Scrollbar* scrollbar
 int LuaTableViewController::NumberOfRowsInTableView(TableView&) { return m_cellNum; }
 
 std::string LuaTableViewController::TableViewGetCellTypeByIndex(int row) {
-  if (auto found = m_cellTypeCache.find(row); found != m_cellTypeCache.end()) return found->second;
+  if (row >= 0 && static_cast<std::size_t>(row) < m_cellTypeCache.size() &&
+      m_cellTypeCache[static_cast<std::size_t>(row)] != kNoType)
+    return std::to_string(m_cellTypeCache[static_cast<std::size_t>(row)]);
   if (!m_luaTable || !m_getCellTypeByIndexFunc) return "1";
   auto result = m_getCellTypeByIndexFunc.Call<double>(m_luaTable, row + 1);
   if (!result.ok() || !std::isfinite(result.value()) || result.value() != std::trunc(result.value()) ||
@@ -206,13 +221,17 @@ std::string LuaTableViewController::TableViewGetCellTypeByIndex(int row) {
       log->Put("LuaTableViewController: the cell type of row {0} is not an integer", row + 1);
     return "1";
   }
-  std::string type = std::to_string(static_cast<int>(result.value()));
-  m_cellTypeCache.emplace(row, type);
-  return type;
+  const int type = static_cast<int>(result.value());
+  if (row >= 0) {
+    const auto at = static_cast<std::size_t>(row);
+    if (at >= m_cellTypeCache.size()) m_cellTypeCache.resize(std::max(at + 1, m_cellTypeCache.size() * 2), kNoType);
+    m_cellTypeCache[at] = type;
+  }
+  return std::to_string(type);
 }
 
 float LuaTableViewController::SizeForRowInTableView(TableView& tableView, int row) {
-  if (auto found = m_sizeCache.find(row); found != m_sizeCache.end()) return found->second;
+  if (float cached = 0; CachedSize(row, cached)) return cached;
   const std::string type = TableViewGetCellTypeByIndex(row);
   GameObject* templ = tableView.PrefabforCellReuseIdentifier(type);
   const auto* rect = templ ? templ->GetComponent<platform::gui::RectTransform>() : nullptr;
@@ -221,7 +240,7 @@ float LuaTableViewController::SizeForRowInTableView(TableView& tableView, int ro
     return 0;
   }
   const float size = tableView.IsHorizontal() ? rect->sizeDelta().x : rect->sizeDelta().y;
-  m_sizeCache.emplace(row, size);
+  CacheSize(row, size);
   return size;
 }
 

@@ -6,8 +6,8 @@
 // it calls the script's fill function. Components; main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -43,8 +43,12 @@ class LuaTableViewController : public platform::engine::Component,
   std::vector<platform::lua::LuaFunction> m_beginDragCallbackAction;
   std::vector<platform::lua::LuaFunction> m_endDragCallbackAction;
   std::vector<platform::lua::LuaFunction> m_animToPosEndCallbackAction;
-  std::unordered_map<int, float> m_sizeCache;
-  std::unordered_map<int, std::string> m_cellTypeCache;
+  // Sizes and cell types by 0-based row, held in arrays indexed by row (a
+  // reload of many rows then fills them without a node per row); kNoSize and
+  // kNoType mark a row not cached.
+  static constexpr int kNoType = INT32_MIN;
+  std::vector<float> m_sizeCache;
+  std::vector<int> m_cellTypeCache;
 
   LuaTableViewController();
 
@@ -90,6 +94,8 @@ class LuaTableViewController : public platform::engine::Component,
 
  private:
   platform::lua::LuaFunction TryGet(const std::string& name) const;
+  bool CachedSize(int row, float& size) const;
+  void CacheSize(int row, float size);
   void CallListeners(const std::vector<platform::lua::LuaFunction>& listeners);
   static void RemoveOne(std::vector<platform::lua::LuaFunction>& listeners, const platform::lua::LuaFunction& f);
 };

@@ -63,6 +63,18 @@ int CellSizes::FindIndexOfRowAtPosition(float position) {
 }
 
 int CellSizes::FindIndexOfRowAtPosition(float position, int low, int high) {
+  // Once the sums reach the end row, the search reads them as they stand.
+  if (cumulativeIndex_ >= high) {
+    const float* sums = cumulativeRowSize_.data();
+    while (low < high) {
+      const int middle = (low + high) / 2;
+      if (sums[middle] > position)
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  }
   while (low < high) {
     const int middle = (low + high) / 2;
     if (GetCumulativeRowSize(middle) > position)
@@ -566,8 +578,11 @@ int TableView::pooledCount(const std::string& identifier) const {
 
 void TableView::UpdatePaddingElements() {
   if (visibleRange_.count == 0) return;
-  const float startSize = cellSizes_.SumWithRange({0, visibleRange_.first});
-  const float visibleSize = cellSizes_.SumWithRange({visibleRange_.first, RangeExtension::Last(visibleRange_) + 1});
+  // From the running sums: a window far down the rows costs no walk over
+  // the rows above it.
+  const int first = visibleRange_.first;
+  const float startSize = first > 0 ? cellSizes_.GetCumulativeRowSize(first - 1) : 0.0f;
+  const float visibleSize = cellSizes_.GetCumulativeRowSize(RangeExtension::Last(visibleRange_)) - startSize;
   const float endSize = ContentAxisSize() - (startSize + visibleSize) - StartPadding() - EndPadding() - Spacing();
   auto apply = [this](LayoutElement* element, float size) {
     if (!element) return;

@@ -16,7 +16,7 @@ local madeAfterWarmUp = 0
 local snapped = false
 
 local RowView = {}
-function RowView.new() return { reg_ui = {} } end
+function RowView.new() return { reg_ui = {}, OnDestroy = function(view) end } end
 
 local listCtl = {
   fill = function(self, view, i) if view.reg_ui.Label then view.reg_ui.Label.text = tostring(i) end end,
@@ -28,7 +28,7 @@ local tableCtl = {
 }
 local selectorCtl = {
   init = function(self, view, i) if view and view.reg_ui.Label then view.reg_ui.Label.text = "item " .. i end end,
-  ended = function(self, i) selectorCtl.rest = i end,
+  ended = function(self, i) self.rest = i end,
 }
 
 local function Node(path)
