@@ -1,4 +1,5 @@
 #include "ui/UILua.h"
+#include "ui/ListsRegistration.h"
 
 #include <cstdint>
 #include <functional>
@@ -326,6 +327,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   RegisterHelperLua(env);
   RegisterRichTextLua(env);
   RegisterStartupLua(env);
+  RegisterListLua(env);
 }
 
 }  // namespace ui

@@ -1,4 +1,5 @@
 #include "ui/UIRegistration.h"
+#include "ui/ListsRegistration.h"
 
 #include <string>
 
@@ -285,6 +286,7 @@ void RegisterUiComponents() {
     RegisterCanvasComponents();
     RegisterStartupComponents();
     RegisterViewHelpers();
+    RegisterListComponents();
     SceneFile::RegisterComponent<UIButtonBinder>("UIButtonBinder");
     SceneFile::RegisterComponent<UICanvasGroupBinder>("UICanvasGroupBinder");
     SceneFile::RegisterComponent<UIDropdownBinder>("UIDropdownBinder");

@@ -56,6 +56,9 @@ expect "$data/client.txt" "[lua] UI: dump of SamplePanel written"
 expect "$data/client.txt" "[lua] UI: start bar 1, progress bar 1, resource check 100% after"
 expect "$data/client.txt" "[lua] UI: version v1.0.0, layer Top bound, UI camera stacked"
 expect "$data/client.txt" "[lua] UI: strip 3 points, 6 vertices"
+# The lists: only the window's item objects, the table's cells near row 50,000.
+expect "$data/client.txt" "[lua] UI: list 10000 rows, 12 item objects, 0 made after warm-up"
+expect "$data/client.txt" "[lua] UI: table 100000 rows, 10 cells, closest row 49999"
 expect "$data/client/ui_dump.txt" "SamplePanel"
 expect "$data/client/ui_dump.txt" "Hint [inactive]"
 # The panel was made once the font was held, so its texts took it.

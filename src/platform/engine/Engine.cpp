@@ -328,6 +328,45 @@ void Engine::Destroy(Object* obj) {
   destroyPending_ = true;
 }
 
+void Engine::DestroyImmediate(Object* obj) {
+  if (!obj || obj->IsDestroyed()) return;
+  // The callbacks to run, gathered before anything changes: the object's
+  // tree in hierarchy order, or the one component.
+  std::vector<Component*> notify;
+  if (obj->kind_ == Object::Kind::GameObject) {
+    auto* object = static_cast<GameObject*>(obj);
+    std::vector<GameObject*> tree;
+    object->GetHierarchy(tree, true);
+    for (GameObject* o : tree)
+      for (auto& c : o->components_)
+        if (!c->IsDestroyed()) notify.push_back(c.get());
+    Destroy(obj);
+    if (GameObject* parent = object->parent_) {
+      Scene* former = object->scene();
+      std::erase(parent->children_, object);
+      object->parent_ = nullptr;
+      object->scene_ = former;
+      ++GameObject::s_hierarchyEpoch;
+    }
+  } else {
+    if (obj->kind_ == Object::Kind::Component) notify.push_back(static_cast<Component*>(obj));
+    Destroy(obj);
+  }
+  for (Component* c : notify) {
+    if (c->destroyNotified_) continue;
+    c->destroyNotified_ = true;
+    if (c->live_) {
+      c->live_ = false;
+      Call([c] { c->OnDisable(); });
+    }
+    if (c->awoken_) Call([c] { c->OnDestroy(); });
+  }
+}
+
+void Object::DestroyImmediate(Object* obj) {
+  if (Engine* engine = Engine::Current()) engine->DestroyImmediate(obj);
+}
+
 void Engine::KeepOnLoad(Object* obj) {
   GameObject* object = dynamic_cast<GameObject*>(obj);
   if (auto* component = dynamic_cast<Component*>(obj)) object = component->gameObject();

@@ -139,6 +139,8 @@ class Engine {
   // component) destroyed; it is freed at the end of the frame (of the next one when
   // asked for between frames, unless a scene load comes first). Null is ignored.
   void Destroy(Object* obj);
+  // Object::DestroyImmediate.
+  void DestroyImmediate(Object* obj);
   // Keeps the object's root (with everything under it) across scene loads.
   void KeepOnLoad(Object* obj);
 

@@ -55,6 +55,11 @@ class Object {
 
   // Shorthands for the current engine's Destroy and KeepOnLoad.
   static void Destroy(Object* obj);
+  // Destroy at once: the object leaves its parent's children (a component,
+  // its object's components) now, OnDisable and OnDestroy run before the call
+  // returns, and every reference reads null; the memory still goes at the end
+  // of the frame, so a walk that holds the pointer stays safe.
+  static void DestroyImmediate(Object* obj);
   static void KeepOnLoad(Object* obj);
 
   // A deep copy of `original` (a template or a scene object) as a new scene

@@ -106,6 +106,7 @@ function Update(deltaTime, unscaledDeltaTime)
   StartupSample.Poll()
   WidgetsSample.Poll(UISample.Done())
   RichTextSample.Poll(WidgetsSample.Done())
+  require("Framework.ListsSample").Poll(WidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -113,7 +114,7 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() and RichTextSample.Done() then
+        WidgetsSample.Done() and RichTextSample.Done() and require("Framework.ListsSample").Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
