@@ -13,7 +13,7 @@ namespace ui {
 
 using platform::engine::GameObject;
 
-void CustomLayer::Start() {
+void CustomLayer::Awake() {
   GameObject* root = VT::UIHelper::GetRootCanvasObject();
   auto* manager = root ? root->GetComponent<UIPanelManager>() : nullptr;
   if (!manager || LayerName.empty() || !layerObj) return;

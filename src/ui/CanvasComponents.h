@@ -20,14 +20,14 @@
 
 namespace ui {
 
-// Registers at its first frame, once a file's references have arrived.
+// Registers its object as a panel layer when it wakes.
 class CustomLayer : public platform::engine::Component {
  public:
   std::string LayerName;
   platform::engine::ObjectRef<platform::engine::GameObject> layerObj;
 
  protected:
-  void Start() override;
+  void Awake() override;
 };
 
 class DontDestroy : public platform::engine::Component {

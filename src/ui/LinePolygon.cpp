@@ -58,7 +58,6 @@ void LinePolygon::EnsureBuffers() {
 }
 
 void LinePolygon::OnEnable() {
-  EnsureBuffers();
   if (Constant && Points && !Points->empty()) {
     m_PointCount = static_cast<int>(Points->size());
     Flush();

@@ -2,8 +2,8 @@
 // (a 2D point (x, y) is the vertex (x, 0, y)), with mitred corners or, when
 // folded, corners folded along the given normals. Buffers are sized once
 // when the component wakes (for `MaxCornerCount` + 2 points; again only if
-// the count changes, as a file's fields arrive after waking), so building
-// allocates nothing afterwards. A strip that does not fit its buffers or
+// a caller changes the count later), so building allocates nothing
+// afterwards. A strip that does not fit its buffers or
 // lacks its normals is refused with an error and leaves the mesh as it was.
 // Engine component; main thread.
 #pragma once

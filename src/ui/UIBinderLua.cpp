@@ -9,6 +9,7 @@
 #include "ui/UIBinder.h"
 #include "ui/UILua.h"
 #include "ui/UIPanel.h"
+#include "ui/WidgetBinders.h"
 
 namespace ui {
 
@@ -70,6 +71,11 @@ void RegisterBinderLua(platform::lua::LuaEnv& env) {
   BindBinder<UIToggleGroupBinder>(env, "UIToggleGroupBinder");
   BindBinder<UITransformBinder>(env, "UITransformBinder");
   env.Class<UITextBinder>("ui.UITextBinder").Property("CustomFont", &UITextBinder::CustomFont);
+  BindBinder<UISimpleButtonBinder>(env, "UISimpleButtonBinder");
+  BindBinder<UIEventTriggerBinder>(env, "UIEventTriggerBinder");
+  BindBinder<UIDraggableButtonBinder>(env, "UIDraggableButtonBinder");
+  BindBinder<UISkeletonAnimationBinder>(env, "UISkeletonAnimationBinder");
+  BindBinder<UISkeletonGraphicBinder>(env, "UISkeletonGraphicBinder");
 
   BindHolder<UIPanel>(env, "UIPanel");
   BindHolder<UIItemPanel>(env, "UIItemPanel");

@@ -17,10 +17,13 @@ void UIDraggableButton::SetDragRange() {
   RectTransform* c = container.Get();
   RectTransform* b = m_rectTransform.Get();
   if (!c || !b) return;
+  // Sizes in world units, as the positions are: on a canvas scaled to its
+  // camera a rectangle's pixels are not world units.
   const Vector3 cp = c->transform().position();
-  const float cw = c->rect().width, ch = c->rect().height;
-  const float bw = b->rect().width * b->transform().localScale.x;
-  const float bh = b->rect().height * b->transform().localScale.y;
+  const Vector3 cs = c->transform().lossyScale(), bs = b->transform().lossyScale();
+  const float cw = c->rect().width * cs.x, ch = c->rect().height * cs.y;
+  const float bw = b->rect().width * bs.x;
+  const float bh = b->rect().height * bs.y;
   const auto cPivot = c->pivot(), bPivot = b->pivot();
   minX = cp.x - cPivot.x * cw + bw * bPivot.x;
   maxX = cp.x + (1.0f - cPivot.x) * cw - bw * (1.0f - bPivot.x);

@@ -157,6 +157,12 @@ class UIHelper {
   static void SetImageAsync(platform::gui::Image* img, const std::string& imgPath,
                             std::function<void()> completeAction = nullptr);
   static void SetImageMatAsync(platform::gui::Image* img, const std::string& matPath);
+  // The sprite at the path on the sprite renderer of `trans` once it loads
+  // (none when it does not); nothing without a transform.
+  static void SetSpriteRender(Transform* trans, const std::string& imgPath);
+  // The material at the path as the one material of the mesh renderer on
+  // `trans`, once it loads; nothing without a renderer or a material.
+  static void SetMeshRendererMatAsync(Transform* trans, const std::string& matPath);
   static constexpr const char* kOverlayShaderName = "QXN2/QXN2_UI_ButtonBright";
   // A new material of the overlay shader; none while the shader is not loaded.
   static std::shared_ptr<platform::gui::Material> CreateOverlayMaterial();

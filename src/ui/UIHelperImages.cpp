@@ -1,6 +1,10 @@
 // UIHelper's image, material, alpha, tween and text functions.
 #include <string_view>
 
+#include "framework/text/Log.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Renderer.h"
+#include "platform/engine/Sprite.h"
 #include "platform/gui/Canvas.h"
 #include "resources/ShaderManager.h"
 #include "ui/UIExtend.h"
@@ -30,6 +34,24 @@ size_t CodePointLength(unsigned char lead) {
 }
 
 Image* ImageOf(Transform* trans) { return trans && trans->gameObject() ? trans->gameObject()->GetComponent<Image>() : nullptr; }
+
+// A UI sprite as a sprite renderer shows it; none for none, or for a sprite
+// whose rectangle its texture does not hold (logged by the engine).
+std::shared_ptr<platform::engine::Sprite> EngineSpriteOf(const std::shared_ptr<platform::gui::Sprite>& sprite) {
+  if (!sprite) return nullptr;
+  auto made = platform::engine::Sprite::Create(sprite->texture, sprite->rect, sprite->pivot, sprite->pixelsPerUnit);
+  if (made) made->SetName(sprite->name());
+  return made;
+}
+
+// A material file's shader and properties, as a scene renderer holds them.
+std::shared_ptr<platform::engine::Material> EngineMaterialOf(const platform::gui::Material& from) {
+  auto to = std::make_shared<platform::engine::Material>(from.shaderName);
+  to->SetName(from.name());
+  to->SetColor("_Color", from.color);
+  for (const auto& [name, value] : from.floats) to->SetFloat(name, value);
+  return to;
+}
 
 }  // namespace
 
@@ -103,6 +125,35 @@ void UIHelper::SetImageAsync(Image* img, const std::string& imgPath, std::functi
         live->SetEnabled(true);
         ApplySprite(*live, imgPath, ui::UIExtend::ImageSpriteOf(asset));
         if (action) action();
+      });
+}
+
+void UIHelper::SetSpriteRender(Transform* trans, const std::string& imgPath) {
+  if (!trans || !trans->gameObject()) return;
+  ObjectRef<GameObject> held(trans->gameObject());
+  ui::UIResLoaderManager::Instance()->LoadSpriteAsync(
+      imgPath, [held](std::uint32_t, std::shared_ptr<ui::Sprite> asset) {
+        GameObject* live = held.Get();
+        auto* renderer = live ? live->GetComponent<platform::engine::SpriteRenderer>() : nullptr;
+        if (!renderer) return;
+        renderer->sprite = EngineSpriteOf(ui::UIExtend::ImageSpriteOf(asset));
+      });
+}
+
+void UIHelper::SetMeshRendererMatAsync(Transform* trans, const std::string& matPath) {
+  auto* renderer = trans && trans->gameObject() ? trans->gameObject()->GetComponent<platform::engine::MeshRenderer>()
+                                                : nullptr;
+  if (!renderer) return;
+  ObjectRef<platform::engine::MeshRenderer> held(renderer);
+  ui::UIResLoaderManager::Instance()->LoadMaterialAsync(
+      matPath, [held](std::uint32_t, std::shared_ptr<ui::Material> asset) {
+        platform::engine::MeshRenderer* live = held.Get();
+        if (!live || !asset) return;
+        try {
+          live->SetMaterials(EngineMaterialOf(*platform::gui::DecodeMaterial(asset->name(), asset->bytes())));
+        } catch (const std::exception& error) {
+          if (auto* log = fw::Log::Error()) log->Put("Material \"{0}\" refused: {1}", asset->name(), error.what());
+        }
       });
 }
 

@@ -199,6 +199,10 @@ void BindHelper(platform::lua::LuaEnv& env) {
                 })
       .Function("SetImageMatAsync",
                 [](platform::gui::Image* img, const std::string& path) { UIHelper::SetImageMatAsync(img, path); })
+      .Function("SetSpriteRender",
+                [](NodeArg node, const std::string& path) { UIHelper::SetSpriteRender(node.transform(), path); })
+      .Function("SetMeshRendererMatAsync",
+                [](NodeArg node, const std::string& path) { UIHelper::SetMeshRendererMatAsync(node.transform(), path); })
       .Function("SetImageMaterialWithOverlay", [](platform::gui::Image* img) { UIHelper::SetImageMaterialWithOverlay(img); })
       .Function("SetImageGray", [](NodeArg node, bool gray) { UIHelper::SetImageGray(node.object, gray); })
       .Function("SetTextGray", [](NodeArg node, bool gray) { UIHelper::SetTextGray(node.transform(), gray); })

@@ -6,6 +6,7 @@
 #include "platform/engine/ComponentFields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneFile.h"
+#include "platform/gui/Registration.h"
 #include "framework/events/LuaToCsEventDispatcher.h"
 #include "ui/CameraStackController.h"
 #include "ui/CanvasComponents.h"
@@ -34,6 +35,7 @@
 #include "ui/UIPanelManager.h"
 #include "ui/UITextLanguage.h"
 #include "ui/VerticalLayoutGroupWithEvent.h"
+#include "ui/WidgetBinders.h"
 
 namespace ui {
 
@@ -49,13 +51,27 @@ void RegisterWidgetComponents() {
   SceneFile::RegisterComponent<Empty4Raycast>("Empty4Raycast");
   SceneFile::RegisterComponent<JumpingNumberTextComponent>("JumpingNumberTextComponent");
   SceneFile::RegisterComponent<JumpingProgressBar>("JumpingProgressBar");
-  SceneFile::RegisterComponent<VerticalLayoutGroupWithEvent>("VerticalLayoutGroupWithEvent");
+  // The engine group's fields: without them a file's alignment and sizing
+  // would stay the defaults.
+  platform::engine::RegisterComponentFields<VerticalLayoutGroupWithEvent>(
+      "VerticalLayoutGroupWithEvent",
+      [](VerticalLayoutGroupWithEvent& g, const platform::engine::ComponentFields& f) {
+        platform::gui::ReadLayoutGroup(g, f);
+      },
+      [](const VerticalLayoutGroupWithEvent& from, VerticalLayoutGroupWithEvent& to) {
+        platform::gui::CopyLayoutGroup(from, to);
+      });
   SceneFile::RegisterComponent<ScaleByScreenFitter>("ScaleByScreenFitter");
   SceneFile::RegisterComponent<SizeByScreenFitter>("SizeByScreenFitter");
   SceneFile::RegisterComponent<Vantor::UI::ModelDrag>("ModelDrag");
   SceneFile::RegisterComponent<UIEventTrigger>("UIEventTrigger");
   SceneFile::RegisterComponent<UIDraggableButton>("UIDraggableButton");
   SceneFile::RegisterComponent<UIAnimatiorNumberText>("UIAnimatiorNumberText");
+  SceneFile::RegisterComponent<UISimpleButtonBinder>("UISimpleButtonBinder");
+  SceneFile::RegisterComponent<UIEventTriggerBinder>("UIEventTriggerBinder");
+  SceneFile::RegisterComponent<UIDraggableButtonBinder>("UIDraggableButtonBinder");
+  SceneFile::RegisterComponent<UISkeletonAnimationBinder>("UISkeletonAnimationBinder");
+  SceneFile::RegisterComponent<UISkeletonGraphicBinder>("UISkeletonGraphicBinder");
 }
 }  // namespace
 using platform::engine::SceneFile;

@@ -11,13 +11,40 @@
 #include "platform/gui/GuiLua.h"
 #include "platform/gui/PointerInput.h"
 #include "platform/lua/LuaEnv.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "ui/JumpingNumberTextComponent.h"
 #include "ui/NodeSwapButton.h"
 #include "ui/UIAnimatiorNumberText.h"
 #include "ui/UIDraggableButton.h"
 #include "ui/UIEventTrigger.h"
+#include "ui/UIExtend.h"
 #include "ui/UILua.h"
 #include "ui/VerticalLayoutGroupWithEvent.h"
+
+namespace ui {
+
+// A trigger's object as the scripts give it: an object, or a transform whose
+// one-argument form adds a selectable too.
+struct TriggerTarget {
+  platform::engine::GameObject* object = nullptr;
+  bool isTransform = false;
+};
+
+}  // namespace ui
+
+namespace platform::lua::detail {
+template <>
+struct Stack<ui::TriggerTarget> {
+  static ui::TriggerTarget Get(lua_State* L, int index) {
+    if (lua_isnoneornil(L, index)) return {};
+    try {
+      return {Stack<engine::Transform>::Get(L, index).gameObject(), true};
+    } catch (const ConversionError&) {
+      return {&Stack<engine::GameObjectHandle>::Get(L, index).Get(), false};
+    }
+  }
+};
+}  // namespace platform::lua::detail
 
 namespace ui {
 
@@ -145,8 +172,8 @@ void BindTrigger(platform::lua::LuaEnv& env) {
   };
   env.Class<T>("ui.UIEventTrigger")
       .Base<Component>()
-      .Function("Get", [](GameObjectHandle go) { return T::Get(&go.Get(), false); })
-      .Function("Get", [](GameObjectHandle go, bool autoAdd) { return T::Get(&go.Get(), autoAdd); })
+      .Function("Get", [](TriggerTarget target) { return T::Get(target.object, target.isTransform); })
+      .Function("Get", [](TriggerTarget target, bool autoAdd) { return T::Get(target.object, autoAdd); })
       .Function("ToggleEventForLua",
                 [](platform::gui::Toggle* toggle, LuaFunction f) {
                   T::ToggleEventForLua(toggle, [f](GameObject* object, bool isOn) {
@@ -172,6 +199,42 @@ void BindTrigger(platform::lua::LuaEnv& env) {
   platform::gui::RegisterScriptComponent<T>("UIEventTrigger");
 }
 
+// Both skeleton kinds as components the scripts hold, and the helpers that
+// drive them.
+void BindSkeletons(platform::lua::LuaEnv& env) {
+  using platform::skeleton::SkeletonAnimation;
+  using platform::skeleton::SkeletonGraphic;
+  env.Class<SkeletonAnimation>("platform.skeleton.SkeletonAnimation").Base<Component>();
+  env.Class<SkeletonGraphic>("platform.skeleton.SkeletonGraphic").Base<Component>();
+  platform::gui::RegisterScriptComponent<SkeletonAnimation>("SkeletonAnimation");
+  platform::gui::RegisterScriptComponent<SkeletonGraphic>("SkeletonGraphic");
+  auto skin = [](Component* component, const std::string& name) {
+    if (auto* graphic = dynamic_cast<SkeletonGraphic*>(component)) UIExtend::SetSkeletonSkin(graphic, name);
+    if (auto* animation = dynamic_cast<SkeletonAnimation*>(component)) UIExtend::SetSkeletonSkin(animation, name);
+  };
+  env.Class<UIExtend>("ui.UIExtend")
+      .Function("AddSkeletonAnimation",
+                [](SkeletonGraphic* g, int track, const std::string& name, bool loop, float delay) {
+                  UIExtend::AddSkeletonAnimation(g, track, name, loop, delay);
+                })
+      .Function("SetSkeletonAnimation",
+                [](Component* c, int track, const std::string& name, bool loop) {
+                  UIExtend::SetSkeletonAnimationEx(c, track, name, loop, nullptr);
+                })
+      .Function("SetSkeletonAnimation",
+                [](Component* c, int track, const std::string& name, bool loop, LuaFunction done) {
+                  UIExtend::SetSkeletonAnimationEx(c, track, name, loop, Parameterless(done));
+                })
+      .Function("SetSkeletonEmptyAnimation",
+                [](SkeletonGraphic* g, int track, float mix) { UIExtend::SetSkeletonEmptyAnimation(g, track, mix); })
+      .Function("SetSkeletonSkin", skin)
+      .Function("ClearSkeletonGraphic", [](SkeletonGraphic* g) { UIExtend::ClearSkeletonGraphic(g); })
+      .Function("RegSkeletonAnimComplete",
+                [](SkeletonGraphic* g, int track, const std::string& name, bool loop, LuaFunction done) {
+                  UIExtend::RegSkeletonAnimComplete(g, track, name, loop, Parameterless(done));
+                });
+}
+
 }  // namespace
 
 void RegisterWidgetLua(platform::lua::LuaEnv& env) {
@@ -181,6 +244,7 @@ void RegisterWidgetLua(platform::lua::LuaEnv& env) {
   BindCounters(env);
   BindLayout(env);
   BindTrigger(env);
+  BindSkeletons(env);
 }
 
 }  // namespace ui

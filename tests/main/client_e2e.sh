@@ -59,6 +59,13 @@ expect "$data/client.txt" "[lua] UI: strip 3 points, 6 vertices"
 # The lists: only the window's item objects, the table's cells near row 50,000.
 expect "$data/client.txt" "[lua] UI: list 10000 rows, 12 item objects, 0 made after warm-up"
 expect "$data/client.txt" "[lua] UI: table 100000 rows, 10 cells, closest row 49999"
+# The widgets panel pressed, long-pressed and dragged through the pointer.
+expect "$data/client.txt" "[lua] UI: SimpleButton pressed 1.1, released 1"
+expect "$data/client.txt" "[lua] UI: counter 250 -> 150/200"
+expect "$data/client.txt" "[lua] UI: long press on the list item seen"
+expect "$data/client.txt" "[lua] UI: drag at 20 degrees scrolled the list"
+expect "$data/client.txt" "[lua] UI: the draggable button stayed in its box (moved 170, 80), clicks 0"
+expect "$data/client.txt" "[lua] UI: label \"A label far t...\""
 expect "$data/client/ui_dump.txt" "SamplePanel"
 expect "$data/client/ui_dump.txt" "Hint [inactive]"
 # The panel was made once the font was held, so its texts took it.

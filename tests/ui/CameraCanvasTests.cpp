@@ -12,6 +12,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Graphic.h"
@@ -171,6 +172,33 @@ TEST_F(CameraCanvasTest, ABaseCameraJoiningLateTakesTheOverlaysAlreadyThere) {
   EXPECT_EQ(baseCamera->cameraStack[0].Get(), overlay);
   // A camera without a controller counts priority 0.
   EXPECT_EQ(CameraStackController::SortCamera(overlay, baseCamera), 0);
+}
+
+// What a file authors is in place when its components wake: the overlays
+// sort by their authored priorities, the survivor activates its authored
+// objects and the custom layer registers at once.
+TEST_F(CameraCanvasTest, AFilesAuthoredFieldsActWhenItsComponentsWake) {
+  GameObject* root = GameObject::Create(VT::UIHelper::kRootCanvasName);
+  root->AddComponent<gui::RectTransform>();
+  root->AddComponent<UIPanelManager>();
+  platform::engine::SceneFile::Parse("Stage.scene", R"({"objects": [
+    {"name": "Main Camera", "components": ["Camera", "MainCamera"]},
+    {"name": "Cameras", "children": [
+      {"name": "High", "components": [{"$type": "Camera", "renderType": "Overlay"},
+                                      {"$type": "CameraStackController", "priority": 2}]},
+      {"name": "Low", "components": [{"$type": "Camera", "renderType": "Overlay"},
+                                     {"$type": "CameraStackController", "priority": -1}]}]},
+    {"name": "Keeper", "components": [{"$type": "DontDestroyUnique", "Actives": ["Hidden"]}],
+     "children": [{"name": "Hidden", "active": false}]},
+    {"name": "Layer", "components": [{"$type": "CustomLayer", "LayerName": "Top", "layerObj": ""}]}]})")
+      .Build();
+  Camera* base = GameObject::Find("Main Camera")->GetComponent<Camera>();
+  std::vector<std::string> stack;
+  for (const auto& held : base->cameraStack) stack.push_back(held.Get()->name());
+  EXPECT_EQ(stack, (std::vector<std::string>{"Low", "High"}));
+  EXPECT_TRUE(GameObject::Find("Keeper")->transform().Find("Hidden")->gameObject()->activeSelf());
+  ASSERT_EQ(UIPanelManager::layersNode.count("Top"), 1u);
+  EXPECT_EQ(UIPanelManager::layersNode["Top"].Get()->name(), "Layer");
 }
 
 // A canvas of 200 x 200 images seen by a camera 100 in front, or an overlay.

@@ -170,11 +170,15 @@ TEST_F(TriggerTest, TheDragRangeKeepsTheButtonInsideItsContainer) {
   struct Row {
     float pivot;
     float scale;
+    // A box scaled as a camera canvas scales its rectangles: sizes count in
+    // world units like the positions.
+    float boxScale = 1;
   };
-  for (const Row& row : {Row{0, 1}, Row{0.5f, 1}, Row{1, 1}, Row{0.5f, 2}}) {
-    SCOPED_TRACE(std::to_string(row.pivot) + " x" + std::to_string(row.scale));
+  for (const Row& row : {Row{0, 1}, Row{0.5f, 1}, Row{1, 1}, Row{0.5f, 2}, Row{0, 2, 0.25f}}) {
+    SCOPED_TRACE(std::to_string(row.pivot) + " x" + std::to_string(row.scale) + " box x" + std::to_string(row.boxScale));
     RectTransform* box = MakeImage("Box", nullptr, {400, 200});
     box->SetPivot({row.pivot, row.pivot});
+    box->transform().localScale = Vector3(row.boxScale, row.boxScale, 1);
     RectTransform* button = MakeImage("Drag", box->gameObject(), {40, 20});
     button->SetPivot({row.pivot, row.pivot});
     button->transform().localScale = Vector3(row.scale, row.scale, 1);
@@ -184,7 +188,7 @@ TEST_F(TriggerTest, TheDragRangeKeepsTheButtonInsideItsContainer) {
     draggable->SetDragRange();
     // The box spans its world rect; the button's scaled size must fit inside.
     const auto corners = box->GetWorldCorners();
-    const float w = 40 * row.scale, h = 20 * row.scale;
+    const float w = 40 * row.scale * row.boxScale, h = 20 * row.scale * row.boxScale;
     EXPECT_FLOAT_EQ(draggable->minX, corners[0].x + w * row.pivot);
     EXPECT_FLOAT_EQ(draggable->maxX, corners[2].x - w * (1 - row.pivot));
     EXPECT_FLOAT_EQ(draggable->minY, corners[0].y + h * row.pivot);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Mesh.h"
+#include "platform/engine/Renderer.h"
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Registration.h"
 #include "ui/UIExtend.h"
@@ -42,8 +44,9 @@ class UIHelperImagesTest : public ::testing::Test {
       requests.push_back({path, std::move(loaded)});
       return static_cast<std::uint32_t>(requests.size());
     };
-    manager->materialLoadDelegate = [this](const std::string& path, ui::MaterialLoaded) {
+    manager->materialLoadDelegate = [this](const std::string& path, ui::MaterialLoaded loaded) {
       materialRequests.push_back(path);
+      materialLoads.push_back(std::move(loaded));
       return 1u;
     };
   }
@@ -77,6 +80,7 @@ class UIHelperImagesTest : public ::testing::Test {
   ui::UIResLoaderManager* manager = nullptr;
   std::vector<std::pair<std::string, ui::SpriteLoaded>> requests;
   std::vector<std::string> materialRequests;
+  std::vector<ui::MaterialLoaded> materialLoads;
 };
 
 TEST_F(UIHelperImagesTest, TheSamePathTwiceLoadsOnceAndOnlyShowsTheImage) {
@@ -130,6 +134,43 @@ TEST_F(UIHelperImagesTest, AnEmptyMaterialPathClearsWithoutLoading) {
   UIHelper::SetImageMatAsync(image, "");
   EXPECT_EQ(image->material, nullptr);
   EXPECT_TRUE(materialRequests.empty());
+}
+
+// Scene renderers take what arrives as their own kinds: the sprite (or none)
+// on the sprite renderer, the material as the mesh renderer's only one; a
+// renderer gone meanwhile, or no material arriving, changes nothing.
+TEST_F(UIHelperImagesTest, SceneRenderersTakeTheirSpriteAndMaterialByPath) {
+  GameObject* sprite = GameObject::Create("Sprite");
+  auto* spriteRenderer = sprite->AddComponent<platform::engine::SpriteRenderer>();
+  UIHelper::SetSpriteRender(&sprite->transform(), "Star");
+  Complete("Star");
+  ASSERT_NE(spriteRenderer->sprite, nullptr);
+  EXPECT_GT(spriteRenderer->sprite->rect().width, 0.0f);
+  UIHelper::SetSpriteRender(&sprite->transform(), "Missing");
+  requests.back().second(2, nullptr);
+  EXPECT_EQ(spriteRenderer->sprite, nullptr);
+  UIHelper::SetSpriteRender(nullptr, "Star");
+  EXPECT_EQ(requests.size(), 2u);
+
+  GameObject* mesh = GameObject::Create("Mesh");
+  auto* meshRenderer = mesh->AddComponent<platform::engine::MeshRenderer>();
+  meshRenderer->sharedMaterial = std::make_shared<platform::engine::Material>("Old");
+  UIHelper::SetMeshRendererMatAsync(&mesh->transform(), "Glow.mat");
+  ASSERT_EQ(materialLoads.size(), 1u);
+  materialLoads[0](1, nullptr);
+  EXPECT_EQ(meshRenderer->sharedMaterial->shader(), "Old");
+  UIHelper::SetMeshRendererMatAsync(&mesh->transform(), "Glow.mat");
+  materialLoads[1](2, std::make_shared<ui::Material>("Glow.mat", R"({"shader": "Glow", "floats": {"_Power": 2}})"));
+  EXPECT_EQ(meshRenderer->sharedMaterial->shader(), "Glow");
+  EXPECT_EQ(meshRenderer->material(), meshRenderer->sharedMaterial.get());
+  EXPECT_EQ(meshRenderer->material()->GetFloat("_Power"), 2.0f);
+  UIHelper::SetMeshRendererMatAsync(&mesh->transform(), "Glow.mat");
+  platform::engine::Object::Destroy(mesh);
+  engine.RunFrame(0.02f);
+  materialLoads[2](3, std::make_shared<ui::Material>("Glow.mat", R"({"shader": "Late"})"));
+  // Nothing to load for: no renderer on the object.
+  UIHelper::SetMeshRendererMatAsync(&sprite->transform(), "Glow.mat");
+  EXPECT_EQ(materialLoads.size(), 3u);
 }
 
 TEST_F(UIHelperImagesTest, GreyingWithoutTextsLeavesTextsAndOutlines) {

@@ -9,12 +9,17 @@
 #include "platform/gui/GuiLua.h"
 #include "platform/gui/PointerInput.h"
 #include "platform/gui/Registration.h"
+#include "platform/skeleton/SkeletonAnimation.h"
 #include "support/ScriptFixture.h"
 #include "ui/JumpingNumberTextComponent.h"
 #include "ui/NodeSwapButton.h"
 #include "ui/UIExtend.h"
 #include "ui/UILua.h"
+#include "ui/UIDraggableButton.h"
+#include "ui/UIEventTrigger.h"
+#include "ui/UIPanel.h"
 #include "ui/UIRegistration.h"
+#include "ui/WidgetBinders.h"
 
 namespace ui {
 namespace {
@@ -78,6 +83,55 @@ TEST_F(WidgetScriptTest, CountersTriggersTweensAndThePointerFromScripts) {
     local ok, err = pcall(ui.UIExtend.NormalizeScrollDistance, scroll, 3, 1)
     assert(not ok and tostring(err):find("Invalid Vector3 index!"), tostring(err))
   )"));
+}
+
+// The widgets' binders and both skeleton kinds' write their components into
+// the panel's table, where the scripts use them; the one-argument trigger
+// lookup adds a selectable for a transform only.
+TEST_F(WidgetScriptTest, BindersHandWidgetsAndSkeletonsToThePanelsTable) {
+  GameObject* panel = GameObject::Create("Panel");
+  panel->AddComponent<UIPanel>();
+  auto child = [panel](const char* name) {
+    GameObject* object = GameObject::Create(name);
+    object->SetParent(panel);
+    object->AddComponent<platform::gui::RectTransform>();
+    return object;
+  };
+  GameObject* simple = child("Simple");
+  simple->AddComponent<SimpleButton>();
+  simple->AddComponent<UISimpleButtonBinder>();
+  GameObject* trigger = child("Trigger");
+  trigger->AddComponent<UIEventTrigger>();
+  trigger->AddComponent<UIEventTriggerBinder>();
+  GameObject* drag = child("Drag");
+  drag->AddComponent<UIDraggableButton>();
+  drag->AddComponent<UIDraggableButtonBinder>();
+  child("Spine")->AddComponent<platform::skeleton::SkeletonGraphic>();
+  panel->transform().Find("Spine")->gameObject()->AddComponent<UISkeletonGraphicBinder>();
+  child("Actor")->AddComponent<platform::skeleton::SkeletonAnimation>();
+  panel->transform().Find("Actor")->gameObject()->AddComponent<UISkeletonAnimationBinder>();
+  for (const char* name : {"ByObject", "ByTransform", "ByTransformNoAdd"}) child(name);
+  env->SetGlobal("panel", platform::engine::GameObjectHandle{panel});
+  EXPECT_TRUE(Run(R"(
+    local t = {}
+    panel:GetComponent("UIPanel"):BindLua(t)
+    t.Simple:SetSelected(true)
+    local downs = 0
+    t.Trigger:SetOnDown(function() downs = downs + 1 end)
+    t.Drag:AddClickListener(function() end)
+    assert(t.Spine.name == "Spine" and t.Actor.name == "Actor")
+    ui.UIExtend.SetSkeletonAnimation(t.Spine, 0, "", true)
+    ui.UIExtend.SetSkeletonSkin(t.Actor, "")
+    local find = function(name) return panel.transform:Find(name) end
+    assert(ui.UIEventTrigger.Get(find("ByObject").gameObject))
+    assert(ui.UIEventTrigger.Get(find("ByTransform")))
+    assert(ui.UIEventTrigger.Get(find("ByTransformNoAdd"), false))
+    assert(find("ByObject").gameObject:GetComponent("Selectable") == nil)
+    assert(find("ByTransform").gameObject:GetComponent("Selectable") ~= nil)
+    assert(find("ByTransformNoAdd").gameObject:GetComponent("Selectable") == nil)
+  )"));
+  EXPECT_TRUE(simple->GetComponent<SimpleButton>()->isSelected());
+  EXPECT_TRUE(trigger->GetComponent<UIEventTrigger>()->onDown);
 }
 
 }  // namespace

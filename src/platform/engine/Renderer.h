@@ -23,6 +23,11 @@ class Renderer : public Component {
   // The renderer's own material: a copy of the shared one made on first use
   // (a fresh default one without it), so that changes reach this object only.
   Material* material();
+  // The renderer's materials become exactly this one, as its own (null: none).
+  void SetMaterials(std::shared_ptr<Material> only) {
+    sharedMaterial = only;
+    ownMaterial_ = std::move(only);
+  }
 
   // Keeps a copy of the block; an empty block takes the overrides away.
   void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }

@@ -188,14 +188,15 @@ SceneFile::ObjectEntry ReadEntry(std::string_view file, const nlohmann::json& en
   return object;
 }
 
-void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_view file) {
+// The root's own active flag is left to the caller, which keeps the root
+// inactive until the whole tree is made.
+void Fill(GameObject& object, const SceneFile::ObjectEntry& entry, std::string_view file, bool isRoot = false) {
   object.SetTag(entry.tag);
   object.transform().localPosition = entry.position;
   object.transform().localRotation = entry.rotation;
   object.transform().localScale = entry.scale;
   object.SetLayer(entry.layer);
-  // Before the components: an inactive object's components wait for their Awake.
-  object.SetActive(entry.active);
+  if (!isRoot) object.SetActive(entry.active);
   for (size_t i = 0; i < entry.components.size(); ++i) {
     const std::string& type = entry.components[i];
     auto found = Registry().find(type);
@@ -310,19 +311,24 @@ SceneFile SceneFile::Parse(std::string_view file, std::string_view text) {
 }
 
 namespace {
-// Fills one root's tree and then runs the path references its readers asked for.
+// Fills one root's tree, runs the path references its readers asked for and
+// only then wakes it: the tree is built inactive, so that every Awake of the
+// file sees its component's authored fields and references, as an engine's
+// loaded objects do.
 void FillTree(GameObject& root, const SceneFile::ObjectEntry& entry, std::string_view file) {
   std::vector<Fixup> fixups;
   std::vector<Fixup>* outer = g_fixups;
   g_fixups = &fixups;
+  root.SetActive(false);
   try {
-    Fill(root, entry, file);
+    Fill(root, entry, file, true);
   } catch (...) {
     g_fixups = outer;
     throw;
   }
   g_fixups = outer;
   for (Fixup& fixup : fixups) fixup.assign(AtPath(&root, fixup.path));
+  root.SetActive(entry.active);
 }
 }  // namespace
 

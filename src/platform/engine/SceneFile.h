@@ -91,8 +91,9 @@ class SceneFile {
 
   // For field readers: `assign` gets the object at the "/"-separated path of
   // child names below the root of the file's tree being built ("" is the root
-  // itself), or null, once the whole tree is made and before Build or
-  // BuildTemplate returns. Called outside a build, it assigns at once from
+  // itself), or null, once the whole tree is made, before any component of
+  // the tree wakes (each root's tree is built inactive and activated after its
+  // references are set). Called outside a build, it assigns at once from
   // `from`'s root.
   static void ResolveLater(GameObject& from, std::string path, std::function<void(GameObject*)> assign);
   // The asset at the address read as a T by the installed resolver (the

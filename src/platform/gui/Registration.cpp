@@ -100,6 +100,8 @@ void CopyInputField(const InputField& from, InputField& to) {
   to.SetTextWithoutNotify(from.text());
 }
 
+}  // namespace
+
 void ReadLayoutGroup(HorizontalOrVerticalLayoutGroup& g, const Fields& f) {
   if (f.Has("padding")) {
     engine::Vector4 p(static_cast<float>(g.padding.left), static_cast<float>(g.padding.right),
@@ -124,6 +126,8 @@ void CopyLayoutGroup(const HorizontalOrVerticalLayoutGroup& from, HorizontalOrVe
   to.childForceExpandWidth = from.childForceExpandWidth;
   to.childForceExpandHeight = from.childForceExpandHeight;
 }
+
+namespace {
 
 void ReadText(Text& t, const Fields& f) {
   ReadGraphic(t, f);

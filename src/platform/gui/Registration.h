@@ -7,8 +7,19 @@
 // Main thread only.
 #pragma once
 
+namespace platform::engine {
+class ComponentFields;
+}
+
 namespace platform::gui {
 
+class HorizontalOrVerticalLayoutGroup;
+
 void RegisterComponents();
+
+// The fields of the engine's layout groups, for the groups derived from them
+// that register under names of their own.
+void ReadLayoutGroup(HorizontalOrVerticalLayoutGroup& group, const engine::ComponentFields& fields);
+void CopyLayoutGroup(const HorizontalOrVerticalLayoutGroup& from, HorizontalOrVerticalLayoutGroup& to);
 
 }  // namespace platform::gui

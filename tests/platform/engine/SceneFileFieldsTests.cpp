@@ -1,6 +1,6 @@
-// Fields set in a scene file reach the reader their component type registered,
-// right after the component is added; fields no reader can take are refused
-// when the file is read.
+// Fields set in a scene file reach the reader their component type registered
+// before any component of the file wakes; fields no reader can take are
+// refused when the file is read.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,9 +21,37 @@ struct Marker : Component {
   std::string file;
 };
 
+// Notes in Awake what its fields and its reference said by then.
+struct Waker : Component {
+  int speed = 0;
+  ObjectRef<GameObject> target;
+  int speedAtAwake = -1;
+  std::string targetAtAwake = "(unset)";
+  int awakeCount = 0;
+
+ protected:
+  void Awake() override {
+    ++awakeCount;
+    speedAtAwake = speed;
+    targetAtAwake = target ? target.Get()->name() : "(none)";
+  }
+};
+
 class SceneFileFieldsTest : public ::testing::Test {
  protected:
   SceneFileFieldsTest() {
+    SceneFile::RegisterComponent(
+        "Test.Waker", [](GameObject& o) { o.AddComponent<Waker>(); },
+        [](GameObject& o, std::string_view, std::string_view fields) {
+          const nlohmann::json j = nlohmann::json::parse(fields);
+          Waker* waker = o.GetComponent<Waker>();
+          waker->speed = j.value("speed", 0);
+          if (!j.contains("target")) return;
+          ObjectRef<Waker> held(waker);
+          SceneFile::ResolveLater(o, j["target"].get<std::string>(), [held](GameObject* found) {
+            if (Waker* w = held.Get()) w->target = found;
+          });
+        });
     SceneFile::RegisterComponent(
         "Test.Marker", [](GameObject& o) { o.AddComponent<Marker>(); },
         [](GameObject& o, std::string_view file, std::string_view fields) {
@@ -45,6 +73,30 @@ TEST_F(SceneFileFieldsTest, TheReaderGetsTheComponentsFieldsAndTheFile) {
   EXPECT_EQ(nlohmann::json::parse(a->fields), nlohmann::json::parse(R"({"speed": 2})"));
   EXPECT_EQ(a->file, "Stage.scene");
   EXPECT_TRUE(GameObject::Find("b")->GetComponent<Marker>()->fields.empty());
+}
+
+// References to objects later in the file, and deeper, are set too; an
+// inactive object's component waits and a template's never wakes.
+TEST_F(SceneFileFieldsTest, EveryAwakeOfAFileSeesItsFieldsAndReferences) {
+  const char* text = R"({"objects": [{"name": "Root", "children": [
+    {"name": "First", "components": [{"$type": "Test.Waker", "speed": 3, "target": "Later/Deep"}]},
+    {"name": "Asleep", "active": false, "components": [{"$type": "Test.Waker", "speed": 4}]},
+    {"name": "Later", "children": [{"name": "Deep"}]}]}]})";
+  SceneFile::Parse("Stage.scene", text).Build();
+  const Waker* first = GameObject::Find("First")->GetComponent<Waker>();
+  EXPECT_EQ(first->awakeCount, 1);
+  EXPECT_EQ(first->speedAtAwake, 3);
+  EXPECT_EQ(first->targetAtAwake, "Deep");
+  EXPECT_TRUE(GameObject::Find("Root")->activeSelf());
+  GameObject* asleep = GameObject::Find("Root")->transform().Find("Asleep")->gameObject();
+  EXPECT_EQ(asleep->GetComponent<Waker>()->awakeCount, 0);
+  asleep->SetActive(true);
+  EXPECT_EQ(asleep->GetComponent<Waker>()->speedAtAwake, 4);
+
+  GameObject* made = SceneFile::Parse("Stage.prefab", text).BuildTemplate();
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->activeSelf());
+  EXPECT_EQ(made->transform().Find("First")->gameObject()->GetComponent<Waker>()->awakeCount, 0);
 }
 
 TEST_F(SceneFileFieldsTest, FieldsNoReaderCanTakeAreRefused) {
