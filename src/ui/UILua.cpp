@@ -325,6 +325,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   RegisterBinderLua(env);
   RegisterHelperLua(env);
   RegisterRichTextLua(env);
+  RegisterClientWidgetLua(env);
   RegisterStartupLua(env);
 }
 

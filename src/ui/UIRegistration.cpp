@@ -330,6 +330,7 @@ void RegisterUiComponents() {
           to.SetCamera(from.Camera());
         });
     RegisterWidgetComponents();
+    RegisterClientWidgetComponents();
     return true;
   }();
   (void)registered;
