@@ -119,6 +119,8 @@ void BindPolygon(platform::lua::LuaEnv& env) {
 void BindApng(platform::lua::LuaEnv& env) {
   env.Class<ApngPlayer>("ui.ApngPlayer")
       .Base<Component>()
+      .Property("frameCount", [](const ApngPlayer& p) { return p.handle() ? static_cast<int>(p.handle()->frames().size()) : 0; })
+      .Property("frameId", [](const ApngPlayer& p) { return static_cast<int>(p.frameId()); })
       .Property("m_Texture", [](const ApngPlayer& p) { return p.m_Texture.Get(); },
                 [](ApngPlayer& p, platform::gui::RawImage* image) { p.m_Texture = image; })
       // A string that opens with the PNG signature is the file's bytes; any other a path.

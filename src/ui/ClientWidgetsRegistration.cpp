@@ -12,6 +12,7 @@
 #include "ui/AttrPolygon.h"
 #include "ui/CommonButton.h"
 #include "ui/UIAnimations.h"
+#include "ui/UIStyledClickRichText.h"
 #include "ui/RollNotice.h"
 #include "ui/UIRegistration.h"
 #include "ui/WritingTexts.h"
@@ -88,6 +89,10 @@ void RegisterWidgets() {
   SceneFile::RegisterComponent<Polygon2D4Raycast>("Polygon2D4Raycast");
   SceneFile::RegisterComponent<Polygon2DImage>("Polygon2DImage");
   SceneFile::RegisterComponent<UIHeroDrag>("UIHeroDrag");
+  RegisterComponentFields<UIStyledClickRichText>(
+      "UIStyledClickRichText",
+      [](UIStyledClickRichText& c, const ComponentFields& f) { f.Ref("text", c, &UIStyledClickRichText::text); },
+      [](const UIStyledClickRichText& from, UIStyledClickRichText& to) { to.text = from.text; });
   RegisterComponentFields<UIBlinkAnimation>(
       "UIBlinkAnimation",
       [](UIBlinkAnimation& a, const ComponentFields& f) {

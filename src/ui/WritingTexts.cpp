@@ -39,21 +39,31 @@ void WritingTexts::Begin(const std::string& message, float time, std::function<v
   if (done) done();
 }
 
-void WritingTexts::Replace(std::u16string_view from, std::u16string_view to, std::size_t begin, std::size_t end) {
-  end = std::min(end, m_Content.size());
-  for (std::size_t at = m_Content.find(from, begin); at != std::u16string::npos && at + from.size() <= end;
-       at = m_Content.find(from, at + from.size())) {
-    m_Content.replace(at, from.size(), to);
+void WritingTexts::Mask(RichGap& gap) {
+  const std::size_t end = std::min(static_cast<std::size_t>(gap.end) + 1, m_Content.size());
+  for (const bool closing : {false, true}) {
+    const std::u16string_view tag = closing ? RICH_CO_END : RICH_CO;
+    const std::u16string_view mask = closing ? RICH_CO_END_MASK : RICH_CO_MASK;
+    for (std::size_t at = m_Content.find(tag, static_cast<std::size_t>(gap.start));
+         at != std::u16string::npos && at + tag.size() <= end; at = m_Content.find(tag, at + tag.size())) {
+      m_Content.replace(at, tag.size(), mask);
+      gap.masked.emplace_back(static_cast<int>(at), closing);
+    }
   }
+}
+
+void WritingTexts::Unmask(const RichGap& gap) {
+  for (const auto& [at, closing] : gap.masked)
+    m_Content.replace(static_cast<std::size_t>(at), closing ? RICH_CO_END_MASK.size() : RICH_CO_MASK.size(),
+                      closing ? RICH_CO_END : RICH_CO);
 }
 
 void WritingTexts::CollectColourGroups() {
   int open = -1;
   int close = -1;
   auto closeGroup = [&] {
-    m_RichGaps.emplace_back(open, close);
-    Replace(RICH_CO, RICH_CO_MASK, static_cast<std::size_t>(open), static_cast<std::size_t>(close) + 1);
-    Replace(RICH_CO_END, RICH_CO_END_MASK, static_cast<std::size_t>(open), static_cast<std::size_t>(close) + 1);
+    m_RichGaps.push_back(RichGap{open, close, {}});
+    Mask(m_RichGaps.back());
     open = close = -1;
   };
   // Every shortest run from '<' to the next '>' on one line, left to right.
@@ -102,10 +112,9 @@ void WritingTexts::Update() {
   m_Content.erase(static_cast<std::size_t>(m_Index), COLOR_KEY.size());
   // The fraction of a character left over is dropped.
   m_Index = std::min(m_Index + static_cast<int>(m_AccumTime / m_Speed), m_MsgLength);
-  while (!m_RichGaps.empty() && m_RichGaps.front().first <= m_Index) {
-    const auto [start, end] = m_RichGaps.front();
-    Replace(RICH_CO_MASK, RICH_CO, static_cast<std::size_t>(start), static_cast<std::size_t>(end) + 1);
-    Replace(RICH_CO_END_MASK, RICH_CO_END, static_cast<std::size_t>(start), static_cast<std::size_t>(end) + 1);
+  while (!m_RichGaps.empty() && m_RichGaps.front().start <= m_Index) {
+    const int end = m_RichGaps.front().end;
+    Unmask(m_RichGaps.front());
     m_RichGaps.pop_front();
     if (m_Index <= end) m_Index = end + 1;
   }
@@ -124,10 +133,7 @@ void WritingTexts::Complete() {
   if (!m_Text || m_MsgLength <= 0 || m_Speed <= 0) return;
   m_Content.erase(static_cast<std::size_t>(m_Index), COLOR_KEY.size());
   m_Content.erase(static_cast<std::size_t>(m_MsgLength), RICH_CO_END.size());
-  if (!m_RichGaps.empty()) {
-    Replace(RICH_CO_MASK, RICH_CO, 0, m_Content.size());
-    Replace(RICH_CO_END_MASK, RICH_CO_END, 0, m_Content.size());
-  }
+  for (const RichGap& gap : m_RichGaps) Unmask(gap);
   Finish();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -27,6 +28,7 @@ class WritingTexts : public platform::engine::Component {
   // Each mask is as long as the tag it hides: no index moves when tags are masked.
   static constexpr std::u16string_view RICH_CO_MASK = u"|color!#";
   static constexpr std::u16string_view RICH_CO_END_MASK = u"|@color|";
+  static_assert(RICH_CO.size() == RICH_CO_MASK.size() && RICH_CO_END.size() == RICH_CO_END_MASK.size());
 
   platform::engine::ObjectRef<platform::gui::Text> m_Text;
 
@@ -44,15 +46,25 @@ class WritingTexts : public platform::engine::Component {
   void Update() override;
 
  private:
+  // A colour group: its first and last index and the places of the tags it
+  // masked (true: a closing tag), so that only those are restored and a
+  // message that itself holds a mask's text keeps it.
+  struct RichGap {
+    int start = 0;
+    int end = 0;
+    std::vector<std::pair<int, bool>> masked;
+  };
+
   void CollectColourGroups();
-  void Replace(std::u16string_view from, std::u16string_view to, std::size_t begin, std::size_t end);
+  void Mask(RichGap& gap);
+  void Unmask(const RichGap& gap);
   // Past the end of a tag it stopped in and past the second half of a surrogate pair.
   void SkipUnbreakable();
   void Show();
   void Finish();
 
   std::u16string m_Content;
-  std::deque<std::pair<int, int>> m_RichGaps;
+  std::deque<RichGap> m_RichGaps;
   int m_MsgLength = 0;
   float m_Speed = 0.0f;
   std::function<void()> m_Callback;

@@ -3,6 +3,8 @@
 // dropped on heroes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/gui/Registration.h"
 #include "ui/CommonButton.h"
 #include "ui/UIAnimations.h"
+#include "ui/UIStyledClickRichText.h"
 
 namespace ui {
 namespace {
@@ -271,6 +274,41 @@ TEST_F(ClientWidgetsTest, AHeroDroppedOnTwoOthersReportsTheFirstHit) {
   EXPECT_EQ(seen, (std::vector<std::string>{"start", "finish", "Above"}));
   EXPECT_EQ(dragged->gameObject()->GetComponent<RectTransform>()->anchoredPosition(), (Vector2{-400, 0}));
   EXPECT_TRUE(dragged->clickable);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST_F(ClientWidgetsTest, AClickOnALinkLogsItsText) {
+  auto font = platform::gui::Font::Read("Fonts/DejaVuSans.ttf", [] {
+    std::ifstream in(CLIENT_CONTENT_DIR "/Assets/ResourcesAb/Fonts/DejaVuSans.ttf", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }());
+  auto* styled = Make<platform::gui::StyledText>("Rich");
+  styled->GetComponent<RectTransform>()->SetSizeDelta({400, 60});
+  styled->font = font;
+  styled->fontSize = 20;
+  styled->SetText("Go <b>to</b> <link=\"shop\">the <i>shop</i></link> now");
+  auto* click = styled->gameObject()->AddComponent<UIStyledClickRichText>();
+  const auto links = styled->links();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].id, "shop");
+  EXPECT_EQ(links[0].text, "the shop");
+  EXPECT_GT(links[0].rect.width, 0.0f);
+  // The canvas places the rect's centre at the screen's; the rect starts 200 to the left.
+  const Vector2 onLink{960 - 200 + links[0].rect.x + 200 + links[0].rect.width / 2, 540 + 30 - links[0].rect.height / 2};
+  platform::engine::LogCapture log;
+  PointerEventData data;
+  data.position = onLink;
+  click->OnPointerClick(data);
+  data.position = {960 - 195, 540 + 25};
+  click->OnPointerClick(data);
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_NE(log.Entries()[0].message.find("the shop"), std::string::npos);
+  EXPECT_EQ(styled->FindIntersectingLink({960 + 199, 540 - 29}, nullptr), -1);
 }
 
 }  // namespace

@@ -155,10 +155,12 @@ TEST_F(UtilsExtendTest, CreateDirectoryTellsNewFromExistingAndFailing) {
 }
 
 TEST_F(UtilsExtendTest, TicksAreLocalMillisecondsSinceYearOne) {
-  const std::time_t now = std::time(nullptr);
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&now, &local);
-  const std::int64_t expected = (static_cast<std::int64_t>(now) + local.tm_gmtoff + 62135596800LL) * 1000;
+  localtime_r(&seconds, &local);
+  const std::int64_t unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  const std::int64_t expected = unixMs + (static_cast<std::int64_t>(local.tm_gmtoff) + 62135596800LL) * 1000;
   EXPECT_NEAR(static_cast<double>(UtilsExtend::GetTicketCount()), static_cast<double>(expected), 1000.0);
 }
 
