@@ -19,6 +19,7 @@
 #include "platform/gui/Registration.h"
 #include "ui/ApngPlayer.h"
 #include "ui/RollNotice.h"
+#include "ui/UIRegistration.h"
 #include "ui/UtilsExtend.h"
 #include "ui/WritingTexts.h"
 
@@ -72,6 +73,7 @@ BENCHMARK(BM_TypewriterFrame);
 
 void BM_RollNoticeFrame(benchmark::State& state) {
   platform::gui::RegisterComponents();
+  ui::RegisterUiComponents();
   Engine engine(std::make_unique<VirtualClock>());
   platform::engine::Tween::Reserve(16);
   GameObject* band = GameObject::Create("Band");

@@ -9,6 +9,7 @@ local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
 local StartupSample = require("Framework.StartupSample")
 local WidgetsSample = require("Framework.WidgetsSample")
+local ClientWidgetsSample = require("Framework.ClientWidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
 
@@ -104,6 +105,7 @@ function Update(deltaTime, unscaledDeltaTime)
   UISample.Poll(LanguageSample.Done())
   StartupSample.Poll()
   WidgetsSample.Poll(UISample.Done())
+  ClientWidgetsSample.Poll(WidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -111,7 +113,7 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() then
+        WidgetsSample.Done() and ClientWidgetsSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
