@@ -93,7 +93,7 @@ end
 
 local function PlayApng()
   local player = Node("Apng").gameObject:GetComponent("ApngPlayer")
-  player:Load(platform.engine.Application.dataPath .. "/ResourcesAb/UI/Apng/Loading.png")
+  player:Load(platform.engine.Application.dataPath .. "/Assets/ResourcesAb/UI/Apng/Loading.png")
   local ok = pcall(function() player:Load("no such file.png") end)
   Util.Say("UI: apng loaded " .. player.frameCount .. " frames, a missing file " .. (ok and "accepted" or "refused"))
   return player
@@ -114,8 +114,7 @@ local function LoadModels()
   end
 end
 
-function ClientWidgetsSample.Poll(ready)
-  if done or not ready then return end
+local function Step()
   if step == 0 then
     step = 1
     ui.UIResLoaderManager.LoadViewAsync(kPath, function(id, loaded)
@@ -163,6 +162,16 @@ function ClientWidgetsSample.Poll(ready)
     Util.Say("UI: models delivered " .. table.concat(seen.models, ","))
     Util.Say("UI: model " .. ((seen.fitted and seen.fitted ~= 1) and "fitted" or "not fitted") ..
       (#seen.models == 1 and seen.models[1]:sub(1, 1) == "2" and ", first one destroyed" or ", first one kept"))
+    done = true
+  end
+end
+
+-- A failing step is said and ends the sample, so that the flow still quits.
+function ClientWidgetsSample.Poll(ready)
+  if done or not ready then return end
+  local ok, message = pcall(Step)
+  if not ok then
+    Util.Say("UI: client widgets sample failed: " .. tostring(message))
     done = true
   end
 end
