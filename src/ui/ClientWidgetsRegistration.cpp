@@ -20,6 +20,7 @@
 namespace ui {
 
 using platform::engine::ComponentFields;
+using platform::engine::CopyRemap;
 using platform::engine::GameObject;
 using platform::engine::ObjectRef;
 using platform::engine::RegisterComponentFields;
@@ -92,7 +93,7 @@ void RegisterWidgets() {
   RegisterComponentFields<UIStyledClickRichText>(
       "UIStyledClickRichText",
       [](UIStyledClickRichText& c, const ComponentFields& f) { f.Ref("text", c, &UIStyledClickRichText::text); },
-      [](const UIStyledClickRichText& from, UIStyledClickRichText& to) { to.text = from.text; });
+      [](const UIStyledClickRichText& from, UIStyledClickRichText& to) { to.text = CopyRemap::Of(from.text.Get()); });
   RegisterComponentFields<UIBlinkAnimation>(
       "UIBlinkAnimation",
       [](UIBlinkAnimation& a, const ComponentFields& f) {
@@ -180,14 +181,15 @@ void RegisterClientWidgetComponents() {
         f.Get("cacheSize", n.cacheSize);
       },
       [](const RollNotice& from, RollNotice& to) {
-        to.templateList = from.templateList;
+        to.templateList.clear();
+        for (const auto& held : from.templateList) to.templateList.emplace_back(CopyRemap::Of(held.Get()));
         to.speed = from.speed;
         to.space = from.space;
         to.cacheSize = from.cacheSize;
       });
   RegisterComponentFields<WritingTexts>(
       "WritingTexts", [](WritingTexts& w, const ComponentFields& f) { f.Ref("m_Text", w, &WritingTexts::m_Text); },
-      [](const WritingTexts& from, WritingTexts& to) { to.m_Text = from.m_Text; });
+      [](const WritingTexts& from, WritingTexts& to) { to.m_Text = CopyRemap::Of(from.m_Text.Get()); });
   RegisterComponentFields<AttrPolygon>(
       "AttrPolygon",
       [](AttrPolygon& p, const ComponentFields& f) {
@@ -209,7 +211,7 @@ void RegisterClientWidgetComponents() {
       });
   RegisterComponentFields<ApngPlayer>(
       "ApngPlayer", [](ApngPlayer& p, const ComponentFields& f) { f.Ref("m_Texture", p, &ApngPlayer::m_Texture); },
-      [](const ApngPlayer& from, ApngPlayer& to) { to.m_Texture = from.m_Texture; });
+      [](const ApngPlayer& from, ApngPlayer& to) { to.m_Texture = CopyRemap::Of(from.m_Texture.Get()); });
 }
 
 }  // namespace ui

@@ -56,6 +56,13 @@ expect "$data/client.txt" "[lua] UI: dump of SamplePanel written"
 expect "$data/client.txt" "[lua] UI: start bar 1, progress bar 1, resource check 100% after"
 expect "$data/client.txt" "[lua] UI: version v1.0.0, layer Top bound, UI camera stacked"
 expect "$data/client.txt" "[lua] UI: strip 3 points, 6 vertices"
+# The client widgets: notices, typing, long press, heroes, the APNG and the model slot.
+expect "$data/client.txt" "[lua] UI: long press, no click"
+expect "$data/client.txt" "[lua] UI: hero dropped on HeroB"
+expect "$data/client.txt" "[lua] UI: notices 3 shown, finished once"
+expect "$data/client.txt" "[lua] UI: typed \"Ready, <color=#ffcc00>commander</color>!\""
+expect "$data/client.txt" "[lua] UI: apng 4 frames, looped"
+expect "$data/client.txt" "[lua] UI: model fitted, first one destroyed"
 expect "$data/client/ui_dump.txt" "SamplePanel"
 expect "$data/client/ui_dump.txt" "Hint [inactive]"
 # The panel was made once the font was held, so its texts took it.

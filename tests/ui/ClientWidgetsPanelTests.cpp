@@ -44,13 +44,15 @@ TEST_F(ClientWidgetsPanelTest, ThePanelWiresItsWidgetsByPath) {
   ASSERT_NE(band, nullptr);
   ASSERT_EQ(band->templateList.size(), 2u);
   EXPECT_EQ(band->templateList[1].Get()->name(), "Long");
+  // The copy's references are to its own objects, not to the template's.
+  EXPECT_EQ(band->templateList[1].Get()->transform().parent(), &band->transform());
   EXPECT_EQ(band->speed, 2000);
   auto* typed = panel->transform().Find("Typed")->gameObject()->GetComponent<WritingTexts>();
   ASSERT_NE(typed, nullptr);
-  EXPECT_NE(typed->m_Text.Get(), nullptr);
+  EXPECT_EQ(typed->m_Text.Get(), typed->GetComponent<platform::gui::Text>());
   auto* apng = panel->transform().Find("Apng")->gameObject()->GetComponent<ApngPlayer>();
   ASSERT_NE(apng, nullptr);
-  EXPECT_NE(apng->m_Texture.Get(), nullptr);
+  EXPECT_EQ(apng->m_Texture.Get(), apng->GetComponent<platform::gui::RawImage>());
   EXPECT_NE(panel->transform().Find("Press")->gameObject()->GetComponent<UICommonButtonBinder>(), nullptr);
   apng->Load(std::string(CLIENT_CONTENT_DIR) + "/Assets/ResourcesAb/UI/Apng/Loading.png");
   EXPECT_EQ(apng->handle()->frames().size(), 4u);
