@@ -326,6 +326,7 @@ void RegisterUiLua(platform::lua::LuaEnv& env) {
   RegisterBinderLua(env);
   RegisterHelperLua(env);
   RegisterRichTextLua(env);
+  RegisterClientWidgetLua(env);
   RegisterStartupLua(env);
   RegisterListLua(env);
 }

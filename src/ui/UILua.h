@@ -34,6 +34,9 @@ void RegisterHelperLua(platform::lua::LuaEnv& env);
 // Tweens, the pointer and the widgets: buttons, counters, triggers, draggable
 // buttons (part of RegisterHelperLua, before the functions that return tweens).
 void RegisterWidgetLua(platform::lua::LuaEnv& env);
+// The notice band, typewriter, attribute polygon, APNG player and script
+// utilities (part of RegisterUiLua).
+void RegisterClientWidgetLua(platform::lua::LuaEnv& env);
 // The rich text's parser (part of RegisterUiLua).
 void RegisterRichTextLua(platform::lua::LuaEnv& env);
 

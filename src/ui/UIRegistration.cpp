@@ -350,6 +350,7 @@ void RegisterUiComponents() {
         });
     RegisterWidgetComponents();
     RegisterRichTextComponents();
+    RegisterClientWidgetComponents();
     return true;
   }();
   (void)registered;

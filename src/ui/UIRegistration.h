@@ -12,5 +12,8 @@ void RegisterUiComponents();
 // The dispatcher's bar calls to StartGameLoadingBar and UIProgressBar (part of
 // RegisterUiComponents; again replaces them with the same).
 void InstallStartupBarTargets();
+// The notice band, typewriter, attribute polygon, APNG player, client widgets
+// and animations (part of RegisterUiComponents).
+void RegisterClientWidgetComponents();
 
 }  // namespace ui

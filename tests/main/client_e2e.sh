@@ -66,6 +66,13 @@ expect "$data/client.txt" "[lua] UI: long press on the list item seen"
 expect "$data/client.txt" "[lua] UI: drag at 20 degrees scrolled the list"
 expect "$data/client.txt" "[lua] UI: the draggable button stayed in its box (moved 170, 80), clicks 0"
 expect "$data/client.txt" "[lua] UI: label \"A label far t...\""
+# The client widgets: notices, typing, long press, heroes, the APNG and the model slot.
+expect "$data/client.txt" "[lua] UI: long press, no click"
+expect "$data/client.txt" "[lua] UI: hero dropped on HeroB"
+expect "$data/client.txt" "[lua] UI: notices 3 shown, finished once"
+expect "$data/client.txt" "[lua] UI: typed \"Ready, <color=#ffcc00>commander</color>!\""
+expect "$data/client.txt" "[lua] UI: apng 4 frames, looped"
+expect "$data/client.txt" "[lua] UI: model fitted, first one destroyed"
 expect "$data/client/ui_dump.txt" "SamplePanel"
 expect "$data/client/ui_dump.txt" "Hint [inactive]"
 # The panel was made once the font was held, so its texts took it.

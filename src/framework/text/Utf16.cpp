@@ -31,6 +31,12 @@ void Append(std::string& out, char32_t cp) {
 std::string Utf16ToUtf8(std::u16string_view units) {
   std::string out;
   out.reserve(units.size() * 3);
+  Utf16ToUtf8(units, out);
+  return out;
+}
+
+void Utf16ToUtf8(std::u16string_view units, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < units.size(); ++i) {
     const char32_t u = units[i];
     if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
@@ -40,7 +46,6 @@ std::string Utf16ToUtf8(std::u16string_view units) {
       Append(out, u);
     }
   }
-  return out;
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {

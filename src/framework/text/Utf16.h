@@ -12,6 +12,8 @@
 namespace fw {
 
 std::string Utf16ToUtf8(std::u16string_view units);
+// The same into `out`, whose capacity is reused: a warm conversion allocates nothing.
+void Utf16ToUtf8(std::u16string_view units, std::string& out);
 // None for bytes that are not (generalized) UTF-8: bad lead or continuation
 // bytes, overlong forms, code points above U+10FFFF, a cut sequence.
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);

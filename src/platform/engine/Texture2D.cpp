@@ -97,6 +97,28 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> png, std::string* error,
   return true;
 }
 
+bool Texture2D::LoadRawFrame(int width, int height, std::span<const std::uint8_t> rgba) {
+  if (width < 1 || height < 1 ||
+      rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+    Debug::LogError("LoadRawFrame: " + std::to_string(rgba.size()) + " bytes for " + std::to_string(width) + " x " +
+                    std::to_string(height));
+    return false;
+  }
+  // Two owners, this texture's two pointers, mean no one outside holds it.
+  const bool reusable = frame_ && data_.get() == frame_.get() && frame_.use_count() == 2;
+  if (reusable) {
+    frame_->assign(rgba.begin(), rgba.end());
+  } else {
+    frame_ = std::make_shared<std::vector<std::uint8_t>>(rgba.begin(), rgba.end());
+    data_ = frame_;
+  }
+  width_ = width;
+  height_ = height;
+  format_ = TextureFormat::RGBA32;
+  mipChain_ = false;
+  return true;
+}
+
 bool Texture2D::SetPixels(std::span<const Color> colors) {
   if (format_ != TextureFormat::RGBA32) {
     Debug::LogError("SetPixels: only RGBA32 textures take colours");

@@ -91,6 +91,11 @@ class Texture2D final : public Object {
   void SetRawData(std::vector<std::uint8_t> bytes);
   // Shares bytes another holder keeps (they are immutable): no copy.
   void SetRawData(RawTextureData bytes) { data_ = bytes.shared(); }
+  // Takes a frame's RGBA32 pixels (rows bottom first) and its size, the
+  // texture becoming RGBA32 without mips, in one copy: the storage is reused
+  // while no share of it is held elsewhere. False, with an error entry, for a
+  // size below 1 or a pixel count that does not match.
+  bool LoadRawFrame(int width, int height, std::span<const std::uint8_t> rgba);
   void Apply() { ++applyCount_; }
   int applyCount() const { return applyCount_; }
 
@@ -133,6 +138,8 @@ class Texture2D final : public Object {
   float mipMapBias_ = 0.0f;
   bool readable_ = true;
   std::shared_ptr<const std::vector<std::uint8_t>> data_;
+  // The writable storage of the last frame; data_ shares it.
+  std::shared_ptr<std::vector<std::uint8_t>> frame_;
   int applyCount_ = 0;
 };
 

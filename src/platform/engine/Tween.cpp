@@ -40,6 +40,7 @@ struct Core {
   int loops = 1;
   LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;
+  std::shared_ptr<const AnimationCurve> curve;
   bool unscaled = false, autoKill = true, paused = false, started = false, complete = false;
   bool explicitFrom = false;
   int legacyId = 0;
@@ -354,7 +355,7 @@ void Goto(Core& c, float t) {
   const int index = static_cast<int>(std::floor(p / c.duration));
   float fraction = (p - static_cast<float>(index) * c.duration) / c.duration;
   if (c.loopType == LoopType::Yoyo && index % 2 == 1) fraction = 1.0f - fraction;
-  Apply(c, Evaluate(c.ease, fraction), false, false);
+  Apply(c, c.curve ? c.curve->Evaluate(fraction) : Evaluate(c.ease, fraction), false, false);
   Call(c, c.onUpdate);
 }
 
@@ -432,8 +433,16 @@ void Tweener::Play() const {
   if (Core* c = Live(slot_, generation_)) c->paused = false;
 }
 
+const Tweener& Tweener::SetEase(const AnimationCurve& curve) const {
+  if (Core* c = Live(slot_, generation_)) c->curve = std::make_shared<const AnimationCurve>(curve);
+  return *this;
+}
+
 const Tweener& Tweener::SetEase(Ease ease) const {
-  if (Core* c = Live(slot_, generation_)) c->ease = ease;
+  if (Core* c = Live(slot_, generation_)) {
+    c->ease = ease;
+    c->curve.reset();
+  }
   return *this;
 }
 
@@ -721,6 +730,45 @@ void Tween::Reserve(int count) {
     pool.cores.push_back(std::make_unique<Core>());
     pool.cores.back()->slot = slot;
   }
+}
+
+}  // namespace platform::engine
+
+namespace platform::engine {
+
+Tweener Tween::Punch(Object* target, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 punch,
+                     float duration, int vibrato, float elasticity) {
+  if (!set) return {};
+  // The value the punch swings about, read when the tween starts.
+  auto origin = std::make_shared<Vector3>();
+  auto read = [origin, get = std::move(get)] {
+    if (get) *origin = get();
+    return 0.0f;
+  };
+  auto write = [origin, set = std::move(set), punch, vibrato, elasticity](float t) {
+    float s = std::sin(2.0f * std::numbers::pi_v<float> * static_cast<float>(vibrato) * t);
+    if (s < 0) s *= elasticity;
+    set(*origin + punch * ((1.0f - t) * s));
+  };
+  Tweener tween = To(target, std::move(read), std::move(write), 1.0f, duration);
+  tween.SetEase(Ease::Linear);
+  return tween;
+}
+
+Tweener Tween::RotateBy(GameObject* object, Vector3 by, float duration) {
+  if (!object) return {};
+  auto start = std::make_shared<Vector3>();
+  ObjectRef<GameObject> ref(object);
+  auto read = [start, ref] {
+    if (GameObject* o = ref.Get()) *start = o->transform().localRotation.eulerAngles();
+    return 0.0f;
+  };
+  auto write = [start, ref, by](float t) {
+    if (GameObject* o = ref.Get()) o->transform().localRotation = Quaternion::Euler(*start + by * t);
+  };
+  Tweener tween = To(object, std::move(read), std::move(write), 1.0f, duration);
+  tween.SetEase(Ease::Linear);
+  return tween;
 }
 
 }  // namespace platform::engine

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
 
@@ -50,6 +51,8 @@ class Tweener {
   void Complete() const;
 
   const Tweener& SetEase(Ease ease) const;
+  // An authored curve as the ease: the fraction of time maps to its value.
+  const Tweener& SetEase(const AnimationCurve& curve) const;
   const Tweener& SetDelay(float seconds) const;
   // -1 loops for ever (one pass inside a sequence).
   const Tweener& SetLoops(int loops, LoopType type = LoopType::Restart) const;
@@ -118,6 +121,17 @@ class Tween {
                     float duration);
   // Kept until killed when auto-kill is off; an empty sequence is complete.
   static Sequence NewSequence();
+
+  // A punch of the getter's value (read when the tween starts) by `punch`:
+  // at fraction t the offset punch * (1 - t) * s with s = sin(2 pi vibrato t),
+  // its negative half-waves times `elasticity`, so it ends where it began.
+  // Linear by default.
+  static Tweener Punch(Object* target, std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 punch,
+                       float duration, int vibrato, float elasticity);
+  // The object's local rotation turned by `by` Euler degrees, the angles
+  // moved as plain numbers from where they stand at the start (so beyond a
+  // whole turn). Linear by default; nothing for a null object.
+  static Tweener RotateBy(GameObject* object, Vector3 by, float duration);
 
   // Every tween bound to the target; answers how many.
   static int Kill(Object* target, bool complete = false);

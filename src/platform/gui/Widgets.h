@@ -277,8 +277,22 @@ class InputField : public Selectable, public IPointerClickHandler, public ISubmi
 // and rich-text tags kept as given.
 class StyledText : public Graphic {
  public:
+  // A <link="id">...</link> span: its id, its visible text and the rectangle
+  // its characters take in the graphic's own space, on one line of the font's
+  // advances from the rect's upper-left corner (other tags take no room).
+  struct LinkInfo {
+    std::string id;
+    std::string text;
+    Rect rect;
+  };
+
   const std::string& text() const { return text_; }
   void SetText(std::string value);
+  // The links of the text as it stands; none without a font.
+  std::vector<LinkInfo> links() const;
+  // The index of the link under the screen point (seen through the camera,
+  // none for an overlay), or -1.
+  int FindIntersectingLink(Vector2 screenPoint, const engine::Camera* camera) const;
   std::shared_ptr<Font> font;
   float fontSize = 36.0f;
   int fontStyle = 0;

@@ -9,6 +9,7 @@ local NetSample = require("Framework.NetSample")
 local UISample = require("Framework.UISample")
 local StartupSample = require("Framework.StartupSample")
 local WidgetsSample = require("Framework.WidgetsSample")
+local ClientWidgetsSample = require("Framework.ClientWidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
 local RichTextSample = require("Framework.RichTextSample")
@@ -107,6 +108,7 @@ function Update(deltaTime, unscaledDeltaTime)
   WidgetsSample.Poll(UISample.Done())
   RichTextSample.Poll(WidgetsSample.Done())
   require("Framework.ListsSample").Poll(WidgetsSample.Done())
+  ClientWidgetsSample.Poll(WidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -114,7 +116,8 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() and RichTextSample.Done() and require("Framework.ListsSample").Done() then
+        WidgetsSample.Done() and RichTextSample.Done() and require("Framework.ListsSample").Done() and
+        ClientWidgetsSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
