@@ -41,10 +41,10 @@ class PlayableAsset {
 struct TimelineClip {
   double start = 0.0;
   double end = 0.0;
+  std::shared_ptr<PlayableAsset> asset;
   // Seconds into the asset at which the clip begins, and how fast it plays.
   double clipIn = 0.0;
   double timeScale = 1.0;
-  std::shared_ptr<PlayableAsset> asset;
   double duration() const { return end - start; }
 };
 

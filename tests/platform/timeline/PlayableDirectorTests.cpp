@@ -73,7 +73,7 @@ class PlayableDirectorTest : public ::testing::Test {
     clipAsset->length = length;
     clipAsset->looping = looping;
     TrackAsset* track = asset->CreateTrack<TrackAsset>(label + "Track");
-    track->clips.push_back(TimelineClip{start, end, clipIn, scale, clipAsset});
+    track->clips.push_back(TimelineClip{start, end, clipAsset, clipIn, scale});
     return track;
   }
 
@@ -88,7 +88,7 @@ class PlayableDirectorTest : public ::testing::Test {
 TEST_F(PlayableDirectorTest, OnlyClipsOfKindsWithAMakerOnUnmutedTracksGetBehaviours) {
   AddClip("a", 0, 1);
   AddClip("muted", 0, 1)->muted = true;
-  asset->CreateTrack<TrackAsset>("data")->clips.push_back(TimelineClip{0, 1, 0, 1, std::make_shared<UnplayedAsset>()});
+  asset->CreateTrack<TrackAsset>("data")->clips.push_back(TimelineClip{0, 1, std::make_shared<UnplayedAsset>()});
   director->Play();
   EXPECT_EQ(director->behaviourCount(), 1);
   EXPECT_EQ(director->state(), PlayState::Playing);
@@ -216,7 +216,7 @@ TEST_F(PlayableDirectorTest, AControlPlayableShowsItsInstanceOnlyWhileItsClipPla
         return std::make_unique<ControlPlayable>(instance, std::move(inputs));
       });
   asset->CreateTrack<TrackAsset>("control")->clips.push_back(
-      TimelineClip{0.5, 1.0, 0.0, 1.0, std::make_shared<ControlAsset>()});
+      TimelineClip{0.5, 1.0, std::make_shared<ControlAsset>()});
   director->Play();
   ASSERT_TRUE(made);
   EXPECT_FALSE(made.Get()->activeSelf());
