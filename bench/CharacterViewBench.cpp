@@ -57,8 +57,7 @@ void BM_AnimationStepAndMoveBlend(benchmark::State& state) {
     skeleton->Apply();
   }
   int frame = 0;
-  const long long before = bench::t_allocations;
-  for (auto _ : state) {
+  auto step = [&] {
     ++frame;
     for (SkeletonAnimation* skeleton : characters) {
       auto* tracks = skeleton->AnimationState();
@@ -71,6 +70,12 @@ void BM_AnimationStepAndMoveBlend(benchmark::State& state) {
       skeleton->Update(1.0f / 30.0f);
       skeleton->Apply();
     }
+  };
+  // Warm: every action has been replaced once and the ended entries wait for reuse.
+  for (int i = 0; i < 120; ++i) step();
+  const long long before = bench::t_allocations;
+  for (auto _ : state) {
+    step();
     benchmark::DoNotOptimize(characters.front()->appliedTracks().data());
   }
   bench::ReportAllocations(state, before, true);
