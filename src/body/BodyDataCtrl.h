@@ -21,10 +21,12 @@
 #include "platform/gui/Graphic.h"
 #include "platform/skeleton/AnimationState.h"
 #include "platform/skeleton/SkeletonAnimation.h"
+#include "presentation/IHeroBody.h"
 
 namespace body {
 
-class BodyDataCtrl : public platform::engine::Component {
+// The character view reaches a hero's body through view::IHeroBody.
+class BodyDataCtrl : public platform::engine::Component, public view::IHeroBody {
  public:
   using Callback = BodyData::Callback;
 
@@ -48,24 +50,24 @@ class BodyDataCtrl : public platform::engine::Component {
   std::string HeroId;
 
   void SetHeroProf(int heroProf, int heroGender, Callback callback);
-  void SetHeroGender(int heroGender, Callback callback);
+  void SetHeroGender(int heroGender, Callback callback) override;
   void SetHeroId(const std::string& id);
   // Raises std::invalid_argument, naming the digit and its position, for a
   // text that is not hexadecimal; the body is then untouched.
   void SetGeneKey(const std::string& geneKeyStr);
   void SetAutoGen();
   void SetAsBodyPart(int iHeroPorf, int iHeroGender, const std::vector<int>& iBodyPartDefine);
-  void SetResId(int bodyElementDefine, int resId);
+  void SetResId(int bodyElementDefine, int resId) override;
   void SetPartResId(int bodyPartDefine, int resId);
   void SetWeaponResId(int resId);
-  void MergeSkin(int resIdCount, bool instantly, Callback cb, bool doMerge);
-  void MergeSkinNow();
+  void MergeSkin(int resIdCount, bool instantly, Callback cb, bool doMerge) override;
+  void MergeSkinNow() override;
   // False, calling nothing back, while the merge manager is busy; true when
   // the request was admitted.
   bool MergeCoreSkin(int resIdCount, bool instantly, Callback cb);
-  bool AlreadySetResId() const;
-  bool IsSkinNeedMerge() const;
-  void AddListenMergeDone(Callback callback);
+  bool AlreadySetResId() const override;
+  bool IsSkinNeedMerge() const override;
+  void AddListenMergeDone(Callback callback) override;
   bool IsSkinMergedDone() const;
   static void FinishAllSkinMerge();
   void UpdateFromBodyCtrl(BodyDataCtrl* bodyDataCtrl);

@@ -17,7 +17,11 @@
 #include "presentation/AudioManager.h"
 #include "presentation/MusicTurntable.h"
 #include "presentation/SoundWrap.h"
+#include "presentation/AgentAnimationClips.h"
+#include "presentation/CharacterStateRepresent.h"
 #include "presentation/HangUpSystem.h"
+#include "presentation/MaterialEffector.h"
+#include "presentation/RunAbilityPreview.h"
 #include "presentation/HudRegistration.h"
 #include "presentation/RepresentWorld.h"
 #include "presentation/SynRenderSort.h"
@@ -304,6 +308,16 @@ void RegisterPresentation() {
       });
   Register<RepresentWorld>("RepresentWorld");
   Register<HangUpSystem>("HangUpSystem");
+  Register<CharacterNode>("CharacterNode");
+  Register<RunAbilityPreview>("RunAbilityPreview");
+  Register<MaterialEffector>(
+      "MaterialEffector",
+      [](MaterialEffector& effector, const Fields& fields) { fields.Get("SpendTime", effector.SpendTime); },
+      [](const MaterialEffector& from, MaterialEffector& to) {
+        to.SpendTime = from.SpendTime;
+        to.Color = from.Color;
+      });
+  RegisterViewPlayables();
   Register<MoveProxy>(
       "MoveProxy",
       [](MoveProxy& proxy, const Fields& fields) {

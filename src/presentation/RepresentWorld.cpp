@@ -17,7 +17,11 @@
 #include "platform/engine/Time.h"
 #include "presentation/BattleCanvas.h"
 #include "presentation/EntityClient.h"
+#include "presentation/CharactorAnimationControl.h"
+#include "presentation/CharactorRepresent.h"
 #include "presentation/RepresentAssetObjects.h"
+#include "presentation/TimelinePlayer.h"
+#include "presentation/TransformSelector.h"
 #include "presentation/VfxPlayer.h"
 #include "ui/MainCamera.h"
 
@@ -221,15 +225,45 @@ void RepresentWorld::MoveToHight(GameLogic::GameEntity& entity, float hight, flo
   if (EntityClient* client = ClientOf(entity)) client->MoveToHight(hight, duration);
 }
 
-bool RepresentWorld::GetAttachPoint(GameLogic::GameEntity& entity, GameLogic::CharacterBone /*bone*/,
+bool RepresentWorld::GetAttachPoint(GameLogic::GameEntity& entity, GameLogic::CharacterBone bone,
                                     GameLogic::AttachPoint& point) {
-  // Until character views exist every attachment point is the view node.
-  GameObject* node = GetViewNode(entity);
+  // An agent's hang-up point; anything else hangs on its view node.
+  platform::engine::Transform* at = TransformSelector::GetTransform(&entity, bone);
+  GameObject* node = at ? at->gameObject() : GetViewNode(entity);
   if (node == nullptr) return false;
   point.node = node;
   point.position = node->transform().position();
   point.rotation = node->transform().rotation();
   return true;
+}
+
+GameLogic::CharactorRepresent* RepresentWorld::CreateAgentCleint(GameLogic::AgentEntity& agent) {
+  GameObject* object = agent.gameObject();
+  if (!object) return nullptr;
+  if (auto* existing = object->GetComponent<CharactorRepresent>()) return existing;
+  return object->AddComponent<CharactorRepresent>();
+}
+
+GameLogic::TimelinePlayer* RepresentWorld::timelinePlayer() { return &TimelinePlayer::Statics(); }
+
+void RepresentWorld::InsertedEntry::SetTimeScale(float timeScale) {
+  if (entry) entry->timeScale = timeScale;
+}
+
+void RepresentWorld::InsertedEntry::SetMixTime(float mixTime) {
+  if (entry) entry->mixTime = mixTime;
+}
+
+GameLogic::AnimationTrackEntry* RepresentWorld::InsertAnimation(GameLogic::AgentEntity& agent, const std::string& name,
+                                                                float duration) {
+  auto* represent = dynamic_cast<CharactorRepresent*>(agent.GetAgentRepresent());
+  CharactorAnimationControl* animator = represent ? represent->animator.Get() : nullptr;
+  m_inserted.entry = animator ? animator->InsertAnimation(name, duration) : nullptr;
+  return m_inserted.entry ? &m_inserted : nullptr;
+}
+
+void RepresentWorld::FinishPreAnimation(GameLogic::AgentEntity& agent) {
+  if (auto* represent = dynamic_cast<CharactorRepresent*>(agent.GetAgentRepresent())) represent->FinishPreAnimation();
 }
 
 GameObject* RepresentWorld::CreateRepresentObject(const RepresentAsset& asset) {

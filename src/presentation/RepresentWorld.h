@@ -15,6 +15,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Texture2D.h"
+#include "platform/skeleton/AnimationState.h"
 #include "presentation/config/EffectVfx.h"
 #include "platform/gui/Canvas.h"
 
@@ -104,6 +105,13 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
                                                            platform::engine::GameObject* parent) override;
   void ShowInfo(const std::string& key, platform::engine::Vector3 position, std::int32_t style) override;
   void ShowAbilityName(GameLogic::AgentEntity& agent, const std::string& abilityId) override;
+  // Character views: one per agent, with its companions.
+  GameLogic::CharactorRepresent* CreateAgentCleint(GameLogic::AgentEntity& agent) override;
+  GameLogic::TimelinePlayer* timelinePlayer() override;
+  // The entry's writes reach the skeleton's entry; valid for the call.
+  GameLogic::AnimationTrackEntry* InsertAnimation(GameLogic::AgentEntity& agent, const std::string& name,
+                                                  float duration) override;
+  void FinishPreAnimation(GameLogic::AgentEntity& agent) override;
   float ViewRandom(float min, float max) override;
   std::int32_t ViewRandom(std::int32_t min, std::int32_t max) override;
 
@@ -120,6 +128,13 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
   void SetGlobalEffectVfxActive(bool active);
   void MakeBattleCanvas();
   platform::engine::ObjectRef<BattleCanvas> m_battleCanvas;
+  // The inserted animation's entry as the battle tunes it.
+  class InsertedEntry final : public GameLogic::AnimationTrackEntry {
+   public:
+    void SetTimeScale(float timeScale) override;
+    void SetMixTime(float mixTime) override;
+    platform::skeleton::TrackEntry* entry = nullptr;
+  } m_inserted;
   bool m_isHideGlobalEffectVfx = false;
   // The asset each made represent object came from, for its release.
   std::vector<std::pair<platform::engine::ObjectRef<platform::engine::GameObject>, RepresentAsset>> m_madeObjects;

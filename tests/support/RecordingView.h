@@ -153,7 +153,12 @@ struct RecordingView : RecordingWorld {
   std::map<std::uint32_t, std::unique_ptr<RecordingRepresent>> represents;
   RecordingChainHook hook;
   RecordingSkeletonLine line;
-  AnimationTrackEntry entry;
+  struct RecordingEntry : AnimationTrackEntry {
+    void SetTimeScale(float value) override { timeScale = value; }
+    void SetMixTime(float value) override { mixTime = value; }
+    float timeScale = 1.0f;
+    float mixTime = 0.0f;
+  } entry;
   platform::camerashake::CameraShaker shaker;
   platform::engine::GameObject* player = nullptr;
   std::mt19937 random;

@@ -79,8 +79,8 @@ void InsertAnimationCmdAction::RunInternal(InvokeContext& context) {
   RepresentWorld* view = ViewOf(context);
   if (agent == nullptr || view == nullptr || agent->GetAgentRepresent() == nullptr) return;
   if (AnimationTrackEntry* entry = view->InsertAnimation(*agent, animation, 0.0f)) {
-    entry->timeScale = speed;
-    entry->mixTime = mixTime;
+    entry->SetTimeScale(speed);
+    entry->SetMixTime(mixTime);
   }
 }
 

@@ -36,11 +36,14 @@ class AnimationReference : public fw::JsonSerializable {
  public:
   std::string animationName;
   float length = 0.0f;
+  // The address of the skeleton data holding the animation; the view's.
+  std::string skeletonDataAsset;
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("animationName", self.animationName);
     v("length", self.length);
+    v("skeletonDataAsset", self.skeletonDataAsset);
   }
 };
 

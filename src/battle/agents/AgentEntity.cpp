@@ -164,7 +164,8 @@ void AgentEntity::CreateAgentCleint(const CreateAgentArg& arg) {
   m_represent = view->CreateAgentCleint(*this);
   if (!m_represent) return;
   m_represent->disableHpBar = arg.disableHpBar;
-  m_represent->CreateRepresentObject(GetRepresentConfig());
+  // None: the view builds from the character's config, through its object cache.
+  m_represent->CreateRepresentObject(nullptr);
 }
 
 std::int32_t AgentEntity::GetMaxHp(bool fix) const {

@@ -60,9 +60,13 @@ void ReadTimelineMarkers(const nlohmann::json& in, const fw::JsonPath& path, pla
 nlohmann::json WriteTimelineClips(const platform::timeline::TrackAsset& track) {
   nlohmann::json out = nlohmann::json::array();
   for (const auto& clip : track.clips) {
-    out.push_back({{"start", clip.start},
-                   {"end", clip.end},
-                   {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}});
+    nlohmann::json written = {
+        {"start", clip.start},
+        {"end", clip.end},
+        {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}};
+    if (clip.clipIn != 0.0) written["clipIn"] = clip.clipIn;
+    if (clip.timeScale != 1.0) written["timeScale"] = clip.timeScale;
+    out.push_back(std::move(written));
   }
   return out;
 }
@@ -80,6 +84,10 @@ void ReadTimelineClips(const nlohmann::json& in, const fw::JsonPath& path, platf
         fw::json_detail::FromJson(value, clip.start, field);
       } else if (key == "end") {
         fw::json_detail::FromJson(value, clip.end, field);
+      } else if (key == "clipIn") {
+        fw::json_detail::FromJson(value, clip.clipIn, field);
+      } else if (key == "timeScale") {
+        fw::json_detail::FromJson(value, clip.timeScale, field);
       } else if (key == "asset") {
         asset.ReadJson(value, field);
       } else {

@@ -141,13 +141,32 @@ class MotionClip : public TimelineClipAsset {
   }
 };
 
-// The authored part of an animation clip's behaviour that the logic reads.
+// The authored part of an animation clip's behaviour. The logic reads the
+// name and the charging flag; the rest is the view's, ignored headless.
 class AgentAnimationStateBehaviour {
  public:
   // Used when no reference is set.
   std::string animation;
+  // The clip's length without a reference.
+  double animationDuration = 0.0;
   fw::AssetRef<AnimationReference> animationReference;
+  bool loop = false;
   bool isCharging = false;
+  // Mixes over mixDuration instead of the skeleton's default mix.
+  bool customDuration = false;
+  float mixDuration = 0.1f;
+  bool holdPrevious = false;
+  // The clip's sound; "_Loop" and "_Stop" are added for a looping clip.
+  std::string eventName;
+  // Authored; nothing reads it.
+  bool finishAudioWithAction = false;
+  // Without the loop check: a clip wrapping round posts nothing more.
+  bool noLoopEvent = false;
+  float attachmentThreshold = 0.5f;
+  float eventThreshold = 0.5f;
+  float drawOrderThreshold = 0.5f;
+  // Authored; the action track 3 is always used.
+  std::int32_t trackIndex = 0;
 
   // The reference's name when one is set (empty when it does not resolve), else `animation`.
   std::string GetAnimationName() const;
@@ -155,8 +174,20 @@ class AgentAnimationStateBehaviour {
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {
     v("animation", self.animation);
+    v("animationDuration", self.animationDuration);
     v("animationReference", self.animationReference);
+    v("loop", self.loop);
     v("isCharging", self.isCharging);
+    v("customDuration", self.customDuration);
+    v("mixDuration", self.mixDuration);
+    v("holdPrevious", self.holdPrevious);
+    v("eventName", self.eventName);
+    v("finishAudioWithAction", self.finishAudioWithAction);
+    v("noLoopEvent", self.noLoopEvent);
+    v("attachmentThreshold", self.attachmentThreshold);
+    v("eventThreshold", self.eventThreshold);
+    v("drawOrderThreshold", self.drawOrderThreshold);
+    v("trackIndex", self.trackIndex);
   }
 };
 
@@ -164,6 +195,15 @@ class AgentAnimationStateClip : public TimelineClipAsset {
  public:
   // Authored as "template", a keyword here.
   AgentAnimationStateBehaviour template_;
+
+  // The referenced animation's length when the reference resolves, else the
+  // authored duration.
+  double duration() const override {
+    if (template_.animationReference && !template_.animationReference->animationName.empty())
+      return template_.animationReference->length;
+    return template_.animationDuration;
+  }
+  bool loops() const override { return template_.loop; }
 
   template <class Self, class V>
   static void JsonFields(Self& self, V& v) {

@@ -42,10 +42,13 @@ struct AttachPoint {
   platform::engine::Quaternion rotation;
 };
 
-// The playing entry of an animation inserted on a skeleton.
-struct AnimationTrackEntry {
-  float timeScale = 1.0f;
-  float mixTime = 0.0f;
+// The playing entry of an animation inserted on a skeleton, as the battle's
+// insert command tunes it: the writes reach the skeleton's entry.
+class AnimationTrackEntry {
+ public:
+  virtual ~AnimationTrackEntry() = default;
+  virtual void SetTimeScale(float timeScale) = 0;
+  virtual void SetMixTime(float mixTime) = 0;
 };
 
 // A throw's flight as the view shows it. A projectile starts at the host's

@@ -26,32 +26,63 @@ class TrackEntry {
   bool loop = false;
   // Seconds over which this entry blends in from the one before it.
   float mixDuration = 0.0f;
-  // Seconds since the entry started playing on its track.
+  // Seconds of that blend gone so far.
+  float mixTime = 0.0f;
+  // Seconds since the entry started playing on its track, scaled by timeScale.
   float trackTime = 0.0f;
   // Seconds a queued entry waits, after the one before it started, before it
   // plays; a started entry has 0.
   float delay = 0.0f;
-  // The end of the animation in track time.
-  float animationEnd() const { return animation_->duration; }
+  float timeScale = 1.0f;
+  // How much of the pose this entry gives, before its mix; 0 to 1.
+  float weight = 1.0f;
+  // The entry it replaced keeps its pose under this one while it mixes in.
+  bool holdPrevious = false;
+  // The share of the mix past which attachments, events and the draw order
+  // follow this entry; kept for the renderer.
+  float attachmentThreshold = 0.0f;
+  float eventThreshold = 0.0f;
+  float drawOrderThreshold = 0.0f;
+  // The end of the animation in track time: the animation's duration unless
+  // set for this entry alone (the shared animation data is never changed).
+  float animationEnd() const { return animationEnd_; }
+  void SetAnimationEnd(float end) { animationEnd_ = end > 0.0f ? end : 0.0f; }
   // Whether one pass through the animation has finished.
-  bool IsComplete() const { return trackTime >= animation_->duration; }
+  bool IsComplete() const { return trackTime >= animationEnd_; }
+  // Where in the animation the pose stands: a loop wraps, a finished pass
+  // holds its last pose.
+  float AnimationTime() const;
+  // How far the blend in has come, 0 to 1 (1 without a blend).
+  float Mix() const;
 
   // Called in the order added; a callback may set or add animations.
   std::vector<Callback> Complete;
   std::vector<Callback> End;
 
   TrackEntry(const AnimationData& animation, int trackIndex, bool loopFlag)
-      : loop(loopFlag), animation_(&animation), trackIndex_(trackIndex) {}
+      : loop(loopFlag), animationEnd_(animation.duration), animation_(&animation), trackIndex_(trackIndex) {}
 
  private:
   friend class AnimationState;
   // Back to a fresh entry; the callback lists keep their room.
   void Reuse(const AnimationData& animation, int trackIndex, bool loopFlag);
+  float animationEnd_;
   const AnimationData* animation_;
   int trackIndex_;
   // Passes completed so far, so that Complete runs once per pass.
   int completions_ = 0;
   bool ended_ = false;
+};
+
+// What one track gave the last applied pose: its animation, the time into it
+// and its weight (the entry's weight times its mix; an entry mixing out gives
+// the rest of the mix).
+struct AppliedTrack {
+  int track = 0;
+  const AnimationData* animation = nullptr;
+  float time = 0.0f;
+  float weight = 0.0f;
+  bool mixingOut = false;
 };
 
 class AnimationState {
@@ -76,6 +107,11 @@ class AnimationState {
   // step) now, blending out what played over `mixDuration`; null for a
   // negative track.
   TrackEntry* SetEmptyAnimation(int trackIndex, float mixDuration);
+  // Queues the empty animation as AddAnimation queues one, blending out what
+  // played before it over `mixDuration` once it starts.
+  TrackEntry* AddEmptyAnimation(int trackIndex, float mixDuration, float delay);
+  // Every track set to the empty animation with that mix.
+  void SetEmptyAnimations(float mixDuration);
   // Null when the track plays nothing.
   TrackEntry* GetCurrent(int trackIndex) const;
 
@@ -97,10 +133,23 @@ class AnimationState {
 
   // "0:born 0.5000/0.5000" per track, for scene dumps.
   std::string Report() const;
+  // The pose the tracks give now, lowest track first, into `out` (cleared;
+  // it keeps its room, so a warm caller allocates nothing).
+  void Apply(std::vector<AppliedTrack>& out) const;
 
  private:
+  // The pose of an entry that was replaced, fading out under the new one.
+  struct MixingFrom {
+    const AnimationData* animation = nullptr;
+    float trackTime = 0.0f;
+    float end = 0.0f;
+    float timeScale = 1.0f;
+    float weight = 0.0f;
+    bool loop = false;
+  };
   struct Track {
     std::unique_ptr<TrackEntry> current;
+    MixingFrom from;
     std::vector<std::unique_ptr<TrackEntry>> queue;
     // Track time of the current entry at which the first queued one starts.
     float nextStart = 0.0f;
@@ -108,6 +157,10 @@ class AnimationState {
   static constexpr std::size_t kSpareEntries = 8;
   Track* TrackAt(int trackIndex, bool make);
   std::unique_ptr<TrackEntry> MakeEntry(const AnimationData& animation, int trackIndex, bool loop);
+  TrackEntry* Queue(Track& track, std::unique_ptr<TrackEntry> entry, float delay);
+  // Makes `entry` current, the old one ended and, when the new one mixes,
+  // fading out under it.
+  void Replace(Track& track, std::unique_ptr<TrackEntry> entry);
   void RecycleEnded();
   void EndEntry(std::unique_ptr<TrackEntry> entry);
   void StartNext(Track& track, float overshoot);

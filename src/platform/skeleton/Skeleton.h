@@ -27,10 +27,19 @@ struct BoneData {
   float y = 0.0f;
 };
 
+// A keyed event of an animation: a name at a time into it. Names may repeat.
+struct AnimationEvent {
+  std::string name;
+  // Seconds into the animation; 0 or more.
+  float time = 0.0f;
+};
+
 struct AnimationData {
   std::string name;
   // Seconds; 0 or more.
   float duration = 0.0f;
+  // In time order as the file lists them (the reader does not sort).
+  std::vector<AnimationEvent> events;
 };
 
 // A bone of a posed skeleton: its point in the skeleton's own space.
@@ -59,6 +68,8 @@ class SkeletonData {
   std::vector<std::shared_ptr<AtlasPage>> pages;
   std::vector<std::shared_ptr<AtlasRegion>> regions;
   std::vector<AnimationData> animations;
+  // Seconds a newly set animation blends in from the one it replaces.
+  float defaultMix = 0.0f;
 
   // -1 when there is none of that name.
   int FindSlotIndex(const std::string& slotName) const;

@@ -1,5 +1,6 @@
 #include "platform/skeleton/SkeletonAnimation.h"
 
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -73,9 +74,29 @@ void SkeletonHolder::Step(float dt) {
   if (state_) state_->Update(dt * timeScale);
 }
 
+void SkeletonHolder::Apply() {
+  ++applyCount_;
+  if (state_) {
+    state_->Apply(applied_);
+  } else {
+    applied_.clear();
+  }
+}
+
 std::string SkeletonHolder::StateReport() const {
   if (!state_) return "skeleton=none";
-  return "skeleton=" + skeletonDataAsset + " " + state_->Report() + (useUnscaledTime ? " unscaled" : "");
+  std::string out = "skeleton=" + skeletonDataAsset + " " + state_->Report() + (useUnscaledTime ? " unscaled" : "");
+  if (!selfUpdate) out += " manual";
+  if (applyCount_ == 0) return out;
+  out += " applied";
+  if (applied_.empty()) out += " none";
+  for (const AppliedTrack& track : applied_) {
+    char text[96];
+    std::snprintf(text, sizeof text, " %d:%s@%.4f*%.4f%s", track.track, track.animation->name.c_str(),
+                  static_cast<double>(track.time), static_cast<double>(track.weight), track.mixingOut ? "-" : "");
+    out += text;
+  }
+  return out;
 }
 
 float SkeletonHolder::FrameTime() const {
@@ -96,13 +117,17 @@ void SkeletonAnimation::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
 }
 
-void SkeletonAnimation::Update() { Step(FrameTime()); }
+void SkeletonAnimation::Update() {
+  if (selfUpdate) Step(FrameTime());
+}
 
 void SkeletonGraphic::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
 }
 
-void SkeletonGraphic::Update() { Step(FrameTime()); }
+void SkeletonGraphic::Update() {
+  if (selfUpdate) Step(FrameTime());
+}
 
 void SkeletonMecanim::Awake() {
   if (!skeleton() && !skeletonDataAsset.empty()) Initialize();
@@ -176,11 +201,19 @@ void RegisterSkeletonComponents() {
             renderer->sortingOrder = it->get<int>();
           if (auto it = fields.find("sortingLayerName"); it != fields.end() && it->is_string())
             renderer->sortingLayerName = it->get<std::string>();
+          if (auto it = fields.find("separatorSlots"); it != fields.end() && it->is_array()) {
+            for (const json& slot : *it) {
+              if (!slot.is_string())
+                throw engine::SceneFileError(std::string(file) + ": separatorSlots must be a list of texts");
+              renderer->separatorSlotNames.push_back(slot.get<std::string>());
+            }
+          }
           renderer->Initialize();
         });
     SceneFile::RegisterCopyHook<SkeletonAnimation>([](const SkeletonAnimation& from, SkeletonAnimation& to) {
       to.sortingOrder = from.sortingOrder;
       to.sortingLayerName = from.sortingLayerName;
+      to.separatorSlotNames = from.separatorSlotNames;
       CopyHolder(from, to);
     });
     SceneFile::RegisterComponent<SkeletonGraphic>("SkeletonGraphic");
@@ -206,6 +239,8 @@ void RegisterSkeletonComponents() {
     SceneFile::RegisterCopyHook<SkeletonMecanim>(
         [](const SkeletonMecanim& from, SkeletonMecanim& to) { CopyHolder(from, to); });
     SceneFile::RegisterComponent<BoneFollower>("BoneFollower");
+    SceneFile::RegisterComponent<SkeletonPartsRenderer>("SkeletonPartsRenderer");
+    SceneFile::RegisterComponent<SkeletonRenderSeparator>("SkeletonRenderSeparator");
     return true;
   }();
   (void)registered;

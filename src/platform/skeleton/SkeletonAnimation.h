@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Renderer.h"
 #include "platform/skeleton/AnimationState.h"
@@ -25,6 +26,9 @@ class SkeletonHolder {
   float timeScale = 1.0f;
   // Stepped by the frame's unscaled time instead of its scaled time.
   bool useUnscaledTime = false;
+  // Off: the frame leaves the state alone and its owner steps and applies
+  // it by hand (Update(dt), Apply).
+  bool selfUpdate = true;
 
   // Null until initialized from loadable data.
   Skeleton* skeleton() const { return skeleton_.get(); }
@@ -40,9 +44,11 @@ class SkeletonHolder {
   // 0 moves nothing.
   void Update(float dt) { Step(dt); }
   // Poses the skeleton from the state's current entries. The stand-in keeps
-  // no bone motion, so a pose is only counted.
-  void Apply() { ++applyCount_; }
+  // no bone motion: a pose is counted and what each track gave is recorded.
+  void Apply();
   int applyCount() const { return applyCount_; }
+  // The tracks of the last Apply, lowest first; valid until the next one.
+  const std::vector<AppliedTrack>& appliedTracks() const { return applied_; }
   // From data in hand (tests, generated skeletons); null clears both.
   void SetSkeletonData(std::shared_ptr<const SkeletonData> data);
   // The data shared under the address, read on first use; null, logged, when
@@ -63,6 +69,7 @@ class SkeletonHolder {
  private:
   std::unique_ptr<Skeleton> skeleton_;
   std::unique_ptr<AnimationState> state_;
+  std::vector<AppliedTrack> applied_;
   int meshBuilds_ = 0;
   int applyCount_ = 0;
 };
@@ -70,6 +77,8 @@ class SkeletonHolder {
 class SkeletonAnimation : public engine::Renderer, public SkeletonHolder {
  public:
   using SkeletonHolder::Update;
+  // Slots at which a render separator splits the drawing into parts.
+  std::vector<std::string> separatorSlotNames;
   skeleton::AnimationState* AnimationState() const { return state(); }
   // Null when the skeleton has no such bone (or there is no skeleton).
   const Bone* FindBone(const std::string& boneName) const;
@@ -105,6 +114,23 @@ class SkeletonMecanim : public engine::Renderer, public SkeletonHolder {
 
  protected:
   void Awake() override;
+};
+
+// One part of a skeleton drawn in parts: the slots between two separator
+// slots, drawn by a renderer of its own.
+class SkeletonPartsRenderer : public engine::Renderer {
+ public:
+  std::string TypeName() const override { return "SkeletonPartsRenderer"; }
+};
+
+// Draws its skeleton in parts split at the skeleton's separator slots: one
+// part renderer more than there are separator slots, in draw order. The
+// parts are children the separator refers to, never owns.
+class SkeletonRenderSeparator : public engine::Component {
+ public:
+  engine::ObjectRef<SkeletonAnimation> skeletonRenderer;
+  std::vector<engine::ObjectRef<SkeletonPartsRenderer>> partsRenderers;
+  std::string TypeName() const override { return "SkeletonRenderSeparator"; }
 };
 
 class BoneFollower : public engine::Component {

@@ -72,6 +72,7 @@ class Reader {
     ReadPages(root, *data);
     ReadSkins(root, *data);
     ReadAnimations(root, *data);
+    ReadDefaultMix(root, *data);
     return data;
   }
 
@@ -114,8 +115,28 @@ class Reader {
       if (animation.duration < 0.0f) Fail(path + "/duration", "must not be negative");
       if (data.FindAnimation(animation.name))
         Fail(path + "/name", "animation '" + animation.name + "' listed twice");
+      ReadEvents(animations[i], path, animation);
       data.animations.push_back(std::move(animation));
     }
+  }
+
+  // Optional; a name may key several events (readers of the data report that).
+  void ReadEvents(const json& in, const std::string& path, AnimationData& animation) {
+    if (!in.contains("events")) return;
+    const json& events = List(in, path, "events");
+    animation.events.reserve(events.size());
+    for (std::size_t e = 0; e < events.size(); ++e) {
+      const std::string at = path + "/events/" + std::to_string(e);
+      Object(events[e], at);
+      AnimationEvent event{Text(events[e], at, "name"), Finite(events[e], at, "time")};
+      if (event.time < 0.0f) Fail(at + "/time", "must not be negative");
+      animation.events.push_back(std::move(event));
+    }
+  }
+
+  void ReadDefaultMix(const json& root, SkeletonData& data) {
+    data.defaultMix = Finite(root, "", "defaultMix");
+    if (data.defaultMix < 0.0f) Fail("/defaultMix", "must not be negative");
   }
 
   void ReadSlots(const json& root, SkeletonData& data) {

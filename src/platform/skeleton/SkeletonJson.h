@@ -19,7 +19,9 @@
 // A mesh gives "uvs" (pairs in 0..1 of the untrimmed picture), "vertices",
 // "triangles" and optionally "parent" (an earlier mesh of the same skin it is
 // linked to); a point gives "x", "y", "rotation". The skin named "default"
-// is the default skin. Page sizes come from their pictures.
+// is the default skin. Page sizes come from their pictures. An animation may
+// list "events" ({"name": "Start", "time": 0.1}, times not negative) and the
+// file a "defaultMix" in seconds.
 #pragma once
 
 #include <functional>

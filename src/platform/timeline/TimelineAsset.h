@@ -1,8 +1,8 @@
 // The engine's timeline facility as far as the battle reads it: an asset of a
 // name, a length and its root tracks in order; a track of a name, a muted flag,
 // clips (double start and end over a clip asset) and markers (a double time and
-// an object name). There is no director and no evaluation: the logic steps its
-// own time over the data. An asset owns its tracks, a track its clips and
+// an object name). The logic steps its own time over the data; the view plays
+// it through a PlayableDirector. An asset owns its tracks, a track its clips and
 // markers; clip assets and markers are shared. Main thread only.
 #pragma once
 
@@ -32,12 +32,20 @@ class IMarker {
 class PlayableAsset {
  public:
   virtual ~PlayableAsset() = default;
+  // The asset's own length in seconds (0: none); a looping asset wraps its
+  // clip's time at it.
+  virtual double duration() const { return 0.0; }
+  virtual bool loops() const { return false; }
 };
 
 struct TimelineClip {
   double start = 0.0;
   double end = 0.0;
   std::shared_ptr<PlayableAsset> asset;
+  // Seconds into the asset at which the clip begins, and how fast it plays.
+  double clipIn = 0.0;
+  double timeScale = 1.0;
+  double duration() const { return end - start; }
 };
 
 class TrackAsset {
