@@ -111,7 +111,7 @@ class Reader {
     for (std::size_t i = 0; i < animations.size(); ++i) {
       const std::string path = "/animations/" + std::to_string(i);
       Object(animations[i], path);
-      AnimationData animation{Text(animations[i], path, "name"), Finite(animations[i], path, "duration")};
+      AnimationData animation{Text(animations[i], path, "name"), Finite(animations[i], path, "duration"), {}};
       if (animation.duration < 0.0f) Fail(path + "/duration", "must not be negative");
       if (data.FindAnimation(animation.name))
         Fail(path + "/name", "animation '" + animation.name + "' listed twice");
