@@ -623,6 +623,9 @@ void TableView::SetPosition(float newPosition) {
   if (IsVertical()) n = 1 - n;
   if (n < 0) n = 0;
   scroll->SetNormalizedPosition(n, IsHorizontal() ? 0 : 1);
+  // The scroll view reports the move back through the normalized position,
+  // whose round trip need not give the very value asked for.
+  position_ = value;
 }
 
 void TableView::ScrollViewValueChanged(Vector2 normalized) {

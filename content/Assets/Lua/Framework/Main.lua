@@ -13,6 +13,7 @@ local ClientWidgetsSample = require("Framework.ClientWidgetsSample")
 local PresentedBattles = require("Framework.PresentedBattles")
 local VfxSample = require("Framework.VfxSample")
 local RichTextSample = require("Framework.RichTextSample")
+local ListsSample = require("Framework.ListsSample")
 
 local kFramesToRun = 60
 -- Frames the network sample may take beyond those before the run gives up.
@@ -106,9 +107,10 @@ function Update(deltaTime, unscaledDeltaTime)
   UISample.Poll(LanguageSample.Done())
   StartupSample.Poll()
   WidgetsSample.Poll(UISample.Done())
+  -- One after another: they share the one scripted pointer.
   RichTextSample.Poll(WidgetsSample.Done())
-  require("Framework.ListsSample").Poll(WidgetsSample.Done())
-  ClientWidgetsSample.Poll(WidgetsSample.Done())
+  ClientWidgetsSample.Poll(RichTextSample.Done())
+  ListsSample.Poll(ClientWidgetsSample.Done())
   local platformDone = PlatformSample.Poll()
   if frames == kFramesToRun then
     FileSample.Finish()
@@ -116,8 +118,8 @@ function Update(deltaTime, unscaledDeltaTime)
   end
   if frames >= kFramesToRun and not quitting then
     if HttpSample.Done() and NetSample.Done() and platformDone and UISample.Done() and StartupSample.Done() and
-        WidgetsSample.Done() and RichTextSample.Done() and require("Framework.ListsSample").Done() and
-        ClientWidgetsSample.Done() then
+        WidgetsSample.Done() and RichTextSample.Done() and ClientWidgetsSample.Done() and
+        ListsSample.Done() then
       quitting = true
       app.GameEnvironment.Quit()
     elseif frames == kFramesToRun + kNetworkFrames then
