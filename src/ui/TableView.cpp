@@ -622,13 +622,15 @@ void TableView::SetPosition(float newPosition) {
   float n = size > 0 ? value / size : 0;
   if (IsVertical()) n = 1 - n;
   if (n < 0) n = 0;
-  scroll->SetNormalizedPosition(n, IsHorizontal() ? 0 : 1);
-  // The scroll view reports the move back through the normalized position,
-  // whose round trip need not give the very value asked for.
+  const int axis = IsHorizontal() ? 0 : 1;
+  scroll->SetNormalizedPosition(n, axis);
+  setNormalized_ = scroll->normalizedPosition();
   position_ = value;
 }
 
 void TableView::ScrollViewValueChanged(Vector2 normalized) {
+  if (normalized == setNormalized_) return;
+  setNormalized_ = {-1.0f, -1.0f};
   position_ = ContentSize() * (IsHorizontal() ? normalized.x : 1 - normalized.y);
   requiresRefresh_ = true;
 }

@@ -258,6 +258,10 @@ class TableView : public platform::engine::Component {
   bool init_ = false;
   bool isEmpty_ = true;
   float position_ = 0;
+  // The normalized position the table last moved its scroll view to: when the
+  // view reports it back, the position the table set stands (the round trip
+  // through the normalized position need not give the very value).
+  platform::engine::Vector2 setNormalized_{-1.0f, -1.0f};
   bool requiresReload_ = false;
   bool requiresRefresh_ = false;
   fw::RoutineHandle scrollRoutine_;
