@@ -270,6 +270,8 @@ TEST_F(ModelLoadTest, OnlyTheLatestPathIsDeliveredInEitherOrder) {
     ASSERT_EQ(requests.size(), 2u);
     GameObject* a = Model("ModelA");
     GameObject* b = Model("ModelB");
+    // Freed at the frame's end once destroyed: looked at through a weak reference.
+    const platform::engine::ObjectRef<GameObject> aLives(a);
     if (firstArrivesFirst) {
       Answer(0, a);
       Answer(1, b);
@@ -279,7 +281,7 @@ TEST_F(ModelLoadTest, OnlyTheLatestPathIsDeliveredInEitherOrder) {
     }
     engine.RunFrame(0.02f);
     EXPECT_EQ(delivered, (std::vector<std::string>{"b:ModelB"}));
-    EXPECT_TRUE(UtilsExtend::IsDestroyed(a));
+    EXPECT_FALSE(aLives);
   }
 }
 
@@ -292,10 +294,11 @@ TEST_F(ModelLoadTest, AFailedLoadFreesThePathAndADestroyedTargetDropsTheModel) {
   Object::Destroy(target->gameObject());
   engine.RunFrame(0.02f);
   GameObject* model = Model("Late");
+  const platform::engine::ObjectRef<GameObject> modelLives(model);
   Answer(1, model);
   engine.RunFrame(0.02f);
   EXPECT_EQ(delivered.size(), 1u);
-  EXPECT_TRUE(UtilsExtend::IsDestroyed(model));
+  EXPECT_FALSE(modelLives);
   EXPECT_EQ(UtilsExtend::PendingModelLoads(), 0u);
 }
 

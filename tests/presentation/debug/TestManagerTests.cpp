@@ -126,17 +126,19 @@ TEST_F(PreviewTest, OptimizeSkinPutsEveryPictureOnOneAtlas) {
 
 TEST_F(PreviewTest, ButtonsCycleTheLooksAndPlayTheAttack) {
   struct Press {
-    void (TestManager::*press)();
-    int TestManager::*value;
+    void (*press)(TestManager&);
+    int (*value)(const TestManager&);
     int after[5];
   };
-  const Press presses[] = {{&TestManager::OnChangeHeadBtn, &TestManager::headCurType, {1, 2, 0, 1, 2}},
-                           {&TestManager::OnChangeHandBtn, &TestManager::handCurType, {1, 2, 0, 1, 2}},
-                           {&TestManager::OnChangeWeaponBtn, &TestManager::weaponCurType, {1, 2, 3, 0, 1}}};
+  const Press presses[] = {
+      {[](TestManager& m) { m.OnChangeHeadBtn(); }, [](const TestManager& m) { return m.headCurType; }, {1, 2, 0, 1, 2}},
+      {[](TestManager& m) { m.OnChangeHandBtn(); }, [](const TestManager& m) { return m.handCurType; }, {1, 2, 0, 1, 2}},
+      {[](TestManager& m) { m.OnChangeWeaponBtn(); }, [](const TestManager& m) { return m.weaponCurType; },
+       {1, 2, 3, 0, 1}}};
   for (const Press& p : presses) {
     for (int expected : p.after) {
-      (manager->*p.press)();
-      EXPECT_EQ(manager->*p.value, expected);
+      p.press(*manager);
+      EXPECT_EQ(p.value(*manager), expected);
     }
   }
   manager->OnAttackBtn();
