@@ -117,14 +117,11 @@ end
 local function Step()
   if step == 0 then
     step = 1
-    ui.UIResLoaderManager.LoadViewAsync(kPath, function(id, loaded)
+    Util.ShowPanel("Client widgets sample", kPath, 30, function(loaded)
       if not loaded then
-        Util.Fail("Client widgets sample", "the panel did not load")
         done = true
         return
       end
-      local manager = ui.UIHelper.GetRootCanvasObject():GetComponent("UIPanelManager")
-      manager:AddPanelToLayer("Main", 30, "", loaded)
       panel = loaded
       panel:GetComponent("UIPanel"):BindLua(view)
       step = 2

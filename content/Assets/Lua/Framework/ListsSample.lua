@@ -70,14 +70,11 @@ function ListsSample.Poll(ready)
   if done or not ready then return end
   if step == 0 then
     step = 1
-    ui.UIResLoaderManager.LoadViewAsync(kPath, function(id, view)
+    Util.ShowPanel("Lists sample", kPath, 21, function(view)
       if not view then
-        Util.Fail("Lists sample", "the panel did not load")
         done = true
         return
       end
-      local manager = ui.UIHelper.GetRootCanvasObject():GetComponent("UIPanelManager")
-      manager:AddPanelToLayer("Main", 21, "", view)
       panel = view
       step = 2
     end)

@@ -65,14 +65,11 @@ function RichTextSample.Poll(ready)
   if done or not ready then return end
   if step == 0 then
     step = 1
-    ui.UIResLoaderManager.LoadViewAsync(kPath, function(id, view)
+    Util.ShowPanel("Rich text sample", kPath, 30, function(view)
       if not view then
-        Util.Fail("Rich text sample", "the panel did not load")
         done = true
         return
       end
-      local manager = ui.UIHelper.GetRootCanvasObject():GetComponent("UIPanelManager")
-      manager:AddPanelToLayer("Main", 30, "", view)
       panel = view
       step = 2
     end)

@@ -45,4 +45,19 @@ function Util.Listen(id, handler)
   eventHandlers[id] = handler
 end
 
+-- Loads the panel view at `path` onto the root canvas's "Main" layer at
+-- `order`; `onShown` gets the view, or nil once the failure is reported.
+function Util.ShowPanel(who, path, order, onShown)
+  ui.UIResLoaderManager.LoadViewAsync(path, function(id, view)
+    if not view then
+      Util.Fail(who, "the panel did not load")
+      onShown(nil)
+      return
+    end
+    local manager = ui.UIHelper.GetRootCanvasObject():GetComponent("UIPanelManager")
+    manager:AddPanelToLayer("Main", order, "", view)
+    onShown(view)
+  end)
+end
+
 return Util

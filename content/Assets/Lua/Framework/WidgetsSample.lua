@@ -98,14 +98,11 @@ function WidgetsSample.Poll(ready)
   if step == 0 then
     step = 1
     ui.UIExtend.GetGrayMaterial()
-    ui.UIResLoaderManager.LoadViewAsync(kPath, function(id, view)
+    Util.ShowPanel("Widgets sample", kPath, 20, function(view)
       if not view then
-        Util.Fail("Widgets sample", "the panel did not load")
         done = true
         return
       end
-      local manager = ui.UIHelper.GetRootCanvasObject():GetComponent("UIPanelManager")
-      manager:AddPanelToLayer("Main", 20, "", view)
       panel = view
       step = 2
     end)
