@@ -68,6 +68,8 @@ expect "$data/client.txt" "[lua] UI: the draggable button stayed in its box (mov
 expect "$data/client.txt" "[lua] UI: label \"A label far t...\""
 # The client widgets: notices, typing, long press, heroes, the APNG and the model slot.
 expect "$data/client.txt" "[lua] UI: long press, no click"
+# The rich text link, clicked through the pointer on its second line.
+expect "$data/client.txt" "[lua] UI: rich text link clicked: shop"
 expect "$data/client.txt" "[lua] UI: hero dropped on HeroB"
 expect "$data/client.txt" "[lua] UI: notices 3 shown, finished once"
 expect "$data/client.txt" "[lua] UI: typed \"Ready, <color=#ffcc00>commander</color>!\""
