@@ -25,11 +25,6 @@ using platform::engine::CopyRemap;
 using platform::engine::GameObject;
 using platform::engine::SceneFile;
 
-template <class T>
-ObjectRef<T> Remapped(const ObjectRef<T>& ref) {
-  return ObjectRef<T>(CopyRemap::Of(ref.Get()));
-}
-
 // An object of the file's tree by its path below the root, set once resolved.
 template <class C>
 void ObjectAt(const ComponentFields& f, const std::string& path, C& component,
@@ -53,11 +48,11 @@ void RegisterDamageNumber() {
         f.Get("BoxSize", d.BoxSize);
       },
       [](const DamageNumber& from, DamageNumber& to) {
-        to.MoveProxy = Remapped(from.MoveProxy);
-        to.Label = Remapped(from.Label);
-        to.OwnRect = Remapped(from.OwnRect);
-        to.Animator = Remapped(from.Animator);
-        to.Icon = Remapped(from.Icon);
+        to.MoveProxy = CopyRemap::Of(from.MoveProxy);
+        to.Label = CopyRemap::Of(from.Label);
+        to.OwnRect = CopyRemap::Of(from.OwnRect);
+        to.Animator = CopyRemap::Of(from.Animator);
+        to.Icon = CopyRemap::Of(from.Icon);
         to.ExitTrigger = from.ExitTrigger;
         to.BoxSize = from.BoxSize;
       });
@@ -87,15 +82,15 @@ void RegisterBattleCanvas() {
         }
       },
       [](const BattleCanvas& from, BattleCanvas& to) {
-        to.hpBarParent = Remapped(from.hpBarParent);
-        to.hpBarParent2 = Remapped(from.hpBarParent2);
-        to.damageNumParent = Remapped(from.damageNumParent);
+        to.hpBarParent = CopyRemap::Of(from.hpBarParent);
+        to.hpBarParent2 = CopyRemap::Of(from.hpBarParent2);
+        to.damageNumParent = CopyRemap::Of(from.damageNumParent);
         to.textTemplates = from.textTemplates;
         to.textTemplateAddresses = from.textTemplateAddresses;
         to.DamageTextRandRange = from.DamageTextRandRange;
         to.MaxDamageTextNum = from.MaxDamageTextNum;
         to.CheckDamageTextOverlap = from.CheckDamageTextOverlap;
-        to.battleControlUI = Remapped(from.battleControlUI);
+        to.battleControlUI = CopyRemap::Of(from.battleControlUI);
       });
 }
 
@@ -112,11 +107,11 @@ void RegisterBars() {
         f.Get("hpArmorSplitMaxX", b.hpArmorSplitMaxX);
       },
       [](const HpBar& from, HpBar& to) {
-        to.red = Remapped(from.red);
-        to.green = Remapped(from.green);
-        to.armor = Remapped(from.armor);
-        to.anger = Remapped(from.anger);
-        to.hpArmorSplit = Remapped(from.hpArmorSplit);
+        to.red = CopyRemap::Of(from.red);
+        to.green = CopyRemap::Of(from.green);
+        to.armor = CopyRemap::Of(from.armor);
+        to.anger = CopyRemap::Of(from.anger);
+        to.hpArmorSplit = CopyRemap::Of(from.hpArmorSplit);
         to.AutoFadeOutTime = from.AutoFadeOutTime;
         to.hpArmorSplitMaxX = from.hpArmorSplitMaxX;
       });
@@ -206,9 +201,9 @@ void RegisterControls() {
         }
       },
       [](const BattleControlUI& from, BattleControlUI& to) {
-        to.battleInfoText = Remapped(from.battleInfoText);
-        to.attackInfoText = Remapped(from.attackInfoText);
-        to.templateButton = Remapped(from.templateButton);
+        to.battleInfoText = CopyRemap::Of(from.battleInfoText);
+        to.attackInfoText = CopyRemap::Of(from.attackInfoText);
+        to.templateButton = CopyRemap::Of(from.templateButton);
       });
   platform::engine::RegisterComponentFields<JoyStick>(
       "JoyStick",
@@ -231,9 +226,9 @@ void RegisterControls() {
         f.Get("valueAddition", j.valueAddition);
       },
       [](const JoyStick& from, JoyStick& to) {
-        to.Foundation = Remapped(from.Foundation);
-        to.Stick = Remapped(from.Stick);
-        to.Arrow = Remapped(from.Arrow);
+        to.Foundation = CopyRemap::Of(from.Foundation);
+        to.Stick = CopyRemap::Of(from.Stick);
+        to.Arrow = CopyRemap::Of(from.Arrow);
         to.InitPosition = from.InitPosition;
         to.FoundationSize = from.FoundationSize;
         to.StickSize = from.StickSize;
@@ -268,9 +263,9 @@ void RegisterControls() {
         }
       },
       [](const ThrowAiming& from, ThrowAiming& to) {
-        to.CircleTemplate = Remapped(from.CircleTemplate);
-        to.LineTemplate = Remapped(from.LineTemplate);
-        to.JoystickTemplate = Remapped(from.JoystickTemplate);
+        to.CircleTemplate = CopyRemap::Of(from.CircleTemplate);
+        to.LineTemplate = CopyRemap::Of(from.LineTemplate);
+        to.JoystickTemplate = CopyRemap::Of(from.JoystickTemplate);
         to.CircleMoveLerp = from.CircleMoveLerp;
         to.AimingHoldTime = from.AimingHoldTime;
         to.AimingHeight = from.AimingHeight;

@@ -41,12 +41,8 @@ void ReadListBase(ListViewBase& v, const ComponentFields& f) {
   f.Get("needMask", v.needMask);
 }
 
-GameObject* Remapped(const ObjectRef<GameObject>& ref) {
-  return platform::engine::CopyRemap::Of(ref.Get());
-}
-
 void CopyListBase(const ListViewBase& from, ListViewBase& to) {
-  to.itemTemplate = Remapped(from.itemTemplate);
+  to.itemTemplate = platform::engine::CopyRemap::Of(from.itemTemplate);
   to.layout = from.layout;
   to.spacing = from.spacing;
   to.needMask = from.needMask;
@@ -88,7 +84,7 @@ void RegisterListComponents() {
         f.Enum("m_layout", l.m_layout, {"Vertical", "Horizontal"});
       },
       [](const UICenterSelectedList& from, UICenterSelectedList& to) {
-        to.itemTemplate = Remapped(from.itemTemplate);
+        to.itemTemplate = platform::engine::CopyRemap::Of(from.itemTemplate);
         to.m_itemSpace = from.m_itemSpace;
         to.m_layout = from.m_layout;
       });
@@ -153,7 +149,7 @@ void RegisterListComponents() {
       },
       [](const LuaTableViewController& from, LuaTableViewController& to) {
         to.m_cellTemplateList.clear();
-        for (const auto& templ : from.m_cellTemplateList) to.m_cellTemplateList.push_back(Remapped(templ));
+        for (const auto& templ : from.m_cellTemplateList) to.m_cellTemplateList.push_back(platform::engine::CopyRemap::Of(templ));
       });
   SceneFile::RegisterComponent<LuaTableViewCell>("LuaTableViewCell");
   SceneFile::RegisterComponent<UICenterSelectedListBinder>("UICenterSelectedListBinder");

@@ -61,6 +61,11 @@ class CopyRemap {
     return copy ? static_cast<T*>(copy) : original;
   }
   static Transform* Of(Transform* original);
+  // A copied component's reference to an object of the copied tree.
+  template <class T>
+  static ObjectRef<T> Of(const ObjectRef<T>& original) {
+    return ObjectRef<T>(Of(original.Get()));
+  }
 };
 
 class SceneFile {

@@ -39,11 +39,6 @@ void Register(const char* name, std::function<void(T&, const Fields&)> read,
   engine::RegisterComponentFields<T>(name, std::move(read), std::move(copy));
 }
 
-template <class T>
-ObjectRef<T> Remapped(const ObjectRef<T>& ref) {
-  return ObjectRef<T>(CopyRemap::Of(ref.Get()));
-}
-
 constexpr const char* kTextAnchors[] = {"UpperLeft",  "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
                                         "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
 constexpr const char* kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
@@ -73,7 +68,7 @@ void ReadSelectable(Selectable& s, const Fields& f) {
 void CopySelectable(const Selectable& from, Selectable& to) {
   to.SetInteractable(from.interactable());
   to.transition = from.transition;
-  to.targetGraphic = Remapped(from.targetGraphic);
+  to.targetGraphic = CopyRemap::Of(from.targetGraphic);
 }
 
 void ReadInputField(InputField& i, const Fields& f) {
@@ -95,8 +90,8 @@ void CopyInputField(const InputField& from, InputField& to) {
   to.characterLimit = from.characterLimit;
   to.contentType = from.contentType;
   to.readOnly = from.readOnly;
-  to.textComponent = Remapped(from.textComponent);
-  to.placeholder = Remapped(from.placeholder);
+  to.textComponent = CopyRemap::Of(from.textComponent);
+  to.placeholder = CopyRemap::Of(from.placeholder);
   to.SetTextWithoutNotify(from.text());
 }
 
@@ -179,7 +174,7 @@ void RegisterComponents() {
         },
         [](const Canvas& from, Canvas& to) {
           to.renderMode = from.renderMode;
-          to.worldCamera = Remapped(from.worldCamera);
+          to.worldCamera = CopyRemap::Of(from.worldCamera);
           to.planeDistance = from.planeDistance;
           to.sortingOrder = from.sortingOrder;
           to.overrideSorting = from.overrideSorting;
@@ -331,7 +326,7 @@ void RegisterComponents() {
         },
         [](const Toggle& from, Toggle& to) {
           CopySelectable(from, to);
-          to.graphic = Remapped(from.graphic);
+          to.graphic = CopyRemap::Of(from.graphic);
           to.SetIsOnWithoutNotify(from.isOn());
           to.SetGroup(CopyRemap::Of(from.group()));
         });
@@ -355,8 +350,8 @@ void RegisterComponents() {
         },
         [](const Slider& from, Slider& to) {
           CopySelectable(from, to);
-          to.fillRect = Remapped(from.fillRect);
-          to.handleRect = Remapped(from.handleRect);
+          to.fillRect = CopyRemap::Of(from.fillRect);
+          to.handleRect = CopyRemap::Of(from.handleRect);
           to.direction = from.direction;
           to.SetMinValue(from.minValue());
           to.SetMaxValue(from.maxValue());
@@ -378,7 +373,7 @@ void RegisterComponents() {
         },
         [](const Scrollbar& from, Scrollbar& to) {
           CopySelectable(from, to);
-          to.handleRect = Remapped(from.handleRect);
+          to.handleRect = CopyRemap::Of(from.handleRect);
           to.direction = from.direction;
           to.numberOfSteps = from.numberOfSteps;
           to.SetSize(from.size());
@@ -406,8 +401,8 @@ void RegisterComponents() {
         },
         [](const Dropdown& from, Dropdown& to) {
           CopySelectable(from, to);
-          to.captionText = Remapped(from.captionText);
-          to.captionImage = Remapped(from.captionImage);
+          to.captionText = CopyRemap::Of(from.captionText);
+          to.captionImage = CopyRemap::Of(from.captionImage);
           to.options = from.options;
           to.SetValueWithoutNotify(from.value());
         });
@@ -447,7 +442,7 @@ void RegisterComponents() {
           i.SetTextWithoutNotify(text);
         },
         [](const StyledInputField& from, StyledInputField& to) {
-          to.styledTextComponent = Remapped(from.styledTextComponent);
+          to.styledTextComponent = CopyRemap::Of(from.styledTextComponent);
           CopyInputField(from, to);
         });
     Register<ScrollRect>(
@@ -466,10 +461,10 @@ void RegisterComponents() {
           f.Get("scrollSensitivity", s.scrollSensitivity);
         },
         [](const ScrollRect& from, ScrollRect& to) {
-          to.content = Remapped(from.content);
-          to.viewport = Remapped(from.viewport);
-          to.horizontalScrollbar = Remapped(from.horizontalScrollbar);
-          to.verticalScrollbar = Remapped(from.verticalScrollbar);
+          to.content = CopyRemap::Of(from.content);
+          to.viewport = CopyRemap::Of(from.viewport);
+          to.horizontalScrollbar = CopyRemap::Of(from.horizontalScrollbar);
+          to.verticalScrollbar = CopyRemap::Of(from.verticalScrollbar);
           to.horizontal = from.horizontal;
           to.vertical = from.vertical;
           to.movementType = from.movementType;

@@ -27,21 +27,16 @@ using platform::engine::GameObject;
 using platform::engine::ObjectRef;
 using platform::engine::SceneFile;
 
-template <class T>
-ObjectRef<T> Remapped(const ObjectRef<T>& ref) {
-  return ObjectRef<T>(platform::engine::CopyRemap::Of(ref.Get()));
-}
-
 void CopyAgentPanel(const TestCreateAgentPanelUI& from, TestCreateAgentPanelUI& to) {
   to.camp = from.camp;
-  to.OccupationSlector = Remapped(from.OccupationSlector);
-  to.ReleasableAbilityParent = Remapped(from.ReleasableAbilityParent);
-  to.PassiveAbilityParent = Remapped(from.PassiveAbilityParent);
-  to.ToggleTamplate = Remapped(from.ToggleTamplate);
-  to.ShowAbilityButton = Remapped(from.ShowAbilityButton);
-  to.CreateButton = Remapped(from.CreateButton);
-  to.CreateNpcButtonPanel = Remapped(from.CreateNpcButtonPanel);
-  to.craeteNpcButtonTemplate = Remapped(from.craeteNpcButtonTemplate);
+  to.OccupationSlector = platform::engine::CopyRemap::Of(from.OccupationSlector);
+  to.ReleasableAbilityParent = platform::engine::CopyRemap::Of(from.ReleasableAbilityParent);
+  to.PassiveAbilityParent = platform::engine::CopyRemap::Of(from.PassiveAbilityParent);
+  to.ToggleTamplate = platform::engine::CopyRemap::Of(from.ToggleTamplate);
+  to.ShowAbilityButton = platform::engine::CopyRemap::Of(from.ShowAbilityButton);
+  to.CreateButton = platform::engine::CopyRemap::Of(from.CreateButton);
+  to.CreateNpcButtonPanel = platform::engine::CopyRemap::Of(from.CreateNpcButtonPanel);
+  to.craeteNpcButtonTemplate = platform::engine::CopyRemap::Of(from.craeteNpcButtonTemplate);
   to.npcConfigs = from.npcConfigs;
   to.ohterNpcConfigs = from.ohterNpcConfigs;
   to.SwordReleasableAbility = from.SwordReleasableAbility;
@@ -118,9 +113,9 @@ void RegisterDebugComponents() {
           f.Ref("audioVolumSlider", p, &TestBattleControlPanel::audioVolumSlider);
         },
         [](const TestBattleControlPanel& from, TestBattleControlPanel& to) {
-          to.killAllButton = Remapped(from.killAllButton);
-          to.speedButton = Remapped(from.speedButton);
-          to.audioVolumSlider = Remapped(from.audioVolumSlider);
+          to.killAllButton = platform::engine::CopyRemap::Of(from.killAllButton);
+          to.speedButton = platform::engine::CopyRemap::Of(from.speedButton);
+          to.audioVolumSlider = platform::engine::CopyRemap::Of(from.audioVolumSlider);
         });
     SceneFile::RegisterComponent<TestCreateAgentPanelUI>("TestCreateAgentPanelUI");
     SceneFile::RegisterComponent(
