@@ -74,7 +74,7 @@ VT_qorCrypt::Bytes VT_qorCrypt::encrypt(Bytes pSrcBuffer) {
 VT_qorCrypt::Bytes VT_qorCrypt::decrypt(Bytes pSrcBuffer) {
   if (!isEncrypt(pSrcBuffer)) return pSrcBuffer;
   const Key& key = DEF_QOR_ENCYRPT_FLG();
-  pSrcBuffer.resize(pSrcBuffer.size() - key.size());
+  pSrcBuffer.erase(pSrcBuffer.end() - static_cast<std::ptrdiff_t>(key.size()), pSrcBuffer.end());
   Transform(pSrcBuffer.data(), pSrcBuffer.size(), key);
   return pSrcBuffer;
 }
