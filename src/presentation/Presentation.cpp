@@ -23,6 +23,7 @@
 #include "presentation/MaterialEffector.h"
 #include "presentation/RunAbilityPreview.h"
 #include "presentation/HudRegistration.h"
+#include "presentation/LinesRegistration.h"
 #include "presentation/RepresentWorld.h"
 #include "presentation/SynRenderSort.h"
 #include "presentation/Transform3DTo2D.h"
@@ -195,6 +196,9 @@ void ReadSoundWrap(Vantor::SoundWrap& wrap, const Fields& fields) {
   }
 }
 
+constexpr const char* kDrawModes[] = {"Simple", "Sliced", "Tiled"};
+constexpr const char* kMaskInteractions[] = {"None", "VisibleInsideMask", "VisibleOutsideMask"};
+
 constexpr const char* kTurntableLevels[] = {"Scene", "UI_1", "UI_2"};
 constexpr const char* kTurntableTimings[] = {"Awake", "Enable", "Open"};
 constexpr const char* kStopLevels[] = {"Scene", "UI"};
@@ -290,12 +294,19 @@ void RegisterPresentation() {
       [](platform::engine::SpriteRenderer& renderer, const Fields& fields) {
         fields.Get("sortingOrder", renderer.sortingOrder);
         fields.Get("sortingLayerName", renderer.sortingLayerName);
+        fields.Enum("drawMode", renderer.drawMode, kDrawModes);
+        fields.Get("size", renderer.size);
+        fields.Enum("maskInteraction", renderer.maskInteraction, kMaskInteractions);
       },
       [](const platform::engine::SpriteRenderer& from, platform::engine::SpriteRenderer& to) {
         to.sortingOrder = from.sortingOrder;
         to.sortingLayerName = from.sortingLayerName;
         to.sprite = from.sprite;
+        to.drawMode = from.drawMode;
+        to.size = from.size;
+        to.maskInteraction = from.maskInteraction;
       });
+  RegisterLineComponents();
   Register<SynRenderSort>(
       "SynRenderSort", [](SynRenderSort& sort, const Fields& fields) { fields.Get("ratio", sort.ratio); },
       [](const SynRenderSort& from, SynRenderSort& to) { to.ratio = from.ratio; });

@@ -129,6 +129,7 @@ void BindFollowers(platform::lua::LuaEnv& env) {
 
 void RegisterPresentationLua(platform::lua::LuaEnv& env) {
   RegisterVfxLua(env);
+  RegisterSceneMapRoadLua(env);
   BindTransform3DTo2D(env);
   BindRepresentWorld(env);
   BindFollowers(env);

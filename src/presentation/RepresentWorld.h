@@ -103,6 +103,9 @@ class RepresentWorld : public platform::engine::Component, public GameLogic::Rep
                                                            platform::engine::Vector3 localPosition,
                                                            platform::engine::Quaternion localRotation,
                                                            platform::engine::GameObject* parent) override;
+  // The link views an instance carries on its own object, or null.
+  GameLogic::ChainHook* GetChainHook(platform::engine::GameObject& instance) override;
+  GameLogic::SkeletonLine* GetSkeletonLine(platform::engine::GameObject& instance) override;
   void ShowInfo(const std::string& key, platform::engine::Vector3 position, std::int32_t style) override;
   void ShowAbilityName(GameLogic::AgentEntity& agent, const std::string& abilityId) override;
   // Character views: one per agent, with its companions.

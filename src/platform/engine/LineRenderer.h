@@ -23,6 +23,10 @@ class LineRenderer : public Renderer {
   void SetPositions(const Vector3* points, int count) {
     positions_.assign(points, points + (count < 0 ? 0 : count));
   }
+  // An index outside the points changes nothing.
+  void SetPosition(int index, Vector3 point) {
+    if (index >= 0 && index < positionCount()) positions_[static_cast<size_t>(index)] = point;
+  }
   Vector3 GetPosition(int index) const {
     return index >= 0 && index < positionCount() ? positions_[static_cast<size_t>(index)] : Vector3();
   }

@@ -16,8 +16,23 @@ Material* Renderer::material() {
   return ownMaterial_.get();
 }
 
+namespace {
+constexpr const char* kMaskInteractions[] = {"none", "inside", "outside"};
+constexpr const char* kDrawModes[] = {"simple", "sliced", "tiled"};
+
+// Only a sprite that has borders says so, so that other dumps stay as they were.
+std::string Borders(const Sprite& sprite) {
+  const Vector4 b = sprite.border();
+  if (b == Vector4()) return {};
+  return " border=" + ShortestNumber(b.x) + "," + ShortestNumber(b.y) + "," + ShortestNumber(b.z) + "," +
+         ShortestNumber(b.w);
+}
+}  // namespace
+
 std::string Renderer::ReportState() const {
   std::string out = "order=" + std::to_string(sortingOrder) + " layer=" + sortingLayerName;
+  if (maskInteraction != SpriteMaskInteraction::None)
+    out += std::string(" mask=") + kMaskInteractions[static_cast<int>(maskInteraction)];
   if (!propertyBlock_.isEmpty()) out += " block=[" + propertyBlock_.Describe() + "]";
   return out;
 }
@@ -33,13 +48,28 @@ Bounds SpriteRenderer::bounds() const {
   return Bounds::FromCenterSize(center, {width, height, 0.0f});
 }
 
+Vector2 SpriteRenderer::drawnSize() const {
+  if (drawMode != DrawMode::Simple) return size;
+  if (!sprite || sprite->pixelsPerUnit() <= 0.0f) return {};
+  return {sprite->rect().width / sprite->pixelsPerUnit(), sprite->rect().height / sprite->pixelsPerUnit()};
+}
+
 std::string SpriteRenderer::ReportState() const {
   std::string out = Renderer::ReportState();
+  if (drawMode != DrawMode::Simple) {
+    out += std::string(" draw=") + kDrawModes[static_cast<int>(drawMode)] + " size=" + ShortestNumber(size.x) + "," +
+           ShortestNumber(size.y);
+  }
   if (!sprite) return out + " sprite=none";
   const Rect& r = sprite->rect();
   return out + " sprite=" + sprite->name() + " rect=" + ShortestNumber(r.x) + "," + ShortestNumber(r.y) + "," +
          ShortestNumber(r.width) + "," + ShortestNumber(r.height) + " pivot=" + ShortestNumber(sprite->pivot().x) +
-         "," + ShortestNumber(sprite->pivot().y) + " ppu=" + ShortestNumber(sprite->pixelsPerUnit());
+         "," + ShortestNumber(sprite->pivot().y) + " ppu=" + ShortestNumber(sprite->pixelsPerUnit()) +
+         Borders(*sprite);
+}
+
+std::string SpriteMask::ReportState() const {
+  return std::string(enabled() ? "cuts" : "off") + " sprite=" + (sprite ? sprite->name() : "none");
 }
 
 std::string ParticleSystem::ReportState() const {

@@ -14,9 +14,14 @@
 
 namespace platform::engine {
 
+// How a renderer meets the sprite masks: drawn regardless, only inside them or
+// only outside them.
+enum class SpriteMaskInteraction : int { None = 0, VisibleInsideMask = 1, VisibleOutsideMask = 2 };
+
 class Renderer : public Component {
  public:
   int sortingOrder = 0;
+  SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::None;
   std::string sortingLayerName = "Default";
   // The material the renderer shares with its template and other copies.
   std::shared_ptr<Material> sharedMaterial;
@@ -52,6 +57,9 @@ class SpriteRenderer : public Renderer {
   DrawMode drawMode = DrawMode::Simple;
   // World units; read while the draw mode is not simple.
   Vector2 size{1.0f, 1.0f};
+  // The drawn size in world units: `size` when sliced or tiled, else the
+  // sprite's own (zero without one).
+  Vector2 drawnSize() const;
 
   // The sprite's box in the world: its pixels over its pixels per unit,
   // scaled by the object's world scale and placed by its pivot; zero size
@@ -60,6 +68,16 @@ class SpriteRenderer : public Renderer {
 
   std::string ReportState() const override;
   std::string TypeName() const override { return "SpriteRenderer"; }
+};
+
+// Cuts the renderers that interact with masks by its sprite's shape; it draws
+// nothing itself. Enabled or not is what decides whether it cuts.
+class SpriteMask : public Renderer {
+ public:
+  std::shared_ptr<Sprite> sprite;
+
+  std::string ReportState() const override;
+  std::string TypeName() const override { return "SpriteMask"; }
 };
 
 }  // namespace platform::engine

@@ -1,6 +1,7 @@
 // A sprite: a rectangle of a texture in pixels (lower-left origin, as the
 // texture's rows run), its pivot in 0..1 units of that rectangle and its
-// pixels per unit. Shares the texture. Held by std::shared_ptr; main thread only.
+// pixels per unit, and the borders in pixels that a sliced draw keeps unstretched.
+// Shares the texture. Held by std::shared_ptr; main thread only.
 #pragma once
 
 #include <memory>
@@ -26,6 +27,9 @@ class Sprite final : public Object {
   // Normalized pivot (0..1 per axis of the rectangle).
   Vector2 pivot() const { return pivot_; }
   float pixelsPerUnit() const { return pixelsPerUnit_; }
+  // Left, bottom, right, top, in pixels of the rectangle; zero by default.
+  Vector4 border() const { return border_; }
+  void SetBorder(Vector4 border) { border_ = border; }
 
   Sprite(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot, float pixelsPerUnit);
 
@@ -34,6 +38,7 @@ class Sprite final : public Object {
   Rect rect_;
   Vector2 pivot_;
   float pixelsPerUnit_;
+  Vector4 border_;
 };
 
 }  // namespace platform::engine

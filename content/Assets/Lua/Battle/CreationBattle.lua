@@ -4,7 +4,9 @@
 -- 4.9 high, pushing it 2 ahead once it lands. Each landing adds to one of the
 -- agent's counters; the demo prints each one with its tick, then where the
 -- push left the agent, ends the battle and calls back. Presented, the marker
--- shows the look its recipe names.
+-- shows the look its recipe names, and the buff shoots a chain hook from
+-- ahead of the agent to its body and back and hangs a skeletal line on its
+-- hand while it lasts (the battle has no scene, so no selector finds the foe).
 local Util = require("Framework.Util")
 
 local CreationBattle = {}
