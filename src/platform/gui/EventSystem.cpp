@@ -77,6 +77,28 @@ void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<Rayc
     if (!std::is_sorted(from, to, before)) std::sort(from, to, before);
   }
   thread_local std::vector<RaycastResult> merged;
+  merged.clear();
+  // Mostly each raycaster's hits lie wholly before or after another's (each
+  // canvas sorts apart): the runs, ordered by their first hits, are then
+  // laid end to end.
+  thread_local std::vector<size_t> order;
+  order.clear();
+  for (size_t r = 0; r + 1 < runs.size(); ++r) {
+    size_t at = order.size();
+    order.push_back(r);
+    for (; at > 0 && before(results[runs[r]], results[runs[order[at - 1]]]); --at) order[at] = order[at - 1];
+    order[at] = r;
+  }
+  bool apart = true;
+  for (size_t k = 0; apart && k + 1 < order.size(); ++k)
+    apart = before(results[runs[order[k] + 1] - 1], results[runs[order[k + 1]]]);
+  if (apart) {
+    for (const size_t r : order)
+      merged.insert(merged.end(), begin + static_cast<std::ptrdiff_t>(runs[r]),
+                    begin + static_cast<std::ptrdiff_t>(runs[r + 1]));
+    std::copy(merged.begin(), merged.end(), begin);
+    return;
+  }
   while (runs.size() > 2) {
     merged.clear();
     size_t kept = 0;
