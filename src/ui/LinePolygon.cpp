@@ -157,10 +157,13 @@ void LinePolygon::SectionToVertBuffer(int index, Vector2 first, Vector2 second) 
   m_VertBuffer[2 * static_cast<size_t>(index) + 1] = {second.x, 0.0f, second.y};
 }
 
-void LinePolygon::CalculateSectionLength(int index) {
+void LinePolygon::CalculateSectionLength(int index, Vector2 first, Vector2 second, Vector2 previousFirst,
+                                         Vector2 previousSecond) {
+  // The buffer's points built again from the values written there (the same
+  // bits): points just stored and read back in other pieces stall the loads.
+  const auto placed = [](Vector2 p) { return Vector3{p.x, 0.0f, p.y}; };
   const auto k = static_cast<size_t>(index);
-  const Vector2 step{Distance(m_VertBuffer[2 * k], m_VertBuffer[2 * k - 2]),
-                     Distance(m_VertBuffer[2 * k + 1], m_VertBuffer[2 * k - 1])};
+  const Vector2 step{Distance(placed(first), placed(previousFirst)), Distance(placed(second), placed(previousSecond))};
   m_SectionLengths[k] = {m_SectionLengths[k - 1].x + step.x, m_SectionLengths[k - 1].y + step.y};
 }
 
@@ -186,6 +189,8 @@ bool LinePolygon::CreateVerticies(const std::vector<Vector2>* points, const std:
   UpDownFromUnit(p[0], previousUnit, extent, first, second);
   SectionToVertBuffer(0, first, second);
   Vector2 previousFirst = first, previousSecond = second;
+  // The last section written to the buffer.
+  Vector2 writtenFirst = first, writtenSecond = second;
   for (size_t k = 1; k + 1 < n; ++k) {
     if (IsFolded) {
       CalculateFoldedPoint(p[k - 1], p[k], (*normals)[k], extent, first, second);
@@ -202,11 +207,13 @@ bool LinePolygon::CreateVerticies(const std::vector<Vector2>* points, const std:
       previousUnit = unit;
     }
     SectionToVertBuffer(static_cast<int>(k), first, second);
-    CalculateSectionLength(static_cast<int>(k));
+    CalculateSectionLength(static_cast<int>(k), first, second, writtenFirst, writtenSecond);
+    writtenFirst = first;
+    writtenSecond = second;
   }
   CalculateUpDownPoints(p[n - 1], p[n - 1] - p[n - 2], extent, first, second);
   SectionToVertBuffer(count - 1, first, second);
-  CalculateSectionLength(count - 1);
+  CalculateSectionLength(count - 1, first, second, writtenFirst, writtenSecond);
   return true;
 }
 
@@ -216,8 +223,10 @@ void LinePolygon::CreateTriangles(int count) {
   for (int k = 0; k + 1 < count; ++k) {
     const std::int32_t a = 2 * k, b = 2 * k + 1, c = 2 * k + 2, d = 2 * k + 3;
     const bool folded = IsFolded && k >= 1;
-    const std::int32_t triangles[6] = {a, b, c, c, folded ? a : b, d};
-    std::copy(std::begin(triangles), std::end(triangles), m_TrianBuffer.begin() + static_cast<std::ptrdiff_t>(at));
+    // Written in place: a local array copied over was read back in other
+    // pieces than it was stored in, which the loads cannot be forwarded from.
+    std::int32_t* out = m_TrianBuffer.data() + at;
+    out[0] = a, out[1] = b, out[2] = c, out[3] = c, out[4] = folded ? a : b, out[5] = d;
     at += 6;
   }
 }

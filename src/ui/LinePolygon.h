@@ -59,7 +59,10 @@ class LinePolygon : public platform::engine::Component {
   void CalculateFoldedPoint(Vector2 previous, Vector2 point, Vector2 normal, float extent, Vector2& first,
                             Vector2& second) const;
   static Vector2 CalculateMediumPoint(Vector2 fromPoint, Vector2 fromDirection, Vector2 toPoint, Vector2 toDirection);
-  void CalculateSectionLength(int index);
+  // The strip's length up to section `index` (> 0), from that section's two
+  // points and the previous section's, as the vertex buffer holds them.
+  void CalculateSectionLength(int index, Vector2 first, Vector2 second, Vector2 previousFirst,
+                              Vector2 previousSecond);
   void SectionToVertBuffer(int index, Vector2 first, Vector2 second);
 
   platform::engine::ObjectRef<platform::engine::MeshFilter> m_MeshFilter;

@@ -33,15 +33,15 @@ void UIGraphicRaycaster::SyncPlaced(const platform::gui::Canvas& canvas, const s
   const std::uint64_t components = platform::engine::GameObject::componentsEpoch();
   const std::uint64_t hierarchy = platform::engine::GameObject::hierarchyEpoch();
   if (&canvas == m_PlacedCanvas && components == m_PlacedComponentsEpoch && hierarchy == m_PlacedHierarchyEpoch &&
-      m_Placed.size() == graphics.size())
+      m_Filter.size() == graphics.size())
     return;
   m_PlacedCanvas = &canvas;
   m_PlacedComponentsEpoch = components;
   m_PlacedHierarchyEpoch = hierarchy;
-  m_Placed.clear();
+  m_Filter.Clear();
   for (Graphic* graphic : graphics) {
     const platform::engine::Transform& placed = graphic->transform();
-    m_Placed.push_back({graphic->rectTransform(), &placed, placed.parent(), {}});
+    m_Filter.Add(placed.parent(), placed, graphic->rectTransform());
   }
 }
 
@@ -54,19 +54,19 @@ Graphic* UIGraphicRaycaster::FrontGraphic(platform::gui::Canvas& canvas, Vector2
   const std::vector<Graphic*>& graphics = canvas.graphics();
   SyncPlaced(canvas, graphics);
   m_Filter.Begin(point, camera);
-  for (size_t i = graphics.size(); i-- > 0;) {
-    Placed& placed = m_Placed[i];
-    if (!placed.rect) continue;
-    // A point surely outside the rect is turned away before anything else is read.
-    const auto answer = m_Filter.Test(placed.parent, *placed.transform, *placed.rect, placed.outline);
-    if (answer == platform::gui::RectHitFilter::Answer::Misses) continue;
+  // A point surely outside a rect is turned away before anything else is read.
+  using Answer = platform::gui::RectHitFilter::Answer;
+  Answer answer = Answer::Unsure;
+  for (size_t i = m_Filter.NextBefore(graphics.size(), answer); i != platform::gui::RectHitFilter::npos;
+       i = m_Filter.NextBefore(i, answer)) {
+    const platform::gui::RectTransform* rect = graphics[i]->rectTransform();
+    if (!rect) continue;
     Graphic* graphic = graphics[i];
     if (graphic->depth() == -1 || !graphic->raycastTarget) continue;
     const auto* renderer = graphic->canvasRenderer();
     if (renderer && renderer->cull) continue;
     if (camera && Dot(graphic->transform().position() - cameraPosition, cameraForward) > camera->farClipPlane) continue;
-    if (answer != platform::gui::RectHitFilter::Answer::Hits &&
-        !platform::gui::RectTransformUtility::RectangleContainsScreenPoint(*placed.rect, point, camera))
+    if (answer != Answer::Hits && !platform::gui::RectTransformUtility::RectangleContainsScreenPoint(*rect, point, camera))
       continue;
     // The rect test is answered: the graphic's own test need not ask it again.
     const platform::gui::RectHitFilter::Proven proven(graphic, point, camera);

@@ -29,16 +29,9 @@ class UIGraphicRaycaster : public platform::gui::GraphicRaycaster {
   platform::gui::Graphic* FrontGraphic(platform::gui::Canvas& canvas, platform::engine::Vector2 point,
                                        const platform::engine::Camera* camera);
 
-  // Beside each of the canvas's graphics: its rect, transform and parent as
-  // the list was made, and the rect's bounds for turning points away cheaply.
-  struct Placed {
-    const platform::gui::RectTransform* rect;
-    const platform::engine::Transform* transform;
-    const platform::engine::Transform* parent;
-    platform::gui::RectHitFilter::Outline outline;
-  };
+  // Each of the canvas's graphics' rect, at the graphic's index, for turning
+  // points away cheaply.
   void SyncPlaced(const platform::gui::Canvas& canvas, const std::vector<platform::gui::Graphic*>& graphics);
-  std::vector<Placed> m_Placed;
   const platform::gui::Canvas* m_PlacedCanvas = nullptr;
   std::uint64_t m_PlacedComponentsEpoch = ~std::uint64_t{0};
   std::uint64_t m_PlacedHierarchyEpoch = ~std::uint64_t{0};

@@ -15,9 +15,21 @@ float TanHalf(float fieldOfViewDegrees) {
   return static_cast<float>(std::tan(static_cast<double>(fieldOfViewDegrees * Mathf::Deg2Rad * 0.5f)));
 }
 
-// Camera space: the camera's position and rotation undone (its scale plays no part).
-Vector3 ToView(const Transform& t, Vector3 world) { return Inverse(t.rotation()) * (world - t.position()); }
-Vector3 FromView(const Transform& t, Vector3 view) { return t.position() + t.rotation() * view; }
+// Camera space: the camera's position and rotation undone (its scale plays no
+// part). The pose is read before the point is touched: the point then stays
+// in registers instead of going through memory around each call.
+Vector3 ToView(const Transform& t, Vector3 world) {
+  const Quaternion rotation = t.rotation();
+  const Vector3 position = t.position();
+  const Quaternion back{-rotation.x, -rotation.y, -rotation.z, rotation.w};
+  return back * Vector3(world.x - position.x, world.y - position.y, world.z - position.z);
+}
+Vector3 FromView(const Transform& t, Vector3 view) {
+  const Quaternion rotation = t.rotation();
+  const Vector3 position = t.position();
+  const Vector3 turned = rotation * view;
+  return Vector3(position.x + turned.x, position.y + turned.y, position.z + turned.z);
+}
 
 }  // namespace
 

@@ -58,13 +58,20 @@ Affine Affine::Inverse() const {
 }
 
 Affine operator*(const Affine& a, const Affine& b) {
+  // A row of the product at once, each lane summed in the order
+  // a0 * b0 + a1 * b1 + a2 * b2, then a3 in the translation lane. The other
+  // lanes add -0, which leaves every float as it is (a -0 sum stays -0).
+  using Four = float __attribute__((vector_size(16)));
+  Four b0, b1, b2;
+  std::memcpy(&b0, b.m[0], sizeof b0);
+  std::memcpy(&b1, b.m[1], sizeof b1);
+  std::memcpy(&b2, b.m[2], sizeof b2);
   Affine r;
   for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      float v = a.m[row][0] * b.m[0][col] + a.m[row][1] * b.m[1][col] + a.m[row][2] * b.m[2][col];
-      if (col == 3) v += a.m[row][3];
-      r.m[row][col] = v;
-    }
+    const float* at = a.m[row];
+    const Four translation = {-0.0f, -0.0f, -0.0f, at[3]};
+    const Four v = at[0] * b0 + at[1] * b1 + at[2] * b2 + translation;
+    std::memcpy(r.m[row], &v, sizeof v);
   }
   return r;
 }

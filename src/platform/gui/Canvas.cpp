@@ -283,6 +283,7 @@ void GraphicRaycaster::CollectCandidates() {
   componentsEpoch_ = components;
   hierarchyEpoch_ = hierarchy;
   candidates_.clear();
+  filter_.Clear();
   gameObject()->GetComponentsInChildren<Graphic>(graphics_);
   // Depth: the drawing order under the canvas, later above earlier.
   int depth = 0;
@@ -308,8 +309,8 @@ void GraphicRaycaster::CollectCandidates() {
     // Under no enabled canvas (this one switched off): nothing shows to hit.
     if (!under) continue;
     const engine::Transform& placed = graphic->transform();
-    candidates_.push_back(
-        {graphic, under, depth, graphic->rectTransform(), &placed, placed.parent(), IsPlain(*object), {}});
+    candidates_.push_back({graphic, under, depth, IsPlain(*object)});
+    filter_.Add(placed.parent(), placed, graphic->rectTransform());
   }
 }
 
@@ -329,16 +330,15 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
   const Canvas* sortingFor = nullptr;
   int sortingLayer = 0;
   int sortingOrder = 0;
-  for (Candidate& candidate : candidates_) {
+  // A graphic takes raycasts inside its rect only: what surely lies outside
+  // is passed over before the exact test, and before the graphic is read.
+  const size_t count = candidates_.size();
+  RectHitFilter::Answer answer = RectHitFilter::Answer::Unsure;
+  for (size_t at = filter_.NextFrom(0, count, answer); at < count; at = filter_.NextFrom(at + 1, count, answer)) {
+    Candidate& candidate = candidates_[at];
     Canvas* under = candidate.under;
     // A nested canvas with a raycaster of its own answers for its graphics.
     if (under != own && under->GetComponent<GraphicRaycaster>()) continue;
-    // A graphic takes raycasts inside its rect only: what surely lies outside
-    // is passed over before the exact test, and before the graphic is read.
-    const RectHitFilter::Answer answer =
-        candidate.rect ? filter_.Test(candidate.parent, *candidate.transform, *candidate.rect, candidate.outline)
-                       : RectHitFilter::Answer::Unsure;
-    if (answer == RectHitFilter::Answer::Misses) continue;
     Graphic* graphic = candidate.graphic;
     if (!graphic->raycastTarget) continue;
     if (answer == RectHitFilter::Answer::Hits) {

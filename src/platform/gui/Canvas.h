@@ -183,17 +183,12 @@ class GraphicRaycaster : public engine::Component {
     Graphic* graphic;
     Canvas* under;  // the graphic's nearest enabled canvas
     int depth;
-    // The graphic's rect, its transform and the transform's parent, held for
-    // the walk.
-    const RectTransform* rect;
-    const engine::Transform* transform;
-    const engine::Transform* parent;
     // No raycast filter or canvas group on the object itself.
     bool plain;
-    RectHitFilter::Outline outline;
   };
   std::vector<Graphic*> graphics_;
   std::vector<Candidate> candidates_;
+  // Each candidate's rect, at the candidate's index.
   RectHitFilter filter_;
   std::uint64_t componentsEpoch_ = ~std::uint64_t{0};
   std::uint64_t hierarchyEpoch_ = ~std::uint64_t{0};

@@ -45,7 +45,66 @@ constexpr float kRounding = 1e-4f;
 // map, then stays far from where its inverse comes out singular (the identity).
 constexpr float kSmallestDeterminant = 1e-12f;
 
+using Lanes = std::uint64_t __attribute__((vector_size(16)));
+using Four = float __attribute__((vector_size(16)));
+using FourMask = std::int32_t __attribute__((vector_size(16)));
+
+constexpr size_t kPoseSize = sizeof(engine::Vector3) + sizeof(engine::Quaternion) + sizeof(engine::Vector3);
+static_assert(kPoseSize == 40);
+
+// The transform's pose as the kept bounds hold it: position, rotation, scale.
+void CopyPose(const engine::Transform& t, unsigned char* out) {
+  std::memcpy(out, &t.localPosition, sizeof(t.localPosition));
+  std::memcpy(out + 12, &t.localRotation, sizeof(t.localRotation));
+  std::memcpy(out + 28, &t.localScale, sizeof(t.localScale));
+}
+
+// Whether the pose is the kept one bit for bit (a signed zero or a NaN
+// written over itself is no change, -0 for 0 is one).
+[[gnu::always_inline]] inline bool SamePose(const engine::Transform& t, const unsigned char* kept) {
+  const auto* at = reinterpret_cast<const unsigned char*>(&t.localPosition);
+  // The fields lie end to end (the compiler knows, and keeps one branch).
+  if (reinterpret_cast<const unsigned char*>(&t.localRotation) == at + 12 &&
+      reinterpret_cast<const unsigned char*>(&t.localScale) == at + 28) {
+    Lanes a, b, c, d;
+    std::uint64_t e, f;
+    std::memcpy(&a, at, 16);
+    std::memcpy(&b, kept, 16);
+    std::memcpy(&c, at + 16, 16);
+    std::memcpy(&d, kept + 16, 16);
+    std::memcpy(&e, at + 32, 8);
+    std::memcpy(&f, kept + 32, 8);
+    const Lanes differ = (a ^ b) | (c ^ d);
+    return (differ[0] | differ[1] | (e ^ f)) == 0;
+  }
+  unsigned char now[kPoseSize];
+  CopyPose(t, now);
+  return std::memcmp(now, kept, kPoseSize) == 0;
+}
+
+// Whether any lane of the comparison held.
+[[gnu::always_inline]] inline bool Any(FourMask mask) {
+  Lanes lanes;
+  std::memcpy(&lanes, &mask, 16);
+  return (lanes[0] | lanes[1]) != 0;
+}
+
 }  // namespace
+
+void RectHitFilter::Clear() {
+  entries_.clear();
+  bounds_.clear();
+  shapes_.clear();
+  parentKnown_ = false;
+}
+
+void RectHitFilter::Add(const engine::Transform* parent, const engine::Transform& transform,
+                        const RectTransform* rect) {
+  entries_.push_back({parent, &transform, rect});
+  bounds_.emplace_back();
+  shapes_.emplace_back();
+  added_ = true;
+}
 
 void RectHitFilter::Begin(engine::Vector2 screen, const engine::Camera* camera) {
   // The ray the exact test takes for every rect.
@@ -61,11 +120,32 @@ void RectHitFilter::Begin(engine::Vector2 screen, const engine::Camera* camera) 
   const std::uint64_t shapes = RectTransform::shapeEpoch();
   const std::uint64_t hierarchy = engine::GameObject::hierarchyEpoch();
   const std::uint64_t components = engine::GameObject::componentsEpoch();
-  if (shapes != shapeEpoch_ || hierarchy != hierarchyEpoch_ || components != componentsEpoch_) {
+  if (added_ || shapes != shapeEpoch_ || hierarchy != hierarchyEpoch_ || components != componentsEpoch_) {
     shapeEpoch_ = shapes;
     hierarchyEpoch_ = hierarchy;
     componentsEpoch_ = components;
-    ++generation_;
+    added_ = false;
+    CheckShapes();
+  }
+}
+
+void RectHitFilter::CheckShapes() {
+  // Some rect changed somewhere: each rect's shape and its parent's rect are
+  // compared with what its bounds came from (the pose is compared on each walk).
+  const engine::Transform* lastParent = nullptr;
+  engine::Rect parentRect = RectTransform::RectOf(nullptr);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    if (!entry.rect) continue;
+    if (i == 0 || entry.parent != lastParent) {
+      lastParent = entry.parent;
+      parentRect = RectTransform::RectOf(entry.parent ? entry.parent->gameObject() : nullptr);
+    }
+    const Shape& shape = shapes_[i];
+    const RectTransform& rect = *entry.rect;
+    const engine::Vector2 now[4] = {rect.anchorMin(), rect.anchorMax(), rect.pivot(), rect.sizeDelta()};
+    if (!shape.known || !SameBits(shape.values, now) || !SameBits(shape.parentRect, parentRect))
+      Refresh(i, parentRect);
   }
 }
 
@@ -101,23 +181,24 @@ void RectHitFilter::TakeParent(const engine::Transform* parent) {
   planeKnown_ = false;
 }
 
-void RectHitFilter::Refresh(const engine::Transform& t, const RectTransform& rect, const engine::Rect& parentRect,
-                            std::uint64_t generation, Outline& outline) {
-  outline.known = true;
-  outline.generation = generation;
-  outline.localPosition = t.localPosition;
-  outline.localRotation = t.localRotation;
-  outline.localScale = t.localScale;
-  outline.shape[0] = rect.anchorMin();
-  outline.shape[1] = rect.anchorMax();
-  outline.shape[2] = rect.pivot();
-  outline.shape[3] = rect.sizeDelta();
-  outline.parentRect = parentRect;
+void RectHitFilter::Refresh(size_t index, const engine::Rect& parentRect) {
+  const engine::Transform& t = *entries_[index].transform;
+  const RectTransform& rect = *entries_[index].rect;
+  Bounds& bounds = bounds_[index];
+  Shape& shape = shapes_[index];
+  CopyPose(t, bounds.pose);
+  shape.known = true;
+  shape.values[0] = rect.anchorMin();
+  shape.values[1] = rect.anchorMax();
+  shape.values[2] = rect.pivot();
+  shape.values[3] = rect.sizeDelta();
+  shape.parentRect = parentRect;
   const Affine local = Affine::TRS(t.localPosition, t.localRotation, t.localScale);
   const float determinant = Determinant(local);
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-  outline.minX = outline.maxX = outline.minY = outline.maxY = outline.z = outline.extent = kNone;
-  outline.box = false;
+  for (float& low : bounds.lows) low = kNone;
+  bounds.z = bounds.extent = kNone;
+  shape.box = false;
   // Turned out of the parent's plane, the rect's bounds there say too little.
   if (local.m[2][0] != 0.0f || local.m[2][1] != 0.0f || !(std::fabs(determinant) >= kSmallestDeterminant)) return;
   const engine::Rect r = rect.rect();
@@ -136,31 +217,27 @@ void RectHitFilter::Refresh(const engine::Transform& t, const RectTransform& rec
   const float extent = std::max({std::fabs(minX), std::fabs(maxX), std::fabs(minY), std::fabs(maxY), std::fabs(z)});
   // Infinite bounds tell nothing either.
   if (!std::isfinite(extent)) return;
-  outline.minX = minX, outline.maxX = maxX, outline.minY = minY, outline.maxY = maxY;
-  outline.z = z;
-  outline.extent = extent;
-  outline.box = local.m[0][1] == 0.0f && local.m[1][0] == 0.0f && r.width >= 0.0f && r.height >= 0.0f;
+  // Negation is exact: -x < -max - m holds exactly where x > max + m does.
+  bounds.lows[0] = minX, bounds.lows[1] = minY, bounds.lows[2] = -maxX, bounds.lows[3] = -maxY;
+  bounds.z = z;
+  bounds.extent = extent;
+  shape.box = local.m[0][1] == 0.0f && local.m[1][0] == 0.0f && r.width >= 0.0f && r.height >= 0.0f;
 }
 
-RectHitFilter::Answer RectHitFilter::Test(const engine::Transform* parent, const engine::Transform& t,
-                                          const RectTransform& rect, Outline& outline) {
-  if (!parentKnown_ || parent != parent_) TakeParent(parent);
-  if (!usable_) return Answer::Unsure;
-  if (!outline.known || !SameBits(outline.localPosition, t.localPosition) ||
-      !SameBits(outline.localRotation, t.localRotation) || !SameBits(outline.localScale, t.localScale)) {
-    Refresh(t, rect, parentRect_, generation_, outline);
-  } else if (outline.generation != generation_) {
-    const engine::Vector2 shape[4] = {rect.anchorMin(), rect.anchorMax(), rect.pivot(), rect.sizeDelta()};
-    if (!SameBits(outline.shape, shape) || !SameBits(outline.parentRect, parentRect_))
-      Refresh(t, rect, parentRect_, generation_, outline);
-    // Written only when it changes: the walk then leaves the outlines clean.
-    outline.generation = generation_;
-  }
+[[gnu::always_inline]] inline RectHitFilter::Answer RectHitFilter::TestAt(size_t index) {
+  const Entry& entry = entries_[index];
+  if (!parentKnown_ || entry.parent != parent_) [[unlikely]]
+    TakeParent(entry.parent);
+  if (!entry.rect || !usable_) [[unlikely]]
+    return Answer::Unsure;
+  const Bounds& bounds = bounds_[index];
+  if (!SamePose(*entry.transform, bounds.pose)) [[unlikely]]
+    Refresh(index, parentRect_);
   // Siblings mostly lie in one plane: where the ray meets it is kept.
-  if (!planeKnown_ || !SameBits(planeZ_, outline.z)) {
+  if (!planeKnown_ || !SameBits(planeZ_, bounds.z)) [[unlikely]] {
     planeKnown_ = true;
-    planeZ_ = outline.z;
-    const float along = (outline.z - localOrigin_.z) * inverseDirectionZ_;
+    planeZ_ = bounds.z;
+    const float along = (bounds.z - localOrigin_.z) * inverseDirectionZ_;
     planeX_ = localOrigin_.x + localDirection_.x * along;
     planeY_ = localOrigin_.y + localDirection_.y * along;
     planeRounding_ = roundingBase_ + roundingGain_ * std::fabs(along) * directionSum_;
@@ -169,16 +246,67 @@ RectHitFilter::Answer RectHitFilter::Test(const engine::Transform* parent, const
   const float y = planeY_;
   // The point is near the rect whenever the exact test could take it, so the
   // rounding there is bounded by the rect's own magnitudes.
-  const float margin = planeRounding_ + roundingGain_ * outline.extent;
+  const float margin = planeRounding_ + roundingGain_ * bounds.extent;
+  const float minX = bounds.lows[0], minY = bounds.lows[1], maxX = -bounds.lows[2], maxY = -bounds.lows[3];
   // A NaN anywhere compares false and falls through to the exact test. Bitwise,
   // not short-circuit: the side a rect is missed on follows no pattern a
   // branch could learn.
-  const bool outside = (x < outline.minX - margin) | (x > outline.maxX + margin) | (y < outline.minY - margin) |
-                       (y > outline.maxY + margin);
+  const bool outside = (x < minX - margin) | (x > maxX + margin) | (y < minY - margin) | (y > maxY + margin);
   if (outside) return Answer::Misses;
-  const bool within = (x > outline.minX + margin) & (x < outline.maxX - margin) & (y > outline.minY + margin) &
-                      (y < outline.maxY - margin);
-  return within && outline.box && overlay_ ? Answer::Hits : Answer::Unsure;
+  const bool within = (x > minX + margin) & (x < maxX - margin) & (y > minY + margin) & (y < maxY - margin);
+  return within && shapes_[index].box && overlay_ ? Answer::Hits : Answer::Unsure;
+}
+
+size_t RectHitFilter::NextFrom(size_t from, size_t end, Answer& answer) {
+  end = std::min(end, entries_.size());
+  const Entry* entries = entries_.data();
+  const Bounds* bounds = bounds_.data();
+  size_t i = from;
+  while (i < end) {
+    // The common case, kept in registers: the rects of one parent and plane,
+    // poses unchanged, missed. Anything else leaves it for the full test.
+    if (parentKnown_ && usable_ && planeKnown_) {
+      const engine::Transform* parent = parent_;
+      const float rounding = planeRounding_, gain = roundingGain_;
+      const Four point = {planeX_, planeY_, -planeX_, -planeY_};
+      std::uint32_t planeBits;
+      std::memcpy(&planeBits, &planeZ_, 4);
+      for (; i < end; ++i) {
+        const Entry& entry = entries[i];
+        const Bounds& b = bounds[i];
+        if (entry.parent != parent) break;
+        std::uint32_t zBits;
+        std::memcpy(&zBits, &b.z, 4);
+        if (!SamePose(*entry.transform, b.pose) || zBits != planeBits) break;
+        // The same comparisons as the full test's, four at once.
+        const float margin = rounding + gain * b.extent;
+        Four lows;
+        std::memcpy(&lows, b.lows, 16);
+        if (!Any(point < lows - margin)) break;
+      }
+      if (i == end) break;
+    }
+    const Answer at = TestAt(i);
+    if (at != Answer::Misses) {
+      answer = at;
+      return i;
+    }
+    ++i;
+  }
+  answer = Answer::Misses;
+  return end;
+}
+
+size_t RectHitFilter::NextBefore(size_t before, Answer& answer) {
+  for (size_t i = std::min(before, entries_.size()); i-- > 0;) {
+    const Answer at = TestAt(i);
+    if (at != Answer::Misses) {
+      answer = at;
+      return i;
+    }
+  }
+  answer = Answer::Misses;
+  return npos;
 }
 
 namespace {

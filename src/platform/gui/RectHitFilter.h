@@ -2,10 +2,12 @@
 // or (on an overlay) surely hits, from each rect's bounds in its parent's
 // space, so that a moving parent (scrolled content) leaves them standing. A
 // margin far above the exact test's rounding keeps every answer the exact
-// test's. Owned by one raycaster, with one Outline per graphic; main thread.
+// test's. Owned by one raycaster, which adds its graphics' rects; main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/engine/EngineMath.h"
 
@@ -20,39 +22,25 @@ class RectTransform;
 
 class RectHitFilter {
  public:
-  // What one rect's bounds were worked out from, and the bounds. A default
-  // one is worked out at its first use; an outline serves one filter only.
-  struct Outline {
-    engine::Vector3 localPosition;
-    engine::Quaternion localRotation;
-    engine::Vector3 localScale;
-    // The filter's generation the shape below was last checked at: while it
-    // stands no rect anywhere changed, and the check is skipped.
-    std::uint64_t generation = 0;
-    // In the parent's space; NaN where the bounds cannot stand for the rect
-    // (turned out of the parent's plane, or a map that does not invert), so
-    // that every comparison falls through to the exact test.
-    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
-    float z = 0.0f;
-    float extent = 0.0f;
-    engine::Vector2 shape[4];
-    engine::Rect parentRect;
-    bool known = false;
-    // The bounds are the rect itself (not turned, not inside out), so a point
-    // well within them is surely on it.
-    bool box = false;
-  };
-
   enum class Answer { Misses, Unsure, Hits };
+
+  // The rects answered for, by index in the order added: `rect` (none: always
+  // Unsure) is `transform`'s under `parent`. Bounds are worked out at the next
+  // Begin and kept until Clear.
+  void Clear();
+  void Add(const engine::Transform* parent, const engine::Transform& transform, const RectTransform* rect);
+  size_t size() const { return entries_.size(); }
 
   // A raycast at `screen` through `camera` (none: a screen-space overlay) begins.
   void Begin(engine::Vector2 screen, const engine::Camera* camera);
-  // Misses or Hits only when the exact rect test would surely answer so for
-  // `rect`, which is `transform`'s under `parent` (both passed in, as a walk
-  // over many rects holds them already). Hits is given for an overlay only,
-  // where the ray's direction along it plays no part.
-  Answer Test(const engine::Transform* parent, const engine::Transform& transform, const RectTransform& rect,
-              Outline& outline);
+  // The first index in [from, end) whose rect is not surely missed, `answer`
+  // telling how sure it is; end when all are missed. Misses or Hits only when
+  // the exact rect test would surely answer so. Hits is given for an overlay
+  // only, where the ray's direction along it plays no part.
+  size_t NextFrom(size_t from, size_t end, Answer& answer);
+  // The same walking back from below `before`; npos when all are missed.
+  size_t NextBefore(size_t before, Answer& answer);
+  static constexpr size_t npos = ~size_t{0};
 
   // A raycaster that proved a point on a graphic's rect tells the graphic's
   // own test so (which then skips the rect test) for the one call it makes;
@@ -68,9 +56,44 @@ class RectHitFilter {
   };
 
  private:
+  static constexpr float kUnknown = __builtin_nanf("");
+  struct Entry {
+    const engine::Transform* parent;
+    const engine::Transform* transform;
+    const RectTransform* rect;
+  };
+  // What every walk reads, one cache line a rect: the local pose the bounds
+  // were worked out from, bit for bit, as the transform lays it out, and the
+  // bounds in the parent's space as lows (min x, min y, -max x, -max y), so
+  // that one comparison of four tells a miss. NaN bounds stand for a rect
+  // they cannot stand for (turned out of the parent's plane, or a map that
+  // does not invert): every comparison then falls through to the exact test.
+  struct alignas(64) Bounds {
+    unsigned char pose[40] = {};
+    float lows[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    float z = kUnknown;
+    float extent = kUnknown;
+  };
+  // What the bounds were worked out from besides the pose, read only after
+  // some rect changed somewhere.
+  struct Shape {
+    engine::Vector2 values[4];
+    engine::Rect parentRect;
+    bool known = false;
+    // The bounds are the rect itself (not turned, not inside out), so a point
+    // well within them is surely on it.
+    bool box = false;
+  };
+
+  Answer TestAt(size_t index);
   void TakeParent(const engine::Transform* parent);
-  static void Refresh(const engine::Transform& t, const RectTransform& rect, const engine::Rect& parentRect,
-                      std::uint64_t generation, Outline& outline);
+  void CheckShapes();
+  void Refresh(size_t index, const engine::Rect& parentRect);
+
+  std::vector<Entry> entries_;
+  std::vector<Bounds> bounds_;
+  std::vector<Shape> shapes_;
+  bool added_ = false;
 
   engine::Vector3 origin_;
   engine::Vector3 direction_;
@@ -83,8 +106,6 @@ class RectHitFilter {
   engine::Vector3 localDirection_;
   float inverseDirectionZ_ = 0.0f;
   engine::Rect parentRect_;
-  // Bumped at a Begin after any rect, parent or component changed.
-  std::uint64_t generation_ = 1;
   std::uint64_t shapeEpoch_ = 0, hierarchyEpoch_ = 0, componentsEpoch_ = 0;
   float roundingBase_ = 0.0f;
   float roundingGain_ = 0.0f;

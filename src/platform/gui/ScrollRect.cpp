@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/GameObject.h"
@@ -33,29 +34,57 @@ float SmoothDamp(float current, float target, float& speed, float smoothTime, fl
   return output;
 }
 
+// Affine::MultiplyPoint's arithmetic in the same order (the same bits),
+// where the compiler can keep it in line.
+Vector3 Apply(const engine::Affine& a, Vector3 p) {
+  const auto& m = a.m;
+  return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+          m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+          m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+}
+
 // The content's bounds in the view's space, the view's rect given.
 Rect ContentBoundsIn(const RectTransform& view, const RectTransform& moved, const Rect& viewBounds) {
-  const auto corners = moved.GetWorldCorners();
-  // The view's inverse map read once for the four corners.
+  // The world corners as GetWorldCorners gives them, then the view's inverse
+  // map read once for the four.
+  const auto corners = moved.GetLocalCorners();
+  const engine::Affine toWorld = moved.transform().localToWorldMatrix();
   const engine::Affine toView = view.transform().worldToLocalMatrix();
   Vector2 min(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
   Vector2 max(-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max());
   for (const Vector3& corner : corners) {
-    const Vector3 local = toView.MultiplyPoint(corner);
+    const Vector3 local = Apply(toView, Apply(toWorld, corner));
     min = {std::min(min.x, local.x), std::min(min.y, local.y)};
     max = {std::max(max.x, local.x), std::max(max.y, local.y)};
   }
   // Smaller than the view, the content counts as view-sized about its pivot.
+  // Per axis in registers: a float written into a Vector2 in memory and the
+  // pair read back at once cannot be forwarded from the store.
   const Vector2 pivot = moved.pivot();
-  for (int axis = 0; axis < 2; ++axis) {
-    const float size = At(max, axis) - At(min, axis);
-    const float viewSize = At(viewBounds.size(), axis);
-    if (size >= viewSize) continue;
+  const auto fit = [](float& low, float& high, float viewSize, float pivotAt) {
+    const float size = high - low;
+    if (size >= viewSize) return;
     const float grow = viewSize - size;
-    At(min, axis) -= grow * At(pivot, axis);
-    At(max, axis) += grow * (1.0f - At(pivot, axis));
+    low -= grow * pivotAt;
+    high += grow * (1.0f - pivotAt);
+  };
+  float minX = min.x, minY = min.y, maxX = max.x, maxY = max.y;
+  fit(minX, maxX, viewBounds.width, pivot.x);
+  fit(minY, maxY, viewBounds.height, pivot.y);
+  return Rect(Vector2(minX, minY), Vector2(maxX, maxY) - Vector2(minX, minY));
+}
+
+// decelerationRate^dt: every coasting view of a frame asks the same one.
+float Decay(float rate, float dt) {
+  static float lastRate = 0.0f, lastDt = 0.0f, last = 1.0f;
+  static bool known = false;
+  if (!known || std::memcmp(&rate, &lastRate, sizeof rate) != 0 || std::memcmp(&dt, &lastDt, sizeof dt) != 0) {
+    lastRate = rate;
+    lastDt = dt;
+    last = std::pow(rate, dt);
+    known = true;
   }
-  return Rect(min, max - min);
+  return last;
 }
 
 }  // namespace
@@ -78,12 +107,11 @@ Rect ScrollRect::ContentBounds() const {
 }
 
 Vector2 ScrollRect::NormalizedOf(const Rect& bounds, const Rect& view) {
-  Vector2 out;
-  for (int axis = 0; axis < 2; ++axis) {
-    const float room = At(bounds.size(), axis) - At(view.size(), axis);
-    At(out, axis) = room <= 0.0f ? 0.0f : (At(view.min(), axis) - At(bounds.min(), axis)) / room;
-  }
-  return out;
+  const auto along = [](float size, float viewSize, float min, float viewMin) {
+    const float room = size - viewSize;
+    return room <= 0.0f ? 0.0f : (viewMin - min) / room;
+  };
+  return {along(bounds.width, view.width, bounds.x, view.x), along(bounds.height, view.height, bounds.y, view.y)};
 }
 
 Vector2 ScrollRect::normalizedPosition() const {
@@ -229,28 +257,30 @@ void ScrollRect::LateUpdate() {
   const Vector2 offset = OffsetOf(bounds, viewBounds, {});
   const Vector2 before = moved->anchoredPosition();
   if (!dragging_ && dt > 0.0f && (offset.x != 0.0f || offset.y != 0.0f || velocity.x != 0.0f || velocity.y != 0.0f)) {
-    Vector2 position = before;
     // The same for both axes: worked out once.
     float decay = 0.0f;
     bool decayKnown = false;
-    for (int axis = 0; axis < 2; ++axis) {
-      float& speed = At(velocity, axis);
-      if (movementType == MovementType::Elastic && At(offset, axis) != 0.0f) {
+    // An axis's new place (each axis apart, in registers).
+    const auto step = [&](float at, float overshoot, float& speed) {
+      if (movementType == MovementType::Elastic && overshoot != 0.0f) {
         const float smoothTime = scrolling_ ? elasticity * 3.0f : elasticity;
-        At(position, axis) = SmoothDamp(At(position, axis), At(position, axis) + At(offset, axis), speed, smoothTime, dt);
+        at = SmoothDamp(at, at + overshoot, speed, smoothTime, dt);
         if (std::abs(speed) < 1.0f) speed = 0.0f;
       } else if (inertia) {
         if (!decayKnown) {
-          decay = std::pow(decelerationRate, dt);
+          decay = Decay(decelerationRate, dt);
           decayKnown = true;
         }
         speed *= decay;
         if (std::abs(speed) < 1.0f) speed = 0.0f;
-        At(position, axis) += speed * dt;
+        at += speed * dt;
       } else {
         speed = 0.0f;
       }
-    }
+      return at;
+    };
+    Vector2 position(step(before.x, offset.x, velocity.x), 0.0f);
+    position.y = step(before.y, offset.y, velocity.y);
     if (movementType == MovementType::Clamped) position += OffsetOf(bounds, viewBounds, position - before);
     SetContentAnchoredPosition(position);
   }

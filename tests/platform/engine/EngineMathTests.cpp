@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
+#include "platform/engine/Transform.h"
+
 namespace {
 
 using platform::engine::Quaternion;
@@ -62,6 +67,47 @@ TEST(Quaternion, LookRotationTurnsForwardOntoTheDirection) {
   EXPECT_EQ(Quaternion::LookRotation(Vector3()), Quaternion::identity()) << "a zero forward gives the identity";
   const Quaternion yaw = Quaternion::LookRotation(Vector3(1.0f, 0.0f, 0.0f));
   ExpectNear(yaw * Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));  // up stays up
+}
+
+}  // namespace
+
+namespace {
+
+using platform::engine::Affine;
+
+// The product as rows of scalar sums, the order views and battles were
+// placed with: a0 * b0 + a1 * b1 + a2 * b2, then + a3 for the translation.
+Affine ScalarProduct(const Affine& a, const Affine& b) {
+  Affine r;
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      float v = a.m[row][0] * b.m[0][col] + a.m[row][1] * b.m[1][col] + a.m[row][2] * b.m[2][col];
+      if (col == 3) v += a.m[row][3];
+      r.m[row][col] = v;
+    }
+  }
+  return r;
+}
+
+TEST(Affine, ProductKeepsEveryBitOfTheScalarSums) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const Affine turned = Affine::TRS({0.1f, -3.7f, 12.5f}, Quaternion::Euler(10, 33, -71), {1.5f, 0.25f, -2.0f});
+  Affine negativeZeros;  // products of -0 that a +0 added anywhere would turn into +0
+  negativeZeros.m[0][0] = negativeZeros.m[0][1] = negativeZeros.m[0][2] = negativeZeros.m[0][3] = -0.0f;
+  negativeZeros.m[1][1] = -1.0f;
+  Affine odd;
+  odd.m[0][1] = inf, odd.m[1][2] = nan, odd.m[2][0] = tiny, odd.m[2][3] = -tiny, odd.m[1][3] = 1e30f;
+  const Affine cases[] = {Affine{}, turned, turned.Inverse(), negativeZeros, odd,
+                          Affine::TRS({-0.0f, 0.0f, -0.0f}, Quaternion::identity(), {-0.0f, 1.0f, 3.0f})};
+  for (const Affine& a : cases) {
+    for (const Affine& b : cases) {
+      const Affine got = a * b;
+      const Affine want = ScalarProduct(a, b);
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -90,6 +90,34 @@ TEST_F(RaycastLayoutTest, RaycastOrderBySortingThenDepthThroughMasksAndGroups) {
   EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"NestedImage", "Ignoring", "HighImage"}));
 }
 
+// Each raycaster hands its hits over in its own order; the canvases below
+// them may sort in between another raycaster's hits, or not at all in order.
+TEST_F(RaycastLayoutTest, RaycastersHitsComeOutInOneOrderHoweverTheyInterleave) {
+  GameObject* a = MakeCanvas("A", 30);
+  GameObject* b = MakeCanvas("B", 10);
+  GameObject* c = MakeCanvas("C", 20);
+  MakeImage("A1", a);
+  RectTransform* nested = MakeRect("N", a, {400, 400});
+  auto* nestedCanvas = nested->gameObject()->AddComponent<Canvas>();
+  nestedCanvas->overrideSorting = true;
+  nestedCanvas->sortingOrder = 15;
+  MakeImage("N1", nested->gameObject());
+  // Drawn over the nested canvas within A, but sorted above it by A's order.
+  MakeImage("A2", a);
+  MakeImage("B1", b);
+  MakeImage("C1", c);
+  engine.RunFrame(0.02f);
+  const Vector2 point(960 + 100, 540 + 100);
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"A2", "A1", "C1", "N1", "B1"}));
+  // Without the nested canvas each raycaster's hits lie apart from the others'.
+  nested->gameObject()->SetActive(false);
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"A2", "A1", "C1", "B1"}));
+  // Already in order as the raycasters come.
+  b->GetComponent<Canvas>()->sortingOrder = 20;
+  c->GetComponent<Canvas>()->sortingOrder = 10;
+  EXPECT_EQ(HitsAt(point), (std::vector<std::string>{"A2", "A1", "B1", "C1"}));
+}
+
 TEST_F(RaycastLayoutTest, EventsReachTheFirstHandlerUpTheHierarchy) {
   GameObject* canvas = MakeCanvas("Canvas", 0);
   RectTransform* buttonRect = MakeRect("Button", canvas);
