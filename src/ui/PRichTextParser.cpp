@@ -260,30 +260,6 @@ int PatternAt(std::u16string_view text, std::size_t i) {
   return p;
 }
 
-#if !defined(__SSE2__)
-// The first "<" at or after `from`, four units to a 64-bit word: a lane equal
-// to "<" becomes zero and sets its top bit; a borrow can only flag lanes above
-// a true one, so the lowest is exact.
-std::size_t FindOpening(std::u16string_view text, std::size_t from) {
-  static_assert(std::endian::native == std::endian::little, "lanes are read in little-endian order");
-  constexpr std::uint64_t kLanes = 0x0001000100010001ULL;
-  constexpr std::uint64_t kTops = 0x8000800080008000ULL;
-  constexpr std::uint64_t kOpenings = kLanes * u'<';
-  std::size_t i = from;
-  for (; i + 4 <= text.size(); i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const std::uint64_t zeroed = word ^ kOpenings;
-    const std::uint64_t flags = (zeroed - kLanes) & ~zeroed & kTops;
-    if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
-  }
-  for (; i < text.size(); ++i) {
-    if (text[i] == u'<') return i;
-  }
-  return text.npos;
-}
-#endif
-
 // The text with a "\n" at the end and, with markup on, every "<r>" as "\n";
 // notes where each other "<" lands: only there can a tag begin. The text is
 // copied whole and then closed up in place behind the first "<r>", so that a
