@@ -220,6 +220,7 @@ void PRichText::UpdateLines() {
   const std::u16string_view text = parsedText();
   const std::size_t n = text.size();
   float totalHeight = 0;
+  const float available = m_IsCustomWidthToNewLine ? m_CustomWidthToNewLine : m_PassWidth;
   if (n > 0) {
     NewCurrentLine(d);
     float totalWidth = 0;
@@ -241,10 +242,15 @@ void PRichText::UpdateLines() {
       }
       d.c = c;
       const auto style = static_cast<FontStyle>(d.fontStyle);
-      char utf8[4];
-      font.RequestCharactersInTexture(EncodeUtf8(c, utf8), d.fontSize, style);
+      // Requesting a glyph the atlas holds changes nothing: only a missing
+      // one is requested before it is read.
       CharacterInfo info;
-      const bool hasGlyph = font.GetCharacterInfo(c, info, d.fontSize, style);
+      bool hasGlyph = font.GetCharacterInfo(c, info, d.fontSize, style);
+      if (!hasGlyph) {
+        char utf8[4];
+        font.RequestCharactersInTexture(EncodeUtf8(c, utf8), d.fontSize, style);
+        hasGlyph = font.GetCharacterInfo(c, info, d.fontSize, style);
+      }
       switch (d.blockType) {
         case P::RICHTEXT_CICON_BASE: CalcCIcon(d, info); break;
         case P::RICHTEXT_RES_PATH_BASE: CalcPic(d, info); break;
@@ -256,7 +262,9 @@ void PRichText::UpdateLines() {
       d.advanceX = d.charW + m_OffCharX;
       d.offcharX = m_OffCharX;
       totalWidth += d.advanceX;
-      if (CalcNewLine(d, n, totalWidth, totalHeight)) break;
+      // The test CalcNewLine begins with, here so that most characters make no call.
+      const bool lineEnds = c == U'\n' || (m_HorizontalOverflow == 0 && totalWidth - m_OffCharX >= available);
+      if (lineEnds && CalcNewLine(d, n, totalWidth, totalHeight)) break;
       LineData& line = m_Lines[d.linedata];
       if (d.assetData) {
         line.AddAssetData(*d.assetData, d.charX);

@@ -62,16 +62,53 @@ constexpr std::array<Pattern, 18> kPatterns{{
 constexpr std::array<std::u16string_view, 4> kPictureFormats{emotePngPathFormat, animEmotePrefabPathFormat,
                                                              cIconPngPathFormat, std::u16string_view()};
 
+// A format split at its "{0}"; one without a hole is the value alone.
+struct KeyFormat {
+  std::u16string_view before, after;
+};
+constexpr KeyFormat SplitFormat(std::u16string_view format) {
+  const std::size_t hole = format.find(u"{0}");
+  if (hole == std::u16string_view::npos) return {};
+  return {format.substr(0, hole), format.substr(hole + 3)};
+}
+constexpr std::array<KeyFormat, 4> kKeyFormats{SplitFormat(kPictureFormats[0]), SplitFormat(kPictureFormats[1]),
+                                               SplitFormat(kPictureFormats[2]), SplitFormat(kPictureFormats[3])};
+
 constexpr std::array<std::int32_t, 4> kPictureKinds{Parser::RICHTEXT_EMOTE_BASE, Parser::RICHTEXT_ANIM_EMOTE_BASE,
                                                     Parser::RICHTEXT_CICON_BASE, Parser::RICHTEXT_RES_PATH_BASE};
 
-bool IsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+// Whether `text` holds `literal` at `at`. The standard comparison of char16_t
+// orders unit by unit; equality alone is what every check here needs.
+bool HasAt(std::u16string_view text, std::size_t at, std::u16string_view literal) {
+  if (text.size() - at < literal.size()) return false;
+  const char16_t* units = text.data() + at;
+  for (std::size_t k = 0; k < literal.size(); ++k) {
+    if (units[k] != literal[k]) return false;
+  }
+  return true;
+}
+
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+constexpr std::array<bool, 128> kHexDigits = [] {
+  std::array<bool, 128> digits{};
+  for (char16_t c = u'0'; c <= u'9'; ++c) digits[c] = true;
+  for (char16_t c = u'a'; c <= u'f'; ++c) digits[c] = true;
+  for (char16_t c = u'A'; c <= u'F'; ++c) digits[c] = true;
+  return digits;
+}();
+
+bool IsHex(char16_t c) { return c < kHexDigits.size() && kHexDigits[c]; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
 std::size_t HexRun(std::u16string_view text, std::size_t from, std::size_t most) {
+  const std::size_t limit = std::min(most, text.size() - std::min(from, text.size()));
+  const char16_t* units = text.data() + from;
   std::size_t n = 0;
-  while (n < most && from + n < text.size() && IsHex(text[from + n])) ++n;
+  while (n < limit && IsHex(units[n])) ++n;
   return n;
 }
 
@@ -86,14 +123,39 @@ struct Match {
 
 // A run of one or more units, none a line break, ending before the first
 // `closing` that follows it.
+// The first unit at or after `from` that is "\n" or `stop`; the text's size
+// when there is none. Eight units at a time where SSE2 is there.
+std::size_t FindBreakOr(std::u16string_view text, std::size_t from, char16_t stop) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i breaks = _mm_set1_epi16(static_cast<short>(u'\n'));
+  const __m128i stops = _mm_set1_epi16(static_cast<short>(stop));
+  for (; i + 8 <= text.size(); i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, breaks), _mm_cmpeq_epi16(units, stops));
+    const int bits = _mm_movemask_epi8(hits);
+    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)) / 2);
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    if (text[i] == u'\n' || text[i] == stop) return i;
+  }
+  return text.size();
+}
+
+// The closing is one unit (`>`) or two (`">`).
 Match LazyRun(std::u16string_view text, std::size_t start, std::size_t groupBegin, std::u16string_view closing) {
-  for (std::size_t j = groupBegin; j < text.size(); ++j) {
+  const char16_t first = closing[0];
+  const bool pair = closing.size() == 2;
+  const std::size_t n = text.size();
+  if (groupBegin < n && text[groupBegin] == u'\n') return Match{0, 0, 0, groupBegin};
+  for (std::size_t j = FindBreakOr(text, groupBegin + 1, first); j < n; j = FindBreakOr(text, j + 1, first)) {
     if (text[j] == u'\n') return Match{0, 0, 0, j};
-    if (j > groupBegin && text.substr(j).starts_with(closing)) {
+    if (!pair || (j + 1 < n && text[j + 1] == closing[1])) {
       return Match{j + closing.size() - start, groupBegin, j - groupBegin, 0};
     }
   }
-  return Match{0, 0, 0, text.size()};
+  return Match{0, 0, 0, n};
 }
 
 Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
@@ -152,43 +214,50 @@ int CandidateAt(std::u16string_view rest) {
   }
 }
 
-int PatternAt(std::u16string_view text, std::size_t i) {
-  const std::u16string_view rest = text.substr(i);
-  const int p = CandidateAt(rest);
-  if (p < 0 || !rest.starts_with(kPatterns[static_cast<std::size_t>(p)].opening)) return -1;
-  return p;
+// Each opening as up to eight units in two 64-bit words (the lanes beyond
+// its length masked off) and a ninth unit, so that checking one at a unit is
+// a few word compares rather than a loop.
+struct OpeningWords {
+  std::uint64_t words[2] = {0, 0};
+  std::uint64_t masks[2] = {0, 0};
+  char16_t ninth = 0;
+};
+
+constexpr std::array<OpeningWords, kPatterns.size()> kOpeningWords = [] {
+  std::array<OpeningWords, kPatterns.size()> all{};
+  for (std::size_t p = 0; p < kPatterns.size(); ++p) {
+    const std::u16string_view opening = kPatterns[p].opening;
+    for (std::size_t k = 0; k < opening.size() && k < 8; ++k) {
+      // Lanes in memory order: little-endian, the first unit lowest.
+      all[p].words[k / 4] |= static_cast<std::uint64_t>(opening[k]) << (16 * (k % 4));
+      all[p].masks[k / 4] |= std::uint64_t{0xFFFF} << (16 * (k % 4));
+    }
+    if (opening.size() > 8) all[p].ninth = opening[8];
+  }
+  return all;
+}();
+static_assert(std::ranges::all_of(kPatterns, [](const Pattern& p) { return p.opening.size() <= 9; }));
+
+std::uint64_t LoadFourUnits(const char16_t* units) {
+  std::uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return word;
 }
 
-// The first "<" at or after `from`: the scan of a whole text is the parser's
-// hot loop. Eight units at a time where SSE2 is there (every x86-64), else
-// four to a 64-bit word: a lane equal to "<" becomes zero and sets its top
-// bit; a borrow can only flag lanes above a true one, so the lowest is exact.
-std::size_t FindOpening(std::u16string_view text, std::size_t from) {
-  std::size_t i = from;
-#if defined(__SSE2__)
-  const __m128i openings = _mm_set1_epi16(static_cast<short>(u'<'));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi16(units, openings));
-    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)) / 2);
-  }
-#else
-  static_assert(std::endian::native == std::endian::little, "lanes are read in little-endian order");
-  constexpr std::uint64_t kLanes = 0x0001000100010001ULL;
-  constexpr std::uint64_t kTops = 0x8000800080008000ULL;
-  constexpr std::uint64_t kOpenings = kLanes * u'<';
-  for (; i + 4 <= text.size(); i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const std::uint64_t zeroed = word ^ kOpenings;
-    const std::uint64_t flags = (zeroed - kLanes) & ~zeroed & kTops;
-    if (flags != 0) return i + static_cast<std::size_t>(std::countr_zero(flags) / 16);
-  }
-#endif
-  for (; i < text.size(); ++i) {
-    if (text[i] == u'<') return i;
-  }
-  return text.npos;
+int PatternAt(std::u16string_view text, std::size_t i) {
+  const int p = CandidateAt(text.substr(i));
+  if (p < 0) return -1;
+  const auto index = static_cast<std::size_t>(p);
+  const std::u16string_view opening = kPatterns[index].opening;
+  const std::size_t room = text.size() - i;
+  if (room < opening.size()) return -1;
+  if (std::endian::native != std::endian::little || room < 9) return HasAt(text, i, opening) ? p : -1;
+  const OpeningWords& w = kOpeningWords[index];
+  const char16_t* units = text.data() + i;
+  const std::uint64_t differ = ((LoadFourUnits(units) ^ w.words[0]) & w.masks[0]) |
+                               ((LoadFourUnits(units + 4) ^ w.words[1]) & w.masks[1]);
+  if (differ != 0 || (opening.size() > 8 && units[8] != w.ninth)) return -1;
+  return p;
 }
 
 // The text with a "\n" at the end and, with markup on, every "<r>" as "\n";
@@ -197,29 +266,67 @@ std::size_t FindOpening(std::u16string_view text, std::size_t from) {
 // text without line-break tags costs one copy and one search.
 void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u16string& out,
                           std::vector<std::size_t>& openings) {
-  out.assign(text);
-  out += u'\n';
   openings.clear();
-  if (!enableRichText) return;
-  constexpr std::u16string_view kLineBreak = u"<r>";
-  const std::size_t n = out.size();
+  if (!enableRichText) {
+    out.assign(text);
+    out += u'\n';
+    return;
+  }
+  const std::size_t n = text.size() + 1;
+  // Every unit is written below: only the size has to be right. A text that
+  // is this result's own is copied first (the copy below then stays in place).
+  const bool own = !out.empty() && text.data() >= out.data() && text.data() < out.data() + out.size();
+  if (own) {
+    out.assign(text);
+    out += u'\n';
+  } else if (out.size() != n) {
+    out.resize(n);
+  }
   char16_t* units = out.data();
-  std::size_t write = 0, read = 0;
-  // Everything from `read` on is still the text as given.
-  for (std::size_t at = FindOpening(out, 0); at != out.npos; at = FindOpening(out, read)) {
-    if (write != read) std::memmove(units + write, units + read, (at - read) * sizeof(char16_t));
-    write += at - read;
-    read = at;
-    if (std::u16string_view(units + read, n - read).starts_with(kLineBreak)) {
-      units[write++] = u'\n';
-      read += kLineBreak.size();
-    } else {
-      openings.push_back(write);
-      units[write++] = u'<';
-      read += 1;
+  const char16_t* from = own ? units : text.data();
+  // The copy notes each "<" and whether one opens a "<r>".
+  bool lineBreaks = false;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen units at a time, each "<" of a block taken from its bits.
+  const __m128i lt = _mm_set1_epi16(static_cast<short>(u'<'));
+  for (; i + 16 <= text.size(); i += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), high);
+    auto bits = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt))));
+    for (; bits != 0; bits &= bits - 1) openings.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
+#endif
+  for (; i < text.size(); ++i) {
+    units[i] = from[i];
+    if (from[i] == u'<') openings.push_back(i);
+  }
+  units[n - 1] = u'\n';
+  constexpr std::u16string_view kLineBreak = u"<r>";
+  for (const std::size_t at : openings) {
+    if (n - at >= kLineBreak.size() && units[at + 1] == u'r' && units[at + 2] == u'>') {
+      lineBreaks = true;
+      break;
     }
   }
-  if (write == read) return;
+  if (!lineBreaks) return;
+  // Each "<r>" becomes "\n" and the text closes up behind it; the noted
+  // positions move with it. Everything from `read` on is still the text as given.
+  std::size_t write = 0, read = 0, kept = 0;
+  for (const std::size_t at : openings) {
+    if (n - at >= kLineBreak.size() && units[at + 1] == u'r' && units[at + 2] == u'>') {
+      if (write != read) std::memmove(units + write, units + read, (at - read) * sizeof(char16_t));
+      write += at - read;
+      units[write++] = u'\n';
+      read = at + kLineBreak.size();
+    } else {
+      openings[kept++] = at - (read - write);
+    }
+  }
+  openings.resize(kept);
   std::memmove(units + write, units + read, (n - read) * sizeof(char16_t));
   out.resize(write + (n - read));
 }
@@ -243,9 +350,9 @@ PRichTextParseResult::Preload PRichTextParseResult::preloadAt(std::size_t i) con
 }
 
 std::optional<std::int32_t> PRichTextParseResult::preloadKind(std::u16string_view key) const {
-  for (std::size_t i = 0; i < m_PreLoadAssetDic.size(); ++i) {
-    const Preload p = preloadAt(i);
-    if (p.key == key) return p.kind;
+  for (const Key& entry : m_PreLoadAssetDic) {
+    if (entry.text.length == key.size() && SameUnits({m_KeyUnits.data() + entry.text.begin, entry.text.length}, key))
+      return entry.kind;
   }
   return std::nullopt;
 }
@@ -290,16 +397,11 @@ void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRich
   // Keys are entered kind by kind, so that a picture path equal to an emote's
   // key keeps the emote's kind wherever it stands in the text.
   for (int picture : {kEmotePicture, kDemotePicture, kIconPicture, kResPicture}) {
-    const std::u16string_view format = kPictureFormats[static_cast<std::size_t>(picture)];
-    const std::size_t hole = format.find(u"{0}");
+    const KeyFormat& format = kKeyFormats[static_cast<std::size_t>(picture)];
     for (const auto& span : out.m_PictureParams[picture]) {
       const std::size_t begin = out.m_KeyUnits.size();
-      const std::u16string_view value = parsed.substr(span.begin, span.length);
-      if (format.empty()) {
-        out.m_KeyUnits += value;
-      } else {
-        out.m_KeyUnits.append(format.substr(0, hole)).append(value).append(format.substr(hole + 3));
-      }
+      const std::u16string_view value(parsed.data() + span.begin, span.length);
+      out.m_KeyUnits.append(format.before).append(value).append(format.after);
       const std::u16string_view key = std::u16string_view(out.m_KeyUnits).substr(begin);
       if (out.preloadKind(key)) {
         out.m_KeyUnits.resize(begin);

@@ -67,11 +67,21 @@ State& Static() {
   return state;
 }
 
-const Transform* FindDepthFirst(const std::string& name, const Transform& at) {
-  if (at.gameObject() && at.gameObject()->name() == name) return &at;
-  for (int i = 0; i < at.childCount(); ++i)
-    if (const Transform* found = FindDepthFirst(name, *at.GetChild(i))) return found;
+// Walks the objects rather than their transforms: every step through a
+// transform would go back to its object for the name and the children.
+GameObject* FindDepthFirst(const std::string& name, GameObject& at) {
+  if (at.name() == name) return &at;
+  const int count = at.childCount();
+  for (int i = 0; i < count; ++i)
+    if (GameObject* found = FindDepthFirst(name, *at.GetChild(i))) return found;
   return nullptr;
+}
+
+const Transform* FindDepthFirst(const std::string& name, const Transform& at) {
+  GameObject* owner = at.gameObject();
+  if (!owner) return nullptr;
+  GameObject* found = FindDepthFirst(name, *owner);
+  return found ? &found->transform() : nullptr;
 }
 
 }  // namespace

@@ -92,10 +92,9 @@ void WritingTexts::SkipUnbreakable() {
   const std::size_t lt = m_Content.rfind(u'<', index == 0 ? 0 : index - 1);
   if (index > 0 && lt != std::u16string::npos) {
     const std::size_t gt = m_Content.find(u'>', lt);
-    const std::size_t newline = m_Content.find(u'\n', lt);
     // Inside a tag: its '>' lies at or after the cursor, on the same line.
     if (gt != std::u16string::npos && gt >= index && gt < static_cast<std::size_t>(m_MsgLength) &&
-        (newline == std::u16string::npos || newline > gt)) {
+        std::u16string_view(m_Content).substr(lt, gt - lt).find(u'\n') == std::u16string_view::npos) {
       m_Index = static_cast<int>(gt) + 1;
       return;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -250,6 +251,84 @@ TEST_F(ClientWidgetsTest, NumberScrollsCompareMagnitudes) {
   Frames(10, 0.02f);
   scroll->gameObject()->SetActive(false);
   EXPECT_EQ(label->text(), "12.5") << "disabled mid-count shows the end as it is";
+}
+
+// An animation whose object goes (at the frame's end, or at once), or which
+// alone is removed, mid-tween: its tween dies with it, no completion is
+// reported and nothing touches the freed object afterwards.
+TEST_F(ClientWidgetsTest, AnAnimationDestroyedMidTweenStopsWithoutCompleting) {
+  enum class Gone { ObjectLater, ObjectNow, AnimationNow };
+  struct Case {
+    const char* name;
+    std::function<platform::engine::Component*(int&)> start;
+  };
+  const Case cases[] = {
+      {"blink",
+       [this](int&) {
+         auto* blink = Make<UIBlinkAnimation, platform::gui::Image>("Blink");
+         blink->Play();
+         return blink;
+       }},
+      {"punch",
+       [this](int& completed) {
+         auto* punch = Make<UIPunchAnimation>("Punch");
+         punch->duration = 1.0f;
+         punch->OnAnimComplete.Add([&completed] { ++completed; });
+         punch->Play();
+         return punch;
+       }},
+      {"rotate",
+       [this](int& completed) {
+         auto* rotate = Make<UIRotateAnimation>("Rotate");
+         rotate->OnAnimComplete.Add([&completed] { ++completed; });
+         rotate->Play();
+         return rotate;
+       }},
+      {"number",
+       [this](int& completed) {
+         auto* scroll = Make<UINumberScrollAnimation, platform::gui::Text>("Number");
+         scroll->OnAnimComplete.Add([&completed] { ++completed; });
+         scroll->Play(0, 100);
+         return scroll;
+       }},
+  };
+  for (const Gone gone : {Gone::ObjectLater, Gone::ObjectNow, Gone::AnimationNow}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " gone " + std::to_string(static_cast<int>(gone)));
+      const int running = platform::engine::Tween::RunningCount();
+      int completed = 0;
+      platform::engine::Component* animation = c.start(completed);
+      GameObject* object = animation->gameObject();
+      Frames(10, 0.02f);
+      EXPECT_EQ(platform::engine::Tween::RunningCount(), running + 1) << "still mid-tween";
+      const platform::engine::ObjectRef<GameObject> ref(object);
+      Vector3 scale{}, euler{};
+      switch (gone) {
+        case Gone::ObjectLater: Object::Destroy(object); break;
+        case Gone::ObjectNow: Object::DestroyImmediate(object); break;
+        case Gone::AnimationNow:
+          // Disabling on the way out may set the object back (the rotation
+          // does); from then on nothing moves it.
+          Object::DestroyImmediate(animation);
+          scale = object->transform().localScale;
+          euler = object->transform().localRotation.eulerAngles();
+          break;
+      }
+      Frames(1, 0.02f);
+      EXPECT_EQ(platform::engine::Tween::RunningCount(), running) << "killed, not left to run out";
+      Frames(100, 0.02f);
+      EXPECT_EQ(completed, 0);
+      if (gone == Gone::AnimationNow) {
+        ASSERT_NE(ref.Get(), nullptr) << "the object itself stays";
+        EXPECT_EQ(object->transform().localScale, scale) << "the tween left with its animation";
+        EXPECT_EQ(object->transform().localRotation.eulerAngles(), euler);
+        Object::Destroy(object);
+        Frames(1);
+      } else {
+        EXPECT_EQ(ref.Get(), nullptr);
+      }
+    }
+  }
 }
 
 TEST_F(ClientWidgetsTest, AHeroDroppedOnTwoOthersReportsTheFirstHit) {

@@ -2,28 +2,38 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace fw {
 namespace {
 
 bool IsHigh(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool IsLow(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
-void Append(std::string& out, char32_t cp) {
+// The code point as UTF-8 at `at` (room for four bytes); answers how many.
+std::size_t Put(char* at, char32_t cp) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    at[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    at[0] = static_cast<char>(0xC0 | (cp >> 6));
+    at[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    at[0] = static_cast<char>(0xE0 | (cp >> 12));
+    at[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    at[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  at[0] = static_cast<char>(0xF0 | (cp >> 18));
+  at[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  at[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  at[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
 }
 
 }  // namespace
@@ -36,16 +46,37 @@ std::string Utf16ToUtf8(std::u16string_view units) {
 }
 
 void Utf16ToUtf8(std::u16string_view units, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char32_t u = units[i];
-    if (IsHigh(u) && i + 1 < units.size() && IsLow(units[i + 1])) {
-      Append(out, 0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(units[i + 1]) - 0xDC00));
-      ++i;
-    } else {
-      Append(out, u);
+  // At most three bytes a unit (a pair's four bytes come from two units): the
+  // buffer is sized once, written through and trimmed, so a warm conversion
+  // neither allocates nor checks its capacity per byte.
+  const std::size_t n = units.size();
+  if (out.size() < 3 * n) out.resize(3 * n);
+  char* bytes = out.data();
+  std::size_t w = 0;
+  std::size_t i = 0;
+  while (i < n) {
+#if defined(__SSE2__)
+    // Eight ASCII units at a time.
+    if (i + 8 <= n) {
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units.data() + i));
+      const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) == 0xFFFF) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes + w), _mm_packus_epi16(eight, eight));
+        w += 8;
+        i += 8;
+        continue;
+      }
     }
+#endif
+    char32_t u = units[i];
+    if (IsHigh(u) && i + 1 < n && IsLow(units[i + 1])) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (static_cast<char32_t>(units[i + 1]) - 0xDC00);
+      ++i;
+    }
+    ++i;
+    w += Put(bytes + w, u);
   }
+  out.resize(w);
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
@@ -87,12 +118,31 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
 }
 
 void Utf8ToUtf16Replacing(std::string_view bytes, std::u16string& out) {
-  out.clear();
+  // Never more units than bytes: the buffer is sized once, written through
+  // and trimmed, so a warm conversion neither allocates nor checks its
+  // capacity per unit.
+  if (out.size() < bytes.size()) out.resize(bytes.size());
+  char16_t* units = out.data();
+  std::size_t w = 0;
   std::size_t i = 0;
   while (i < bytes.size()) {
+#if defined(__SSE2__)
+    // Sixteen ASCII bytes at a time, widened to units.
+    if (i + 16 <= bytes.size()) {
+      const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
+      if (_mm_movemask_epi8(sixteen) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + w), _mm_unpacklo_epi8(sixteen, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(units + w + 8), _mm_unpackhi_epi8(sixteen, zero));
+        w += 16;
+        i += 16;
+        continue;
+      }
+    }
+#endif
     const auto lead = static_cast<std::uint8_t>(bytes[i]);
     if (lead < 0x80) {
-      out += static_cast<char16_t>(lead);
+      units[w++] = static_cast<char16_t>(lead);
       ++i;
       continue;
     }
@@ -125,14 +175,15 @@ void Utf8ToUtf16Replacing(std::string_view bytes, std::u16string& out) {
     }
     i = next;
     if (extra == 0 || taken < extra) {
-      out += u'\uFFFD';
+      units[w++] = u'\uFFFD';
     } else if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      units[w++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units[w++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      units[w++] = static_cast<char16_t>(cp);
     }
   }
+  out.resize(w);
 }
 
 }  // namespace fw

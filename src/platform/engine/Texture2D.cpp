@@ -2,16 +2,42 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 
 #include <png.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/engine/Debug.h"
 
 namespace platform::engine {
 namespace {
+
+// A frame's pixels copied with plain vector moves. The C library's copy of
+// this size is a string instruction that some processors run many times
+// slower when the two buffers lie a few bytes apart modulo 4 KB, which a
+// player stepping through frames meets by chance.
+void CopyPixels(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 64 <= n; i += 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+  }
+#endif
+  if (i < n) std::memcpy(to + i, from + i, n - i);
+}
 
 std::size_t LevelSize(TextureFormat format, std::size_t width, std::size_t height) {
   if (format == TextureFormat::ASTC_5x5) return ((width + 4) / 5) * ((height + 4) / 5) * 16;
@@ -107,7 +133,8 @@ bool Texture2D::LoadRawFrame(int width, int height, std::span<const std::uint8_t
   // Two owners, this texture's two pointers, mean no one outside holds it.
   const bool reusable = frame_ && data_.get() == frame_.get() && frame_.use_count() == 2;
   if (reusable) {
-    frame_->assign(rgba.begin(), rgba.end());
+    frame_->resize(rgba.size());
+    CopyPixels(frame_->data(), rgba.data(), rgba.size());
   } else {
     frame_ = std::make_shared<std::vector<std::uint8_t>>(rgba.begin(), rgba.end());
     data_ = frame_;

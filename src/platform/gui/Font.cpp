@@ -119,8 +119,19 @@ class FontAtlas {
   }
 
   bool Info(char32_t cp, int size, FontStyle style, CharacterInfo& out) const {
+    // A layout pass reads run after run of one size and style: the strike
+    // read last is tried before the others.
+    if (lastInfoStrike_ >= 0 && static_cast<size_t>(lastInfoStrike_) < strikes_.size() &&
+        strikes_[static_cast<size_t>(lastInfoStrike_)].size == size &&
+        strikes_[static_cast<size_t>(lastInfoStrike_)].style == style) {
+      const int index = Find(lastInfoStrike_, cp);
+      if (index < 0) return false;
+      out = glyphs_[static_cast<size_t>(index)].info;
+      return true;
+    }
     for (size_t s = 0; s < strikes_.size(); ++s) {
       if (strikes_[s].size != size || strikes_[s].style != style) continue;
+      lastInfoStrike_ = static_cast<int>(s);
       const int index = Find(static_cast<int>(s), cp);
       if (index < 0) return false;
       out = glyphs_[static_cast<size_t>(index)].info;
@@ -307,6 +318,7 @@ class FontAtlas {
   int selectedSize_ = 0;
   std::vector<Strike> strikes_;
   int lastStrike_ = -1;
+  mutable int lastInfoStrike_ = -1;
   std::vector<Glyph> glyphs_;
   std::vector<std::uint8_t> pixels_;
   int size_ = 0;
