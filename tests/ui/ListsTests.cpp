@@ -927,6 +927,19 @@ TEST_F(ListScriptTest, ControllerDrivesTheTableByNamedFunctions) {
   controller->UnInit();
   EXPECT_EQ(table->PrefabforCellReuseIdentifier("1"), nullptr);
   EXPECT_TRUE(controller->m_cellTemplateList.empty());
+  // New templates under the same types: the sizes come from them, not from
+  // what the last reload looked up.
+  GameObject* c = GameObject::CreateTemplate("C");
+  c->AddComponent<RectTransform>()->SetSizeDelta({200, 40});
+  c->AddComponent<LuaTableViewCell>();
+  GameObject* d = GameObject::CreateTemplate("D");
+  d->AddComponent<RectTransform>()->SetSizeDelta({200, 70});
+  d->AddComponent<LuaTableViewCell>();
+  controller->m_cellTemplateList = {c, d};
+  controller->Init(Table("ctl"), Table("Cls"), "fill", "click", "cellType");
+  controller->ReloadData();
+  EXPECT_EQ(table->cellSizes().SizeForRow(0), 40 + 10);
+  EXPECT_EQ(table->cellSizes().SizeForRow(2), 70 + 10);
 }
 
 TEST_F(ListScriptTest, ControllerMessagesForMissingPieces) {
