@@ -86,8 +86,10 @@ void LuaTableViewController::UnInit() {
 }
 
 void LuaTableViewController::ReloadData() {
-  m_sizeCache.clear();
-  m_cellTypeCache.clear();
+  // Emptied, and sized for the rows the reload is about to ask for.
+  const auto rows = static_cast<std::size_t>(std::max(m_cellNum, 0));
+  m_sizeCache.assign(rows, std::nanf(""));
+  m_cellTypeCache.assign(rows, kNoType);
   if (TableView* view = m_tableView.Get()) view->ReloadData();
 }
 
@@ -209,34 +211,53 @@ void LuaTableViewController::AttackScrollBar(platform::gui::Scrollbar* scrollbar
 
 int LuaTableViewController::NumberOfRowsInTableView(TableView&) { return m_cellNum; }
 
-std::string LuaTableViewController::TableViewGetCellTypeByIndex(int row) {
+int LuaTableViewController::CellTypeOf(int row) {
   if (row >= 0 && static_cast<std::size_t>(row) < m_cellTypeCache.size() &&
       m_cellTypeCache[static_cast<std::size_t>(row)] != kNoType)
-    return std::to_string(m_cellTypeCache[static_cast<std::size_t>(row)]);
-  if (!m_luaTable || !m_getCellTypeByIndexFunc) return "1";
+    return m_cellTypeCache[static_cast<std::size_t>(row)];
+  if (!m_luaTable || !m_getCellTypeByIndexFunc) return 1;
   auto result = m_getCellTypeByIndexFunc.Call<double>(m_luaTable, row + 1);
-  if (!result.ok() || !std::isfinite(result.value()) || result.value() != std::trunc(result.value()) ||
-      result.value() < -2147483648.0 || result.value() > 2147483647.0) {
+  // In range first (which a NaN never is), then whole: one conversion.
+  const double value = result.ok() ? result.value() : 0.5;
+  const bool inRange = value >= -2147483648.0 && value <= 2147483647.0;
+  const int type = inRange ? static_cast<int>(value) : 0;
+  if (!inRange || static_cast<double>(type) != value) {
     if (auto* log = fw::Log::Error())
       log->Put("LuaTableViewController: the cell type of row {0} is not an integer", row + 1);
-    return "1";
+    return 1;
   }
-  const int type = static_cast<int>(result.value());
   if (row >= 0) {
     const auto at = static_cast<std::size_t>(row);
     if (at >= m_cellTypeCache.size()) m_cellTypeCache.resize(std::max(at + 1, m_cellTypeCache.size() * 2), kNoType);
     m_cellTypeCache[at] = type;
   }
-  return std::to_string(type);
+  return type;
+}
+
+std::string LuaTableViewController::TableViewGetCellTypeByIndex(int row) { return std::to_string(CellTypeOf(row)); }
+
+const platform::gui::RectTransform* LuaTableViewController::TemplateRectOf(TableView& tableView, int type) {
+  const bool remembered = type >= 0 && type < kRememberedTypes;
+  if (remembered) {
+    if (templateRects_.empty()) templateRects_.resize(kRememberedTypes);
+    // A destroyed template takes its rect along: the rect's reference tells both.
+    const TemplateRect& known = templateRects_[static_cast<std::size_t>(type)];
+    if (known.view == &tableView && known.generation == tableView.prefabGeneration())
+      if (const auto* rect = known.rect.Get()) return rect;
+  }
+  GameObject* templ = tableView.PrefabforCellReuseIdentifier(std::to_string(type));
+  auto* rect = templ ? templ->GetComponent<platform::gui::RectTransform>() : nullptr;
+  if (rect && remembered)
+    templateRects_[static_cast<std::size_t>(type)] = {&tableView, tableView.prefabGeneration(), rect};
+  return rect;
 }
 
 float LuaTableViewController::SizeForRowInTableView(TableView& tableView, int row) {
   if (float cached = 0; CachedSize(row, cached)) return cached;
-  const std::string type = TableViewGetCellTypeByIndex(row);
-  GameObject* templ = tableView.PrefabforCellReuseIdentifier(type);
-  const auto* rect = templ ? templ->GetComponent<platform::gui::RectTransform>() : nullptr;
+  const int type = CellTypeOf(row);
+  const auto* rect = TemplateRectOf(tableView, type);
   if (!rect) {
-    if (auto* log = fw::Log::Error()) log->Put("No found cell template by cell type: {0}", type);
+    if (auto* log = fw::Log::Error()) log->Put("No found cell template by cell type: {0}", std::to_string(type));
     return 0;
   }
   const float size = tableView.IsHorizontal() ? rect->sizeDelta().x : rect->sizeDelta().y;

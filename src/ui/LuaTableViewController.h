@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/EventSystem.h"
+#include "platform/gui/RectTransform.h"
 #include "platform/lua/LuaRef.h"
 #include "ui/TableView.h"
 
@@ -93,11 +94,27 @@ class LuaTableViewController : public platform::engine::Component,
   void OnPointerClick(platform::gui::PointerEventData& eventData) override;
 
  private:
+  // The row's cell type as a number: cached, from the script (cached), or
+  // the default 1 (not cached).
+  int CellTypeOf(int row);
+  // The rect of the template of `type` in `tableView`, remembered per type
+  // while the view's registrations stand and the template lives: a reload
+  // asks it once per row.
+  const platform::gui::RectTransform* TemplateRectOf(TableView& tableView, int type);
   platform::lua::LuaFunction TryGet(const std::string& name) const;
   bool CachedSize(int row, float& size) const;
   void CacheSize(int row, float size);
   void CallListeners(const std::vector<platform::lua::LuaFunction>& listeners);
   static void RemoveOne(std::vector<platform::lua::LuaFunction>& listeners, const platform::lua::LuaFunction& f);
+
+  struct TemplateRect {
+    const TableView* view = nullptr;
+    std::uint64_t generation = 0;
+    platform::engine::ObjectRef<platform::gui::RectTransform> rect;
+  };
+  // By cell type, for the small types a script uses.
+  static constexpr int kRememberedTypes = 64;
+  std::vector<TemplateRect> templateRects_;
 };
 
 }  // namespace ui

@@ -119,6 +119,7 @@ ScrollRectEx* ScrollRectEx::ReplaceScrollRect(ScrollRect* scrollRect) {
   const bool horizontal = scrollRect->horizontal, vertical = scrollRect->vertical;
   auto viewport = scrollRect->viewport;
   auto hBar = scrollRect->horizontalScrollbar, vBar = scrollRect->verticalScrollbar;
+  const auto hMode = scrollRect->horizontalScrollbarVisibility, vMode = scrollRect->verticalScrollbarVisibility;
   platform::engine::Object::DestroyImmediate(scrollRect);
   auto* made = object->AddComponent<ScrollRectEx>();
   if (!made) return nullptr;
@@ -128,6 +129,8 @@ ScrollRectEx* ScrollRectEx::ReplaceScrollRect(ScrollRect* scrollRect) {
   made->viewport = viewport;
   made->horizontalScrollbar = hBar;
   made->verticalScrollbar = vBar;
+  made->horizontalScrollbarVisibility = hMode;
+  made->verticalScrollbarVisibility = vMode;
   return made;
 }
 

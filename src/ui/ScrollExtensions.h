@@ -51,12 +51,7 @@ class MagneticScrollRectChild : public platform::gui::ScrollRect,
 
 class ScrollRectEx : public MagneticScrollRectChild {
  public:
-  // The stand-in's scroll view has no scrollbar visibility of its own; the
-  // list views' one keeps it here.
-  enum class ScrollbarVisibility : int { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
   bool m_isLateUpdate = true;
-  ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
-  ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
 
   // Destroys `scrollRect` at once and puts a ScrollRectEx in its place with
   // its content, axes, viewport, scrollbars and their visibility; every other

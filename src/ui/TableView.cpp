@@ -63,17 +63,12 @@ int CellSizes::FindIndexOfRowAtPosition(float position) {
 }
 
 int CellSizes::FindIndexOfRowAtPosition(float position, int low, int high) {
-  // Once the sums reach the end row, the search reads them as they stand.
-  if (cumulativeIndex_ >= high) {
+  // Once the sums reach the end row, the search reads them as they stand:
+  // the sums never fall, so the first one beyond the position is the same
+  // row the halving search finds.
+  if (low < high && cumulativeIndex_ >= high) {
     const float* sums = cumulativeRowSize_.data();
-    while (low < high) {
-      const int middle = (low + high) / 2;
-      if (sums[middle] > position)
-        high = middle;
-      else
-        low = middle + 1;
-    }
-    return low;
+    return static_cast<int>(std::upper_bound(sums + low, sums + high, position) - sums);
   }
   while (low < high) {
     const int middle = (low + high) / 2;
@@ -845,6 +840,7 @@ void TableView::OnEndDrag() {
 void TableView::RegisterPrefabForCellReuseIdentifier(GameObject* prefab, const std::string& identifier) {
   if (prefabCells_.contains(identifier)) return;
   prefabCells_.emplace(identifier, prefab);
+  ++prefabGeneration_;
 }
 
 GameObject* TableView::PrefabforCellReuseIdentifier(const std::string& identifier) const {
@@ -853,7 +849,10 @@ GameObject* TableView::PrefabforCellReuseIdentifier(const std::string& identifie
 }
 
 void TableView::UnRegisterPrefabForCellReuseIdentifier(const std::string& identifier) {
-  if (auto found = prefabCells_.find(identifier); found != prefabCells_.end()) prefabCells_.erase(found);
+  if (auto found = prefabCells_.find(identifier); found != prefabCells_.end()) {
+    prefabCells_.erase(found);
+    ++prefabGeneration_;
+  }
 }
 
 void TableView::Update() {

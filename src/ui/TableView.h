@@ -179,6 +179,9 @@ class TableView : public platform::engine::Component {
   void RegisterPrefabForCellReuseIdentifier(platform::engine::GameObject* prefab, const std::string& identifier);
   platform::engine::GameObject* PrefabforCellReuseIdentifier(const std::string& identifier) const;
   void UnRegisterPrefabForCellReuseIdentifier(const std::string& identifier);
+  // Moves on at every change of the registrations, so that a data source may
+  // remember what it looked up.
+  std::uint64_t prefabGeneration() const { return prefabGeneration_; }
   void SetScrollEnable(bool enable);
   bool IsScrollEnable() const;
   bool IsHorizontal() const { return layoutOrientation == TableViewLayoutOrientation::Horizontal; }
@@ -286,6 +289,7 @@ class TableView : public platform::engine::Component {
   bool delegateOwned_ = false;
   bool subscribed_ = false;
   int cellsMade_ = 0;
+  std::uint64_t prefabGeneration_ = 1;
   fw::RoutineRunner runner_;
 };
 

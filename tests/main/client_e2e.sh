@@ -59,6 +59,7 @@ expect "$data/client.txt" "[lua] UI: strip 3 points, 6 vertices"
 # The lists: only the window's item objects, the table's cells near row 50,000.
 expect "$data/client.txt" "[lua] UI: list 10000 rows, 12 item objects, 0 made after warm-up"
 expect "$data/client.txt" "[lua] UI: table 100000 rows, 10 cells, closest row 49999"
+expect "$data/client.txt" "[lua] UI: selector rests on item 7"
 # The widgets panel pressed, long-pressed and dragged through the pointer.
 expect "$data/client.txt" "[lua] UI: SimpleButton pressed 1.1, released 1"
 expect "$data/client.txt" "[lua] UI: counter 250 -> 150/200"

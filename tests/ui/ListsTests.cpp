@@ -15,6 +15,8 @@
 #include "platform/gui/GuiLua.h"
 #include "platform/gui/Layout.h"
 #include "platform/gui/MagneticScrollRect.h"
+#include "platform/gui/PointerInput.h"
+#include "platform/gui/Widgets.h"
 #include "platform/engine/SceneFile.h"
 #include "platform/gui/Registration.h"
 #include "platform/lua/LuaEnv.h"
@@ -225,6 +227,59 @@ TEST_F(CentredListTest, RefreshBuildsTenAndTiesGoToTheLowerIndex) {
   EXPECT_EQ(list->GetTargetIndex(), 1);
 }
 
+TEST_F(CentredListTest, AFailingScrollItemCallbackIsLoggedAndTheOtherItemsGoOn) {
+  UICenterSelectedList* list = MakeList(12);
+  ASSERT_TRUE(Run("ctl = { onScroll = function(self, view, i, value) error('no view for ' .. i) end }"));
+  list->m_luaTable = Table("ctl");
+  list->m_onScrollItemCallbackAction = Table("ctl").Get<platform::lua::LuaFunction>("onScroll").value();
+  // Item 0 is centred and the target: its callback fails at the first
+  // notification; the items after it are still shown or hidden.
+  engine.RunFrame(0.02f);
+  EXPECT_TRUE(Logged(log, "Error "));
+  EXPECT_TRUE(Logged(log, "no view for 1"));
+  GameObject* content = list->m_content.Get();
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(content->GetChild(i)->activeSelf(), i < 3) << "item " << i;  // centres 0, 100, 200 within 300
+}
+
+// The selector inside a canvas, its items each holding a scroll view on both
+// axes: a stroke of the real pointer over frames reaches the list through the
+// item's scroll view and coasts on the release's movement.
+TEST_F(CentredListTest, APointerStrokeOverANestedScrollViewMovesTheSelector) {
+  platform::gui::PointerInput::Reset();
+  GameObject* canvas = RectObject("Canvas", nullptr, {0, 0});
+  canvas->AddComponent<platform::gui::Canvas>();
+  canvas->AddComponent<platform::gui::GraphicRaycaster>();
+  GameObject::Create("EventSystem")->AddComponent<platform::gui::EventSystem>();
+  GameObject* object = RectObject("List", canvas, {500, 100});
+  templ = GameObject::CreateTemplate("Item");
+  templ->AddComponent<RectTransform>()->SetSizeDelta({100, 100});
+  templ->AddComponent<ListViewItem>();
+  GameObject* inner = RectObject("Inner", templ, {100, 100});
+  inner->AddComponent<platform::gui::Image>();
+  inner->AddComponent<MagneticScrollRectChild>();  // both axes on
+  auto* list = object->AddComponent<UICenterSelectedList>();
+  list->itemTemplate = templ;
+  list->m_layout = UICenterSelectedList::Layout::Horizontal;
+  list->InitBase(12);
+  engine.RunFrame(0.02f);
+  ASSERT_EQ(list->m_scrollCur, -50.0f);
+  using platform::gui::PointerInput;
+  PointerInput::PointerDown({960, 540});
+  engine.RunFrame(0.02f);
+  PointerInput::PointerMove({930, 540});
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(list->m_scrollCur, -80.0f);
+  // Released 200 further on: it coasts 200, 160, ... 40 and settles on item 6.
+  PointerInput::PointerUp({730, 540});
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(list->m_scrollCur, -280.0f);
+  for (int i = 0; i < 30; ++i) engine.RunFrame(0.02f);
+  EXPECT_EQ(list->GetTargetIndex(), 6);
+  EXPECT_EQ(list->m_scrollCur, -650.0f);
+  PointerInput::Reset();
+}
+
 // ---- nested scroll views ----
 
 class RecordingMagnetic : public platform::gui::MagneticScrollRect {
@@ -284,13 +339,28 @@ TEST(ScrollRectExTest, IdleLateUpdateIsSkippedAndAProgrammaticMoveRunsItOnce) {
   plain->content = content->GetComponent<RectTransform>();
   plain->horizontal = false;
   plain->elasticity = 0.5f;
+  using Visibility = platform::gui::ScrollRect::ScrollbarVisibility;
+  plain->horizontalScrollbarVisibility = Visibility::AutoHideAndExpandViewport;
+  auto* hBar = RectObject("HBar", nullptr, {100, 10})->AddComponent<platform::gui::Scrollbar>();
+  auto* vBar = RectObject("VBar", nullptr, {10, 100})->AddComponent<platform::gui::Scrollbar>();
+  plain->horizontalScrollbar = hBar;
+  plain->verticalScrollbar = vBar;
   ScrollRectEx* ex = ScrollRectEx::ReplaceScrollRect(plain);
   ASSERT_NE(ex, nullptr);
   EXPECT_EQ(view->GetComponent<platform::gui::ScrollRect>(), ex);
   EXPECT_EQ(ex->content.Get(), content->GetComponent<RectTransform>());
   EXPECT_FALSE(ex->horizontal);
   EXPECT_EQ(ex->elasticity, 0.1f);  // not copied
+  EXPECT_EQ(ex->horizontalScrollbar.Get(), hBar);
+  EXPECT_EQ(ex->verticalScrollbar.Get(), vBar);
+  EXPECT_EQ(ex->horizontalScrollbarVisibility, Visibility::AutoHideAndExpandViewport);
+  EXPECT_EQ(ex->verticalScrollbarVisibility, Visibility::Permanent);
   engine.RunFrame(0.02f);
+  // Started: both bars hide themselves unless the content overflows their axis.
+  EXPECT_EQ(ex->horizontalScrollbarVisibility, Visibility::AutoHide);
+  EXPECT_EQ(ex->verticalScrollbarVisibility, Visibility::AutoHide);
+  EXPECT_FALSE(hBar->gameObject()->activeSelf());
+  EXPECT_TRUE(vBar->gameObject()->activeSelf());
   const int first = ex->lateUpdatesRun();
   for (int i = 0; i < 5; ++i) engine.RunFrame(0.02f);
   EXPECT_EQ(ex->lateUpdatesRun(), first);
@@ -618,6 +688,66 @@ TEST_F(TableViewTest, AnimatedAndDampedScrollsFrameByFrame) {
   EXPECT_EQ(table->Position(), table->PositionForRow(49));
 }
 
+TEST_F(TableViewTest, ADampedScrollSlowsToATenthOfItsRateNearTheTarget) {
+  TableView* table = MakeTable(300, 50, 100);
+  engine.RunFrame(0.02f);
+  int done = 0;
+  table->DampPosition(1100, 0.2f, [&] { ++done; });
+  // t grows by dt / time scaled by 1 - x^3, at least a tenth: the position of
+  // each frame end is 1100 t of the frame before.
+  const float expected[] = {110,       219.89f,   329.0113f, 436.0679f, 539.2149f, 636.2581f,
+                            724.9711f, 803.4808f, 870.6119f, 926.0753f, 970.4376f, 1004.9079f,
+                            1031.0404f, 1050.4585f, 1064.6616f, 1075.6616f, 1086.6616f, 1097.6615f};
+  for (float at : expected) {
+    engine.RunFrame(0.02f);
+    EXPECT_NEAR(table->Position(), at, 0.01f);
+    EXPECT_EQ(done, 0);
+  }
+  // t has passed 1: it lands on the target and reports once.
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(table->Position(), 1100);
+  EXPECT_EQ(done, 1);
+  engine.RunFrame(0.02f);
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(TableViewTest, AFastDragEndSnapsOneCellAgainstTheMotionWithInertia) {
+  // Rows of 110 in a 300 view at 1130: the view's centre (1280) is nearest
+  // row 11's (1260), which lies above it. A fast end (600 units/s) waits for
+  // the motion to slow; the scroll view here has no inertia of its own, so
+  // it stops at once and the snap starts in the next frame at that speed.
+  struct Case {
+    bool snapInertia;
+    float velocity;
+    float target;
+    int frames;  // frame ends by which it rests
+  };
+  const Case cases[] = {
+      {true, 600, 1100, 4},    // against the motion: row 10, damped over 30 / 600 s
+      {true, -600, 1210, 12},  // row 11 is already on the motion's side, over 80 / 600 s
+      {false, 600, 1210, 19},  // the nearest row over snapTime
+  };
+  for (const Case& c : cases) {
+    TableView* table = MakeTable(300, 50, 100);
+    table->snap = true;
+    table->snapInertia = c.snapInertia;
+    table->scrollRect()->inertia = false;
+    table->SetPosition(1130);
+    engine.RunFrame(0.02f);
+    ASSERT_EQ(table->Position(), 1130);
+    table->scrollRect()->velocity = {0, c.velocity};
+    table->OnEndDrag();
+    int frames = 0;
+    while (table->Position() != c.target && frames < 40) {
+      engine.RunFrame(0.02f);
+      ++frames;
+    }
+    EXPECT_EQ(table->Position(), c.target) << c.snapInertia << " " << c.velocity;
+    EXPECT_EQ(frames, c.frames) << c.snapInertia << " " << c.velocity;
+    Object::DestroyImmediate(table->gameObject());
+  }
+}
+
 TEST_F(TableViewTest, CellsDestroyedWhilePooledAreSkipped) {
   TableView* table = MakeTable(300, 40, 100);
   table->SetPosition(110 * 20);
@@ -797,6 +927,19 @@ TEST_F(ListScriptTest, ControllerDrivesTheTableByNamedFunctions) {
   controller->UnInit();
   EXPECT_EQ(table->PrefabforCellReuseIdentifier("1"), nullptr);
   EXPECT_TRUE(controller->m_cellTemplateList.empty());
+  // New templates under the same types: the sizes come from them, not from
+  // what the last reload looked up.
+  GameObject* c = GameObject::CreateTemplate("C");
+  c->AddComponent<RectTransform>()->SetSizeDelta({200, 40});
+  c->AddComponent<LuaTableViewCell>();
+  GameObject* d = GameObject::CreateTemplate("D");
+  d->AddComponent<RectTransform>()->SetSizeDelta({200, 70});
+  d->AddComponent<LuaTableViewCell>();
+  controller->m_cellTemplateList = {c, d};
+  controller->Init(Table("ctl"), Table("Cls"), "fill", "click", "cellType");
+  controller->ReloadData();
+  EXPECT_EQ(table->cellSizes().SizeForRow(0), 40 + 10);
+  EXPECT_EQ(table->cellSizes().SizeForRow(2), 70 + 10);
 }
 
 TEST_F(ListScriptTest, ControllerMessagesForMissingPieces) {

@@ -459,6 +459,10 @@ void RegisterComponents() {
           f.Get("inertia", s.inertia);
           f.Get("decelerationRate", s.decelerationRate);
           f.Get("scrollSensitivity", s.scrollSensitivity);
+          f.Enum("horizontalScrollbarVisibility", s.horizontalScrollbarVisibility,
+                 {"Permanent", "AutoHide", "AutoHideAndExpandViewport"});
+          f.Enum("verticalScrollbarVisibility", s.verticalScrollbarVisibility,
+                 {"Permanent", "AutoHide", "AutoHideAndExpandViewport"});
         },
         [](const ScrollRect& from, ScrollRect& to) {
           to.content = CopyRemap::Of(from.content);
@@ -472,6 +476,8 @@ void RegisterComponents() {
           to.inertia = from.inertia;
           to.decelerationRate = from.decelerationRate;
           to.scrollSensitivity = from.scrollSensitivity;
+          to.horizontalScrollbarVisibility = from.horizontalScrollbarVisibility;
+          to.verticalScrollbarVisibility = from.verticalScrollbarVisibility;
         });
     Register<HorizontalLayoutGroup>(
         "HorizontalLayoutGroup", [](HorizontalLayoutGroup& g, const Fields& f) { ReadLayoutGroup(g, f); },

@@ -333,6 +333,10 @@ void ScrollRect::UpdateScrollbars(Vector2 offset, const Rect& bounds, const Rect
     bar->SetSize(size > 0.0f ? std::clamp((At(view.size(), axis) - std::abs(At(offset, axis))) / size, 0.0f, 1.0f)
                              : 1.0f);
     bar->SetValueWithoutNotify(At(normalized, axis));
+    const ScrollbarVisibility mode = axis == 0 ? horizontalScrollbarVisibility : verticalScrollbarVisibility;
+    if (mode == ScrollbarVisibility::Permanent) continue;
+    const bool overflows = At(bounds.size(), axis) > At(view.size(), axis) + 0.001f;
+    if (bar->gameObject()->activeSelf() != overflows) bar->gameObject()->SetActive(overflows);
   }
 }
 

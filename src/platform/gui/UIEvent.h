@@ -2,9 +2,10 @@
 // each under an optional key (a script function's identity) by which it can
 // be removed again. Invoke calls the listeners present when it starts; a
 // listener that throws is logged and the others still run. Main thread only.
-// The list is copied when it changes, not when it is invoked: events fire
-// every frame (list fills, value changes) and must not allocate, while
-// listeners come and go rarely.
+// Invoking never copies the list: events fire every frame (list fills,
+// value changes) and must not allocate. A change made while no invoke holds
+// the list edits it in place, keeping its room, so a listener taken off and
+// put back (a reused cell) allocates nothing; during an invoke it copies.
 #pragma once
 
 #include <exception>
@@ -25,23 +26,26 @@ class UIEvent {
 
   void AddListener(Listener listener, const void* key = nullptr) {
     if (!listener) return;
-    auto next = listeners_ ? std::make_shared<List>(*listeners_) : std::make_shared<List>();
-    next->push_back({std::move(listener), key});
-    listeners_ = std::move(next);
+    Writable().push_back({std::move(listener), key});
   }
   // The first listener added under `key`.
   void RemoveListener(const void* key) {
     if (!listeners_ || key == nullptr) return;
     for (auto it = listeners_->begin(); it != listeners_->end(); ++it) {
       if (it->key == key) {
-        auto next = std::make_shared<List>(*listeners_);
-        next->erase(next->begin() + (it - listeners_->begin()));
-        listeners_ = std::move(next);
+        const auto at = it - listeners_->begin();
+        List& list = Writable();
+        list.erase(list.begin() + at);
         return;
       }
     }
   }
-  void RemoveAllListeners() { listeners_.reset(); }
+  void RemoveAllListeners() {
+    if (listeners_ && listeners_.use_count() == 1)
+      listeners_->clear();
+    else
+      listeners_.reset();
+  }
   int GetListenerCount() const { return listeners_ ? static_cast<int>(listeners_->size()) : 0; }
 
   void Invoke(Args... args) const {
@@ -63,8 +67,17 @@ class UIEvent {
     const void* key;
   };
   using List = std::vector<Entry>;
-  // Never changed once made; null while there are none.
-  std::shared_ptr<const List> listeners_;
+  // The list to change: this one while only the event holds it, else a copy
+  // that the running invokes do not see.
+  List& Writable() {
+    if (!listeners_)
+      listeners_ = std::make_shared<List>();
+    else if (listeners_.use_count() > 1)
+      listeners_ = std::make_shared<List>(*listeners_);
+    return *listeners_;
+  }
+  // An invoke holds a second owner while it walks; null until the first add.
+  std::shared_ptr<List> listeners_;
 };
 
 }  // namespace platform::gui

@@ -328,6 +328,9 @@ class ScrollRect : public engine::Component, public IInitializePotentialDragHand
                    public IDragHandler, public IEndDragHandler, public IScrollHandler {
  public:
   enum class MovementType : int { Unrestricted = 0, Elastic = 1, Clamped = 2 };
+  // Auto-hide shows a scrollbar only while the content overflows its axis;
+  // the viewport is not resized for a hidden bar.
+  enum class ScrollbarVisibility : int { Permanent = 0, AutoHide = 1, AutoHideAndExpandViewport = 2 };
 
   engine::ObjectRef<RectTransform> content;
   // Its own rect when none is set.
@@ -341,6 +344,8 @@ class ScrollRect : public engine::Component, public IInitializePotentialDragHand
   float scrollSensitivity = 1.0f;
   engine::ObjectRef<Scrollbar> horizontalScrollbar;
   engine::ObjectRef<Scrollbar> verticalScrollbar;
+  ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+  ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
   Vector2 velocity;
   UIEvent<Vector2> onValueChanged;
 

@@ -40,14 +40,38 @@ local function ScreenOf(node)
   return p.x, p.y
 end
 
--- A quick upward (or leftward) stroke through the pointer: the last move is
--- the flick's speed.
+-- A quick upward (or leftward) stroke through the pointer within one frame:
+-- the scroll views follow each move as it comes.
 local function Flick(node, dx, dy, steps)
   local x, y = ScreenOf(node)
   Pointer.PointerDown(x, y)
   for k = 1, steps do Pointer.PointerMove(x + dx * k, y + dy * k) end
   Pointer.PointerUp(x + dx * steps, y + dy * steps)
   Pointer.PointerMove(1, 1)
+end
+
+-- A stroke that lasts frames, for the selector, which moves its content once
+-- a frame by the frame's drag and coasts with the release's movement: a
+-- press, `moves` frames of (dx, 0), and the release `flick` further on.
+local stroke = nil
+local function StartStroke(node, dx, moves, flick)
+  local x, y = ScreenOf(node)
+  Pointer.PointerDown(x, y)
+  stroke = { x = x, y = y, dx = dx, left = moves, flick = flick }
+end
+
+-- One frame of the stroke; true once it is released.
+local function StepStroke()
+  if stroke.left > 0 then
+    stroke.x = stroke.x + stroke.dx
+    stroke.left = stroke.left - 1
+    Pointer.PointerMove(stroke.x, stroke.y)
+    return false
+  end
+  Pointer.PointerUp(stroke.x + stroke.flick, stroke.y)
+  Pointer.PointerMove(1, 1)
+  stroke = nil
+  return true
 end
 
 local function SetUp()
@@ -110,10 +134,15 @@ function ListsSample.Poll(ready)
     if waitFrames > 0 then return end
     Util.Say(string.format("UI: table %d rows, %d cells, closest row %d%s", controller:GetCellNum(),
       table:GetVisibleCount(), controller:GetClosestCellRow() + 1, snapped and ", snapped" or ""))
-    Flick(Node("Selector"), -240, 0, 2)
-    waitFrames = 60
+    -- Dragged left 360 units over three frames, released 200 further on.
+    StartStroke(Node("Selector"), -120, 3, -200)
     step = 8
   elseif step == 8 then
+    if StepStroke() then
+      waitFrames = 60
+      step = 9
+    end
+  elseif step == 9 then
     waitFrames = waitFrames - 1
     if waitFrames > 0 then return end
     Util.Say(string.format("UI: selector rests on item %d", selector:GetTargetIndex() + 1))
