@@ -58,13 +58,18 @@ Affine Affine::Inverse() const {
 }
 
 Affine operator*(const Affine& a, const Affine& b) {
+  // Each row of the product at once, four columns side by side: every
+  // column is worked out as alone, a[row][0] * b[0][col] + a[row][1] *
+  // b[1][col] + a[row][2] * b[2][col] in that order, the translation added
+  // to the last column only (adding a zero elsewhere would turn -0 into 0).
+  using Row = float __attribute__((vector_size(16)));
+  Row rows[3];
+  for (int k = 0; k < 3; ++k) std::memcpy(&rows[k], b.m[k], sizeof(Row));
   Affine r;
   for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 4; ++col) {
-      float v = a.m[row][0] * b.m[0][col] + a.m[row][1] * b.m[1][col] + a.m[row][2] * b.m[2][col];
-      if (col == 3) v += a.m[row][3];
-      r.m[row][col] = v;
-    }
+    Row v = a.m[row][0] * rows[0] + a.m[row][1] * rows[1] + a.m[row][2] * rows[2];
+    v[3] += a.m[row][3];
+    std::memcpy(r.m[row], &v, sizeof(Row));
   }
   return r;
 }
@@ -205,12 +210,34 @@ const Transform::WorldCache& Transform::Compose(const WorldCache* above, std::ui
 
 const Affine& Transform::WorldMatrix() const {
   const WorldCache& c = World();
-  if (!c.worldKnown) {
-    // The pose is the one the check just took (cache_ holds it).
-    const Affine local = Affine::TRS(c.localPosition, c.localRotation, c.localScale);
-    const Transform* up = parent();
-    cache_.world = up ? up->WorldMatrix() * local : local;
-    cache_.worldKnown = true;
+  if (c.worldKnown) [[likely]] return cache_.world;
+  // The check just took every cache up the chain to the present pose, and a
+  // known map is the one of its cache's pose: the maps missing are composed
+  // from the nearest known one down, without checking the chain again.
+  constexpr int kChain = 32;
+  const Transform* chain[kChain];
+  int count = 0;
+  const Transform* t = this;
+  while (t && !t->cache_.worldKnown) {
+    if (count == kChain) {
+      // Deeper than any scene of ours: the parent's own read composes the rest.
+      const Affine local = Affine::TRS(c.localPosition, c.localRotation, c.localScale);
+      const Transform* up = parent();
+      cache_.world = up ? up->WorldMatrix() * local : local;
+      cache_.worldKnown = true;
+      return cache_.world;
+    }
+    chain[count++] = t;
+    t = t->parent();
+  }
+  while (count > 0) {
+    const Transform* at = chain[--count];
+    WorldCache& own = at->cache_;
+    // The pose is the one the check took (the cache holds it).
+    const Affine local = Affine::TRS(own.localPosition, own.localRotation, own.localScale);
+    const Transform* up = at->parent();
+    own.world = up ? up->cache_.world * local : local;
+    own.worldKnown = true;
   }
   return cache_.world;
 }
