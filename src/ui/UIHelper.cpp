@@ -11,12 +11,14 @@
 #include "framework/tasks/RoutineRunner.h"
 #include "platform/android/Android.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/CameraView.h"
 #include "platform/engine/Clipboard.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/gui/Animator.h"
 #include "platform/gui/EventSystem.h"
 #include "platform/gui/Layout.h"
+#include "platform/gui/ScreenToRect.h"
 #include "platform/gui/Widgets.h"
 
 namespace VT {
@@ -259,9 +261,12 @@ Vector3 UIHelper::WorldToLocalPosition(Vector3 worldPosition) {
 
 Vector3 UIHelper::WorldToUICanvasPosition(RectTransform* canvas, Camera* camera, Vector3 worldPosition) {
   if (IsNull(canvas) || IsNull(camera)) return {};
-  const Vector3 screen = camera->WorldToScreenPoint(worldPosition);
+  // To the screen and back through one reading of the camera: bars and texts
+  // place themselves this way every frame.
+  const platform::engine::CameraView view(*camera);
+  const Vector3 screen = view.WorldToScreenPoint(worldPosition);
   Vector2 local;
-  platform::gui::RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvas, {screen.x, screen.y}, camera, local);
+  platform::gui::ScreenPointToLocalPointInRectangle(*canvas, {screen.x, screen.y}, view, local);
   return {local.x, local.y, 0};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/CameraView.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
@@ -15,23 +16,55 @@ float TanHalf(float fieldOfViewDegrees) {
   return static_cast<float>(std::tan(static_cast<double>(fieldOfViewDegrees * Mathf::Deg2Rad * 0.5f)));
 }
 
+}  // namespace
+
 // Camera space: the camera's position and rotation undone (its scale plays no
-// part). The pose is read before the point is touched: the point then stays
-// in registers instead of going through memory around each call.
-Vector3 ToView(const Transform& t, Vector3 world) {
-  const Quaternion rotation = t.rotation();
-  const Vector3 position = t.position();
-  const Quaternion back{-rotation.x, -rotation.y, -rotation.z, rotation.w};
-  return back * Vector3(world.x - position.x, world.y - position.y, world.z - position.z);
-}
-Vector3 FromView(const Transform& t, Vector3 view) {
-  const Quaternion rotation = t.rotation();
-  const Vector3 position = t.position();
-  const Vector3 turned = rotation * view;
-  return Vector3(position.x + turned.x, position.y + turned.y, position.z + turned.z);
+// part). The transform is read once: each read checks its cached placement.
+CameraView::CameraView(const Camera& camera) {
+  const Transform& t = camera.transform();
+  position_ = t.position();
+  rotation_ = t.rotation();
+  inverseRotation_ = Inverse(rotation_);
+  const int width = camera.pixelWidth();
+  const int height = camera.pixelHeight();
+  width_ = static_cast<float>(width);
+  height_ = static_cast<float>(height);
+  // As aspect() works it out.
+  aspect_ = height > 0 ? width_ / height_ : 1.0f;
+  orthographic_ = camera.orthographic;
+  orthographicSize_ = camera.orthographicSize;
+  if (!orthographic_) tanHalf_ = TanHalf(camera.fieldOfView);
+  nearClipPlane_ = camera.nearClipPlane;
 }
 
-}  // namespace
+Vector3 CameraView::WorldToViewportPoint(Vector3 world) const {
+  const Vector3 v = inverseRotation_ * (world - position_);
+  const float halfHeight = HalfHeight(v.z);
+  const float halfWidth = halfHeight * aspect_;
+  if (halfHeight == 0.0f || halfWidth == 0.0f) return {0.5f, 0.5f, v.z};
+  return {(v.x / halfWidth + 1.0f) * 0.5f, (v.y / halfHeight + 1.0f) * 0.5f, v.z};
+}
+
+Vector3 CameraView::ScreenToWorldPoint(Vector3 screen) const {
+  const Vector3 viewport = ScreenToViewportPoint(screen);
+  const float halfHeight = HalfHeight(screen.z);
+  const float halfWidth = halfHeight * aspect_;
+  const Vector3 view((viewport.x * 2.0f - 1.0f) * halfWidth, (viewport.y * 2.0f - 1.0f) * halfHeight, screen.z);
+  return position_ + rotation_ * view;
+}
+
+Ray CameraView::ScreenPointToRay(Vector3 screen) const {
+  const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane_});
+  // What Transform::forward composes from the same rotation.
+  const Vector3 forward = rotation_ * Vector3(0, 0, 1);
+  Vector3 direction = forward;
+  if (!orthographic_) {
+    direction = nearPoint - position_;
+    const float length = direction.Magnitude();
+    direction = length > 0.0f ? direction * (1.0f / length) : forward;
+  }
+  return {nearPoint, direction};
+}
 
 Camera* Camera::main() {
   Engine* engine = Engine::Current();
@@ -57,16 +90,9 @@ float Camera::aspect() const {
   return pixelHeight() > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()) : 1.0f;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
-  const Vector3 v = ToView(transform(), world);
-  float halfHeight = orthographicSize;
-  if (!orthographic) halfHeight = v.z * TanHalf(fieldOfView);
-  const float halfWidth = halfHeight * aspect();
-  if (halfHeight == 0.0f || halfWidth == 0.0f) return {0.5f, 0.5f, v.z};
-  return {(v.x / halfWidth + 1.0f) * 0.5f, (v.y / halfHeight + 1.0f) * 0.5f, v.z};
-}
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return CameraView(*this).WorldToViewportPoint(world); }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return CameraView(*this).WorldToScreenPoint(world); }
 
 Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
   return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
@@ -76,25 +102,9 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
   return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  const Vector3 viewport = ScreenToViewportPoint(screen);
-  float halfHeight = orthographicSize;
-  if (!orthographic) halfHeight = screen.z * TanHalf(fieldOfView);
-  const float halfWidth = halfHeight * aspect();
-  const Vector3 view((viewport.x * 2.0f - 1.0f) * halfWidth, (viewport.y * 2.0f - 1.0f) * halfHeight, screen.z);
-  return FromView(transform(), view);
-}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return CameraView(*this).ScreenToWorldPoint(screen); }
 
-Ray Camera::ScreenPointToRay(Vector3 screen) const {
-  const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane});
-  Vector3 direction = transform().forward();
-  if (!orthographic) {
-    direction = nearPoint - transform().position();
-    const float length = direction.Magnitude();
-    direction = length > 0.0f ? direction * (1.0f / length) : transform().forward();
-  }
-  return {nearPoint, direction};
-}
+Ray Camera::ScreenPointToRay(Vector3 screen) const { return CameraView(*this).ScreenPointToRay(screen); }
 
 std::string Camera::ReportState() const {
   std::string out = orthographic ? "orthographic size=" + ShortestNumber(orthographicSize)

@@ -212,12 +212,34 @@ const Transform::WorldCache& Transform::Compose(const WorldCache* above, std::ui
 
 const Affine& Transform::WorldMatrix() const {
   const WorldCache& c = World();
-  if (!c.worldKnown) {
-    // The pose is the one the check just took (cache_ holds it).
-    const Affine local = Affine::TRS(c.localPosition, c.localRotation, c.localScale);
-    const Transform* up = parent();
-    cache_.world = up ? up->WorldMatrix() * local : local;
-    cache_.worldKnown = true;
+  if (c.worldKnown) [[likely]] return cache_.world;
+  // The check just took every cache up the chain to the present pose, and a
+  // known map is the one of its cache's pose: the maps missing are composed
+  // from the nearest known one down, without checking the chain again.
+  constexpr int kChain = 32;
+  const Transform* chain[kChain];
+  int count = 0;
+  const Transform* t = this;
+  while (t && !t->cache_.worldKnown) {
+    if (count == kChain) {
+      // Deeper than any scene of ours: the parent's own read composes the rest.
+      const Affine local = Affine::TRS(c.localPosition, c.localRotation, c.localScale);
+      const Transform* up = parent();
+      cache_.world = up ? up->WorldMatrix() * local : local;
+      cache_.worldKnown = true;
+      return cache_.world;
+    }
+    chain[count++] = t;
+    t = t->parent();
+  }
+  while (count > 0) {
+    const Transform* at = chain[--count];
+    WorldCache& own = at->cache_;
+    // The pose is the one the check took (the cache holds it).
+    const Affine local = Affine::TRS(own.localPosition, own.localRotation, own.localScale);
+    const Transform* up = at->parent();
+    own.world = up ? up->cache_.world * local : local;
+    own.worldKnown = true;
   }
   return cache_.world;
 }

@@ -4,8 +4,10 @@
 #include <type_traits>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/CameraView.h"
 #include "platform/engine/GameObject.h"
 #include "platform/gui/CanvasUpdate.h"
+#include "platform/gui/ScreenToRect.h"
 
 namespace platform::gui {
 
@@ -119,7 +121,9 @@ void RectTransform::SetSizeDelta(Vector2 value) {
   Change([&](Vector2&) { sizeDelta_ = value; });
 }
 void RectTransform::SetAnchoredPosition(Vector2 value) {
-  Change([&](Vector2& anchored) { anchored = value; });
+  // The shape stays, so the rect and the children stay: only the local
+  // position is written.
+  WriteLocal(value, parentRect());
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
@@ -204,12 +208,9 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const engine::Camera* camera, V
 }
 
 namespace {
-// Where the screen point's ray meets the plane of the rectangle whose
-// world-from-local map is `world`; false when it runs along the plane or, for
-// a camera, away from it.
-bool RayMeetsPlane(const engine::Affine& world, Vector2 screen, const engine::Camera* camera, Vector3& hit) {
-  engine::Ray ray{Vector3(screen.x, screen.y, -1.0f), Vector3(0, 0, 1)};
-  if (camera) ray = camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+// Where the ray meets the plane of the rectangle whose world-from-local map is
+// `world`; false when it runs along the plane or, for a camera's ray, away from it.
+bool RayMeetsPlane(const engine::Affine& world, const engine::Ray& ray, bool fromCamera, Vector3& hit) {
   // The plane's normal from its two axes (a flat z scale cannot lose it);
   // its length plays no part.
   const Vector3 x(world.m[0][0], world.m[1][0], world.m[2][0]);
@@ -221,25 +222,39 @@ bool RayMeetsPlane(const engine::Affine& world, Vector2 screen, const engine::Ca
   const Vector3 toPlane = origin - ray.origin;
   const float distance = (toPlane.x * normal.x + toPlane.y * normal.y + toPlane.z * normal.z) / facing;
   // An overlay's ray starts in front of nothing: only a camera's can point away.
-  if (camera && distance < 0.0f) return false;
+  if (fromCamera && distance < 0.0f) return false;
   hit = ray.GetPoint(distance);
+  return true;
+}
+
+engine::Ray ScreenRay(Vector2 screen, const engine::Camera* camera) {
+  if (camera) return camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+  return {Vector3(screen.x, screen.y, -1.0f), Vector3(0, 0, 1)};
+}
+
+bool LocalPointOnPlane(const RectTransform& rect, const engine::Ray& ray, bool fromCamera, Vector2& local) {
+  const engine::Affine toWorld = rect.transform().localToWorldMatrix();
+  Vector3 world;
+  if (!RayMeetsPlane(toWorld, ray, fromCamera, world)) return false;
+  const Vector3 point = rect.transform().InverseTransformPoint(world);
+  local = {point.x, point.y};
   return true;
 }
 }  // namespace
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                               const engine::Camera* camera, Vector3& world) {
-  return RayMeetsPlane(rect.transform().localToWorldMatrix(), screen, camera, world);
+  return RayMeetsPlane(rect.transform().localToWorldMatrix(), ScreenRay(screen, camera), camera != nullptr, world);
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                               const engine::Camera* camera, Vector2& local) {
-  const engine::Affine toWorld = rect.transform().localToWorldMatrix();
-  Vector3 world;
-  if (!RayMeetsPlane(toWorld, screen, camera, world)) return false;
-  const Vector3 point = rect.transform().InverseTransformPoint(world);
-  local = {point.x, point.y};
-  return true;
+  return LocalPointOnPlane(rect, ScreenRay(screen, camera), camera != nullptr, local);
+}
+
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const engine::CameraView& view,
+                                        Vector2& local) {
+  return LocalPointOnPlane(rect, view.ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f)), true, local);
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen,
