@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <condition_variable>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +13,10 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include "platform/web/ResponseHead.h"
 
@@ -119,8 +123,8 @@ struct Reuse {
 };
 
 // One transfer, shared by the request and the worker. The set-up fields are
-// written on the main thread before the worker takes the transfer and read by
-// the worker only afterwards; the queue is shared under the lock.
+// written on the main thread before the transfer is started and read only by
+// whoever drives curl afterwards; the queue is shared under the lock.
 struct Transfer {
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
@@ -128,9 +132,10 @@ struct Transfer {
   std::size_t bodyPos = 0;
   bool followRedirects = true;
   bool http = true;  // file:// has no head to read
+  std::string origin;  // "scheme://host:port" of an http(s) address, else ""
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  // Worker only (read again once the transfer is let go).
+  // Under the worker's multi lock (read again once the transfer is let go).
   bool ended = false;  // curl reported the transfer done
   ResponseHeadReader head;
   bool headQueued = false;
@@ -248,7 +253,16 @@ size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
   return n;
 }
 
-// The one network thread: a curl multi over every transfer in flight.
+// The one network thread: a curl multi over every transfer in flight, driven
+// through curl's socket interface so that the thread sleeps in an epoll of its
+// own and holds the multi only while awake. The multi, the curl callbacks and
+// what they touch of a transfer are under `multiMutex_`, whichever thread
+// drives them. A request to a server whose connection is kept alive, sent while
+// the worker sleeps, is started by the sender itself (one non-blocking step:
+// the request goes out on that connection), so that the answer is the only
+// thing that wakes the worker: handing the request over first would cost a
+// second wake per request. Everything else (file://, a first connection with
+// its TLS set-up, a worker busy at the moment) goes to the worker as a command.
 class Worker;
 // Cleared when the worker is gone at exit: requests that outlive it (objects
 // of static storage) have nothing left to take off it.
@@ -263,23 +277,63 @@ class Worker {
   }
   static Worker* IfRunning() { return g_worker.load(); }
 
-  void Add(std::shared_ptr<Transfer> transfer) { Post({Command::Add, std::move(transfer)}, false); }
-  // Waits until the worker has let go of the transfer.
-  void Remove(std::shared_ptr<Transfer> transfer) { Post({Command::Remove, std::move(transfer)}, true); }
-  void Resume(std::shared_ptr<Transfer> transfer) { Post({Command::Resume, std::move(transfer)}, false); }
+  void Add(std::shared_ptr<Transfer> transfer) {
+    if (!transfer->origin.empty()) {
+      // Not taken: the worker is awake and sees the command before it sleeps.
+      std::unique_lock multi(multiMutex_, std::try_to_lock);
+      if (multi.owns_lock() && IsKeptAlive(transfer->origin) && !Stopping()) {
+        Start(std::move(transfer));
+        RunTimer();
+        WakeForTimer();
+        return;
+      }
+    }
+    Post({Command::Add, std::move(transfer)});
+  }
+  // Returns once no thread works on the transfer any more.
+  void Remove(const std::shared_ptr<Transfer>& transfer) {
+    std::lock_guard multi(multiMutex_);
+    {
+      std::lock_guard lock(commandsMutex_);
+      std::erase_if(commands_, [&](const Command& c) { return c.transfer == transfer; });
+    }
+    const auto it = std::find(active_.begin(), active_.end(), transfer);
+    if (it == active_.end()) return;
+    curl_multi_remove_handle(multi_, transfer->easy);
+    active_.erase(it);
+    --inFlight_;
+    WakeForTimer();
+  }
+  // Left to the worker: curl hands the held bytes on from inside the call.
+  void Resume(std::shared_ptr<Transfer> transfer) { Post({Command::Resume, std::move(transfer)}); }
 
   int InFlight() const { return inFlight_.load(); }
 
  private:
   struct Command {
-    enum Kind { Add, Remove, Resume } kind;
+    enum Kind { Add, Resume } kind;
     std::shared_ptr<Transfer> transfer;
   };
+  using Clock = std::chrono::steady_clock;
+  // The longest sleep, whatever curl's timer says.
+  static constexpr std::chrono::milliseconds kLongestWait{1000};
+  // Servers whose connection is kept alive, remembered at once.
+  static constexpr std::size_t kKeptOrigins = 16;
 
   Worker() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
-    if (!multi_) throw std::runtime_error("web transfers: curl_multi_init failed");
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.fd = wake_;
+    if (!multi_ || epoll_ < 0 || wake_ < 0 || epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &wake) != 0)
+      throw std::runtime_error("web transfers: the network worker could not start");
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &OnSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &OnTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     // A fixed cache of idle connections: sized by the handles added at the
     // moment, it would close kept-alive ones whenever few requests are left.
     curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, 64L);
@@ -289,82 +343,170 @@ class Worker {
   ~Worker() {
     g_worker.store(nullptr);
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(commandsMutex_);
       stop_ = true;
     }
-    curl_multi_wakeup(multi_);
+    Wake();
     thread_.join();
-    for (auto& t : active_) curl_multi_remove_handle(multi_, t->easy);
-    active_.clear();
-    curl_multi_cleanup(multi_);
+    {
+      std::lock_guard multi(multiMutex_);
+      for (auto& t : active_) curl_multi_remove_handle(multi_, t->easy);
+      active_.clear();
+      curl_multi_cleanup(multi_);
+    }
+    close(wake_);
+    close(epoll_);
   }
 
-  void Post(Command command, bool wait) {
-    std::unique_lock lock(mutex_);
-    if (stop_) return;
-    const std::uint64_t id = ++posted_;
-    commands_.push_back(std::move(command));
-    lock.unlock();
-    curl_multi_wakeup(multi_);
-    if (!wait) return;
-    lock.lock();
-    done_.wait(lock, [&] { return handled_ >= id || stop_; });
+  bool Stopping() {
+    std::lock_guard lock(commandsMutex_);
+    return stop_;
+  }
+
+  void Wake() { eventfd_write(wake_, 1); }
+
+  void Post(Command command) {
+    bool sleeping = false;
+    {
+      std::lock_guard lock(commandsMutex_);
+      if (stop_) return;
+      commands_.push_back(std::move(command));
+      sleeping = !awake_;
+    }
+    if (sleeping) Wake();
+  }
+
+  // Under the multi's lock: a sender changed curl's timer while the worker
+  // sleeps until `wakeAt_`.
+  void WakeForTimer() {
+    if (timerAt_ && *timerAt_ < wakeAt_) Wake();
+  }
+
+  static int OnSocket(CURL*, curl_socket_t socket, int what, void* user, void*) {
+    auto* worker = static_cast<Worker*>(user);
+    if (what == CURL_POLL_REMOVE) {
+      epoll_ctl(worker->epoll_, EPOLL_CTL_DEL, socket, nullptr);
+      return 0;
+    }
+    epoll_event watch{};
+    watch.events = ((what & CURL_POLL_IN) ? EPOLLIN : 0u) | ((what & CURL_POLL_OUT) ? EPOLLOUT : 0u);
+    watch.data.fd = socket;
+    // A socket closed without a word leaves the set by itself, and its number may come back.
+    if (epoll_ctl(worker->epoll_, EPOLL_CTL_MOD, socket, &watch) != 0 && errno == ENOENT)
+      epoll_ctl(worker->epoll_, EPOLL_CTL_ADD, socket, &watch);
+    return 0;
+  }
+
+  static int OnTimer(CURLM*, long ms, void* user) {
+    auto* worker = static_cast<Worker*>(user);
+    if (ms < 0) {
+      worker->timerAt_.reset();
+    } else {
+      worker->timerAt_ = Clock::now() + std::chrono::milliseconds(ms);
+    }
+    return 0;
+  }
+
+  static int Mask(std::uint32_t events) {
+    int mask = 0;
+    if (events & (EPOLLIN | EPOLLHUP)) mask |= CURL_CSELECT_IN;
+    if (events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
+    if (events & EPOLLERR) mask |= CURL_CSELECT_ERR;
+    return mask;
+  }
+
+  bool IsKeptAlive(const std::string& origin) const {
+    return std::find(keptAlive_.begin(), keptAlive_.end(), origin) != keptAlive_.end();
   }
 
   void Run() {
+    epoll_event ready[64];
+    int waitMs = 0;
     while (true) {
-      std::uint64_t upTo = 0;
+      const int count = epoll_wait(epoll_, ready, 64, waitMs);
       {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(commandsMutex_);
         if (stop_) return;
+        awake_ = true;
+      }
+      std::unique_lock multi(multiMutex_);
+      for (int i = 0; i < count; ++i) {
+        if (ready[i].data.fd == wake_) {
+          eventfd_t value = 0;
+          eventfd_read(wake_, &value);
+          continue;
+        }
+        Drive(ready[i].data.fd, Mask(ready[i].events));
+      }
+      {
+        std::lock_guard lock(commandsMutex_);
         // Swapped, so that both lists keep their room from one turn to the next.
         taken_.swap(commands_);
-        upTo = posted_;
       }
       for (auto& c : taken_) Handle(c);
       taken_.clear();
-      {
-        std::lock_guard lock(mutex_);
-        handled_ = upTo;
+      Clock::time_point now = Clock::now();
+      if (timerAt_ && *timerAt_ <= now) {
+        RunTimer();
+        now = Clock::now();
       }
-      done_.notify_all();
-
-      int running = 0;
-      curl_multi_perform(multi_, &running);
-      int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        Finish(msg->easy_handle, msg->data.result);
+      std::chrono::milliseconds wait = kLongestWait;
+      if (timerAt_) {
+        wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*timerAt_ - now), std::chrono::milliseconds(0),
+                          kLongestWait);
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      wakeAt_ = now + wait;
+      waitMs = static_cast<int>(wait.count());
+      multi.unlock();
+      std::lock_guard lock(commandsMutex_);
+      if (commands_.empty()) {
+        awake_ = false;
+      } else {
+        waitMs = 0;
+      }
     }
   }
 
+  // Under the multi's lock. Curl's timer fires once: curl names the next
+  // one only when it differs from the last it named.
+  void RunTimer() {
+    timerAt_.reset();
+    Drive(CURL_SOCKET_TIMEOUT, 0);
+  }
+
+  // Under the multi's lock.
+  void Drive(curl_socket_t socket, int mask) {
+    int running = 0;
+    curl_multi_socket_action(multi_, socket, mask, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      Finish(msg->easy_handle, msg->data.result);
+    }
+  }
+
+  void Start(std::shared_ptr<Transfer> transfer) {
+    if (curl_multi_add_handle(multi_, transfer->easy) == CURLM_OK) {
+      active_.push_back(std::move(transfer));
+      ++inFlight_;
+      return;
+    }
+    Event e;
+    e.kind = Event::Done;
+    e.code = CURLE_FAILED_INIT;
+    e.error = "the transfer could not start";
+    std::lock_guard lock(transfer->mutex);
+    transfer->events.push_back(std::move(e));
+  }
+
   void Handle(Command& c) {
-    auto it = std::find(active_.begin(), active_.end(), c.transfer);
     switch (c.kind) {
       case Command::Add:
-        if (curl_multi_add_handle(multi_, c.transfer->easy) == CURLM_OK) {
-          active_.push_back(c.transfer);
-          ++inFlight_;
-        } else {
-          Event e;
-          e.kind = Event::Done;
-          e.code = CURLE_FAILED_INIT;
-          e.error = "the transfer could not start";
-          std::lock_guard lock(c.transfer->mutex);
-          c.transfer->events.push_back(std::move(e));
-        }
-        break;
-      case Command::Remove:
-        if (it != active_.end()) {
-          curl_multi_remove_handle(multi_, c.transfer->easy);
-          active_.erase(it);
-          --inFlight_;
-        }
+        Start(std::move(c.transfer));
         break;
       case Command::Resume:
-        if (it != active_.end()) curl_easy_pause(c.transfer->easy, CURLPAUSE_CONT);
+        if (std::find(active_.begin(), active_.end(), c.transfer) != active_.end())
+          curl_easy_pause(c.transfer->easy, CURLPAUSE_CONT);
         break;
     }
   }
@@ -378,6 +520,10 @@ class Worker {
     curl_multi_remove_handle(multi_, easy);
     t->ended = true;
     if (code == CURLE_OK) QueueHead(*t);
+    if (code == CURLE_OK && !t->origin.empty() && !IsKeptAlive(t->origin)) {
+      if (keptAlive_.size() == kKeptOrigins) keptAlive_.erase(keptAlive_.begin());
+      keptAlive_.push_back(t->origin);
+    }
     Event e;
     e.kind = Event::Done;
     e.code = code;
@@ -400,18 +546,23 @@ class Worker {
     t->events.push_back(std::move(e));
   }
 
-  CURLM* multi_ = nullptr;
   std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable done_;
-  std::vector<Command> commands_;
-  std::vector<Command> taken_;  // worker thread only
+  int epoll_ = -1;
+  int wake_ = -1;  // an eventfd in the epoll
 
-  std::uint64_t posted_ = 0;
-  std::uint64_t handled_ = 0;
+  std::mutex multiMutex_;
+  CURLM* multi_ = nullptr;
+  std::vector<std::shared_ptr<Transfer>> active_;
+  std::vector<std::string> keptAlive_;  // origins, oldest first
+  std::optional<Clock::time_point> timerAt_;  // curl's, when it has one
+  Clock::time_point wakeAt_{};                // when the sleeping worker looks again on its own
+  std::vector<Command> taken_;                // worker thread only
+
+  std::mutex commandsMutex_;
+  std::vector<Command> commands_;
+  bool awake_ = true;  // in a turn: it sees new commands before it sleeps
   bool stop_ = false;
   std::atomic<int> inFlight_{0};
-  std::vector<std::shared_ptr<Transfer>> active_;  // worker thread only
 };
 
 WebTransfers::Limits& LimitsNow() {
@@ -440,6 +591,15 @@ std::string TransferUrl(const std::string& url) {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(url, ec);
   return "file://" + PercentEncodePath(ec ? url : path.string());
+}
+
+// "scheme://authority" of an http(s) address, else "".
+std::string OriginOf(const std::string& url) {
+  const std::size_t scheme = url.find("://");
+  if (scheme == std::string::npos) return "";
+  const std::string_view name(url.data(), scheme);
+  if (!EqualNoCase(name, "http") && !EqualNoCase(name, "https")) return "";
+  return url.substr(0, url.find_first_of("/?#", scheme + 3));
 }
 
 }  // namespace
@@ -733,6 +893,7 @@ std::shared_ptr<WebRequestAsyncOperation> WebRequest::SendWebRequest() {
   CURL* e = t->easy;
   const std::string url = TransferUrl(s.url);
   t->http = url.rfind("file:", 0) != 0;
+  t->origin = OriginOf(url);
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

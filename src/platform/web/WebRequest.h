@@ -4,16 +4,18 @@
 // verified against the CA file SSL_CERT_FILE names when set, file:// and
 // plain paths; connections kept alive between requests).
 //
-// Thread contract: the worker does all waiting and I/O; what it receives (the
-// answer's head, body bytes, the end) is queued per request, and only
-// WebTransfers::Tick, on the main thread, hands it to the request and its
-// handler, request by request in the order they were sent. Handlers never run
-// on the worker. A request holds at most about 8 MiB of unread body: the
-// worker pauses its receive above that until Tick has handed the bytes on. An
-// exception leaving a handler ends its request as a network error with the
-// exception's text. Aborting, disposing or destroying a request takes its
-// transfer off the worker before the call returns; nothing of it is reported
-// afterwards.
+// Thread contract: the worker does all waiting and nearly all I/O (a request
+// to a server already connected to, sent while the worker sleeps, goes out
+// from the sending thread in one non-blocking step, so that only its answer
+// wakes the worker); what arrives (the answer's head, body bytes, the end) is
+// queued per request, and only WebTransfers::Tick, on the main thread, hands
+// it to the request and its handler, request by request in the order they
+// were sent. Handlers never run on the worker. A request holds at most about
+// 8 MiB of unread body: the worker pauses its receive above that until Tick
+// has handed the bytes on. An exception leaving a handler ends its request as
+// a network error with the exception's text. Aborting, disposing or
+// destroying a request takes its transfer off the worker before the call
+// returns; nothing of it is reported afterwards.
 #pragma once
 
 #include <chrono>
