@@ -1,14 +1,33 @@
 // The character view's hot paths: the animation step and move blend of 100
 // characters (idle, walk, an action mixing out, an insert), a 3-clip skill
-// timeline for 100 characters once its graph is built, and the hit flash on
-// 6 renderers. None may allocate once warm.
+// timeline for 100 characters once its graph is built, the hit flash on 6
+// renderers, none of which may allocate once warm; and a warm presented frame
+// of the long battle's 100 agents with their characters, bars and timelines
+// (<= 120 us), its headless frame beside it giving the characters' share.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "battle/agents/AbilityManager.h"
+#include "battle/agents/AgentEntity.h"
+#include "battle/agents/AgentManager.h"
+#include "battle/agents/ReleasableAbility.h"
 #include "battle/agents/TimelineTracks.h"
+#include "battle/level/GlobalGameConfig.h"
+#include "battle/level/PVELevel.h"
+#include "battle/level/WorldManagers.h"
+#include "battle/world/ConfigManager.h"
+#include "battle/world/GameScene.h"
+#include "battle/world/GameWorld.h"
+#include "battle/world/SceneConfigAsset.h"
+#include "framework/data/AssetReader.h"
+#include "platform/content/Catalog.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Renderer.h"
@@ -17,6 +36,9 @@
 #include "platform/timeline/PlayableDirector.h"
 #include "presentation/AgentAnimationClips.h"
 #include "presentation/MaterialEffector.h"
+#include "presentation/Presentation.h"
+#include "resources/GameObjectCacheManager.h"
+#include "resources/ScriptableContent.h"
 
 namespace {
 
@@ -134,6 +156,99 @@ void BM_FlickerSixRenderers(benchmark::State& state) {
   bench::ReportAllocations(state, before, true);
 }
 BENCHMARK(BM_FlickerSixRenderers);
+
+template <class T>
+T ReadContent(const std::string& address) {
+  const std::string path = std::string(CLIENT_CONTENT_DIR) + "/" + address;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  res::ScriptableContent<T> content;
+  if (!in || !fw::AssetReader::ReadRecord(address, text.str(), content)) throw std::runtime_error(path + " does not read");
+  return content.data;
+}
+
+// The long battle's field and fighters (50 a camp, a third of them archers,
+// each with its skills) from the sample content, presented or headless: a
+// presented world makes its view from the configured template, and every
+// agent its character from the sample characters' templates.
+class LongBattleFrames {
+ public:
+  explicit LongBattleFrames(bool presented) : engine(std::make_unique<platform::engine::VirtualClock>()) {
+    using namespace GameLogic;
+    platform::content::Catalog::Instance().Open(CLIENT_CONTENT_DIR);
+    RegisterBattleConfigClasses();
+    view::RegisterPresentation();
+    auto* configs = GameObject::Create("ConfigManager")->AddComponent<ConfigManager>();
+    configs->globalGameConfig =
+        std::make_shared<GlobalGameConfig>(ReadContent<GlobalGameConfig>("Assets/Config/Battle/GlobalGameConfig.json"));
+    GameObject::Create("ObjectPool")->AddComponent<res::GameObjectCacheManager>();
+    auto* scene = GameObject::Create("Scene")->AddComponent<GameScene>();
+    scene->sceneConfig = std::make_shared<SceneConfigAsset>(
+        ReadContent<SceneConfigAsset>("Assets/ResourcesAb/BattleScenes/AuthoredField/.asset"));
+    std::vector<fw::AssetRef<ReleasableAbilityConfigAsset>> skills;
+    for (const char* name : {"CampStrike", "CampRally", "CampBlast", "CampArrow"}) {
+      skills.push_back(ReadContent<fw::AssetRef<ReleasableAbilityConfigAsset>>(
+          std::string("Assets/Config/Battle/Ability/") + name + ".json"));
+    }
+    engine.RunFrame(0.0f);  // the object caches start
+    CreateWorldArg arg;
+    arg.randomSeed = 41;
+    arg.noRepresent = !presented;
+    auto level = std::make_shared<PVELevelConfig>();
+    level->endless = true;
+    if (PVELevel::CreateLevel(arg, level, std::make_shared<LevelConfigAsset>()) == nullptr)
+      throw std::runtime_error("no battle");
+    world = GameWorld::activedWorld();
+    const auto& characters = configs->globalGameConfig->armCategoryConfig;
+    for (int camp = 0; camp < 2; ++camp) {
+      for (int i = 0; i < 50; ++i) {
+        const bool archer = i % 3 == 2;
+        auto config = std::make_shared<AgentConfig>();
+        config->characterConfig = characters->armConfigs.Find(ArmCategory{archer ? WeaponType::Arrow : WeaponType::Sword})->shared();
+        config->viewDistance = 30.0f;
+        config->SetProperty(AgentPropertyType::MaxHp, 200000.0f);
+        config->SetProperty(AgentPropertyType::Attack, 30.0f);
+        config->SetProperty(AgentPropertyType::MoveSpeed, 2.0f);
+        config->SetProperty(AgentPropertyType::AttackInterval, 0.8f);
+        CreateAgentArg where;
+        where.camp = camp;
+        const float depth = 3.0f + static_cast<float>(i / 10);
+        where.position = {camp == 0 ? -depth : depth, -4.5f + static_cast<float>(i % 10)};
+        AgentEntity* agent = world->agentManager()->CreateAgent(where, config);
+        AbilityManager* learning = agent->abilityManager();
+        learning->LearnReleasableAbility(skills[archer ? 3 : 0].shared());
+        if (!archer) learning->LearnReleasableAbility(skills[1].shared());
+        learning->LearnReleasableAbility(skills[2].shared());
+      }
+    }
+    world->StartWorld();
+  }
+  ~LongBattleFrames() {
+    GameLogic::GameWorld::DestroyCurrentWorld();
+    engine.RunFrame(0.0f);
+  }
+  // One frame of one tick.
+  void Frame() { engine.RunFrame(world->gameTime().tickInterval * 1.01f); }
+
+  platform::engine::Engine engine;
+  GameLogic::GameWorld* world = nullptr;
+};
+
+void RunLongBattleFrames(benchmark::State& state, bool presented) {
+  LongBattleFrames battle(presented);
+  // Warm: the fighters have met, fought and released their skills.
+  for (int i = 0; i < 900; ++i) battle.Frame();
+  const long long before = bench::t_allocations;
+  for (auto _ : state) battle.Frame();
+  bench::ReportAllocations(state, before);
+}
+
+void BM_WarmPresentedLongBattleFrame(benchmark::State& state) { RunLongBattleFrames(state, true); }
+void BM_WarmHeadlessLongBattleFrame(benchmark::State& state) { RunLongBattleFrames(state, false); }
+// The characters' share is the difference of the two.
+BENCHMARK(BM_WarmPresentedLongBattleFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmHeadlessLongBattleFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

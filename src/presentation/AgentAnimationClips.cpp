@@ -7,6 +7,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "presentation/AgentVfxPlayable.h"
 #include "presentation/CharactorAnimationControl.h"
 #include "presentation/CharactorRepresent.h"
 
@@ -133,6 +134,12 @@ void RegisterViewPlayables() {
           if (represent && represent->animator) playable->skeletonAnimation = represent->animator.Get()->animator;
           return std::unique_ptr<platform::timeline::PlayableBehaviour>(std::move(playable));
         });
+    platform::timeline::PlayableDirector::RegisterPlayableMaker<AgentVfxPlayableAsset>(
+        [](platform::timeline::PlayableAsset& asset, platform::timeline::PlayableDirector& director,
+           const platform::timeline::TrackAsset&, const platform::timeline::TimelineClip&) {
+          return CreateAgentVfxPlayable(static_cast<const AgentVfxPlayableAsset&>(asset), director);
+        });
+    AgentVfxPlayableAsset::SetTemplateDuration(&AgentVfxTemplateDuration);
     return true;
   }();
   (void)registered;

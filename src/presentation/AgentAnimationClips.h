@@ -3,7 +3,8 @@
 // (3) at the clip's time and speed, posts the clip's sound once, and empties
 // the track when the clip pauses or the graph ends. Also the skeleton event
 // times of an animation track, which read skeleton data. Registered with the
-// timeline director once per process. Main thread only.
+// timeline director once per process, with the effect clips
+// (AgentVfxPlayable). Main thread only.
 #pragma once
 
 #include <map>

@@ -22,6 +22,7 @@
 #include "presentation/HangUpSystem.h"
 #include "presentation/MaterialEffector.h"
 #include "presentation/RunAbilityPreview.h"
+#include "presentation/SpineAnimatReplay.h"
 #include "presentation/HudRegistration.h"
 #include "presentation/LinesRegistration.h"
 #include "presentation/RepresentWorld.h"
@@ -321,6 +322,21 @@ void RegisterPresentation() {
   Register<HangUpSystem>("HangUpSystem");
   Register<CharacterNode>("CharacterNode");
   Register<RunAbilityPreview>("RunAbilityPreview");
+  Register<SpineAnimatReplay>(
+      "SpineAnimatReplay",
+      [](SpineAnimatReplay& replay, const Fields& fields) {
+        fields.Get("Animation", replay.Animation);
+        fields.Get("Loop", replay.Loop);
+        fields.Get("Delay", replay.Delay);
+      },
+      [](const SpineAnimatReplay& from, SpineAnimatReplay& to) {
+        to.Animation = from.Animation;
+        to.Loop = from.Loop;
+        to.Delay = from.Delay;
+      });
+  Register<SpineAnimatorUtil>(
+      "SpineAnimatorUtil", [](SpineAnimatorUtil& util, const Fields& fields) { fields.Get("xyR", util.xyR); },
+      [](const SpineAnimatorUtil& from, SpineAnimatorUtil& to) { to.xyR = from.xyR; });
   Register<MaterialEffector>(
       "MaterialEffector",
       [](MaterialEffector& effector, const Fields& fields) { fields.Get("SpendTime", effector.SpendTime); },

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObjectHandle.h"
 #include "platform/engine/SceneDump.h"
 #include "platform/lua/LuaEnv.h"
+#include "presentation/CharactorRepresentLua.h"
 #include "presentation/HudLua.h"
 #include "presentation/AudioLua.h"
 #include "presentation/RepresentWorld.h"
@@ -133,6 +134,7 @@ void RegisterPresentationLua(platform::lua::LuaEnv& env) {
   BindTransform3DTo2D(env);
   BindRepresentWorld(env);
   BindFollowers(env);
+  RegisterCharactorRepresentLua(env);
   RegisterHudLua(env);
   RegisterDebugLua(env);
   RegisterAudioLua(env);

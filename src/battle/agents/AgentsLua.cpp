@@ -28,6 +28,8 @@
 #include "battle/world/GameEntityState.h"
 #include "battle/world/GameWorld.h"
 #include "framework/data/RecordLua.h"
+#include "battle/world/CharactorRepresent.h"
+#include "platform/gui/GuiLua.h"
 
 namespace GameLogic {
 namespace {
@@ -357,12 +359,15 @@ void BindAgent(platform::lua::LuaEnv& env) {
       .Property("armCategory", [](const AgentEntity& a) { return a.GetArmCategory(); })
       .Property("viewDistance", [](const AgentEntity& a) { return a.viewDistance(); })
       .Property("movementControl", [](AgentEntity& a) { return a.movementControl(); })
-      // The agent's view component: none without a presentation (headless, and
-      // in this build, which registers no view).
+      // The agent's view component as the presentation bound it; nil without
+      // a presentation (headless).
       .Method("GetAgentRepresent",
               [](const AgentEntity& a) {
-                if (a.GetAgentRepresent() != nullptr) throw std::runtime_error("the agent's view has no script form");
-                return std::nullopt;
+                CharactorRepresent* represent = a.GetAgentRepresent();
+                auto* component = dynamic_cast<platform::engine::Component*>(represent);
+                if (represent != nullptr && component == nullptr)
+                  throw std::runtime_error("the agent's view has no script form");
+                return platform::gui::AnyComponent{component};
               })
       .Method("DebugLogProperty", &AgentEntity::DebugLogProperty)
       // Scripts hold no invoke context: the reactions run in the agent's own.

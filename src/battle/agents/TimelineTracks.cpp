@@ -5,6 +5,7 @@
 #include "config/GameLogicClass.h"
 #include "battle/world/GameDebug.h"
 #include "framework/text/Format.h"
+#include "presentation/config/AgentVfxTrack.h"
 
 namespace GameLogic {
 
@@ -104,8 +105,24 @@ nlohmann::json WriteTimelineTracks(const platform::timeline::TimelineAsset& asse
 }
 
 void ReadTimelineTracks(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TimelineAsset& asset) {
-  ReadSharedList<TimelineTrackAsset>(in, path,
-                                     [&](std::shared_ptr<TimelineTrackAsset> track) { asset.AddTrack(track); });
+  if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
+  // The view's effect track is plain data of the presentation's, not one of
+  // the logic's tracks; every other entry must be one of those.
+  static const std::string kVfxTrack = "GameLogic.AgentVfxTrack";
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const fw::JsonPath at(path, i);
+    const nlohmann::json& entry = in[i];
+    const auto type = entry.is_object() ? entry.find("$type") : entry.end();
+    if (type != entry.end() && type->is_string() && type->get<std::string>() == kVfxTrack) {
+      fw::AssetRef<view::AgentVfxTrack> track;
+      track.ReadJson(entry, at);
+      asset.AddTrack(track.shared());
+      continue;
+    }
+    fw::AssetRef<TimelineTrackAsset> track;
+    track.ReadJson(entry, at);
+    asset.AddTrack(track.shared());
+  }
 }
 
 void RegisterTimelineClasses() {
@@ -123,6 +140,8 @@ void RegisterTimelineClasses() {
   RegisterGameLogicClass<AgentMotionTrack, TimelineTrackAsset>("AgentMotionTrack");
   RegisterGameLogicClass<AgentAnimationActionTrack, TimelineTrackAsset>("AgentAnimationActionTrack");
   RegisterGameLogicClass<WwiseEventTrack, TimelineTrackAsset>("WwiseEventTrack");
+  RegisterGameLogicClass<view::AgentVfxPlayableAsset>("AgentVfxPlayableAsset");
+  RegisterGameLogicClass<view::AgentVfxTrack>("AgentVfxTrack");
   RegisterGameLogicClass<AuthoredTimelineAsset>("AuthoredTimelineAsset");
 }
 

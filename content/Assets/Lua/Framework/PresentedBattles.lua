@@ -10,6 +10,7 @@ local CreationBattle = require("Battle.CreationBattle")
 local VfxSample = require("Framework.VfxSample")
 local BattleHud = require("Framework.BattleHud")
 local AudioSample = require("Framework.AudioSample")
+local CharacterViews = require("Framework.CharacterViews")
 local DebugTools = require("Framework.DebugTools")
 
 local PresentedBattles = {}
@@ -109,6 +110,7 @@ function PresentedBattles.Update()
   if stage == "pve" then
     AuthoredBattles.Update()
     DumpAt("pve")
+    CharacterViews.Report("pve")
   elseif stage == "sound" then
     AudioSample.Update()
   elseif stage == "creation" then
