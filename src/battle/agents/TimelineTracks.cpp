@@ -6,6 +6,7 @@
 #include "battle/world/GameDebug.h"
 #include "framework/text/Format.h"
 #include "presentation/config/AgentVfxTrack.h"
+#include "presentation/config/TimelineClipJson.h"
 
 namespace GameLogic {
 
@@ -58,46 +59,10 @@ void ReadTimelineMarkers(const nlohmann::json& in, const fw::JsonPath& path, pla
   ReadSharedList<TimeLineMarker>(in, path, [&](std::shared_ptr<TimeLineMarker> marker) { track.AddMarker(marker); });
 }
 
-nlohmann::json WriteTimelineClips(const platform::timeline::TrackAsset& track) {
-  nlohmann::json out = nlohmann::json::array();
-  for (const auto& clip : track.clips) {
-    nlohmann::json written = {
-        {"start", clip.start},
-        {"end", clip.end},
-        {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}};
-    if (clip.clipIn != 0.0) written["clipIn"] = clip.clipIn;
-    if (clip.timeScale != 1.0) written["timeScale"] = clip.timeScale;
-    out.push_back(std::move(written));
-  }
-  return out;
-}
+nlohmann::json WriteTimelineClips(const platform::timeline::TrackAsset& track) { return view::WriteClipList(track); }
 
 void ReadTimelineClips(const nlohmann::json& in, const fw::JsonPath& path, platform::timeline::TrackAsset& track) {
-  if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    const fw::JsonPath at(path, i);
-    if (!in[i].is_object()) fw::json_detail::WrongKind(at, "object");
-    platform::timeline::TimelineClip clip;
-    fw::AssetRef<TimelineClipAsset> asset;
-    for (const auto& [key, value] : in[i].items()) {
-      const fw::JsonPath field(at, key);
-      if (key == "start") {
-        fw::json_detail::FromJson(value, clip.start, field);
-      } else if (key == "end") {
-        fw::json_detail::FromJson(value, clip.end, field);
-      } else if (key == "clipIn") {
-        fw::json_detail::FromJson(value, clip.clipIn, field);
-      } else if (key == "timeScale") {
-        fw::json_detail::FromJson(value, clip.timeScale, field);
-      } else if (key == "asset") {
-        asset.ReadJson(value, field);
-      } else {
-        throw fw::JsonFieldError(fw::Format("{0}: a clip has no field \"{1}\"", field.str(), key));
-      }
-    }
-    clip.asset = asset.shared();
-    track.clips.push_back(std::move(clip));
-  }
+  view::ReadClipList<TimelineClipAsset>(in, path, track);
 }
 
 nlohmann::json WriteTimelineTracks(const platform::timeline::TimelineAsset& asset) {

@@ -14,6 +14,7 @@
 #include "platform/engine/EngineMath.h"
 #include "platform/timeline/TimelineAsset.h"
 #include "presentation/config/EffectVfx.h"
+#include "presentation/config/TimelineClipJson.h"
 
 namespace view {
 
@@ -100,50 +101,13 @@ class AgentVfxTrack : public platform::timeline::TrackAsset, public fw::JsonSeri
   }
 
  private:
-  // The clips as the other tracks write them: start, end, clip-in and time
-  // scale (those two only when not plain) over an effect asset.
+  // The clips in the form the logic's tracks write theirs.
   template <class Self>
   struct ClipsField {
     Self& track;
-    nlohmann::json WriteJson() const {
-      nlohmann::json out = nlohmann::json::array();
-      for (const auto& clip : track.clips) {
-        nlohmann::json written = {
-            {"start", clip.start},
-            {"end", clip.end},
-            {"asset", fw::asset_detail::WriteObject(std::dynamic_pointer_cast<fw::JsonSerializable>(clip.asset))}};
-        if (clip.clipIn != 0.0) written["clipIn"] = clip.clipIn;
-        if (clip.timeScale != 1.0) written["timeScale"] = clip.timeScale;
-        out.push_back(std::move(written));
-      }
-      return out;
-    }
+    nlohmann::json WriteJson() const { return WriteClipList(track); }
     void ReadJson(const nlohmann::json& in, const fw::JsonPath& path) {
-      if (!in.is_array()) fw::json_detail::WrongKind(path, "list");
-      for (std::size_t i = 0; i < in.size(); ++i) {
-        const fw::JsonPath at(path, i);
-        if (!in[i].is_object()) fw::json_detail::WrongKind(at, "object");
-        platform::timeline::TimelineClip clip;
-        fw::AssetRef<AgentVfxPlayableAsset> asset;
-        for (const auto& [key, value] : in[i].items()) {
-          const fw::JsonPath field(at, key);
-          if (key == "start") {
-            fw::json_detail::FromJson(value, clip.start, field);
-          } else if (key == "end") {
-            fw::json_detail::FromJson(value, clip.end, field);
-          } else if (key == "clipIn") {
-            fw::json_detail::FromJson(value, clip.clipIn, field);
-          } else if (key == "timeScale") {
-            fw::json_detail::FromJson(value, clip.timeScale, field);
-          } else if (key == "asset") {
-            asset.ReadJson(value, field);
-          } else {
-            throw fw::JsonFieldError(fw::Format("{0}: a clip has no field \"{1}\"", field.str(), key));
-          }
-        }
-        clip.asset = asset.shared();
-        track.clips.push_back(std::move(clip));
-      }
+      ReadClipList<AgentVfxPlayableAsset>(in, path, track);
     }
   };
 };
