@@ -134,7 +134,7 @@ TEST(ApngDecoder, BadFilesAreRefusedWithAReason) {
   const std::vector<Case> cases = {
       {"a wrong signature", [] { auto b = test::SampleApng(); b[1] = 'Q'; return b; }, "bad signature"},
       {"a flipped CRC", [] { auto b = test::SampleApng(); b[32] ^= 1; return b; }, "bad CRC in chunk IHDR"},
-      {"a cut last chunk", [] { auto b = test::SampleApng(); b.resize(b.size() - 20); return b; }, "cut chunk"},
+      {"a cut last chunk", [] { auto b = test::SampleApng(); b.erase(b.end() - 20, b.end()); return b; }, "cut chunk"},
       {"a length above 2^31 - 1", [] { auto b = test::SampleApng(); b[33] = 0x80; return b; }, "above 2^31 - 1"},
       {"no IHDR first", spoiled([](auto& c) { std::swap(c[0], c[1]); }), "not IHDR"},
       {"a sequence gap", spoiled([](auto& c) { SetU32(c[IndexOf(c, "fcTL", 1)].data, 0, 7); }), "sequence gap"},
