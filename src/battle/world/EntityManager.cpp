@@ -222,13 +222,27 @@ inline void EntityManager::UpdateEntity(GameEntity& entity) {
 // Two steps of lead: the entity after next's own lines, and in the update
 // pass the hooks of the next one, whose lines the step before fetched. The
 // late pass calls so few hooks that fetching them costs more than it saves.
+// An entity that looks like calling hooks has its lists fetched one step
+// ahead as well: their last lines and the entries beyond those it holds.
 void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
   const std::size_t n = entities.size();
   if (i + 2 < n && entities[i + 2] != nullptr) {
     const bool enginePart = !late && platform::engine::GameObject::componentsEpoch() != m_liveEpoch;
     entities[i + 2]->PrefetchPassLines(late, enginePart);
   }
-  if (!late && i + 1 < n && entities[i + 1] != nullptr) entities[i + 1]->PrefetchUpdateHooks();
+  if (i + 1 >= n || entities[i + 1] == nullptr) return;
+  const GameEntity& next = *entities[i + 1];
+  if (!late) {
+    next.PrefetchUpdateHooks();
+    if (next.UpdateMayCall()) {
+      __builtin_prefetch(&next.m_updateBehaviors.count);
+      if (!next.m_moreUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreUpdateBehaviors.data());
+    }
+  } else if (next.LateMayCall()) {
+    __builtin_prefetch(&next.m_lateUpdateBehaviors);
+    __builtin_prefetch(&next.m_lateUpdateBehaviors.count);
+    if (!next.m_moreLateUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreLateUpdateBehaviors.data());
+  }
 }
 
 void EntityManager::ApplyAddEntity() {

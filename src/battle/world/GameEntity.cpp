@@ -182,6 +182,19 @@ bool GameEntity::ObjectVersionMoved() const {
 
 namespace {
 
+// The override a virtual call of the pass's method would reach, taken from
+// the hook's vtable once (a GCC extension). An object's overrides stay its
+// own while it lives, and the walks call only hooks still there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+void (*UpdateCall(ISelfUpdate* hook))(ISelfUpdate*) {
+  return reinterpret_cast<void (*)(ISelfUpdate*)>(hook->*(&ISelfUpdate::OnUpdate));
+}
+void (*LateUpdateCall(ISelfLateUpdate* hook))(ISelfLateUpdate*) {
+  return reinterpret_cast<void (*)(ISelfLateUpdate*)>(hook->*(&ISelfLateUpdate::OnLateUpdate));
+}
+#pragma GCC diagnostic pop
+
 // Only behaviours end; other hooks are called while listed.
 bool Gone(ISelfUpdate* hook) {
   const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
@@ -212,16 +225,18 @@ void GameEntity::FindPassLists() {
     if (behavior && behavior->destroied()) continue;
     const std::uint8_t bit = entry->PassWorkBit();
     if (bit == PassWork::WakeTime) m_passWakeTime = entry->PassWakeTime();
-    m_updateBehaviors.Add({entry, gate(bit)}, m_moreUpdateBehaviors);
+    m_updateBehaviors.Add({entry, UpdateCall(entry), gate(bit)}, m_moreUpdateBehaviors);
   }
   m_componentUpdaterCount = static_cast<std::uint16_t>(std::min<std::uint32_t>(m_updateBehaviors.count, 0xFFFF));
   // User updaters may belong to anyone: never gated.
-  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.Add({entry, 0}, m_moreUpdateBehaviors);
+  for (ISelfUpdate* entry : m_userUpdaters) m_updateBehaviors.Add({entry, UpdateCall(entry), 0}, m_moreUpdateBehaviors);
   static std::vector<ISelfLateUpdate*> foundLate;
   foundLate.clear();
   if (object) object->GetComponents(foundLate);
   m_lateUpdateBehaviors.Clear(m_moreLateUpdateBehaviors);
-  for (ISelfLateUpdate* entry : foundLate) m_lateUpdateBehaviors.Add({entry, gate(entry->PassWorkBit())}, m_moreLateUpdateBehaviors);
+  for (ISelfLateUpdate* entry : foundLate) {
+    m_lateUpdateBehaviors.Add({entry, LateUpdateCall(entry), gate(entry->PassWorkBit())}, m_moreLateUpdateBehaviors);
+  }
   if (shared != 0) {
     m_updateBehaviors.UngateShared(shared, m_moreUpdateBehaviors);
     m_lateUpdateBehaviors.UngateShared(shared, m_moreLateUpdateBehaviors);
@@ -256,7 +271,7 @@ void GameEntity::WalkUpdateHooks() {
     if (!PassWorkDue(entry.work)) return;
     if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) return;
     ClearPassWork(entry.work);
-    entry.hook->OnUpdate();
+    entry.call(entry.hook);
   });
 }
 
@@ -264,7 +279,7 @@ void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
   if (!Idle(m_lateUpdateBehaviors)) {
     m_lateUpdateBehaviors.Walk(m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
-      if (TakePassWork(entry.work)) entry.hook->OnLateUpdate();
+      if (TakePassWork(entry.work)) entry.call(entry.hook);
     });
   }
   if (TakePassWork(PassWork::QueuedUserEvents)) {

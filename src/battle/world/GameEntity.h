@@ -109,13 +109,20 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // pass). The first few lie in the entity itself, on the line after its hot
   // fields, so that a pass reads no list apart from the entity; the rest, which
   // few entities have, follow in `more`.
+  // Each hook comes with its object's own override of the pass's method,
+  // found with the list (see FindPassLists): a pass calls it straight from
+  // the list, without first reading the hook object's vtable, which for many
+  // quiet components is a miss per call.
   template <class Hook, std::size_t Inline>
   struct PassList {
+    using Call = void (*)(Hook*);
     struct Entry {
       Hook* hook;
+      Call call;
       std::uint8_t work;
     };
     Hook* hooks[Inline];
+    Call calls[Inline];
     std::uint8_t work[Inline];
     // Found with the lists: every gate bit named (the wake time's included),
     // and whether some entry has no gate. A pass with no ungated entry, no
@@ -135,6 +142,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
       ungated |= entry.work == 0;
       if (count < Inline) {
         hooks[count] = entry.hook;
+        calls[count] = entry.call;
         work[count] = entry.work;
       } else {
         more.push_back(entry);
@@ -156,7 +164,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
     // read again at every step: entries the entity holds, then the rest.
     template <class Visit>
     void Walk(const std::vector<Entry>& more, Visit&& visit) const {
-      for (std::size_t i = 0; i < Inline && i < count; ++i) visit(i, Entry{hooks[i], work[i]});
+      for (std::size_t i = 0; i < Inline && i < count; ++i) visit(i, Entry{hooks[i], calls[i], work[i]});
       for (std::size_t i = Inline; i < count; ++i) visit(i, more[i - Inline]);
     }
     // The hooks' objects, fetched ahead of the pass. A slot past the count
