@@ -1,5 +1,5 @@
 // The game-server client's hot paths: a 1 KiB packet through the codec (goal
-// at most 150 ns, allocating only the decoded payload), 10,000 calls answered
+// at most 150 ns, allocating nothing once warm), 10,000 calls answered
 // over wss:// loopback (goal at most 1 s), and a received message handed to
 // its Lua callback (goal at most 2 us of the main thread per message).
 #include <benchmark/benchmark.h>
@@ -61,12 +61,15 @@ void BM_EncodeDecode1KiB(benchmark::State& state) {
 BENCHMARK(BM_EncodeDecode1KiB);
 
 // The same with each stream taken from and returned to its locked pool, as
-// the send loop and the receive path do.
+// the send loop and the receive path do, into a packet reset between uses as
+// the packet pool's are. The first round makes the streams and the payload's
+// room; after it nothing may allocate.
 void BM_EncodeDecode1KiBThroughPools(benchmark::State& state) {
   const net::GamePkg pkg = Sample();
   net::GamePkg decoded;
   long long allocations = 0;
-  for (auto _ : state) {
+  bool warm = false;
+  const auto round = [&] {
     const long long before = bench::t_allocations;
     auto out = net::PbPool::GetOutputStream();
     pkg.EncodePb(*out);
@@ -76,10 +79,14 @@ void BM_EncodeDecode1KiBThroughPools(benchmark::State& state) {
     decoded.DecodePb(*in);
     net::PbPool::PutBackBuffedInputStram(std::move(in));
     net::PbPool::PutBackOutputStream(std::move(out));
-    allocations += bench::t_allocations - before;
+    if (warm) allocations += bench::t_allocations - before;
     benchmark::DoNotOptimize(decoded.Data->data());
-  }
+  };
+  round();
+  warm = true;
+  for (auto _ : state) round();
   state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+  if (allocations != 0) state.SkipWithError("the steady path allocated");
 }
 BENCHMARK(BM_EncodeDecode1KiBThroughPools);
 

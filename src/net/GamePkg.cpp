@@ -36,10 +36,10 @@ int ReadLength(CodedInputStream& in) {
 // The payload is allocated only once its length is known to fit what is left
 // of the input, so a hostile length cannot ask for memory the message lacks.
 // From a byte stream without a known end it grows with what arrives.
-std::vector<std::uint8_t> ReadBytes(CodedInputStream& in, int length) {
+// `bytes` comes in empty, perhaps with room from an earlier payload.
+void ReadBytes(CodedInputStream& in, int length, std::vector<std::uint8_t>& bytes) {
   const int left = in.BytesUntilLimit() >= 0 ? in.BytesUntilLimit() : in.BytesUntilTotalBytesLimit();
   if (left >= 0 && length > left) Fail("a length of " + std::to_string(length) + " runs past the end of the message");
-  std::vector<std::uint8_t> bytes;
   if (left >= 0) bytes.reserve(static_cast<size_t>(length));
   while (length > 0) {
     const void* chunk = nullptr;
@@ -51,7 +51,6 @@ std::vector<std::uint8_t> ReadBytes(CodedInputStream& in, int length) {
     in.Skip(size);
     length -= size;
   }
-  return bytes;
 }
 
 void SkipBytes(CodedInputStream& in, int count) {
@@ -163,10 +162,16 @@ void GamePkg::DecodePb(PbInputStream& input) {
       case Field::Ret:
         Ret = static_cast<std::int32_t>(ReadVarint32(in));
         break;
-      case Field::Data:
+      case Field::Data: {
         DataLen = ReadLength(in);
-        Data = ReadBytes(in, DataLen);
+        // A repeated field replaces the payload before it, in its buffer.
+        std::vector<std::uint8_t> bytes = Data ? std::move(*Data) : std::move(spare_);
+        Data.reset();
+        bytes.clear();
+        ReadBytes(in, DataLen, bytes);
+        Data.emplace(std::move(bytes));
         break;
+      }
       default:
         SkipField(in, tag);
     }
@@ -176,6 +181,10 @@ void GamePkg::DecodePb(PbInputStream& input) {
 void GamePkg::Reset() {
   MsgFlag = CmdId = MsgId = SeqId = AckId = 0;
   Ret = DataLen = 0;
+  if (Data && Data->capacity() > spare_.capacity() && Data->capacity() <= kKeptPayloadBytes) {
+    spare_ = std::move(*Data);
+    spare_.clear();
+  }
   Data.reset();
 }
 

@@ -78,7 +78,16 @@ class GamePkg {
   void DecodePb(PbInputStream& input);
   // The size EncodePb writes, for a packet whose DataLen is valid.
   size_t EncodedSize() const;
+  // Clears every field; the payload's buffer is kept for the next decode
+  // unless it is larger than kKeptPayloadBytes.
   void Reset();
+
+  static constexpr size_t kKeptPayloadBytes = 64 * 1024;
+
+ private:
+  // An empty buffer with the room of an earlier payload: a pooled packet
+  // decodes into it without allocating.
+  std::vector<std::uint8_t> spare_;
 };
 
 namespace Share {

@@ -223,6 +223,38 @@ TEST(GamePkg, ResetClearsEveryField) {
   EXPECT_TRUE(pkg == GamePkg{});
 }
 
+void DecodeInto(GamePkg& pkg, const Bytes& bytes) {
+  auto stream = PbPool::GetBuffedInputStream(bytes, 0, static_cast<int>(bytes.size()));
+  pkg.DecodePb(*stream);
+  PbPool::PutBackBuffedInputStram(std::move(stream));
+}
+
+// A pooled packet is reset and decoded again for every message: the payload
+// goes into the room the last one left, and one larger than a packet keeps
+// gives its room back.
+TEST(GamePkg, DecodesIntoTheRoomItsLastPayloadLeft) {
+  const GamePkg first = Pkg(2, 7, 1, 1, 0, 0, Bytes(300, 0x11));
+  const GamePkg second = Pkg(2, 8, 2, 2, 1, 0, Bytes(40, 0x22));
+  GamePkg pkg;
+  DecodeInto(pkg, Encode(first));
+  const std::uint8_t* room = pkg.Data->data();
+  pkg.Reset();
+  EXPECT_TRUE(pkg == GamePkg{});
+  DecodeInto(pkg, Encode(second));
+  EXPECT_TRUE(pkg == second);
+  EXPECT_EQ(pkg.Data->data(), room);
+  pkg.Reset();
+  DecodeInto(pkg, Encode(Pkg(2, 9, 3, 3, 2, 0)));
+  EXPECT_FALSE(pkg.Data.has_value());
+
+  pkg.Reset();
+  DecodeInto(pkg, Encode(Pkg(2, 9, 3, 3, 2, 0, Bytes(GamePkg::kKeptPayloadBytes + 1, 0x33))));
+  pkg.Reset();
+  DecodeInto(pkg, Encode(second));
+  EXPECT_TRUE(pkg == second);
+  EXPECT_LT(pkg.Data->capacity(), GamePkg::kKeptPayloadBytes);
+}
+
 TEST(MsgFlagHelper, CombinesAndTestsBits) {
   const auto pb = static_cast<std::uint32_t>(MsgFlag::Pb);
   const auto snappy = static_cast<std::uint32_t>(MsgFlag::Snappy);
