@@ -235,6 +235,10 @@ class LongBattleFrames {
   GameLogic::GameWorld* world = nullptr;
 };
 
+// The presented frame's allocations are the rally aura's copies: the 68
+// swordsmen rally together every 6 s, 68 auras at once, and the effect pool
+// keeps 10 copies of an effect, so each wave makes the other 58 anew (about 8
+// allocations a frame on average). Nothing else allocates.
 void RunLongBattleFrames(benchmark::State& state, bool presented) {
   LongBattleFrames battle(presented);
   // Warm: the fighters have met, fought and released their skills.

@@ -10,6 +10,7 @@
 #include "body/BodyMergeManager.h"
 #include "framework/text/Format.h"
 #include "framework/text/Log.h"
+#include "platform/engine/ComponentFields.h"
 #include "platform/engine/Debug.h"
 #include "platform/skeleton/AttachmentTools.h"
 #include "resources/ResourceLoader.h"
@@ -359,6 +360,34 @@ std::string BodySuitSkin::GetSkinName() const {
   SkeletonHolder* h = holder();
   auto* skeleton = h ? h->skeleton() : nullptr;
   return skeleton && skeleton->skin() ? skeleton->skin()->name() : std::string();
+}
+
+void RegisterBodyDataCtrlComponent() {
+  static const bool registered = [] {
+    using platform::engine::ComponentFields;
+    platform::engine::RegisterComponentFields<BodyDataCtrl>(
+        "body.BodyDataCtrl",
+        [](BodyDataCtrl& ctrl, const ComponentFields& fields) {
+          fields.Get("HeroId", ctrl.HeroId);
+          int prof = static_cast<int>(ctrl._heroProf);
+          fields.Get("_heroProf", prof);
+          if (prof < static_cast<int>(HeroProf::prof_min) || prof > static_cast<int>(HeroProf::prof_max))
+            fields.Refuse("_heroProf", "not a profession");
+          ctrl._heroProf = static_cast<HeroProf>(prof);
+          fields.Get("_heroGender", ctrl._heroGender);
+          fields.Get("_isOwnSkeleton", ctrl._isOwnSkeleton);
+          fields.Get("_maxAtlasSize", ctrl._maxAtlasSize);
+        },
+        [](const BodyDataCtrl& from, BodyDataCtrl& to) {
+          to.HeroId = from.HeroId;
+          to._heroProf = from._heroProf;
+          to._heroGender = from._heroGender;
+          to._isOwnSkeleton = from._isOwnSkeleton;
+          to._maxAtlasSize = from._maxAtlasSize;
+        });
+    return true;
+  }();
+  (void)registered;
 }
 
 }  // namespace body

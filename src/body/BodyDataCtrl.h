@@ -121,4 +121,8 @@ class BodySuitSkin : public platform::engine::Component {
 // The skeleton component of an object (any of the three kinds), or null.
 platform::engine::Component* FindSkeletonComponent(platform::engine::GameObject* object);
 
+// Scene files and copies carry a controller's hero id, profession, gender,
+// atlas bound and whether it drives the skeleton on its own object.
+void RegisterBodyDataCtrlComponent();
+
 }  // namespace body

@@ -109,6 +109,7 @@ void BindBodyData(platform::lua::LuaEnv& env) {
 
 void BindBodyDataCtrl(platform::lua::LuaEnv& env) {
   using Ctrl = BodyDataCtrl;
+  RegisterBodyDataCtrlComponent();
   env.Class<Ctrl>("body.BodyDataCtrl")
       .Function("New",
                 []() -> Ctrl* {

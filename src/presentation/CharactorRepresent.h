@@ -48,7 +48,7 @@ class HpBar;
 class MaterialEffector;
 class TimelinePlayer;
 
-class CharactorRepresent : public GameLogic::AgentBehavior, public GameLogic::CharactorRepresent {
+class CharactorRepresent final : public GameLogic::AgentBehavior, public GameLogic::CharactorRepresent {
  public:
   // Raised when a skin change ends; a throwing handler is logged.
   fw::LocalMulticastDelegate<void()> ChangeSkinFinishEvent;

@@ -208,6 +208,7 @@ GameObject* DamageNumManager::CreateDamageNum(const std::string* text, Vector3 s
     return nullptr;
   }
   if (static_cast<int>(m_Damages.size()) >= m_MaxCount && !m_Damages.empty()) {
+    ++m_Evicted;
     const DamageItem oldest = m_Damages.front();
     if (!DestroyDamageNum(oldest.Obj.Get(), oldest.Type)) {
       m_DelayUtil.Remove(oldest.Task);
@@ -225,6 +226,7 @@ GameObject* DamageNumManager::CreateDamageNum(const std::string* text, Vector3 s
   const float lifetime = Schedule(*shown, start, dev, flight, kind, delay);
   const std::uint32_t task = m_DelayUtil.DelayCall(lifetime, m_Expiry, DamageItem{shown, 0, type});
   m_Damages.push_back(DamageItem{shown, task, type});
+  ++m_Created;
   return shown->gameObject();
 }
 

@@ -120,6 +120,9 @@ class DamageNumManager {
   bool DestroyDamageNum(DamageNumber* text, int type);
 
   int ShownCount() const { return static_cast<int>(m_Damages.size()); }
+  // Texts made since the manager began, and the shown ones the maximum pushed out.
+  int CreatedCount() const { return m_Created; }
+  int EvictedCount() const { return m_Evicted; }
   int PoolCount(int type) const;
   const std::vector<DamageItem>& shown() const { return m_Damages; }
   int PendingTimers() const { return m_DelayUtil.Count(); }
@@ -136,6 +139,8 @@ class DamageNumManager {
   int m_TypeCount = 0;
   int m_MaxCount = 20;
   int m_CheckOverlapCount = 6;
+  int m_Created = 0;
+  int m_Evicted = 0;
   ObjectRef<platform::gui::RectTransform> m_Root;
   std::vector<ObjectRef<platform::engine::GameObject>> m_Templates;
   std::vector<DamagePopupInfo> m_PopupInfos;

@@ -69,6 +69,8 @@ void BindCanvas(platform::lua::LuaEnv& env) {
                   return panel ? panel->GetComponent<BattleControlUI>() : nullptr;
                 })
       .Property("shownTexts", [](BattleCanvas& self) { return self.damageNumManager().ShownCount(); })
+      .Property("createdTexts", [](BattleCanvas& self) { return self.damageNumManager().CreatedCount(); })
+      .Property("evictedTexts", [](BattleCanvas& self) { return self.damageNumManager().EvictedCount(); })
       .Method("ShowInfo", [](BattleCanvas& self, const std::string& key, Vector3 at, int style) {
         self.ShowInfo(key, at, style);
       });

@@ -1,5 +1,7 @@
 #include "presentation/TimelinePlayer.h"
 
+#include <typeinfo>
+
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/TimeLineBehavior.h"
 #include "battle/agents/TimelineConfig.h"
@@ -83,8 +85,12 @@ void TimelinePlayer::OnUpdate(float dt) {
 }
 
 TimelinePlayer* TimelinePlayer::Of(GameLogic::AgentEntity& agent) {
-  auto* represent = dynamic_cast<CharactorRepresent*>(agent.GetAgentRepresent());
-  return represent ? represent->timelinePlayer.Get() : nullptr;
+  // Asked for every agent every tick: the exact type is checked, which is a
+  // comparison, where a cast would walk the class graph. The view is never
+  // derived from.
+  GameLogic::CharactorRepresent* shown = agent.GetAgentRepresent();
+  if (shown == nullptr || typeid(*shown) != typeid(CharactorRepresent)) return nullptr;
+  return static_cast<CharactorRepresent*>(shown)->timelinePlayer.Get();
 }
 
 void TimelinePlayer::DoTimeline(GameLogic::AgentEntity& agent, const GameLogic::TimelineConfig& config,

@@ -7,6 +7,7 @@
 #include "body/BodyDataCtrl.h"
 #include "body/BodyFixture.h"
 #include "body/BodyLua.h"
+#include "platform/engine/SceneFile.h"
 #include "platform/lua/LuaEnv.h"
 #include "support/ScriptFixture.h"
 
@@ -245,6 +246,28 @@ TEST_F(BodyCtrlTest, ASuitSkinSwitchesWholeSkinsOfAChildSkeleton) {
   ASSERT_NE(slot->attachment, nullptr);
   EXPECT_EQ(slot->attachment->rendererObject()->name, "wuqi=1=-1");
   EXPECT_EQ(GameObject::Create("alone")->AddComponent<BodySuitSkin>()->GetSkinName(), "");
+}
+
+TEST_F(BodyCtrlTest, TheSampleHerosControllerDrivesItsOwnSkeletonInEachCopy) {
+  const std::string address = "Assets/ResourcesAb/Prefabs/Characters/Hero.prefab";
+  CopyContent("Assets/Art/Characters/Hero/battle_hero.json");
+  OpenCatalog();
+  GameObject* prefab = platform::engine::SceneFile::Parse(address, test::ReadContent(address)).BuildTemplate();
+  ASSERT_NE(prefab, nullptr);
+  auto* authored = prefab->GetComponentInChildren<BodyDataCtrl>(true);
+  ASSERT_NE(authored, nullptr);
+  EXPECT_EQ(authored->_bodyData, nullptr) << "a template does not wake";
+  auto* ctrl = platform::engine::Object::Instantiate(prefab)->GetComponentInChildren<BodyDataCtrl>();
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_TRUE(ctrl->_isOwnSkeleton);
+  EXPECT_EQ(ctrl->_heroProf, HeroProf::Sword);
+  ASSERT_NE(ctrl->_bodyData, nullptr);
+  EXPECT_EQ(ctrl->_bodyData->HeroId, "SampleHero");
+  EXPECT_GT(ctrl->_bodyData->GetBodyElemDataMapCount(), 0);
+  EXPECT_THROW(platform::engine::SceneFile::Parse("bad.prefab", R"({"objects": [{"name": "bad", "components": [
+      {"$type": "body.BodyDataCtrl", "_heroProf": 9}]}]})")
+                   .Build(),
+               platform::engine::SceneFileError);
 }
 
 }  // namespace

@@ -256,6 +256,9 @@ expect "$data/server.txt" "client: the scripts quit after"
 expect "$data/gameclient.txt" "GameClient Awake"
 expect "$data/gameclient.txt" "[lua] GameMain.Start"
 expect "$data/gameclient.txt" "client: the scripts quit after"
+# The presented PVE battle's sample hero merges its skin while it fights.
+expect "$data/gameclient.txt" "[lua] presented pve hero ChangeSkinFinishEvent state 2"
+expect "$data/gameclient.txt" "[lua] authored pve replay: same result true, same battle log true (132 draws)"
 
 "$client" --scene PreviewGame --content "$content" --data "$data/preview" >"$data/preview.txt" 2>&1
 expect "$data/preview.txt" "[lua] PreviewGame.Main started"

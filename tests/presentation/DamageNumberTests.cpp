@@ -37,6 +37,8 @@ TEST_F(DamageTexts, TheTextPastTheCapEvictsTheOldestAtOnce) {
   EXPECT_EQ(manager.shown().back().Obj.Get(), texts[0]);
   EXPECT_TRUE(texts[20]->IsDisplay());
   EXPECT_EQ(manager.PoolCount(0), 0);
+  EXPECT_EQ(manager.CreatedCount(), 21);
+  EXPECT_EQ(manager.EvictedCount(), 1);
 }
 
 struct OverlapCase {

@@ -107,7 +107,7 @@ void BindBuffs(platform::lua::LuaEnv& env) {
       .Method("RemoveAllBuffs", &BuffManager::RemoveAllBuffs);
 }
 
-// An authored buff, effect, camp effect, level, ability, scene or action set asset reaches the script's
+// An authored buff, effect, camp effect, level, ability, scene, action set or character asset reaches the script's
 // function; any other kind, or a load that fails, reaches it as nil.
 void BindLoad(platform::lua::LuaEnv& env) {
   env.Class<ConfigManager>("GameLogic.ConfigManager")
@@ -130,6 +130,8 @@ void BindLoad(platform::lua::LuaEnv& env) {
                 called = callback.Call(*scene);
               } else if (auto actions = std::dynamic_pointer_cast<RunableActionAsset>(loaded.shared())) {
                 called = callback.Call(ActionAssetRef(actions));
+              } else if (auto character = std::dynamic_pointer_cast<CharacterConfig>(loaded.shared())) {
+                called = callback.Call(*character);
               } else {
                 called = callback.Call();
               }

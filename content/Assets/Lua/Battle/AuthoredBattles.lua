@@ -26,10 +26,13 @@ local kAssets = {
   campsLevel = "Assets/Config/Battle/Level/AuthoredCampsLevel.json",
   summonWolf = "Assets/Config/Battle/Ability/SummonWolf.json",
   summonLevel = "Assets/Config/Battle/Level/SummonLevel.json",
+  hero = "Assets/Config/Battle/Character/SampleHero.json",
+  heroStrike = "Assets/Config/Battle/Ability/HeroStrike.json",
+  heroRally = "Assets/Config/Battle/Ability/HeroRally.json",
 }
 -- The load order of the assets above; tables are read by index only.
 local kAssetOrder = { "strike", "arrow", "rally", "blast", "valor", "lastStand", "warDrum", "pveLevel", "campsLevel",
-  "summonWolf", "summonLevel" }
+  "summonWolf", "summonLevel", "hero", "heroStrike", "heroRally" }
 -- Updates to wait for the assets before giving up.
 local kLoadUpdates = 300
 -- Game over leaves a second for the releases under way; after two the battle
@@ -73,12 +76,28 @@ local function FighterConfig(weapon, maxHp, attack)
   return config
 end
 
-local function Learn(agent)
-  local abilities = AbilitiesOf(agent.armCategory.weaponType)
+local function Learn(agent, abilities)
+  abilities = abilities or AbilitiesOf(agent.armCategory.weaponType)
   for i = 1, #abilities do
     agent.abilityManager:LearnReleasableAbility(loaded[abilities[i]])
   end
 end
+
+-- The sample hero: a swordsman to the logic, whose own character, skills and
+-- resource ids differ only in what the view shows (its composed body, its
+-- skills' animation and effect clips), so every battle log stays the same.
+local function HeroConfig(maxHp, attack)
+  local config = FighterConfig(GameLogic.WeaponType.Sword, maxHp, attack)
+  config.characterConfig = loaded.hero
+  local E = body.BodyElementDefine
+  config.gender = 0
+  config.representRes = {
+    [E.tou_mianbu] = 1, [E.tou_huawen] = 2, [E.tou_zui] = 2, [E.shen_yifu] = 1,
+    [E.qshou_shou_yifu] = 2, [E.hshou_shou_yifu] = 2,
+  }
+  return config
+end
+local kHeroAbilities = { "heroStrike", "heroRally", "blast" }
 
 local function Tick()
   return GameLogic.GameWorld.worldTick
@@ -136,7 +155,9 @@ local function StartPve(battle, arg)
     local where = GameLogic.CreateAgentArg.New()
     where.camp = 0
     where.position = platform.engine.Vector2.New(heroes[i][2], heroes[i][3])
-    Learn(GameLogic.GameWorld.agentManager:CreateAgent(where, FighterConfig(heroes[i][1], 320, 30)))
+    -- The first is the sample hero.
+    local config = i == 1 and HeroConfig(320, 30) or FighterConfig(heroes[i][1], 320, 30)
+    Learn(GameLogic.GameWorld.agentManager:CreateAgent(where, config), i == 1 and kHeroAbilities or nil)
   end
   battle.result = function()
     return string.format("pve isWin=%s players=%d enemies=%d over at tick %d", tostring(level.isWin),
@@ -271,7 +292,7 @@ local function StartBattle(record)
   local spawner = level.createAgentBehavior
   spawner:SetCreateAgentList(agentList)
   spawner.currentAgentCountLimit = level.createAgentCountLimit
-  spawner.CreateAgentInLevelEvent:Add(Learn)
+  spawner.CreateAgentInLevelEvent:Add(function(agent) Learn(agent) end)
   GameLogic.GameWorld.StartWorld()
   return battle
 end
