@@ -44,6 +44,8 @@ class LinePolygon : public platform::engine::Component {
   bool CreateVerticies(const std::vector<Vector2>* points, const std::vector<Vector2>* normals, int count, float extent);
   void CreateTriangles(int count);
   void CreateUVs(int count);
+  // Each vertex's normal, as the mesh works normals out from its triangles.
+  void CreateNormals(int count);
 
   int pointCount() const { return m_PointCount; }
   int maxPointCount() const { return m_MaxPointCount; }
@@ -59,10 +61,13 @@ class LinePolygon : public platform::engine::Component {
   void CalculateFoldedPoint(Vector2 previous, Vector2 point, Vector2 normal, float extent, Vector2& first,
                             Vector2& second) const;
   static Vector2 CalculateMediumPoint(Vector2 fromPoint, Vector2 fromDirection, Vector2 toPoint, Vector2 toDirection);
-  // The strip's length up to section `index` (> 0), from that section's two
-  // points and the previous section's, as the vertex buffer holds them.
-  void CalculateSectionLength(int index, Vector2 first, Vector2 second, Vector2 previousFirst,
-                              Vector2 previousSecond);
+  // Each segment's direction as a unit, then the mitred sections of a strip
+  // that is not folded.
+  void CreateUnits(const Vector2* points, size_t count);
+  void CreateMitredSections(const Vector2* points, size_t count, float extent);
+  // The strip's length up to each section, on either side, from the points
+  // the vertex buffer holds.
+  void CalculateSectionLengths(int count);
   void SectionToVertBuffer(int index, Vector2 first, Vector2 second);
 
   platform::engine::ObjectRef<platform::engine::MeshFilter> m_MeshFilter;
@@ -72,6 +77,9 @@ class LinePolygon : public platform::engine::Component {
   std::vector<Vector2> m_UVBuffer;
   std::vector<std::int32_t> m_TrianBuffer;
   std::vector<Vector2> m_SectionLengths;
+  std::vector<Vector2> m_Units;  // per segment
+  std::vector<Vector3> m_FaceBuffer;  // per strip triangle: cross(b - a, c - a)
+  std::vector<Vector3> m_NormalBuffer;
 };
 
 }  // namespace Vantor

@@ -144,7 +144,10 @@ std::size_t FindBreakOr(std::u16string_view text, std::size_t from, char16_t sto
 }
 
 // The closing is one unit (`>`) or two (`">`).
-Match LazyRun(std::u16string_view text, std::size_t start, std::size_t groupBegin, std::u16string_view closing) {
+// In line, as TryMatch: a match handed back through memory was read back in
+// wider pieces than it was written, which stalls each tag's record.
+[[gnu::always_inline]] inline Match LazyRun(std::u16string_view text, std::size_t start, std::size_t groupBegin,
+                                            std::u16string_view closing) {
   const char16_t first = closing[0];
   const bool pair = closing.size() == 2;
   const std::size_t n = text.size();
@@ -158,11 +161,13 @@ Match LazyRun(std::u16string_view text, std::size_t start, std::size_t groupBegi
   return Match{0, 0, 0, n};
 }
 
-Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
+[[gnu::always_inline]] inline Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
   const std::size_t body = start + p.opening.size();
+  // Most tags are their opening alone: a test, before the jump by shape.
+  if (p.shape == Shape::Whole) return Match{p.opening.size(), start, p.opening.size(), 0};
   switch (p.shape) {
-    case Shape::Whole:
-      return Match{p.opening.size(), start, p.opening.size(), 0};
+    case Shape::Whole:  // taken above
+      break;
     case Shape::Quoted:
       return LazyRun(text, start, body, u"\">");
     case Shape::Link:
@@ -290,14 +295,24 @@ void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u1
 #if defined(__SSE2__)
   // Sixteen units at a time, each "<" of a block taken from its bits.
   const __m128i lt = _mm_set1_epi16(static_cast<short>(u'<'));
-  for (; i + 16 <= text.size(); i += 16) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i), low);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + i + 8), high);
-    auto bits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt))));
+  const auto block = [&](std::size_t at) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at), low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at + 8), high);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt)))));
+  };
+  // Four blocks before one test: where tags cluster, a test per block
+  // guesses wrong at most blocks; per 64 units it guesses right.
+  for (; i + 64 <= text.size(); i += 64) {
+    std::uint64_t bits = block(i) | block(i + 16) << 16 | block(i + 32) << 32 | block(i + 48) << 48;
     for (; bits != 0; bits &= bits - 1) openings.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
+  }
+  for (; i + 16 <= text.size(); i += 16) {
+    for (std::uint64_t bits = block(i); bits != 0; bits &= bits - 1) {
+      openings.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
+    }
   }
 #endif
   for (; i < text.size(); ++i) {
@@ -331,6 +346,29 @@ void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u1
   out.resize(write + (n - read));
 }
 
+// Keys and parameters are a few units long: compared in line, four units
+// at a time, rather than through a call sized for long blocks.
+bool SameUnits(const char16_t* a, const char16_t* b, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + k, sizeof x);
+    std::memcpy(&y, b + k, sizeof y);
+    if (x != y) return false;
+  }
+  for (; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
+// Whether `key` holds the units of `before`, `value` and `after` in a row.
+bool HoldsParts(const char16_t* key, std::u16string_view before, std::u16string_view value,
+                std::u16string_view after) {
+  return SameUnits(key, before.data(), before.size()) && SameUnits(key + before.size(), value.data(), value.size()) &&
+         SameUnits(key + before.size() + value.size(), after.data(), after.size());
+}
+
 }  // namespace
 
 std::optional<std::u16string_view> PRichTextParseResult::param(std::size_t position) const {
@@ -357,6 +395,47 @@ std::optional<std::int32_t> PRichTextParseResult::preloadKind(std::u16string_vie
   return std::nullopt;
 }
 
+// Keys are entered kind by kind, so that a picture path equal to an emote's
+// key keeps the emote's kind wherever it stands in the text. A key is
+// checked against those entered before it is written: one of its own kind
+// differs from it only in its parameter.
+void PRichTextParser::EnterKeys(PRichTextParseResult& out) {
+  const std::u16string_view parsed = out.m_ParsedText;
+  std::size_t most = 0;
+  for (std::size_t picture = 0; picture < kKeyFormats.size(); ++picture) {
+    const KeyFormat& format = kKeyFormats[picture];
+    for (const auto& span : out.m_PictureParams[picture]) {
+      most += format.before.size() + span.length + format.after.size();
+    }
+  }
+  // Only grown: each key's span says where it lies.
+  if (out.m_KeyUnits.size() < most) out.m_KeyUnits.resize(most);
+  char16_t* keys = out.m_KeyUnits.data();
+  std::size_t used = 0;
+  for (int picture : {kEmotePicture, kDemotePicture, kIconPicture, kResPicture}) {
+    const KeyFormat& format = kKeyFormats[static_cast<std::size_t>(picture)];
+    const std::int32_t kind = kPictureKinds[static_cast<std::size_t>(picture)];
+    for (const auto& span : out.m_PictureParams[picture]) {
+      const std::u16string_view value = parsed.substr(span.begin, span.length);
+      const std::size_t length = format.before.size() + value.size() + format.after.size();
+      bool known = false;
+      for (const auto& entry : out.m_PreLoadAssetDic) {
+        if (entry.text.length != length) continue;
+        const char16_t* key = keys + entry.text.begin;
+        known = entry.kind == kind ? SameUnits(key + format.before.size(), value.data(), value.size())
+                                   : HoldsParts(key, format.before, value, format.after);
+        if (known) break;
+      }
+      if (known) continue;
+      std::copy(format.before.begin(), format.before.end(), keys + used);
+      std::copy(value.begin(), value.end(), keys + used + format.before.size());
+      std::copy(format.after.begin(), format.after.end(), keys + used + format.before.size() + value.size());
+      out.m_PreLoadAssetDic.push_back({{used, length}, kind});
+      used += length;
+    }
+  }
+}
+
 void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRichTextParseResult& out) {
   ReplaceLineBreakTags(text, enableRichText, out.m_ParsedText, out.m_Openings);
   // The mask is zero but where the last parse found a tag, and every tag has
@@ -368,7 +447,6 @@ void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRich
   out.m_StrMask.resize(out.m_ParsedText.size());
   out.m_ParamDict.clear();
   out.m_PreLoadAssetDic.clear();
-  out.m_KeyUnits.clear();
   for (auto& params : out.m_PictureParams) params.clear();
   if (!enableRichText) return;
 
@@ -390,26 +468,20 @@ void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRich
     }
     resumeAt[p] = i + m.length;
     out.m_StrMask[i] = {kPatterns[p].code, static_cast<std::int32_t>(m.length)};
-    out.m_ParamDict.push_back({i, {m.groupBegin, m.groupLength}});
-    if (kPatterns[p].picture >= 0) out.m_PictureParams[kPatterns[p].picture].push_back({m.groupBegin, m.groupLength});
-  }
-
-  // Keys are entered kind by kind, so that a picture path equal to an emote's
-  // key keeps the emote's kind wherever it stands in the text.
-  for (int picture : {kEmotePicture, kDemotePicture, kIconPicture, kResPicture}) {
-    const KeyFormat& format = kKeyFormats[static_cast<std::size_t>(picture)];
-    for (const auto& span : out.m_PictureParams[picture]) {
-      const std::size_t begin = out.m_KeyUnits.size();
-      const std::u16string_view value(parsed.data() + span.begin, span.length);
-      out.m_KeyUnits.append(format.before).append(value).append(format.after);
-      const std::u16string_view key = std::u16string_view(out.m_KeyUnits).substr(begin);
-      if (out.preloadKind(key)) {
-        out.m_KeyUnits.resize(begin);
-        continue;
-      }
-      out.m_PreLoadAssetDic.push_back({{begin, key.size()}, kPictureKinds[static_cast<std::size_t>(picture)]});
+    // Field by field, for the same reason as TryMatch is in line.
+    const std::size_t groupBegin = m.groupBegin, groupLength = m.groupLength;
+    auto& param = out.m_ParamDict.emplace_back();
+    param.position = i;
+    param.text.begin = groupBegin;
+    param.text.length = groupLength;
+    if (kPatterns[p].picture >= 0) {
+      auto& picture = out.m_PictureParams[kPatterns[p].picture].emplace_back();
+      picture.begin = groupBegin;
+      picture.length = groupLength;
     }
   }
+
+  EnterKeys(out);
 }
 
 std::int32_t PRichTextParser::GetEmoteType(std::int32_t number) {

@@ -79,7 +79,7 @@ class PRichTextParseResult {
   std::vector<MaskEntry> m_StrMask;
   std::vector<Param> m_ParamDict;  // sorted by position, one per tag
   std::vector<Key> m_PreLoadAssetDic;
-  std::u16string m_KeyUnits;
+  std::u16string m_KeyUnits;  // the keys back to back; only grown, so it may hold more
   // Picture-tag parameters per kind of tag, in text order, until the keys are
   // entered in the order of the kinds.
   std::vector<Span> m_PictureParams[4];
@@ -130,6 +130,10 @@ class PRichTextParser {
   // Offered to the scripts; nothing here calls them.
   static bool IsPunctuation(char16_t c);
   static std::string_view GetLog();
+
+ private:
+  // Enters the picture parameters' keys, each once.
+  static void EnterKeys(PRichTextParseResult& out);
 };
 
 }  // namespace ui

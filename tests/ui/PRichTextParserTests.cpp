@@ -258,6 +258,45 @@ TEST(PRichTextParser, EveryRowAgreesWithTheRegularExpressionPasses) {
   }
 }
 
+// The scan copies and searches a long text in blocks; tags and line breaks
+// are moved across every place in a block, and the text given twice is once
+// the result's own parsed text.
+TEST(PRichTextParser, ALongTextAgreesWithThePassesWhereverItsTagsFall) {
+  const support::RichTextOracle oracle;
+  PRichTextParseResult result;
+  const std::u16string segment =
+      u"<color=FFD700FF>a</color><url=x<r>y><emote=\"3\"><b>b</b><r><icon=\"coin\"><size=12>c</size>"
+      u"<u><d><res=\"p\"><url=<b>> words ";
+  for (std::size_t pad = 0; pad < 70; ++pad) {
+    SCOPED_TRACE(pad);
+    std::u16string units(pad, u'w');
+    for (int k = 0; k < 5; ++k) units += segment;
+    for (const bool own : {false, true}) {
+      std::u16string_view text = units;
+      if (own) {
+        P::Parse(units, false, result);
+        text = std::u16string_view(result.parsedText()).substr(0, units.size());
+      }
+      P::Parse(text, true, result);
+      const support::RichTextOracleResult expected = oracle.Parse(units, true);
+      ASSERT_EQ(result.parsedText(), expected.parsedText);
+      for (std::size_t i = 0; i < result.size(); ++i) ASSERT_EQ(result.maskValueAt(i), expected.mask[i]) << "at " << i;
+      ASSERT_EQ(result.paramCount(), expected.params.size());
+      std::size_t i = 0;
+      for (const auto& [position, value] : expected.params) {
+        EXPECT_EQ(result.paramPositionAt(i), position);
+        EXPECT_EQ(result.paramAt(i), value);
+        ++i;
+      }
+      ASSERT_EQ(result.preloadCount(), expected.preloads.size());
+      for (std::size_t k = 0; k < result.preloadCount(); ++k) {
+        EXPECT_EQ(result.preloadAt(k).key, expected.preloads[k].first);
+        EXPECT_EQ(result.preloadAt(k).kind, expected.preloads[k].second);
+      }
+    }
+  }
+}
+
 TEST(PRichTextParser, ALongerTagOfTheSameTextReadsBackAsItsOwnKind) {
   // 20100 + 150 read as one integer would split into code 20200 (underline)
   // and length 50.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,70 @@ TEST_F(LinePolygonTest, APerpendicularFoldKeepsTheWidthAndAStripOfNoLengthHasNoU
   line->IsFolded = false;
   line->Flush();
   for (const auto& uv : MeshOf(*line)->uv()) EXPECT_EQ(uv.x, 0.0f);
+}
+
+// A polyline that turns both ways, runs straight and repeats a point.
+const std::vector<Vector2> kLongPolyline = {{0, 0},  {1, 0},  {2, 1},   {2, 3}, {1, 4}, {1, 4}, {0, 5},
+                                            {1, 6},  {2, 7},  {3, 7.5f}, {5, 7}, {6, 4}, {9, 4}};
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST_F(LinePolygonTest, EachCornerOfALongStripIsTheCornerOfItsOwnThreePoints) {
+  // A corner depends on its two segments alone, however many are worked out together.
+  const size_t n = kLongPolyline.size();
+  Vantor::LinePolygon* line = Make(static_cast<int>(n) - 2);
+  for (size_t i = 0; i < n; ++i) line->SetPosition(static_cast<int>(i), kLongPolyline[i]);
+  line->Flush();
+  const std::vector<Vector3> strip = MeshOf(*line)->vertices();
+  for (size_t k = 1; k + 1 < n; ++k) {
+    Vantor::LinePolygon* corner = Make(1);
+    for (int i = 0; i < 3; ++i) corner->SetPosition(i, kLongPolyline[k - 1 + static_cast<size_t>(i)]);
+    corner->Flush();
+    const auto& own = MeshOf(*corner)->vertices();
+    EXPECT_TRUE(SameBits(strip[2 * k], own[2]) && SameBits(strip[2 * k + 1], own[3])) << "corner " << k;
+    if (k == 1) EXPECT_TRUE(SameBits(strip[0], own[0]) && SameBits(strip[1], own[1]));
+    if (k + 2 == n) EXPECT_TRUE(SameBits(strip[2 * n - 2], own[4]) && SameBits(strip[2 * n - 1], own[5]));
+  }
+}
+
+TEST_F(LinePolygonTest, NormalsAreTheMeshsOwnAndUsFollowTheLengthOnEachSide) {
+  struct Case {
+    const char* says;
+    size_t points;
+    int corners;
+    bool folded;
+  };
+  const Case cases[] = {
+      {"a mitred strip filling its buffers", kLongPolyline.size(), static_cast<int>(kLongPolyline.size()) - 2, false},
+      {"a mitred strip shorter than its buffers", 7, 11, false},
+      {"a folded strip", 9, 7, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    Vantor::LinePolygon* line = Make(c.corners, c.folded);
+    for (size_t i = 0; i < c.points; ++i) {
+      line->SetPosition(static_cast<int>(i), kLongPolyline[i]);
+      line->SetNormal(static_cast<int>(i), {i % 2 ? 0.6f : -0.6f, 0.8f});
+    }
+    line->Flush();
+    auto& mesh = *line->GetComponent<platform::engine::MeshFilter>()->mesh;
+    const std::vector<Vector3> normals = mesh.normals();
+    mesh.RecalculateNormals();
+    ASSERT_EQ(normals.size(), mesh.normals().size());
+    for (size_t i = 0; i < normals.size(); ++i) EXPECT_TRUE(SameBits(normals[i], mesh.normals()[i])) << "vertex " << i;
+
+    // u is the length so far over the whole length, on each side apart.
+    const auto& v = mesh.vertices();
+    for (size_t side = 0; side < 2; ++side) {
+      std::vector<float> lengths{0.0f};
+      for (size_t k = 1; k < c.points; ++k) {
+        lengths.push_back(lengths.back() + (v[2 * k + side] - v[2 * k - 2 + side]).Magnitude());
+      }
+      for (size_t k = 0; k < c.points; ++k) {
+        EXPECT_EQ(mesh.uv()[2 * k + side].x, lengths[k] / lengths.back()) << "section " << k << " side " << side;
+      }
+    }
+  }
 }
 
 TEST_F(LinePolygonTest, GrowingThePointsDropsEarlierOnesAndDisablingClearsThem) {

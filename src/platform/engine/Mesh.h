@@ -39,6 +39,7 @@ class Mesh final : public Object {
   void SetVertices(std::span<const Vector3> vertices) { vertices_.assign(vertices.begin(), vertices.end()); }
   void SetUVs(std::span<const Vector2> uv) { uv_.assign(uv.begin(), uv.end()); }
   void SetTriangles(std::span<const std::int32_t> triangles) { triangles_.assign(triangles.begin(), triangles.end()); }
+  void SetNormals(std::span<const Vector3> normals) { normals_.assign(normals.begin(), normals.end()); }
 
   const Bounds& bounds() const { return bounds_; }
   void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
