@@ -73,7 +73,20 @@ ContactManager::~ContactManager() {
 }
 
 void ContactManager::FindNewContacts() {
-  m_broadPhase.UpdatePairs([this](void* a, void* b) { AddPair(a, b); });
+  m_broadPhase.UpdatePairs([this](void* a, void* b) { AddPair(a, b); },
+                           [this](void* a, void* b) { return IsKnownPair(a, b); });
+}
+
+bool ContactManager::IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const {
+  const auto* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
+  const auto* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+  const Fixture* fixtureA = proxyA->fixture;
+  const Fixture* fixtureB = proxyB->fixture;
+  if (fixtureA->GetBody() == fixtureB->GetBody()) return true;
+  // The default filter refuses two sensors whatever their filter data; a
+  // filter of the caller's is asked only where it was asked before.
+  if (m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor()) return true;
+  return m_pairs.Contains(proxyA, proxyB);
 }
 
 Contact* ContactManager::TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB) {
