@@ -1,6 +1,11 @@
 #include "physics/BroadPhase.h"
 
 #include <algorithm>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace physics {
 
@@ -114,24 +119,72 @@ void BroadPhase::SweepPairs() {
   }
   const SweepBox* boxes = m_sweep.data();
   const std::size_t count = m_sweep.size();
+  // The pair of boxes i < j (in sweep order) that meet.
+  auto emit = [&](std::size_t i, std::size_t j) {
+    const SweepBox& a = boxes[i];
+    const SweepBox& b = boxes[j];
+    if (a.entry < 0 && b.entry < 0) return;
+    // The query of each side reports the pair unless the other side moved
+    // and has the larger id; the earlier of those that do is the one seen.
+    const bool byA = a.entry >= 0 && !(b.proxyId > a.proxyId && b.moved);
+    const bool byB = b.entry >= 0 && !(a.proxyId > b.proxyId && a.moved);
+    if (!byA && !byB) return;
+    const int entry = byA && byB ? (a.entry < b.entry ? a.entry : b.entry) : (byA ? a.entry : b.entry);
+    const Pair pair = a.proxyId < b.proxyId ? Pair{a.proxyId, b.proxyId} : Pair{b.proxyId, a.proxyId};
+    m_candidates.push_back({static_cast<std::uint64_t>(entry), pair});
+  };
+#if defined(__SSE2__)
+  // The sides in lanes, four boxes a test, padded with boxes that meet
+  // nothing: whether two boxes meet is a coin toss a branch keeps losing.
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  for (std::vector<float>& side : m_sweepSides) side.resize(count + 4);
+  float* lowerX = m_sweepSides[0].data();
+  float* lowerY = m_sweepSides[1].data();
+  float* upperX = m_sweepSides[2].data();
+  float* upperY = m_sweepSides[3].data();
+  for (std::size_t i = 0; i < count; ++i) {
+    lowerX[i] = boxes[i].lowerX;
+    lowerY[i] = boxes[i].lowerY;
+    upperX[i] = boxes[i].upperX;
+    upperY[i] = boxes[i].upperY;
+  }
+  for (std::size_t i = count; i < count + 4; ++i) {
+    lowerX[i] = kFar;
+    lowerY[i] = kFar;
+    upperX[i] = -kFar;
+    upperY[i] = -kFar;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const SweepBox& a = boxes[i];
+    const __m128 aLowerX = _mm_set1_ps(a.lowerX);
+    const __m128 aLowerY = _mm_set1_ps(a.lowerY);
+    const __m128 aUpperX = _mm_set1_ps(a.upperX);
+    const __m128 aUpperY = _mm_set1_ps(a.upperY);
+    for (std::size_t j = i + 1;; j += 4) {
+      const __m128 meetX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerX + j), aUpperX),
+                                      _mm_cmple_ps(aLowerX, _mm_loadu_ps(upperX + j)));
+      const __m128 meetY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerY + j), aUpperY),
+                                      _mm_cmple_ps(aLowerY, _mm_loadu_ps(upperY + j)));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meetX, meetY))); mask != 0;
+           mask &= mask - 1) {
+        emit(i, j + static_cast<std::size_t>(__builtin_ctz(mask)));
+      }
+      // Every later box starts at or right of these (the padding never
+      // passes): the first that starts past a's right side ends its run.
+      if (!(lowerX[j + 3] <= a.upperX)) break;
+    }
+  }
+#else
   for (std::size_t i = 0; i < count; ++i) {
     const SweepBox& a = boxes[i];
     // Every later box starts at or right of a's left side: the first that
     // starts past its right side ends the run of those it can meet.
     for (std::size_t j = i + 1; j < count && boxes[j].lowerX <= a.upperX; ++j) {
       const SweepBox& b = boxes[j];
-      const bool meet = (b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX);
-      if (!meet || (a.entry < 0 && b.entry < 0)) continue;
-      // The query of each side reports the pair unless the other side moved
-      // and has the larger id; the earlier of those that do is the one seen.
-      const bool byA = a.entry >= 0 && !(b.proxyId > a.proxyId && b.moved);
-      const bool byB = b.entry >= 0 && !(a.proxyId > b.proxyId && a.moved);
-      if (!byA && !byB) continue;
-      const int entry = byA && byB ? (a.entry < b.entry ? a.entry : b.entry) : (byA ? a.entry : b.entry);
-      const Pair pair = a.proxyId < b.proxyId ? Pair{a.proxyId, b.proxyId} : Pair{b.proxyId, a.proxyId};
-      m_candidates.push_back({static_cast<std::uint64_t>(entry), pair});
+      if ((b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX)) emit(i, j);
     }
   }
+#endif
 }
 
 void BroadPhase::RankLeaves() {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -147,6 +148,7 @@ class BroadPhase {
     Pair pair;
   };
   std::vector<SweepBox> m_sweep;
+  std::array<std::vector<float>, 4> m_sweepSides;  // lower x, lower y, upper x, upper y, by sweep place
   std::vector<unsigned char> m_inSweep;  // per proxy id: has a place in m_sweep
   bool m_sweepStale = false;
   std::vector<int> m_leafRank;  // per proxy id: its place in a root query's order
