@@ -1,6 +1,7 @@
 #include "physics/BroadPhase.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #if defined(__SSE2__)
@@ -68,8 +69,7 @@ void BroadPhase::ClearFirstEntries() {
   }
 }
 
-void BroadPhase::SweepPairs() {
-  m_candidates.clear();
+void BroadPhase::PrepareSweep() {
   const std::size_t capacity = static_cast<std::size_t>(m_tree.Capacity());
   if (m_inSweep.size() < capacity) m_inSweep.resize(capacity, 0);
   if (m_sweepStale) {
@@ -89,6 +89,7 @@ void BroadPhase::SweepPairs() {
     box.upperY = node.Aabb.upperBound.y;
     box.entry = m_firstEntry[box.proxyId];
     box.moved = node.Moved;
+    box.apart = false;
   };
   for (SweepBox& box : m_sweep) refresh(box);
   bool added = false;
@@ -117,6 +118,10 @@ void BroadPhase::SweepPairs() {
       m_sweep[j] = box;
     }
   }
+}
+
+void BroadPhase::SweepPairs() {
+  m_candidates.clear();
   const SweepBox* boxes = m_sweep.data();
   const std::size_t count = m_sweep.size();
   // The pair of boxes i < j (in sweep order) that meet.
@@ -137,22 +142,26 @@ void BroadPhase::SweepPairs() {
   // The sides in lanes, four boxes a test, padded with boxes that meet
   // nothing: whether two boxes meet is a coin toss a branch keeps losing.
   constexpr float kFar = std::numeric_limits<float>::infinity();
-  for (std::vector<float>& side : m_sweepSides) side.resize(count + 4);
-  float* lowerX = m_sweepSides[0].data();
-  float* lowerY = m_sweepSides[1].data();
-  float* upperX = m_sweepSides[2].data();
-  float* upperY = m_sweepSides[3].data();
+  const float all = std::bit_cast<float>(~0u);
+  for (std::vector<float>& lane : m_sweepLanes) lane.resize(count + 4);
+  float* lowerX = m_sweepLanes[0].data();
+  float* lowerY = m_sweepLanes[1].data();
+  float* upperX = m_sweepLanes[2].data();
+  float* upperY = m_sweepLanes[3].data();
+  float* apart = m_sweepLanes[4].data();
   for (std::size_t i = 0; i < count; ++i) {
     lowerX[i] = boxes[i].lowerX;
     lowerY[i] = boxes[i].lowerY;
     upperX[i] = boxes[i].upperX;
     upperY[i] = boxes[i].upperY;
+    apart[i] = boxes[i].apart ? all : 0.0f;
   }
   for (std::size_t i = count; i < count + 4; ++i) {
     lowerX[i] = kFar;
     lowerY[i] = kFar;
     upperX[i] = -kFar;
     upperY[i] = -kFar;
+    apart[i] = 0.0f;
   }
   for (std::size_t i = 0; i < count; ++i) {
     const SweepBox& a = boxes[i];
@@ -160,12 +169,15 @@ void BroadPhase::SweepPairs() {
     const __m128 aLowerY = _mm_set1_ps(a.lowerY);
     const __m128 aUpperX = _mm_set1_ps(a.upperX);
     const __m128 aUpperY = _mm_set1_ps(a.upperY);
+    const __m128 aApart = _mm_set1_ps(apart[i]);
     for (std::size_t j = i + 1;; j += 4) {
       const __m128 meetX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerX + j), aUpperX),
                                       _mm_cmple_ps(aLowerX, _mm_loadu_ps(upperX + j)));
       const __m128 meetY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerY + j), aUpperY),
                                       _mm_cmple_ps(aLowerY, _mm_loadu_ps(upperY + j)));
-      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_and_ps(meetX, meetY))); mask != 0;
+      const __m128 bothApart = _mm_and_ps(aApart, _mm_loadu_ps(apart + j));
+      const __m128 keep = _mm_andnot_ps(bothApart, _mm_and_ps(meetX, meetY));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(keep)); mask != 0;
            mask &= mask - 1) {
         emit(i, j + static_cast<std::size_t>(__builtin_ctz(mask)));
       }
@@ -181,7 +193,7 @@ void BroadPhase::SweepPairs() {
     // starts past its right side ends the run of those it can meet.
     for (std::size_t j = i + 1; j < count && boxes[j].lowerX <= a.upperX; ++j) {
       const SweepBox& b = boxes[j];
-      if ((b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX)) emit(i, j);
+      if ((b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX) & !(a.apart && b.apart)) emit(i, j);
     }
   }
 #endif

@@ -47,9 +47,16 @@ class BroadPhase {
   // addPair(void* userDataA, void* userDataB) for every new candidate pair,
   // the lower proxy id's first. known(userDataA, userDataB) may answer true for
   // a pair addPair would do nothing with: it is asked first, about every
-  // candidate, and such pairs are never reported. It must not change anything.
+  // candidate, and such pairs are never reported. apart(userData) may answer
+  // true for proxies of which any two make a pair known would answer true
+  // for; a sweep asks it of every leaf and never forms those pairs. Neither
+  // may change anything.
+  template <typename AddPair, typename Known, typename Apart>
+  void UpdatePairs(AddPair&& addPair, Known&& known, Apart&& apart);
   template <typename AddPair, typename Known>
-  void UpdatePairs(AddPair&& addPair, Known&& known);
+  void UpdatePairs(AddPair&& addPair, Known&& known) {
+    UpdatePairs(addPair, known, [](void*) { return false; });
+  }
   template <typename AddPair>
   void UpdatePairs(AddPair&& addPair) {
     UpdatePairs(addPair, [](void*, void*) { return false; });
@@ -106,8 +113,12 @@ class BroadPhase {
   void MarkFirstEntries();
   void ClearFirstEntries();
   void CopyTreeForSearch();
+  // Brings m_sweep up to date: every live leaf once, with its box and entry,
+  // in the order of the boxes' lower x. Each box's `apart` is the caller's.
+  void PrepareSweep();
   // Fills m_candidates with every overlapping leaf pair a query of the buffer
-  // would report, each once, keyed by the plain search's order.
+  // would report, each once, keyed by the query's buffer entry (not yet by the
+  // other leaf's rank), but for pairs of two boxes apart.
   void SweepPairs();
   void RankLeaves();
   // The tree's `Query` over the search copy, collecting pairs.
@@ -142,25 +153,29 @@ class BroadPhase {
     int proxyId;
     int entry;  // the proxy's first entry in the move buffer, -1 for none
     bool moved;
+    bool apart;
   };
   struct Candidate {
     std::uint64_t order;  // the query's buffer entry, then the other leaf's rank in the tree
     Pair pair;
   };
   std::vector<SweepBox> m_sweep;
-  std::array<std::vector<float>, 4> m_sweepSides;  // lower x, lower y, upper x, upper y, by sweep place
+  // Lower x, lower y, upper x, upper y and an all-ones lane where apart, by sweep place.
+  std::array<std::vector<float>, 5> m_sweepLanes;
   std::vector<unsigned char> m_inSweep;  // per proxy id: has a place in m_sweep
   bool m_sweepStale = false;
   std::vector<int> m_leafRank;  // per proxy id: its place in a root query's order
   std::vector<Candidate> m_candidates;
 };
 
-template <typename AddPair, typename Known>
-void BroadPhase::UpdatePairs(AddPair&& addPair, Known&& known) {
+template <typename AddPair, typename Known, typename Apart>
+void BroadPhase::UpdatePairs(AddPair&& addPair, Known&& known, Apart&& apart) {
   m_pairBuffer.clear();
   MarkFirstEntries();
   const std::size_t leaves = static_cast<std::size_t>(m_tree.NodeCount() + 1) / 2;
   if (m_moveBuffer.size() * kSweepRatio >= leaves && m_tree.Root() != DynamicTree::ProxyFree) {
+    PrepareSweep();
+    for (SweepBox& box : m_sweep) box.apart = apart(m_tree.GetUserData(box.proxyId));
     SweepPairs();
     // Most overlaps already have a contact: only the others are ordered.
     std::size_t kept = 0;

@@ -73,8 +73,11 @@ ContactManager::~ContactManager() {
 }
 
 void ContactManager::FindNewContacts() {
-  m_broadPhase.UpdatePairs([this](void* a, void* b) { AddPair(a, b); },
-                           [this](void* a, void* b) { return IsKnownPair(a, b); });
+  // Under the default filter no two sensors pair.
+  const bool sensorsApart = m_contactFilter == &m_defaultFilter;
+  m_broadPhase.UpdatePairs(
+      [this](void* a, void* b) { AddPair(a, b); }, [this](void* a, void* b) { return IsKnownPair(a, b); },
+      [sensorsApart](void* a) { return sensorsApart && static_cast<const FixtureProxy*>(a)->fixture->IsSensor(); });
 }
 
 bool ContactManager::IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const {
@@ -202,6 +205,14 @@ void ContactManager::Collide() {
   // From the newest, as the list runs. One that a listener makes during the
   // walk is not reached, as it would head the list; one destroyed is skipped.
   for (std::size_t i = m_made.size(); i-- > 0;) {
+    // Contacts and their bodies lie wherever they were allocated: each is
+    // asked for ahead of its turn, the bodies once the contact has arrived.
+    // (Read through the vector each time: a listener may make a contact.)
+    if (i >= 8 && m_made[i - 8] != nullptr) __builtin_prefetch(m_made[i - 8]);
+    if (i >= 4 && m_made[i - 4] != nullptr) {
+      __builtin_prefetch(m_made[i - 4]->m_bodyA);
+      __builtin_prefetch(m_made[i - 4]->m_bodyB);
+    }
     Contact* c = m_made[i];
     if (c == nullptr) continue;
     Body* bodyA = c->m_bodyA;

@@ -451,10 +451,12 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
   auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
   bp.UpdatePairs(collect);
 
-  // Pairs whose owners' indices sum to a multiple of 3 count as known.
-  auto known = [&](void* x, void* y) {
-    return (static_cast<int*>(x) - owners.data() + static_cast<int*>(y) - owners.data()) % 3 == 0;
-  };
+  // Pairs whose owners' indices sum to a multiple of 3 count as known, and so
+  // do pairs of two owners whose index is a multiple of 4 (apart: the sweep
+  // never forms their pairs).
+  auto indexOf = [&](void* x) { return static_cast<int>(static_cast<int*>(x) - owners.data()); };
+  auto apart = [&](void* x) { return indexOf(x) % 4 == 0; };
+  auto known = [&](void* x, void* y) { return (indexOf(x) + indexOf(y)) % 3 == 0 || (apart(x) && apart(y)); };
   const DynamicTree& tree = bp.GetTree();
   int round = 0;
   for (const int moving : {1, 3, 12, 13, 40, 60, 200, 200, 7, 300, 120}) {
@@ -498,7 +500,9 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
           tree.GetFatAABB(query));
     }
     pairs.clear();
-    if (withKnown) {
+    if (withKnown && round % 4 == 0) {
+      bp.UpdatePairs(collect, known, apart);
+    } else if (withKnown) {
       bp.UpdatePairs(collect, known);
     } else {
       bp.UpdatePairs(collect);
