@@ -10,6 +10,7 @@ packages=(
   libprotobuf-dev protobuf-compiler libflatbuffers-dev flatbuffers-compiler flatbuffers-compiler-dev
   libpng-dev libastcenc-dev libboost-dev libfreetype-dev libsndfile1-dev
   libcurl4-openssl-dev curl fonts-dejavu-core
+  libchipmunk-dev  # the physics step's comparison benchmark alone; the client does not link it
 )
 
 missing=()

@@ -1,5 +1,13 @@
 #include "physics/BroadPhase.h"
 
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace physics {
 
 BroadPhase::BroadPhase() {
@@ -29,6 +37,10 @@ int BroadPhase::CreateProxy(const AABB& aabb, void* userData) {
 }
 
 void BroadPhase::DestroyProxy(int proxyId) {
+  if (static_cast<std::size_t>(proxyId) < m_inSweep.size() && m_inSweep[proxyId] != 0) {
+    m_inSweep[proxyId] = 0;
+    m_sweepStale = true;
+  }
   for (int entry = m_lastMoveEntry[proxyId]; entry != -1; entry = m_earlierMoveEntry[entry]) {
     m_moveBuffer[entry] = DynamicTree::ProxyFree;
   }
@@ -39,6 +51,176 @@ void BroadPhase::DestroyProxy(int proxyId) {
 
 void BroadPhase::MoveProxy(int proxyId, const AABB& aabb, Vector2 displacement) {
   if (m_tree.MoveProxy(proxyId, aabb, displacement)) BufferMove(proxyId);
+}
+
+void BroadPhase::MarkFirstEntries() {
+  if (m_firstEntry.size() < static_cast<std::size_t>(m_tree.Capacity())) {
+    m_firstEntry.resize(static_cast<std::size_t>(m_tree.Capacity()), -1);
+  }
+  for (std::size_t entry = 0; entry < m_moveBuffer.size(); ++entry) {
+    const int proxyId = m_moveBuffer[entry];
+    if (proxyId != DynamicTree::ProxyFree && m_firstEntry[proxyId] < 0) m_firstEntry[proxyId] = static_cast<int>(entry);
+  }
+}
+
+void BroadPhase::ClearFirstEntries() {
+  for (const int proxyId : m_moveBuffer) {
+    if (proxyId != DynamicTree::ProxyFree) m_firstEntry[proxyId] = -1;
+  }
+}
+
+void BroadPhase::PrepareSweep() {
+  const std::size_t capacity = static_cast<std::size_t>(m_tree.Capacity());
+  if (m_inSweep.size() < capacity) m_inSweep.resize(capacity, 0);
+  if (m_sweepStale) {
+    std::size_t kept = 0;
+    for (const SweepBox& box : m_sweep) {
+      if (m_inSweep[box.proxyId] != 0) m_sweep[kept++] = box;
+    }
+    m_sweep.resize(kept);
+    m_sweepStale = false;
+  }
+  const DynamicTree::Node* nodes = &m_tree.GetNode(0);
+  auto refresh = [&](SweepBox& box) {
+    const DynamicTree::Node& node = nodes[box.proxyId];
+    box.lowerX = node.Aabb.lowerBound.x;
+    box.lowerY = node.Aabb.lowerBound.y;
+    box.upperX = node.Aabb.upperBound.x;
+    box.upperY = node.Aabb.upperBound.y;
+    box.entry = m_firstEntry[box.proxyId];
+    box.moved = node.Moved;
+    box.apart = false;
+  };
+  for (SweepBox& box : m_sweep) refresh(box);
+  bool added = false;
+  if (m_sweep.size() < static_cast<std::size_t>(m_proxyCount)) {
+    for (std::size_t id = 0; id < capacity; ++id) {
+      const DynamicTree::Node& node = nodes[id];
+      if (node.IsFree() || !node.IsLeaf() || m_inSweep[id] != 0) continue;
+      m_inSweep[id] = 1;
+      SweepBox box;
+      box.proxyId = static_cast<int>(id);
+      refresh(box);
+      m_sweep.push_back(box);
+      added = true;
+    }
+  }
+  const auto byLowerX = [](const SweepBox& a, const SweepBox& b) { return a.lowerX < b.lowerX; };
+  if (added) {
+    std::sort(m_sweep.begin(), m_sweep.end(), byLowerX);
+  } else {
+    // A step moves a leaf past few others: nearly every box stays where it is.
+    for (std::size_t i = 1; i < m_sweep.size(); ++i) {
+      if (!byLowerX(m_sweep[i], m_sweep[i - 1])) continue;
+      const SweepBox box = m_sweep[i];
+      std::size_t j = i;
+      for (; j > 0 && byLowerX(box, m_sweep[j - 1]); --j) m_sweep[j] = m_sweep[j - 1];
+      m_sweep[j] = box;
+    }
+  }
+}
+
+void BroadPhase::SweepPairs() {
+  m_candidates.clear();
+  const SweepBox* boxes = m_sweep.data();
+  const std::size_t count = m_sweep.size();
+  // The pair of boxes i < j (in sweep order) that meet.
+  auto emit = [&](std::size_t i, std::size_t j) {
+    const SweepBox& a = boxes[i];
+    const SweepBox& b = boxes[j];
+    if (a.entry < 0 && b.entry < 0) return;
+    // The query of each side reports the pair unless the other side moved
+    // and has the larger id; the earlier of those that do is the one seen.
+    const bool byA = a.entry >= 0 && !(b.proxyId > a.proxyId && b.moved);
+    const bool byB = b.entry >= 0 && !(a.proxyId > b.proxyId && a.moved);
+    if (!byA && !byB) return;
+    const int entry = byA && byB ? (a.entry < b.entry ? a.entry : b.entry) : (byA ? a.entry : b.entry);
+    const Pair pair = a.proxyId < b.proxyId ? Pair{a.proxyId, b.proxyId} : Pair{b.proxyId, a.proxyId};
+    m_candidates.push_back({static_cast<std::uint64_t>(entry), pair});
+  };
+#if defined(__SSE2__)
+  // The sides in lanes, four boxes a test, padded with boxes that meet
+  // nothing: whether two boxes meet is a coin toss a branch keeps losing.
+  constexpr float kFar = std::numeric_limits<float>::infinity();
+  const float all = std::bit_cast<float>(~0u);
+  for (std::vector<float>& lane : m_sweepLanes) lane.resize(count + 4);
+  float* lowerX = m_sweepLanes[0].data();
+  float* lowerY = m_sweepLanes[1].data();
+  float* upperX = m_sweepLanes[2].data();
+  float* upperY = m_sweepLanes[3].data();
+  float* apart = m_sweepLanes[4].data();
+  for (std::size_t i = 0; i < count; ++i) {
+    lowerX[i] = boxes[i].lowerX;
+    lowerY[i] = boxes[i].lowerY;
+    upperX[i] = boxes[i].upperX;
+    upperY[i] = boxes[i].upperY;
+    apart[i] = boxes[i].apart ? all : 0.0f;
+  }
+  for (std::size_t i = count; i < count + 4; ++i) {
+    lowerX[i] = kFar;
+    lowerY[i] = kFar;
+    upperX[i] = -kFar;
+    upperY[i] = -kFar;
+    apart[i] = 0.0f;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    const SweepBox& a = boxes[i];
+    const __m128 aLowerX = _mm_set1_ps(a.lowerX);
+    const __m128 aLowerY = _mm_set1_ps(a.lowerY);
+    const __m128 aUpperX = _mm_set1_ps(a.upperX);
+    const __m128 aUpperY = _mm_set1_ps(a.upperY);
+    const __m128 aApart = _mm_set1_ps(apart[i]);
+    for (std::size_t j = i + 1;; j += 4) {
+      const __m128 meetX = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerX + j), aUpperX),
+                                      _mm_cmple_ps(aLowerX, _mm_loadu_ps(upperX + j)));
+      const __m128 meetY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerY + j), aUpperY),
+                                      _mm_cmple_ps(aLowerY, _mm_loadu_ps(upperY + j)));
+      const __m128 bothApart = _mm_and_ps(aApart, _mm_loadu_ps(apart + j));
+      const __m128 keep = _mm_andnot_ps(bothApart, _mm_and_ps(meetX, meetY));
+      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(keep)); mask != 0;
+           mask &= mask - 1) {
+        emit(i, j + static_cast<std::size_t>(__builtin_ctz(mask)));
+      }
+      // Every later box starts at or right of these (the padding never
+      // passes): the first that starts past a's right side ends its run.
+      if (!(lowerX[j + 3] <= a.upperX)) break;
+    }
+  }
+#else
+  for (std::size_t i = 0; i < count; ++i) {
+    const SweepBox& a = boxes[i];
+    // Every later box starts at or right of a's left side: the first that
+    // starts past its right side ends the run of those it can meet.
+    for (std::size_t j = i + 1; j < count && boxes[j].lowerX <= a.upperX; ++j) {
+      const SweepBox& b = boxes[j];
+      if ((b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX) & !(a.apart && b.apart)) emit(i, j);
+    }
+  }
+#endif
+}
+
+void BroadPhase::RankLeaves() {
+  if (m_leafRank.size() < static_cast<std::size_t>(m_tree.Capacity())) {
+    m_leafRank.resize(static_cast<std::size_t>(m_tree.Capacity()));
+  }
+  const std::size_t stackSize = static_cast<std::size_t>(m_tree.Height()) + 2;
+  if (m_searchStack.size() < stackSize) m_searchStack.resize(stackSize);
+  const DynamicTree::Node* nodes = &m_tree.GetNode(0);
+  int* stack = m_searchStack.data();
+  int count = 0;
+  int rank = 0;
+  stack[count++] = m_tree.Root();
+  // A root query's walk: the second child is popped first.
+  while (count > 0) {
+    const int nodeId = stack[--count];
+    const DynamicTree::Node& node = nodes[nodeId];
+    if (node.IsLeaf()) {
+      m_leafRank[nodeId] = rank++;
+      continue;
+    }
+    stack[count++] = node.Child1;
+    stack[count++] = node.Child2;
+  }
 }
 
 void BroadPhase::CopyTreeForSearch() {

@@ -73,7 +73,23 @@ ContactManager::~ContactManager() {
 }
 
 void ContactManager::FindNewContacts() {
-  m_broadPhase.UpdatePairs([this](void* a, void* b) { AddPair(a, b); });
+  // Under the default filter no two sensors pair.
+  const bool sensorsApart = m_contactFilter == &m_defaultFilter;
+  m_broadPhase.UpdatePairs(
+      [this](void* a, void* b) { AddPair(a, b); }, [this](void* a, void* b) { return IsKnownPair(a, b); },
+      [sensorsApart](void* a) { return sensorsApart && static_cast<const FixtureProxy*>(a)->fixture->IsSensor(); });
+}
+
+bool ContactManager::IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const {
+  const auto* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
+  const auto* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+  const Fixture* fixtureA = proxyA->fixture;
+  const Fixture* fixtureB = proxyB->fixture;
+  if (fixtureA->GetBody() == fixtureB->GetBody()) return true;
+  // The default filter refuses two sensors whatever their filter data; a
+  // filter of the caller's is asked only where it was asked before.
+  if (m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor()) return true;
+  return m_pairs.Contains(proxyA, proxyB);
 }
 
 Contact* ContactManager::TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB) {
@@ -189,6 +205,14 @@ void ContactManager::Collide() {
   // From the newest, as the list runs. One that a listener makes during the
   // walk is not reached, as it would head the list; one destroyed is skipped.
   for (std::size_t i = m_made.size(); i-- > 0;) {
+    // Contacts and their bodies lie wherever they were allocated: each is
+    // asked for ahead of its turn, the bodies once the contact has arrived.
+    // (Read through the vector each time: a listener may make a contact.)
+    if (i >= 8 && m_made[i - 8] != nullptr) __builtin_prefetch(m_made[i - 8]);
+    if (i >= 4 && m_made[i - 4] != nullptr) {
+      __builtin_prefetch(m_made[i - 4]->m_bodyA);
+      __builtin_prefetch(m_made[i - 4]->m_bodyB);
+    }
     Contact* c = m_made[i];
     if (c == nullptr) continue;
     Body* bodyA = c->m_bodyA;

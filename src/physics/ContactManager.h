@@ -55,6 +55,10 @@ class ContactManager {
   void NoteChange() { ++m_changes; }
 
  private:
+  // What AddPair would turn away before asking anything of the caller's: a
+  // pair within one body, two sensors under the default filter, a pair that
+  // has its contact. Changes nothing.
+  bool IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const;
   Contact* TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB);
   void PoolContact(Contact* c);
 

@@ -1,7 +1,12 @@
 #include "physics/DynamicTree.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "physics/PhysicsException.h"
 
@@ -13,6 +18,21 @@ float Perimeter(const AABB& box) {
 }
 
 int MaxInt(int a, int b) { return a > b ? a : b; }
+
+#if defined(__SSE2__)
+// (lower x, lower y, upper x, upper y).
+__m128 LoadBox(const AABB& box) {
+  float sides[4];
+  std::memcpy(sides, &box, sizeof sides);
+  return _mm_loadu_ps(sides);
+}
+
+// Lanes 0 and 2 of extents (width, height, width, height): 2 x (width + height).
+__m128 Perimeters(__m128 extents) {
+  const __m128 sums = _mm_add_ps(extents, _mm_shuffle_ps(extents, extents, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_mul_ps(_mm_set1_ps(2.0f), sums);
+}
+#endif
 
 void RequireFinite(const AABB& aabb) {
   if (!Vectex::IsValid(aabb.lowerBound) || !Vectex::IsValid(aabb.upperBound)) {
@@ -128,6 +148,11 @@ void DynamicTree::InsertLeaf(int leaf) {
   // step down carries them instead of measuring them again. The united box is
   // the same whichever side it is formed from (boxes are finite; only the sign
   // of a zero could differ, and these sums only reach comparisons).
+#if defined(__SSE2__)
+  const __m128 leafBox = LoadBox(leafAABB);
+  const __m128 leafLower = _mm_movelh_ps(leafBox, leafBox);
+  const __m128 leafUpper = _mm_movehl_ps(leafBox, leafBox);
+#endif
   float area = Perimeter(_nodes[index].Aabb);
   float combinedArea = Perimeter(AABB::Combine(_nodes[index].Aabb, leafAABB));
   while (!_nodes[index].IsLeaf()) {
@@ -137,10 +162,25 @@ void DynamicTree::InsertLeaf(int leaf) {
     const float inheritance = 2.0f * (combinedArea - area);
     const Node& c1 = _nodes[child1];
     const Node& c2 = _nodes[child2];
+#if defined(__SSE2__)
+    // Both children's perimeters, alone and with the leaf, in one set of lane
+    // operations; each lane does what Perimeter and Combine do, in their order.
+    const __m128 box1 = LoadBox(c1.Aabb);
+    const __m128 box2 = LoadBox(c2.Aabb);
+    const __m128 lower = _mm_movelh_ps(box1, box2);
+    const __m128 upper = _mm_movehl_ps(box2, box1);
+    const __m128 perimeters = Perimeters(_mm_sub_ps(_mm_max_ps(leafUpper, upper), _mm_min_ps(leafLower, lower)));
+    const __m128 own = Perimeters(_mm_sub_ps(upper, lower));
+    const float combined1 = _mm_cvtss_f32(perimeters);
+    const float combined2 = _mm_cvtss_f32(_mm_movehl_ps(perimeters, perimeters));
+    const float area1 = c1.IsLeaf() ? 0.0f : _mm_cvtss_f32(own);
+    const float area2 = c2.IsLeaf() ? 0.0f : _mm_cvtss_f32(_mm_movehl_ps(own, own));
+#else
     const float combined1 = Perimeter(AABB::Combine(leafAABB, c1.Aabb));
     const float combined2 = Perimeter(AABB::Combine(leafAABB, c2.Aabb));
     const float area1 = c1.IsLeaf() ? 0.0f : Perimeter(c1.Aabb);
     const float area2 = c2.IsLeaf() ? 0.0f : Perimeter(c2.Aabb);
+#endif
     float cost1 = combined1 + inheritance;
     if (!c1.IsLeaf()) cost1 = cost1 - area1;
     float cost2 = combined2 + inheritance;

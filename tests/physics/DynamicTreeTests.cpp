@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -430,9 +431,10 @@ TEST(BroadPhaseTest, ADestroyedProxyLeavesNoMoveEntryForTheNextOwnerOfItsId) {
   EXPECT_EQ(bp.GetProxyCount(), 1);
 }
 
-// The pair search walks either the tree or a compact copy of it, depending on
-// how many proxies moved; both must give the pairs of the plain algorithm (a
-// tree query per buffered proxy, in buffer order) in the same order.
+// The pair search walks the tree, a compact copy of it, or sweeps every leaf,
+// depending on how many proxies are buffered; all must give the pairs of the
+// plain algorithm (a tree query per buffered proxy, in buffer order), each where
+// it first turns up, without the pairs the caller already knows.
 TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved) {
   BroadPhase bp;
   std::mt19937 rng(2024u);
@@ -449,9 +451,25 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
   auto collect = [&](void* x, void* y) { pairs.emplace_back(x, y); };
   bp.UpdatePairs(collect);
 
+  // Pairs whose owners' indices sum to a multiple of 3 count as known, and so
+  // do pairs of two owners whose index is a multiple of 4 (apart: the sweep
+  // never forms their pairs).
+  auto indexOf = [&](void* x) { return static_cast<int>(static_cast<int*>(x) - owners.data()); };
+  auto apart = [&](void* x) { return indexOf(x) % 4 == 0; };
+  auto known = [&](void* x, void* y) { return (indexOf(x) + indexOf(y)) % 3 == 0 || (apart(x) && apart(y)); };
   const DynamicTree& tree = bp.GetTree();
-  for (const int moving : {1, 3, 12, 13, 40, 200}) {
+  int round = 0;
+  for (const int moving : {1, 3, 12, 13, 40, 60, 200, 200, 7, 300, 120}) {
     SCOPED_TRACE(fw::Format("{0} moving", moving));
+    const bool withKnown = ++round % 2 == 0;
+    // A proxy replaced between searches: its id is taken again at once, and
+    // the replacement has not moved (the search must still see it).
+    if (round % 3 == 0) {
+      const int i = static_cast<int>(rng() % kProxies);
+      bp.DestroyProxy(ids[i]);
+      ids[i] = bp.CreateProxy(boxes[i], &owners[i]);
+      bp.UpdatePairs([](void*, void*) {});
+    }
     std::vector<int> buffered;
     for (int m = 0; m < moving; ++m) {
       const int i = static_cast<int>(rng() % kProxies);
@@ -469,17 +487,26 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
       if (!(after.lowerBound == before.lowerBound && after.upperBound == before.upperBound)) buffered.push_back(ids[i]);
     }
     std::vector<std::pair<void*, void*>> expected;
+    std::set<std::pair<void*, void*>> seen;
     for (const int query : buffered) {
       tree.Query(
           [&](int proxy) {
             if (proxy == query || (proxy > query && tree.WasMoved(proxy))) return true;
-            expected.emplace_back(tree.GetUserData(std::min(proxy, query)), tree.GetUserData(std::max(proxy, query)));
+            const std::pair<void*, void*> pair(tree.GetUserData(std::min(proxy, query)),
+                                               tree.GetUserData(std::max(proxy, query)));
+            if (seen.insert(pair).second && !(withKnown && known(pair.first, pair.second))) expected.push_back(pair);
             return true;
           },
           tree.GetFatAABB(query));
     }
     pairs.clear();
-    bp.UpdatePairs(collect);
+    if (withKnown && round % 4 == 0) {
+      bp.UpdatePairs(collect, known, apart);
+    } else if (withKnown) {
+      bp.UpdatePairs(collect, known);
+    } else {
+      bp.UpdatePairs(collect);
+    }
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(pairs, expected);
   }
