@@ -33,7 +33,7 @@ bool LuaTableViewController::CachedSize(int row, float& size) const {
   return !std::isnan(size);
 }
 
-void LuaTableViewController::CacheSize(int row, float size) {
+inline void LuaTableViewController::CacheSize(int row, float size) {
   if (row < 0) return;
   const auto at = static_cast<std::size_t>(row);
   if (at >= m_sizeCache.size()) m_sizeCache.resize(std::max(at + 1, m_sizeCache.size() * 2), std::nanf(""));

@@ -50,10 +50,19 @@ float CellSizes::SumWithRange(TableRange range) const {
 }
 
 float CellSizes::GetCumulativeRowSize(int row) {
-  while (cumulativeIndex_ < row) {
-    ++cumulativeIndex_;
-    const auto at = static_cast<std::size_t>(cumulativeIndex_);
-    cumulativeRowSize_[at] = at == 0 ? rowSize_[0] : rowSize_[at] + cumulativeRowSize_[at - 1];
+  if (cumulativeIndex_ < row) {
+    // The running sum in a register: a reload sums every row at once.
+    float* sums = cumulativeRowSize_.data();
+    const float* sizes = rowSize_.data();
+    auto at = static_cast<std::size_t>(std::max(cumulativeIndex_, 0));
+    if (cumulativeIndex_ < 0) sums[0] = sizes[0];
+    float sum = sums[at];
+    for (const auto last = static_cast<std::size_t>(row); at < last;) {
+      ++at;
+      sum = sizes[at] + sum;
+      sums[at] = sum;
+    }
+    cumulativeIndex_ = row;
   }
   return cumulativeRowSize_[static_cast<std::size_t>(row)];
 }

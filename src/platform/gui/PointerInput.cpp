@@ -48,7 +48,7 @@ bool Send(GameObject* target, F&& call) {
   bool any = false;
   for (size_t i = 0; i < lists[g_depth - 1].size(); ++i) {
     engine::Component* component = lists[g_depth - 1][i];
-    auto* handler = dynamic_cast<H*>(component);
+    auto* handler = engine::detail::ComponentCast<H>(component);
     if (!handler || !component->isActiveAndEnabled()) continue;
     any = true;
     call(*handler);
@@ -65,7 +65,7 @@ bool Has(const GameObject* target) {
   std::vector<engine::Component*>& components = lists[g_depth];
   target->GetAllComponents(components);
   for (engine::Component* component : components)
-    if (dynamic_cast<H*>(component) && component->isActiveAndEnabled()) return true;
+    if (engine::detail::ComponentCast<H>(component) && component->isActiveAndEnabled()) return true;
   return false;
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/GameObject.h"
@@ -59,13 +62,19 @@ void CopyPose(const engine::Transform& t, unsigned char* out) {
   std::memcpy(out + 28, &t.localScale, sizeof(t.localScale));
 }
 
+// Whether the fields of the pose lie end to end (the compiler knows, and
+// keeps one branch).
+[[gnu::always_inline]] inline bool PoseInARow(const engine::Transform& t) {
+  const auto* at = reinterpret_cast<const unsigned char*>(&t.localPosition);
+  return reinterpret_cast<const unsigned char*>(&t.localRotation) == at + 12 &&
+         reinterpret_cast<const unsigned char*>(&t.localScale) == at + 28;
+}
+
 // Whether the pose is the kept one bit for bit (a signed zero or a NaN
 // written over itself is no change, -0 for 0 is one).
 [[gnu::always_inline]] inline bool SamePose(const engine::Transform& t, const unsigned char* kept) {
   const auto* at = reinterpret_cast<const unsigned char*>(&t.localPosition);
-  // The fields lie end to end (the compiler knows, and keeps one branch).
-  if (reinterpret_cast<const unsigned char*>(&t.localRotation) == at + 12 &&
-      reinterpret_cast<const unsigned char*>(&t.localScale) == at + 28) {
+  if (PoseInARow(t)) {
     Lanes a, b, c, d;
     std::uint64_t e, f;
     std::memcpy(&a, at, 16);
@@ -82,11 +91,43 @@ void CopyPose(const engine::Transform& t, unsigned char* out) {
   return std::memcmp(now, kept, kPoseSize) == 0;
 }
 
-// Whether any lane of the comparison held.
-[[gnu::always_inline]] inline bool Any(FourMask mask) {
-  Lanes lanes;
-  std::memcpy(&lanes, &mask, 16);
-  return (lanes[0] | lanes[1]) != 0;
+// One rect of the walk, the pose in a row: whether the pose is the kept one
+// bit for bit, the rect lies in the plane of `planeBits`, and one of the four
+// comparisons of `point` (the point pushed out by the margin) with the lows
+// holds. Each a mask, joined without branches: which of them fails follows no
+// pattern a branch could learn, and a walk is almost all misses.
+[[gnu::always_inline]] inline bool SurelyMissed(const unsigned char* pose, const unsigned char* kept,
+                                                const float* lows, std::uint32_t planeBits, Four point) {
+  std::uint32_t zBits;
+  std::memcpy(&zBits, kept + 8, 4);
+#if defined(__SSE2__)
+  const __m128i differ = _mm_or_si128(
+      _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pose)),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(kept))),
+                   _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pose + 16)),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(kept + 16)))),
+      _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(pose + 32)),
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kept + 32))));
+  const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(differ, _mm_setzero_si128())));
+  const int beyond = _mm_movemask_ps(_mm_cmplt_ps(point, _mm_load_ps(lows)));
+  return (same == 0xF) & (zBits == planeBits) & (beyond != 0);
+#else
+  Lanes a, b, c, d;
+  std::uint64_t e, f;
+  std::memcpy(&a, pose, 16);
+  std::memcpy(&b, kept, 16);
+  std::memcpy(&c, pose + 16, 16);
+  std::memcpy(&d, kept + 16, 16);
+  std::memcpy(&e, pose + 32, 8);
+  std::memcpy(&f, kept + 32, 8);
+  const Lanes differ = (a ^ b) | (c ^ d);
+  Four bounds;
+  std::memcpy(&bounds, lows, 16);
+  const FourMask beyond = point < bounds;
+  Lanes any;
+  std::memcpy(&any, &beyond, 16);
+  return ((differ[0] | differ[1] | (e ^ f)) == 0) & (zBits == planeBits) & ((any[0] | any[1]) != 0);
+#endif
 }
 
 }  // namespace
@@ -100,8 +141,11 @@ void RectHitFilter::Clear() {
 
 void RectHitFilter::Add(const engine::Transform* parent, const engine::Transform& transform,
                         const RectTransform* rect) {
-  entries_.push_back({parent, &transform, rect});
-  bounds_.emplace_back();
+  Entry& entry = entries_.emplace_back();
+  entry.parent = parent;
+  entry.transform = &transform;
+  entry.rect = rect;
+  bounds_.emplace_back().transform = &transform;
   shapes_.emplace_back();
   added_ = true;
 }
@@ -124,8 +168,29 @@ void RectHitFilter::Begin(engine::Vector2 screen, const engine::Camera* camera) 
     shapeEpoch_ = shapes;
     hierarchyEpoch_ = hierarchy;
     componentsEpoch_ = components;
+    if (added_) FindRuns();
     added_ = false;
     CheckShapes();
+    MeasureRuns();
+  }
+}
+
+void RectHitFilter::FindRuns() {
+  for (size_t i = 0; i < entries_.size(); ++i)
+    entries_[i].runStart = i > 0 && entries_[i - 1].parent == entries_[i].parent ? entries_[i - 1].runStart
+                                                                                 : static_cast<std::uint32_t>(i);
+  for (size_t i = entries_.size(); i-- > 0;)
+    entries_[i].runEnd = i + 1 < entries_.size() && entries_[i + 1].runStart == entries_[i].runStart
+                             ? entries_[i + 1].runEnd
+                             : static_cast<std::uint32_t>(i + 1);
+}
+
+void RectHitFilter::MeasureRuns() {
+  // Anew: a rect that narrowed lets its run's margin narrow too.
+  for (Entry& entry : entries_) entry.runExtent = 0.0f;
+  for (const Entry& entry : entries_) {
+    float& widest = entries_[entry.runStart].runExtent;
+    if (entry.extent > widest) widest = entry.extent;
   }
 }
 
@@ -197,7 +262,8 @@ void RectHitFilter::Refresh(size_t index, const engine::Rect& parentRect) {
   const float determinant = Determinant(local);
   constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
   for (float& low : bounds.lows) low = kNone;
-  bounds.z = bounds.extent = kNone;
+  Entry& entry = entries_[index];
+  entry.z = entry.extent = kNone;
   shape.box = false;
   // Turned out of the parent's plane, the rect's bounds there say too little.
   if (local.m[2][0] != 0.0f || local.m[2][1] != 0.0f || !(std::fabs(determinant) >= kSmallestDeterminant)) return;
@@ -219,8 +285,11 @@ void RectHitFilter::Refresh(size_t index, const engine::Rect& parentRect) {
   if (!std::isfinite(extent)) return;
   // Negation is exact: -x < -max - m holds exactly where x > max + m does.
   bounds.lows[0] = minX, bounds.lows[1] = minY, bounds.lows[2] = -maxX, bounds.lows[3] = -maxY;
-  bounds.z = z;
-  bounds.extent = extent;
+  entry.z = z;
+  entry.extent = extent;
+  // Only ever wider between measures: a margin too wide is still sound.
+  float& widest = entries_[entry.runStart].runExtent;
+  if (extent > widest) widest = extent;
   shape.box = local.m[0][1] == 0.0f && local.m[1][0] == 0.0f && r.width >= 0.0f && r.height >= 0.0f;
 }
 
@@ -234,10 +303,10 @@ void RectHitFilter::Refresh(size_t index, const engine::Rect& parentRect) {
   if (!SamePose(*entry.transform, bounds.pose)) [[unlikely]]
     Refresh(index, parentRect_);
   // Siblings mostly lie in one plane: where the ray meets it is kept.
-  if (!planeKnown_ || !SameBits(planeZ_, bounds.z)) [[unlikely]] {
+  if (!planeKnown_ || !SameBits(planeZ_, entry.z)) [[unlikely]] {
     planeKnown_ = true;
-    planeZ_ = bounds.z;
-    const float along = (bounds.z - localOrigin_.z) * inverseDirectionZ_;
+    planeZ_ = entry.z;
+    const float along = (entry.z - localOrigin_.z) * inverseDirectionZ_;
     planeX_ = localOrigin_.x + localDirection_.x * along;
     planeY_ = localOrigin_.y + localDirection_.y * along;
     planeRounding_ = roundingBase_ + roundingGain_ * std::fabs(along) * directionSum_;
@@ -246,7 +315,7 @@ void RectHitFilter::Refresh(size_t index, const engine::Rect& parentRect) {
   const float y = planeY_;
   // The point is near the rect whenever the exact test could take it, so the
   // rounding there is bounded by the rect's own magnitudes.
-  const float margin = planeRounding_ + roundingGain_ * bounds.extent;
+  const float margin = planeRounding_ + roundingGain_ * entry.extent;
   const float minX = bounds.lows[0], minY = bounds.lows[1], maxX = -bounds.lows[2], maxY = -bounds.lows[3];
   // A NaN anywhere compares false and falls through to the exact test. Bitwise,
   // not short-circuit: the side a rect is missed on follows no pattern a
@@ -265,26 +334,22 @@ size_t RectHitFilter::NextFrom(size_t from, size_t end, Answer& answer) {
   while (i < end) {
     // The common case, kept in registers: the rects of one parent and plane,
     // poses unchanged, missed. Anything else leaves it for the full test.
-    if (parentKnown_ && usable_ && planeKnown_) {
-      const engine::Transform* parent = parent_;
-      const float rounding = planeRounding_, gain = roundingGain_;
-      const Four point = {planeX_, planeY_, -planeX_, -planeY_};
+    if (parentKnown_ && usable_ && planeKnown_ && entries[i].parent == parent_ && PoseInARow(*entries[i].transform)) {
+      const size_t stop = std::min<size_t>(end, entries[i].runEnd);
+      // Twice the margin of the run's widest rect: the sums below round at
+      // most as the full test's differences do, far inside one margin.
+      const float margin = 2.0f * (planeRounding_ + roundingGain_ * entries[entries[i].runStart].runExtent);
+      const Four point = {planeX_ + margin, planeY_ + margin, -planeX_ + margin, -planeY_ + margin};
       std::uint32_t planeBits;
       std::memcpy(&planeBits, &planeZ_, 4);
-      for (; i < end; ++i) {
-        const Entry& entry = entries[i];
+      for (; i < stop; ++i) {
         const Bounds& b = bounds[i];
-        if (entry.parent != parent) break;
-        std::uint32_t zBits;
-        std::memcpy(&zBits, &b.z, 4);
-        if (!SamePose(*entry.transform, b.pose) || zBits != planeBits) break;
-        // The same comparisons as the full test's, four at once.
-        const float margin = rounding + gain * b.extent;
-        Four lows;
-        std::memcpy(&lows, b.lows, 16);
-        if (!Any(point < lows - margin)) break;
+        if (!SurelyMissed(reinterpret_cast<const unsigned char*>(&b.transform->localPosition), b.pose, b.lows,
+                          planeBits, point))
+          break;
       }
       if (i == end) break;
+      if (i == stop) continue;
     }
     const Answer at = TestAt(i);
     if (at != Answer::Misses) {

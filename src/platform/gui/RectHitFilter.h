@@ -61,18 +61,29 @@ class RectHitFilter {
     const engine::Transform* parent;
     const engine::Transform* transform;
     const RectTransform* rect;
-  };
-  // What every walk reads, one cache line a rect: the local pose the bounds
-  // were worked out from, bit for bit, as the transform lays it out, and the
-  // bounds in the parent's space as lows (min x, min y, -max x, -max y), so
-  // that one comparison of four tells a miss. NaN bounds stand for a rect
-  // they cannot stand for (turned out of the parent's plane, or a map that
-  // does not invert): every comparison then falls through to the exact test.
-  struct alignas(64) Bounds {
-    unsigned char pose[40] = {};
-    float lows[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    // The entries in a row under this one's parent, [runStart, runEnd): the
+    // walk checks the parent once a run.
+    std::uint32_t runStart = 0, runEnd = 0;
+    // The rect's plane in the parent's space and its largest coordinate
+    // there, which the full test reads.
     float z = kUnknown;
     float extent = kUnknown;
+    // At a run's first entry, the widest extent of the run: the walk takes
+    // one margin for the run (a wider margin than a rect's own only leaves
+    // more to the exact test).
+    float runExtent = 0.0f;
+  };
+  // What every walk reads, one cache line a rect: the bounds in the parent's
+  // space as lows (min x, min y, -max x, -max y), so that one comparison of
+  // four tells a miss, the local pose they were worked out from, bit for bit,
+  // as the transform lays it out, and the transform whose pose it is. NaN
+  // bounds stand for a rect they cannot stand for (turned out of the parent's
+  // plane, or a map that does not invert): every comparison then falls
+  // through to the exact test.
+  struct alignas(64) Bounds {
+    float lows[4] = {kUnknown, kUnknown, kUnknown, kUnknown};
+    unsigned char pose[40] = {};
+    const engine::Transform* transform = nullptr;
   };
   // What the bounds were worked out from besides the pose, read only after
   // some rect changed somewhere.
@@ -89,6 +100,8 @@ class RectHitFilter {
   void TakeParent(const engine::Transform* parent);
   void CheckShapes();
   void Refresh(size_t index, const engine::Rect& parentRect);
+  void FindRuns();
+  void MeasureRuns();
 
   std::vector<Entry> entries_;
   std::vector<Bounds> bounds_;

@@ -2,7 +2,11 @@
 // trigger component and the scroll view's drags, wheel and motion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -368,6 +372,43 @@ TEST_F(ScrollTest, NormalizedPositionsRoundTripAndFittingContentStaysAtZero) {
   content->SetSizeDelta({400, 300});
   scroll->SetVerticalNormalizedPosition(0.5f);
   EXPECT_EQ(scroll->verticalNormalizedPosition(), 0.0f);
+}
+
+// The content's bounds in the view are its world corners brought back
+// through the view's inverse map, bit for bit, whatever turns and scales lie
+// between; a content narrower than the view counts as view-wide about its pivot.
+TEST_F(ScrollTest, ContentBoundsAreTheWorldCornersSeenFromTheView) {
+  auto bits = [](float v) {
+    std::uint32_t out;
+    std::memcpy(&out, &v, sizeof out);
+    return out;
+  };
+  view->transform().localRotation = engine::Quaternion::AngleAxis(17.3f, {0.2f, 0.3f, 1});
+  view->transform().localScale = {1.37f, 0.71f, 1.1f};
+  content->transform().localRotation = engine::Quaternion::AngleAxis(-9.1f, {0, 0, 1});
+  content->transform().localScale = {0.93f, 1.21f, 1};
+  for (const Vector2 size : {Vector2(400.3f, 1000.7f), Vector2(123.4f, 1000.7f)}) {
+    content->SetSizeDelta(size);
+    content->SetAnchoredPosition({13.7f, 211.3f});
+    const engine::Affine toView = view->transform().worldToLocalMatrix();
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX;
+    for (const Vector3& corner : content->GetWorldCorners()) {
+      const Vector3 local = toView.MultiplyPoint(corner);
+      minX = std::min(minX, local.x), minY = std::min(minY, local.y);
+      maxX = std::max(maxX, local.x), maxY = std::max(maxY, local.y);
+    }
+    const float viewWidth = scroll->ViewBounds().width;
+    if (maxX - minX < viewWidth) {
+      const float grow = viewWidth - (maxX - minX);
+      minX -= grow * 0.5f;
+      maxX += grow * 0.5f;
+    }
+    const Rect bounds = scroll->ContentBounds();
+    EXPECT_EQ(bits(bounds.x), bits(minX)) << size.x;
+    EXPECT_EQ(bits(bounds.y), bits(minY)) << size.x;
+    EXPECT_EQ(bits(bounds.xMax()), bits(Rect(Vector2(minX, minY), Vector2(maxX - minX, maxY - minY)).xMax()));
+    EXPECT_EQ(bits(bounds.height), bits(maxY - minY)) << size.x;
+  }
 }
 
 TEST_F(ScrollTest, ChangesAreReportedOnceAtLateUpdateAndScrollbarsFollow) {

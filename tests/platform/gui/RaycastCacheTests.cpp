@@ -99,8 +99,12 @@ TEST_P(KeptBoundsTest, FollowEveryChangeOfPlacement) {
   RectTransform* b = MakeRect("B", list->gameObject(), {100, 100});
   a->SetAnchoredPosition({-100, 0});
   b->SetAnchoredPosition({150, 50});
+  // B's own child, reaching out of B, comes right after the list's rects:
+  // a walk over the list's rects ends where the parent changes.
+  RectTransform* inner = MakeRect("Inner", b->gameObject(), {60, 40});
+  inner->SetAnchoredPosition({70, -20});
   Image* images[] = {list->gameObject()->AddComponent<Image>(), a->gameObject()->AddComponent<Image>(),
-                     b->gameObject()->AddComponent<Image>()};
+                     b->gameObject()->AddComponent<Image>(), inner->gameObject()->AddComponent<Image>()};
   RectTransform* elsewhere = MakeRect("Elsewhere", canvasRect->gameObject(), {10, 10});
   elsewhere->SetAnchoredPosition({300, -200});
 
