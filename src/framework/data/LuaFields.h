@@ -126,39 +126,79 @@ struct NameLister {
   }
 };
 
-// The registry key of a class's field names as Lua strings (see ReadFields).
-template <class T>
-const void* FieldNamesKey() {
-  static constexpr char key = 0;
-  return &key;
-}
-
-// Reads each field the visit names from the table at `table`. With `names`
-// (the stack index of a table of the Lua strings of `known`, in order) the
-// n-th name visited, when it is the very literal known n-th, is pushed from
-// there without hashing it again; any other name is pushed as text.
+// Reads each field the visit names from the table at `table`, by name.
 struct TableReader {
   lua_State* L;
   int table;
   const JsonPath& path;
-  int matched = 0;
-  int names = 0;
-  const std::vector<std::string_view>* known = nullptr;
-  std::size_t visited = 0;
   template <class V>
   void operator()(std::string_view name, V& value) {
-    if (known != nullptr && visited < known->size() && (*known)[visited].data() == name.data() &&
-        (*known)[visited].size() == name.size()) {
-      lua_rawgeti(L, names, static_cast<lua_Integer>(visited + 1));
-    } else {
-      lua_pushlstring(L, name.data(), name.size());
-    }
-    ++visited;
+    lua_pushlstring(L, name.data(), name.size());
     if (lua_rawget(L, table) == LUA_TNIL) {
       lua_pop(L, 1);
       return;
     }
-    ++matched;
+    Read(L, lua_gettop(L), value, JsonPath(path, name));
+    lua_pop(L, 1);
+  }
+};
+
+// A class's field names as ReadFields matches a table's keys against them:
+// the names in the field table's order, and for each the position of its
+// first occurrence among the distinct names (a name given twice reads the
+// same key twice). Made once per class (RecordLua.cpp).
+struct FieldNames {
+  std::vector<std::string_view> visit;
+  std::vector<int> field;
+  std::vector<std::string_view> distinct;
+  explicit FieldNames(std::vector<std::string_view> names);
+  // The distinct name equal to `name`, or -1.
+  int Find(std::string_view name) const;
+};
+
+// What one walk over a table found: for each distinct name, the stack index
+// of its value (0 where the table leaves it out), and how many keys name no
+// field ("$type" aside).
+struct TableKeys {
+  int* at;
+  int unknown = 0;
+};
+
+// Walks the table at `table` (absolute) once, leaving the value of every key
+// that names a field on the stack. Keys are matched by the address of their
+// interned text, against the names as this state holds them (kept in its
+// registry under `names`' address), and by their text where that fails.
+void WalkKeys(lua_State* L, int table, const FieldNames& names, TableKeys& keys, const JsonPath& path);
+
+// Reads each field the visit names from the values WalkKeys left.
+struct SlotReader {
+  lua_State* L;
+  int table;
+  const JsonPath& path;
+  const FieldNames& names;
+  TableKeys& keys;
+  std::size_t visited = 0;
+  template <class V>
+  void operator()(std::string_view name, V& value) {
+    const std::size_t at = visited++;
+    int field;
+    if (at < names.visit.size() && names.visit[at].data() == name.data() && names.visit[at].size() == name.size()) {
+      field = names.field[at];
+    } else {
+      field = names.Find(name);
+    }
+    if (field >= 0) {
+      if (const int index = keys.at[field]) Read(L, index, value, JsonPath(path, name));
+      return;
+    }
+    // A name the field table did not give the first time: the walk counted
+    // its key, if the table has one, among the unknown.
+    lua_pushlstring(L, name.data(), name.size());
+    if (lua_rawget(L, table) == LUA_TNIL) {
+      lua_pop(L, 1);
+      return;
+    }
+    --keys.unknown;
     Read(L, lua_gettop(L), value, JsonPath(path, name));
     lua_pop(L, 1);
   }
@@ -168,43 +208,30 @@ template <class T>
 void ReadFields(lua_State* L, int table, T& record, const JsonPath& path) {
   table = lua_absindex(L, table);
   // The names are literals of T's field table, the same on every visit.
-  static const std::vector<std::string_view> known = [&record] {
+  static const FieldNames names = [&record] {
     std::vector<std::string_view> out;
     NameLister lister{out};
     T::JsonFields(static_cast<const T&>(record), lister);
-    return out;
+    return FieldNames(std::move(out));
   }();
-  luaL_checkstack(L, 4, "record fields");
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, FieldNamesKey<T>()) != LUA_TTABLE) {
-    lua_pop(L, 1);
-    lua_createtable(L, static_cast<int>(known.size()), 0);
-    for (std::size_t i = 0; i < known.size(); ++i) {
-      lua_pushlstring(L, known[i].data(), known[i].size());
-      lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-    }
-    lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, FieldNamesKey<T>());
+  const std::size_t count = names.distinct.size();
+  constexpr std::size_t kInline = 48;
+  int inlineAt[kInline];
+  std::unique_ptr<int[]> heapAt;
+  int* at = inlineAt;
+  if (count > kInline) {
+    heapAt = std::make_unique<int[]>(count);
+    at = heapAt.get();
   }
-  TableReader reader{L, table, path, 0, lua_gettop(L), &known};
+  const int base = lua_gettop(L);
+  TableKeys keys{at};
+  WalkKeys(L, table, names, keys, path);
+  SlotReader reader{L, table, path, names, keys};
   T::JsonFields(record, reader);
-  lua_pop(L, 1);
-  // The names are only gathered when the table holds a key the walk did not read.
-  lua_pushnil(L);
-  int keys = 0;
-  while (lua_next(L, table) != 0) {
-    ++keys;
-    lua_pop(L, 1);
-  }
-  if (keys == reader.matched) return;
-  // A record made by its "$type" holds that key beside its fields.
-  if (keys == reader.matched + 1) {
-    lua_pushliteral(L, "$type");
-    const bool typed = lua_rawget(L, table) != LUA_TNIL;
-    lua_pop(L, 1);
-    if (typed) return;
-  }
+  lua_settop(L, base);
+  if (keys.unknown <= 0) return;
   const ClassRegistry::ClassInfo* info = ClassRegistry::Of<T>();
-  CheckKeys(L, table, known, info ? std::string_view(info->fullName) : std::string_view(), path);
+  CheckKeys(L, table, names.visit, info ? std::string_view(info->fullName) : std::string_view(), path);
 }
 
 struct TableWriter {

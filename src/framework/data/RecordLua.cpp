@@ -1,6 +1,7 @@
 #include "framework/data/RecordLua.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <new>
@@ -251,6 +252,13 @@ void ToJsonInto(lua_State* L, int index, nlohmann::json& out, const JsonPath& pa
 // metatable itself stays hidden from the scripts.
 void SetBoxMetatable(lua_State* L, const char* name, lua_CFunction index, lua_CFunction newIndex, lua_CFunction gc,
                      lua_CFunction eq, lua_CFunction toString) {
+  // Found again by the name's address, which costs less than by its text;
+  // the text's entry stays for the checks that find it by name.
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, name) == LUA_TTABLE) {
+    lua_setmetatable(L, -2);
+    return;
+  }
+  lua_pop(L, 1);
   if (luaL_newmetatable(L, name)) {
     const luaL_Reg methods[] = {{"__index", index}, {"__newindex", newIndex}, {"__gc", gc},
                                 {"__eq", eq},       {"__tostring", toString}, {nullptr, nullptr}};
@@ -258,6 +266,8 @@ void SetBoxMetatable(lua_State* L, const char* name, lua_CFunction index, lua_CF
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
   }
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, name);
   lua_setmetatable(L, -2);
 }
 
@@ -456,6 +466,123 @@ void PushJson(lua_State* L, const nlohmann::json& value) {
     for (const auto& [key, item] : value.items()) {
       PushJson(L, item);
       lua_setfield(L, -2, key.c_str());
+    }
+  }
+}
+
+FieldNames::FieldNames(std::vector<std::string_view> names) : visit(std::move(names)) {
+  field.reserve(visit.size());
+  for (const std::string_view name : visit) {
+    int found = Find(name);
+    if (found < 0) {
+      found = static_cast<int>(distinct.size());
+      distinct.push_back(name);
+    }
+    field.push_back(found);
+  }
+}
+
+int FieldNames::Find(std::string_view name) const {
+  for (std::size_t i = 0; i < distinct.size(); ++i) {
+    if (distinct[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// A class's names as one state holds them: an open-addressed table from the
+// identity of a name's interned string (lua_topointer) to its distinct
+// position ("$type" as kTypeKey), in a userdata whose user value keeps the
+// strings alive. The collector never moves an object, and a live object's
+// address belongs to no other, so a key of a kept address is that very name
+// (and a key of another type never is; a light userdata, which only C code
+// makes, could only pose as a name, whose value is still read with its
+// field's checks). Long names are not interned: they are matched by their
+// text.
+struct NameIndex {
+  struct Slot {
+    const void* text;
+    int field;
+  };
+  std::size_t mask;  // mask + 1 slots follow
+  Slot* slots() { return reinterpret_cast<Slot*>(this + 1); }
+  const Slot* slots() const { return reinterpret_cast<const Slot*>(this + 1); }
+
+  static std::size_t Hash(const void* text) {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(text) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
+  }
+  int Find(const void* text) const {
+    // Null (numbers, booleans) finds nothing: slots in use are never null.
+    for (std::size_t i = Hash(text) & mask;; i = (i + 1) & mask) {
+      if (slots()[i].text == nullptr) return kNotFound;
+      if (slots()[i].text == text) return slots()[i].field;
+    }
+  }
+  void Add(const void* text, int field) {
+    std::size_t i = Hash(text) & mask;
+    while (slots()[i].text != nullptr) i = (i + 1) & mask;
+    slots()[i] = {text, field};
+  }
+  static constexpr int kNotFound = -1;
+  static constexpr int kTypeKey = -2;
+};
+
+const NameIndex& IndexOf(lua_State* L, const FieldNames& names) {
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &names) == LUA_TUSERDATA) {
+    const auto* index = static_cast<const NameIndex*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    return *index;
+  }
+  lua_pop(L, 1);
+  std::size_t size = 8;
+  while (size < 2 * (names.distinct.size() + 1)) size *= 2;
+  auto* index = static_cast<NameIndex*>(
+      lua_newuserdatauv(L, sizeof(NameIndex) + size * sizeof(NameIndex::Slot), 1));
+  index->mask = size - 1;
+  for (std::size_t i = 0; i < size; ++i) index->slots()[i] = {nullptr, 0};
+  lua_createtable(L, static_cast<int>(names.distinct.size() + 1), 0);
+  for (std::size_t i = 0; i < names.distinct.size(); ++i) {
+    lua_pushlstring(L, names.distinct[i].data(), names.distinct[i].size());
+    index->Add(lua_topointer(L, -1), static_cast<int>(i));
+    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
+  }
+  if (names.Find("$type") < 0) {
+    lua_pushliteral(L, "$type");
+    index->Add(lua_topointer(L, -1), NameIndex::kTypeKey);
+    lua_rawseti(L, -2, static_cast<lua_Integer>(names.distinct.size() + 1));
+  }
+  lua_setiuservalue(L, -2, 1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &names);
+  return *index;
+}
+
+}  // namespace
+
+void WalkKeys(lua_State* L, int table, const FieldNames& names, TableKeys& keys, const JsonPath& path) {
+  const std::size_t count = names.distinct.size();
+  for (std::size_t i = 0; i < count; ++i) keys.at[i] = 0;
+  // Every field's value, the walk's key and value, and the index's own room.
+  if (!lua_checkstack(L, static_cast<int>(count) + 4)) Fail(path, "no room on the stack for the record's fields");
+  const NameIndex& index = IndexOf(L, names);
+  int top = lua_gettop(L);
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    int field = index.Find(lua_topointer(L, -2));
+    if (field == NameIndex::kNotFound && lua_type(L, -2) == LUA_TSTRING) {
+      std::size_t length = 0;
+      const char* text = lua_tolstring(L, -2, &length);
+      const std::string_view key(text, length);
+      field = names.Find(key);
+      if (field < 0 && key == "$type") field = NameIndex::kTypeKey;
+    }
+    if (field >= 0) {
+      // The value goes under the key, which the walk needs on top.
+      lua_insert(L, -2);
+      keys.at[field] = ++top;
+    } else {
+      lua_pop(L, 1);
+      if (field != NameIndex::kTypeKey) ++keys.unknown;
     }
   }
 }

@@ -16,7 +16,10 @@ void DispatcherEvents::Update(F&& change) {
     }
     change(*next);
     std::shared_ptr<const List> published = next->empty() ? nullptr : std::move(next);
-    if (handlers_.compare_exchange_weak(current, published)) return;
+    if (handlers_.compare_exchange_weak(current, published)) {
+      version_.fetch_add(1, std::memory_order_release);
+      return;
+    }
   }
 }
 
@@ -39,8 +42,23 @@ void DispatcherEvents::Remove(const Handler& handler) {
 bool DispatcherEvents::HasHandlers() const { return handlers_.load() != nullptr; }
 
 void DispatcherEvents::Invoke(int eventId) const {
-  std::shared_ptr<const List> list = handlers_.load();
-  if (!list) return;
+  // The version is read first: the list loaded after it is at least as new.
+  const std::uint64_t version = version_.load(std::memory_order_acquire);
+  if (version != seenVersion_) {
+    std::shared_ptr<const List> current = handlers_.load();
+    if (raising_ > 0 && seen_) retired_.push_back(std::move(seen_));
+    seen_ = std::move(current);
+    seenVersion_ = version;
+  }
+  const List* list = seen_.get();
+  if (list == nullptr) return;
+  struct Raise {
+    int& raising;
+    std::vector<std::shared_ptr<const List>>& retired;
+    ~Raise() {
+      if (--raising == 0) retired.clear();
+    }
+  } raise{++raising_, retired_};
   for (const Entry& entry : *list) {
     if (!entry.Gone()) entry.handler(eventId);
   }
@@ -71,8 +89,7 @@ void CsToLuaEventManager::RemoveListener(int eventId) {
   if (--found->second <= 0) m_EventListenerRef.erase(found);
 }
 
-bool CsToLuaEventManager::ScriptsAlive() {
-  if (!m_scripts.expired()) return true;
+bool CsToLuaEventManager::DropScripts() {
   dispatcherValues = {};
   pEmptyEventValues = {};
   return false;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -26,7 +27,9 @@ namespace fw {
 
 // An event of one int argument. Adds and removes replace the whole handler
 // list with a compare-and-swap, so concurrent changes lose nothing; a raise
-// walks the list it started with.
+// walks the list it started with. Raises run on the main thread, which keeps
+// its own reference to the list and takes the published one again only
+// after a change.
 class DispatcherEvents : public platform::lua::ScriptObject {
  public:
   using Handler = Delegate<void(int)>;
@@ -56,6 +59,14 @@ class DispatcherEvents : public platform::lua::ScriptObject {
   void Update(F&& change);
 
   std::atomic<std::shared_ptr<const List>> handlers_;
+  // Moved on after every publication.
+  std::atomic<std::uint64_t> version_{0};
+  // The main thread's: the list as of `seenVersion_`, the raises running, and
+  // the lists replaced while one ran (it may still walk them).
+  mutable std::shared_ptr<const List> seen_;
+  mutable std::uint64_t seenVersion_ = 0;
+  mutable int raising_ = 0;
+  mutable std::vector<std::shared_ptr<const List>> retired_;
 };
 
 // `Init` refuses a table without the two members it needs.
@@ -88,7 +99,8 @@ class CsToLuaEventManager : public Singleton<CsToLuaEventManager>, public platfo
   CsToLuaEventManager() = default;
 
   // False, with the references dropped, once their interpreter is gone.
-  bool ScriptsAlive();
+  bool ScriptsAlive() { return !m_scripts.expired() || DropScripts(); }
+  bool DropScripts();
 
   std::map<int, int> m_EventListenerRef;
   platform::lua::LuaTable dispatcherValues;
@@ -101,9 +113,10 @@ void CsToLuaEventManager::Dispatcher(int eventId, const A&... args) {
   if (!m_EventListenerRef.contains(eventId)) return;
   if (ScriptsAlive()) {
     if (pEmptyEventValues) pEmptyEventValues.Call().Check();
-    int key = 0;
     // An unset table (no Init yet) has nowhere to put the arguments.
-    if (dispatcherValues) (dispatcherValues.Set(++key, args).Check(), ...);
+    if constexpr (sizeof...(A) > 0) {
+      if (dispatcherValues) dispatcherValues.SetSequence(1, args...).Check();
+    }
   }
   pDispatcherEvents.Invoke(eventId);
 }

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/lua/LuaResult.h"
 #include "platform/lua/detail/Core.h"
@@ -65,6 +66,10 @@ class LuaFunction {
 
   std::shared_ptr<detail::Ref> ref_;
   const void* identity_ = nullptr;
+  // Of ref_ (valid while it is set), kept here so that a call reaches the
+  // state in fewer steps.
+  detail::Core* core_ = nullptr;
+  int slot_ = 0;
 };
 
 class LuaValue;
@@ -84,6 +89,10 @@ class LuaTable {
   // integer or a string. Fails only when the interpreter is gone.
   template <class K, class V>
   LuaResult<void> Set(const K& key, const V& value) const;
+  // Raw writes of `values` at keys `first`, `first` + 1, ..., as that many
+  // calls of Set would make them, in one step into the interpreter.
+  template <class... V>
+  LuaResult<void> SetSequence(lua_Integer first, const V&... values) const;
 
   // The script value `value` becomes in this table's interpreter (a program
   // object passed by pointer: its weak handle, the one every push of it
@@ -141,6 +150,8 @@ struct Stack<LuaFunction> {
     if (lua_type(L, index) != LUA_TFUNCTION) throw ConversionError(Expected(L, index, "function"));
     function.ref_ = MakeRef(L, index);
     function.identity_ = lua_topointer(L, index);
+    function.core_ = function.ref_->core.get();
+    function.slot_ = function.ref_->slot;
     return function;
   }
   static void Push(lua_State* L, const LuaFunction& function) { PushRef(L, function.ref_); }
@@ -158,10 +169,16 @@ struct Stack<LuaTable> {
   static void Push(lua_State* L, const LuaTable& table) { PushRef(L, table.ref_); }
 };
 
+// Values whose push cannot fail and gives exactly one value, so that a call
+// with only these knows its stack without asking for it.
+template <class T>
+constexpr bool kPushesOne = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+                            std::is_same_v<T, std::string_view>;
+
 // Reads the first result of a finished call (above the handler at top + 1)
 // and cuts the stack back to `top`.
 template <class R>
-LuaResult<R> TakeResult(lua_State* L, int top, Subject subject) {
+LuaResult<R> TakeResult(lua_State* L, int top, const Subject& subject) {
   try {
     R value = Stack<R>::Get(L, top + 2);
     lua_settop(L, top);
@@ -175,7 +192,7 @@ LuaResult<R> TakeResult(lua_State* L, int top, Subject subject) {
 // With the handler at top + 1 and the function at top + 2: pushes the
 // arguments, calls, and cuts the stack back to `top`.
 template <class R, class... A>
-LuaResult<R> CallTop(lua_State* L, int top, Subject subject, const A&... args) {
+LuaResult<R> CallTop(lua_State* L, int top, const Subject& subject, const A&... args) {
   try {
     (Push(L, args), ...);
   } catch (const std::exception& e) {
@@ -194,18 +211,51 @@ LuaResult<R> CallTop(lua_State* L, int top, Subject subject, const A&... args) {
   }
 }
 
+// With the handler, the function and its `nargs` arguments on top: calls, and
+// takes them and the results off again.
+template <class R>
+[[gnu::always_inline]] inline LuaResult<R> CallPushed(lua_State* L, int nargs, const Subject& subject) {
+  constexpr int results = std::is_void_v<R> ? 0 : 1;
+  if (lua_pcall(L, nargs, results, -(nargs + 2)) != LUA_OK) [[unlikely]] {
+    // The error object sits on the handler.
+    return TakeFailure(L, lua_gettop(L) - 1);
+  }
+  if constexpr (std::is_void_v<R>) {
+    lua_settop(L, -2);
+    return {};
+  } else {
+    try {
+      R value = Stack<R>::Get(L, -1);
+      lua_settop(L, -3);
+      return value;
+    } catch (const std::exception& e) {
+      lua_settop(L, -3);
+      return LuaError{subject.Text() + ": " + e.what(), ""};
+    }
+  }
+}
+
 }  // namespace detail
 
 template <class R, class... A>
 LuaResult<R> LuaFunction::Call(const A&... args) const {
+  // A moved-from reference keeps core_: ref_ tells whether it holds one.
   if (!ref_) return LuaError{"call of an empty function reference", ""};
-  detail::Entry entry(*ref_->core);
+  detail::Entry entry(*core_);
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
-  int top = lua_gettop(L);
-  detail::PushMessageHandler(L);
-  detail::PushRef(L, ref_);
-  return detail::CallTop<R>(L, top, {"function result", {}}, args...);
+  if constexpr ((detail::kPushesOne<A> && ...)) {
+    detail::PushMessageHandler(L);
+    // The slot is of this very state: the entry was made on its core.
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
+    (detail::Push(L, args), ...);
+    return detail::CallPushed<R>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
+  } else {
+    int top = lua_gettop(L);
+    detail::PushMessageHandler(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
+    return detail::CallTop<R>(L, top, {"function result", {}}, args...);
+  }
 }
 
 template <class T>
@@ -235,7 +285,7 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   if (!entry.ok()) return detail::Entry::Disposed();
   lua_State* L = entry.L();
   int top = lua_gettop(L);
-  detail::PushRef(L, ref_);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->slot);
   try {
     if constexpr (std::is_integral_v<K>) {
       lua_pushinteger(L, static_cast<lua_Integer>(key));
@@ -251,6 +301,32 @@ LuaResult<void> LuaTable::Set(const K& key, const V& value) const {
   lua_rawset(L, -3);
   lua_settop(L, top);
   return {};
+}
+
+template <class... V>
+LuaResult<void> LuaTable::SetSequence(lua_Integer first, const V&... values) const {
+  if (!ref_) return LuaError{"write to an empty table reference", ""};
+  detail::Entry entry(*ref_->core);
+  if (!entry.ok()) return detail::Entry::Disposed();
+  lua_State* L = entry.L();
+  lua_Integer key = first;
+  if constexpr ((detail::kPushesOne<V> && ...)) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->slot);
+    ((detail::Push(L, values), lua_rawseti(L, -2, key++)), ...);
+    lua_settop(L, -2);
+    return {};
+  } else {
+    const int top = lua_gettop(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->slot);
+    try {
+      ((detail::Push(L, values), lua_rawseti(L, top + 1, key++)), ...);
+    } catch (const std::exception& e) {
+      lua_settop(L, top);
+      return LuaError{e.what(), ""};
+    }
+    lua_settop(L, top);
+    return {};
+  }
 }
 
 template <class V>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "framework/events/EventManager.h"
@@ -126,6 +127,39 @@ TEST_F(ScriptHub, ScriptsRaiseTheLoadingProgressEvent) {
   EXPECT_TRUE(Run("fw.LuaToCsEventDispatcher.StartGameLoadingProcess(0.2, 0.4, 100)"));
   EXPECT_EQ(seen, (std::vector<float>{0.2f, 0.4f}));
   fw::EventManager::RemoveListener(6, bar);
+}
+
+// Changes made while a raise runs reach the next raise, never the running
+// one; a raise inside a handler walks the list as it then stands.
+TEST(DispatcherEvents, ARaiseWalksTheListItStartedWith) {
+  fw::DispatcherEvents event;
+  std::vector<int> calls;
+  using Handler = fw::DispatcherEvents::Handler;
+  const Handler late = Handler::Keyed({&calls, 3}, [&](int id) { calls.push_back(300 + id); });
+  Handler first;
+  first = Handler::Keyed({&calls, 1}, [&](int id) {
+    calls.push_back(100 + id);
+    if (id != 1) return;
+    event.Remove(first);
+    event.Add(late);
+    event.Invoke(2);  // the list after the changes
+  });
+  event.Add(first);
+  event.Add(Handler::Keyed({&calls, 2}, [&](int id) { calls.push_back(200 + id); }));
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<int>{101, 202, 302, 201}));
+  calls.clear();
+  event.Invoke(3);
+  EXPECT_EQ(calls, (std::vector<int>{203, 303}));
+  // A change from another thread reaches the next raise.
+  calls.clear();
+  std::thread([&] { event.Remove(late); }).join();
+  event.Invoke(4);
+  EXPECT_EQ(calls, (std::vector<int>{204}));
+  std::thread([&] { event.Remove(Handler::Keyed({&calls, 2}, [](int) {})); }).join();
+  event.Invoke(5);
+  EXPECT_FALSE(event.HasHandlers());
+  EXPECT_EQ(calls, (std::vector<int>{204}));
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ void PushRef(lua_State* L, const std::shared_ptr<Ref>& ref) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref->slot);
 }
 
-namespace {
+void Entry::Finish(Core& core) {
+  if (core.disposed) core.Close();
+  if (core.orphaned) delete &core;
+}
 
 // Turns the error object into {message, traceback}.
 int MessageHandler(lua_State* L) {
@@ -64,6 +67,8 @@ int MessageHandler(lua_State* L) {
   return 1;
 }
 
+namespace {
+
 std::string StringAt(lua_State* L, int index) {
   size_t length = 0;
   const char* text = lua_tolstring(L, index, &length);
@@ -72,10 +77,7 @@ std::string StringAt(lua_State* L, int index) {
 
 }  // namespace
 
-void PushMessageHandler(lua_State* L) { lua_pushcfunction(L, MessageHandler); }
-
-std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults) {
-  if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) return std::nullopt;
+LuaError TakeFailure(lua_State* L, int handler) {
   LuaError error;
   if (lua_istable(L, -1)) {
     lua_rawgeti(L, -1, 1);

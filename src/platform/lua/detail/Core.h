@@ -156,9 +156,7 @@ class Entry {
     if (ok_) ++core_.depth;
   }
   ~Entry() {
-    if (!ok_ || --core_.depth > 0) return;
-    if (core_.disposed) core_.Close();
-    if (core_.orphaned) delete &core_;
+    if (ok_ && --core_.depth == 0 && (core_.disposed || core_.orphaned)) Finish(core_);
   }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
@@ -167,17 +165,28 @@ class Entry {
   static LuaError Disposed() { return LuaError{"the interpreter was disposed", ""}; }
 
  private:
+  // The outermost call returned to a disposed or orphaned core.
+  [[gnu::cold]] static void Finish(Core& core);
+
   Core& core_;
   bool ok_;
 };
 
+// Turns a Lua error into {message, stack trace}.
+int MessageHandler(lua_State* L);
 // Pushes the message handler that records the stack trace; push it before
 // the function so that no call has to move it into place.
-void PushMessageHandler(lua_State* L);
+inline void PushMessageHandler(lua_State* L) { lua_pushcfunction(L, MessageHandler); }
+// The failure of a call made under the handler at `handler`, whose error
+// object is on top; cuts the stack back to below the handler.
+[[gnu::cold]] LuaError TakeFailure(lua_State* L, int handler);
 // Calls the function below the `nargs` arguments on top of the stack under
 // the handler at `handler`. On success the handler and the results stay; on
 // failure the stack is cut back to below the handler.
-std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults);
+inline std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults) {
+  if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) [[likely]] return std::nullopt;
+  return TakeFailure(L, handler);
+}
 
 // Names what a failure concerns ("global 'x'"), built only when one happens.
 struct Subject {

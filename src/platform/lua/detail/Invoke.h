@@ -55,8 +55,9 @@ constexpr int ParamCount() {
   return static_cast<int>(std::tuple_size_v<typename FnTraits<F>::Args>);
 }
 
+// Inlined: every bound call reads its arguments through this.
 template <class A>
-decltype(auto) GetArg(lua_State* L, int index) {
+[[gnu::always_inline]] inline decltype(auto) GetArg(lua_State* L, int index) {
   using D = std::remove_cvref_t<A>;
   try {
     return Stack<D>::Get(L, index);
@@ -96,7 +97,7 @@ decltype(auto) Pass(E& argument) {
 }
 
 template <class R, class F, class... A, size_t... I>
-int InvokeWith(lua_State* L, const F& f, std::tuple<A...>*, std::index_sequence<I...>) {
+[[gnu::always_inline]] inline int InvokeWith(lua_State* L, const F& f, std::tuple<A...>*, std::index_sequence<I...>) {
   // Braced initialisation reads the arguments left to right.
   std::tuple<decltype(GetArg<A>(L, 0))...> args{GetArg<A>(L, static_cast<int>(I) + 1)...};
   if constexpr (std::is_void_v<R>) {
@@ -115,7 +116,7 @@ constexpr bool kStateless = std::is_empty_v<F> && std::is_default_constructible_
 
 // `target` is the F an Invoker holds; unused for a callable without state.
 template <class F>
-int Call(lua_State* L, const void* target) {
+[[gnu::always_inline]] inline int Call(lua_State* L, const void* target) {
   using Traits = FnTraits<F>;
   using Args = typename Traits::Args;
   constexpr auto kIndices = std::make_index_sequence<std::tuple_size_v<Args>>{};
