@@ -22,8 +22,16 @@ struct Affine {
   float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
   static Affine TRS(Vector3 t, Quaternion r, Vector3 s);
-  Vector3 MultiplyPoint(Vector3 p) const;
-  Vector3 MultiplyVector(Vector3 v) const;
+  // In line: callers chain them with other arithmetic on the same point.
+  Vector3 MultiplyPoint(Vector3 p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+  }
+  Vector3 MultiplyVector(Vector3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
   // The inverse map; a singular map (a zero scale) inverts to the identity.
   Affine Inverse() const;
   friend Affine operator*(const Affine& a, const Affine& b);
@@ -50,7 +58,7 @@ struct Transform {
 
   // Null for a transform that is not an object's (a plain value).
   GameObject* gameObject() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return up_; }
   Transform* root() const;
   int childCount() const;
   Transform* GetChild(int index) const;
@@ -74,14 +82,29 @@ struct Transform {
 
   Affine localToWorldMatrix() const { return WorldMatrix(); }
   Affine worldToLocalMatrix() const;
-  Vector3 position() const;
+  // Both maps from one check of the cached placement, for a caller that
+  // takes a point into the world and back. They hold until a pose here or
+  // above changes.
+  struct WorldMaps {
+    const Affine& toWorld;
+    const Affine& toLocal;
+  };
+  WorldMaps worldMaps() const;
+  // The reads are in line so that callers take the world pose from the
+  // cache's memory rather than through a returned copy.
+  Vector3 position() const {
+    // The parent's map applied to the local position, as the translation
+    // column of the composed map is: the same bits either way.
+    const Transform* up = up_;
+    return up ? up->WorldMatrix().MultiplyPoint(localPosition) : localPosition;
+  }
   void SetPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return World().rotation; }
   void SetRotation(Quaternion world);
   // The product of the scales up the chain.
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return World().lossyScale; }
   Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().MultiplyPoint(local); }
-  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 InverseTransformPoint(Vector3 world) const { return WorldInverse().MultiplyPoint(world); }
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
   Vector3 forward() const;
   Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
@@ -131,10 +154,14 @@ struct Transform {
   const Affine& WorldInverse() const;
 
   GameObject* owner_ = nullptr;
+  // The parent object's transform, kept by the object as it moves in the
+  // tree: the placement check walks up through it on every read, and the
+  // object itself lies in another cache line.
+  Transform* up_ = nullptr;
   mutable WorldCache cache_;
   static inline std::uint64_t s_lastVersion = 0;
 };
 
-Quaternion Inverse(Quaternion q);
+inline Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
 
 }  // namespace platform::engine
