@@ -128,23 +128,26 @@ struct Transform {
   // stands while the pose is unchanged bit for bit and the parent still
   // answers the version it had then (which it changes whenever its own
   // placement is composed anew, so a change anywhere above reaches down).
+  // Laid out so that a check reads one run of memory from the pose on (the
+  // pose, the parent, the versions and the pose they were composed from),
+  // with the flags just after it: most reads touch nothing else.
   struct WorldCache {
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale;
     // 0 until first composed; otherwise unique across transforms, so a new
     // parent never answers the former one's version.
     std::uint64_t version = 0;
     std::uint64_t parentVersion = 0;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
     // The map is composed on its first read after a change: rotation and
     // scale, which are cheap, are composed with the check, while many reads
     // (a rotation set under a moving parent) never want the map.
-    Affine world;
-    Quaternion rotation;
-    Vector3 lossyScale;
     bool worldKnown = false;
     bool inverseKnown = false;
     bool forwardKnown = false;
+    Affine world;
+    Quaternion rotation;
+    Vector3 lossyScale;
     Affine inverse;
     Vector3 forward;
   };
@@ -153,12 +156,12 @@ struct Transform {
   const Affine& WorldMatrix() const;
   const Affine& WorldInverse() const;
 
-  GameObject* owner_ = nullptr;
   // The parent object's transform, kept by the object as it moves in the
   // tree: the placement check walks up through it on every read, and the
   // object itself lies in another cache line.
   Transform* up_ = nullptr;
   mutable WorldCache cache_;
+  GameObject* owner_ = nullptr;
   static inline std::uint64_t s_lastVersion = 0;
 };
 
