@@ -46,14 +46,15 @@ void Transform3DTo2D::Project() {
   platform::engine::Transform& own = host->transform();
   platform::engine::Transform& at = anchor->transform();
   // A root anchor's world pose is its own: nothing above it needs to be
-  // composed to read it.
-  const bool rootAnchor = anchor->parent() == nullptr;
+  // composed to read it. The tree is read through the transforms, which
+  // this reads anyway, rather than through the objects.
+  const bool rootAnchor = at.parent() == nullptr;
   const Vector3 p = rootAnchor ? at.localPosition : at.position();
   const float r = sceneYZratio();
   const platform::engine::Quaternion atRotation = rootAnchor ? at.localRotation : at.rotation();
   // Under an anchor that only moves (the usual entity), the local offset is
   // the raise itself: no inverse of the anchor's placement is needed.
-  if (host->parent() == anchor && atRotation == platform::engine::Quaternion::identity() &&
+  if (own.parent() == &at && atRotation == platform::engine::Quaternion::identity() &&
       (rootAnchor ? at.localScale : at.lossyScale()) == Vector3(1.0f, 1.0f, 1.0f)) {
     own.localPosition = Vector3(offset.x, p.z * r + offset.y, offset.z);
     return;

@@ -7,21 +7,71 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/Transform.h"
 
 namespace platform::engine {
 
+// The tangent of half the vertical field of view, as the camera works it out.
+float CameraTanHalf(float fieldOfViewDegrees);
+
+// Inline throughout: a conversion runs through several of these in a row, and
+// out of line each point went through memory between the steps.
 class CameraView {
  public:
-  explicit CameraView(const Camera& camera);
+  // Camera space: the camera's position and rotation undone (its scale plays
+  // no part). The transform is read once: each read checks its cached placement.
+  [[gnu::always_inline]] explicit CameraView(const Camera& camera) {
+    const Transform& t = camera.transform();
+    position_ = t.position();
+    rotation_ = t.rotation();
+    inverseRotation_ = Inverse(rotation_);
+    const int width = camera.pixelWidth();
+    const int height = camera.pixelHeight();
+    width_ = static_cast<float>(width);
+    height_ = static_cast<float>(height);
+    // As aspect() works it out.
+    aspect_ = height > 0 ? width_ / height_ : 1.0f;
+    orthographic_ = camera.orthographic;
+    orthographicSize_ = camera.orthographicSize;
+    if (!orthographic_) tanHalf_ = CameraTanHalf(camera.fieldOfView);
+    nearClipPlane_ = camera.nearClipPlane;
+  }
 
-  Vector3 WorldToViewportPoint(Vector3 world) const;
-  Vector3 WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-  Vector3 ViewportToScreenPoint(Vector3 viewport) const {
+  [[gnu::always_inline]] Vector3 WorldToViewportPoint(Vector3 world) const {
+    const Vector3 v = inverseRotation_ * (world - position_);
+    const float halfHeight = HalfHeight(v.z);
+    const float halfWidth = halfHeight * aspect_;
+    if (halfHeight == 0.0f || halfWidth == 0.0f) return {0.5f, 0.5f, v.z};
+    return {(v.x / halfWidth + 1.0f) * 0.5f, (v.y / halfHeight + 1.0f) * 0.5f, v.z};
+  }
+  [[gnu::always_inline]] Vector3 WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+  }
+  [[gnu::always_inline]] Vector3 ViewportToScreenPoint(Vector3 viewport) const {
     return {viewport.x * width_, viewport.y * height_, viewport.z};
   }
-  Vector3 ScreenToViewportPoint(Vector3 screen) const { return {screen.x / width_, screen.y / height_, screen.z}; }
-  Vector3 ScreenToWorldPoint(Vector3 screen) const;
-  Ray ScreenPointToRay(Vector3 screen) const;
+  [[gnu::always_inline]] Vector3 ScreenToViewportPoint(Vector3 screen) const {
+    return {screen.x / width_, screen.y / height_, screen.z};
+  }
+  [[gnu::always_inline]] Vector3 ScreenToWorldPoint(Vector3 screen) const {
+    const Vector3 viewport = ScreenToViewportPoint(screen);
+    const float halfHeight = HalfHeight(screen.z);
+    const float halfWidth = halfHeight * aspect_;
+    const Vector3 view((viewport.x * 2.0f - 1.0f) * halfWidth, (viewport.y * 2.0f - 1.0f) * halfHeight, screen.z);
+    return position_ + rotation_ * view;
+  }
+  [[gnu::always_inline]] Ray ScreenPointToRay(Vector3 screen) const {
+    const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane_});
+    // What Transform::forward composes from the same rotation.
+    const Vector3 forward = rotation_ * Vector3(0, 0, 1);
+    Vector3 direction = forward;
+    if (!orthographic_) {
+      direction = nearPoint - position_;
+      const float length = direction.Magnitude();
+      direction = length > 0.0f ? direction * (1.0f / length) : forward;
+    }
+    return {nearPoint, direction};
+  }
 
  private:
   // Half the visible height at a distance along the view axis.

@@ -344,7 +344,7 @@ void Engine::DestroyImmediate(Object* obj) {
     if (GameObject* parent = object->parent_) {
       Scene* former = object->scene();
       std::erase(parent->children_, object);
-      object->parent_ = nullptr;
+      object->LinkParent(nullptr);
       object->scene_ = former;
       ++GameObject::s_hierarchyEpoch;
     }

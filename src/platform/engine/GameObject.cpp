@@ -115,7 +115,7 @@ void GameObject::SetParent(GameObject* parent) {
   }
   Scene* former = scene();
   if (parent_) std::erase(parent_->children_, this);
-  parent_ = parent;
+  LinkParent(parent);
   if (parent) {
     parent->children_.push_back(this);
     scene_ = nullptr;

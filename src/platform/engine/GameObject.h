@@ -157,6 +157,9 @@ class GameObject final : public Object {
   // parent or sibling place, or a component is enabled or disabled: with the
   // components epoch, what a walk of the tree found stays right while both stand.
   static std::uint64_t hierarchyEpoch() { return s_hierarchyEpoch; }
+  // Changes whenever any object gets another parent (or none): narrower than
+  // the hierarchy epoch, which activation and enabling move as well.
+  static std::uint64_t parentEpoch() { return s_parentEpoch; }
 
  private:
   friend class Engine;
@@ -165,6 +168,12 @@ class GameObject final : public Object {
   GameObject(Engine& engine, std::string name);
   void Attach(std::unique_ptr<Component> component);
   void RefuseAddToDestroyed() const;
+  // The only way the parent changes: the transform keeps its parent's too.
+  void LinkParent(GameObject* parent) {
+    ++s_parentEpoch;
+    parent_ = parent;
+    transform_.up_ = parent ? &parent->transform_ : nullptr;
+  }
 
   Engine& engine_;
   std::string tag_;
@@ -183,6 +192,7 @@ class GameObject final : public Object {
   // One engine lives at a time, on the main thread.
   static inline std::uint64_t s_componentsEpoch = 0;
   static inline std::uint64_t s_hierarchyEpoch = 0;
+  static inline std::uint64_t s_parentEpoch = 0;
   // What GetComponent found for a few types, each right while the version it
   // was found at stands; replaced in turn.
   struct FoundComponent {

@@ -75,7 +75,7 @@ GameObject* Engine::Instantiate(const GameObject& original, const Vector3* posit
       copyFields(*child, *copy);
       copy->activeSelf_ = child->activeSelf_;
       copy->scene_ = nullptr;
-      copy->parent_ = to;
+      copy->LinkParent(to);
       to->children_.push_back(copy);
       pairs.emplace_back(child, copy);
     }

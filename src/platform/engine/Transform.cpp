@@ -28,17 +28,6 @@ Affine Affine::TRS(Vector3 t, Quaternion r, Vector3 s) {
   return a;
 }
 
-Vector3 Affine::MultiplyPoint(Vector3 p) const {
-  return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
-          m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
-          m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
-}
-
-Vector3 Affine::MultiplyVector(Vector3 v) const {
-  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-          m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
 Affine Affine::Inverse() const {
   const float a = m[0][0], b = m[0][1], c = m[0][2];
   const float d = m[1][0], e = m[1][1], f = m[1][2];
@@ -74,12 +63,6 @@ Affine operator*(const Affine& a, const Affine& b) {
     std::memcpy(r.m[row], &v, sizeof v);
   }
   return r;
-}
-
-Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
-
-Transform* Transform::parent() const {
-  return owner_ && owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
 
 Transform* Transform::root() const {
@@ -255,21 +238,15 @@ const Affine& Transform::WorldInverse() const {
 
 Affine Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
-Vector3 Transform::InverseTransformPoint(Vector3 world) const { return WorldInverse().MultiplyPoint(world); }
-
-Vector3 Transform::position() const {
-  // The parent's map applied to the local position, as the translation
-  // column of the composed map is: the same bits either way.
-  const Transform* up = parent();
-  return up ? up->WorldMatrix().MultiplyPoint(localPosition) : localPosition;
+Transform::WorldMaps Transform::worldMaps() const {
+  const Affine& inverse = WorldInverse();
+  return {cache_.world, inverse};
 }
 
 void Transform::SetPosition(Vector3 world) {
   const Transform* up = parent();
   localPosition = up ? up->InverseTransformPoint(world) : world;
 }
-
-Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quaternion world) {
   const Transform* up = parent();
@@ -290,8 +267,6 @@ void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
   SetPosition(point + turn * (position() - point));
   SetRotation(turn * rotation());
 }
-
-Vector3 Transform::lossyScale() const { return World().lossyScale; }
 
 Vector3 Transform::forward() const {
   const WorldCache& c = World();

@@ -22,8 +22,16 @@ struct Affine {
   float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
   static Affine TRS(Vector3 t, Quaternion r, Vector3 s);
-  Vector3 MultiplyPoint(Vector3 p) const;
-  Vector3 MultiplyVector(Vector3 v) const;
+  // In line: callers chain them with other arithmetic on the same point.
+  Vector3 MultiplyPoint(Vector3 p) const {
+    return {m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+            m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+            m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]};
+  }
+  Vector3 MultiplyVector(Vector3 v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
   // The inverse map; a singular map (a zero scale) inverts to the identity.
   Affine Inverse() const;
   friend Affine operator*(const Affine& a, const Affine& b);
@@ -50,7 +58,7 @@ struct Transform {
 
   // Null for a transform that is not an object's (a plain value).
   GameObject* gameObject() const { return owner_; }
-  Transform* parent() const;
+  Transform* parent() const { return up_; }
   Transform* root() const;
   int childCount() const;
   Transform* GetChild(int index) const;
@@ -74,14 +82,29 @@ struct Transform {
 
   Affine localToWorldMatrix() const { return WorldMatrix(); }
   Affine worldToLocalMatrix() const;
-  Vector3 position() const;
+  // Both maps from one check of the cached placement, for a caller that
+  // takes a point into the world and back. They hold until a pose here or
+  // above changes.
+  struct WorldMaps {
+    const Affine& toWorld;
+    const Affine& toLocal;
+  };
+  WorldMaps worldMaps() const;
+  // The reads are in line so that callers take the world pose from the
+  // cache's memory rather than through a returned copy.
+  Vector3 position() const {
+    // The parent's map applied to the local position, as the translation
+    // column of the composed map is: the same bits either way.
+    const Transform* up = up_;
+    return up ? up->WorldMatrix().MultiplyPoint(localPosition) : localPosition;
+  }
   void SetPosition(Vector3 world);
-  Quaternion rotation() const;
+  Quaternion rotation() const { return World().rotation; }
   void SetRotation(Quaternion world);
   // The product of the scales up the chain.
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return World().lossyScale; }
   Vector3 TransformPoint(Vector3 local) const { return WorldMatrix().MultiplyPoint(local); }
-  Vector3 InverseTransformPoint(Vector3 world) const;
+  Vector3 InverseTransformPoint(Vector3 world) const { return WorldInverse().MultiplyPoint(world); }
   Vector3 TransformDirection(Vector3 local) const { return rotation() * local; }
   Vector3 forward() const;
   Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
@@ -105,23 +128,26 @@ struct Transform {
   // stands while the pose is unchanged bit for bit and the parent still
   // answers the version it had then (which it changes whenever its own
   // placement is composed anew, so a change anywhere above reaches down).
+  // Laid out so that a check reads one run of memory from the pose on (the
+  // pose, the parent, the versions and the pose they were composed from),
+  // with the flags just after it: most reads touch nothing else.
   struct WorldCache {
-    Vector3 localPosition;
-    Quaternion localRotation;
-    Vector3 localScale;
     // 0 until first composed; otherwise unique across transforms, so a new
     // parent never answers the former one's version.
     std::uint64_t version = 0;
     std::uint64_t parentVersion = 0;
+    Vector3 localPosition;
+    Quaternion localRotation;
+    Vector3 localScale;
     // The map is composed on its first read after a change: rotation and
     // scale, which are cheap, are composed with the check, while many reads
     // (a rotation set under a moving parent) never want the map.
-    Affine world;
-    Quaternion rotation;
-    Vector3 lossyScale;
     bool worldKnown = false;
     bool inverseKnown = false;
     bool forwardKnown = false;
+    Affine world;
+    Quaternion rotation;
+    Vector3 lossyScale;
     Affine inverse;
     Vector3 forward;
   };
@@ -130,11 +156,15 @@ struct Transform {
   const Affine& WorldMatrix() const;
   const Affine& WorldInverse() const;
 
-  GameObject* owner_ = nullptr;
+  // The parent object's transform, kept by the object as it moves in the
+  // tree: the placement check walks up through it on every read, and the
+  // object itself lies in another cache line.
+  Transform* up_ = nullptr;
   mutable WorldCache cache_;
+  GameObject* owner_ = nullptr;
   static inline std::uint64_t s_lastVersion = 0;
 };
 
-Quaternion Inverse(Quaternion q);
+inline Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
 
 }  // namespace platform::engine

@@ -28,11 +28,26 @@ Rect RectTransform::RectOf(const engine::GameObject* object) {
 }
 
 Rect RectTransform::parentRect() const {
+  if (CheckedInThisEpoch()) [[likely]] {
+    const RectTransform* parent = rectCache_.parent;
+    return parent ? parent->rectCache_.rect : Rect();
+  }
   const engine::GameObject* object = gameObject();
   return object ? RectOf(object->parent()) : Rect();
 }
 
+bool RectTransform::CheckedInThisEpoch() const {
+  // Every rect is what it was while no shape, parent or component changed
+  // (activation plays no part in a rect), and the last check found the
+  // parent and took its rect up to date.
+  const RectCache& c = rectCache_;
+  return c.version != 0 && c.shapeEpoch == s_shapeEpoch &&
+         c.parentEpoch == engine::GameObject::parentEpoch() &&
+         c.componentsEpoch == engine::GameObject::componentsEpoch();
+}
+
 const Rect& RectTransform::CachedRect() const {
+  if (CheckedInThisEpoch()) [[likely]] return rectCache_.rect;
   const engine::GameObject* object = gameObject();
   const engine::GameObject* up = object ? object->parent() : nullptr;
   const RectTransform* parent = up ? up->GetComponent<RectTransform>() : nullptr;
@@ -43,6 +58,9 @@ const Rect& RectTransform::CachedRect() const {
     parentVersion = parent->rectCache_.version;
   }
   RectCache& c = rectCache_;
+  c.shapeEpoch = s_shapeEpoch;
+  c.parentEpoch = engine::GameObject::parentEpoch();
+  c.componentsEpoch = engine::GameObject::componentsEpoch();
   if (c.version != 0 && c.parent == parent && c.parentVersion == parentVersion && SameBits(c.anchorMin, anchorMin_) &&
       SameBits(c.anchorMax, anchorMax_) && SameBits(c.pivot, pivot_) && SameBits(c.sizeDelta, sizeDelta_)) {
     return c.rect;
@@ -203,43 +221,16 @@ void RectTransform::ChildrenFollow(const Rect& before, const Rect& after) {
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const engine::Camera* camera, Vector3 world) {
   if (!camera) return {world.x, world.y};
-  const Vector3 screen = camera->WorldToScreenPoint(world);
+  const Vector3 screen = engine::CameraView(*camera).WorldToScreenPoint(world);
   return {screen.x, screen.y};
 }
 
 namespace {
-// Where the ray meets the plane of the rectangle whose world-from-local map is
-// `world`; false when it runs along the plane or, for a camera's ray, away from it.
-bool RayMeetsPlane(const engine::Affine& world, const engine::Ray& ray, bool fromCamera, Vector3& hit) {
-  // The plane's normal from its two axes (a flat z scale cannot lose it);
-  // its length plays no part.
-  const Vector3 x(world.m[0][0], world.m[1][0], world.m[2][0]);
-  const Vector3 y(world.m[0][1], world.m[1][1], world.m[2][1]);
-  const Vector3 normal(x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x);
-  const Vector3 origin(world.m[0][3], world.m[1][3], world.m[2][3]);
-  const float facing = ray.direction.x * normal.x + ray.direction.y * normal.y + ray.direction.z * normal.z;
-  if (facing == 0.0f) return false;
-  const Vector3 toPlane = origin - ray.origin;
-  const float distance = (toPlane.x * normal.x + toPlane.y * normal.y + toPlane.z * normal.z) / facing;
-  // An overlay's ray starts in front of nothing: only a camera's can point away.
-  if (fromCamera && distance < 0.0f) return false;
-  hit = ray.GetPoint(distance);
-  return true;
-}
-
-engine::Ray ScreenRay(Vector2 screen, const engine::Camera* camera) {
-  if (camera) return camera->ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+[[gnu::always_inline]] inline engine::Ray ScreenRay(Vector2 screen, const engine::Camera* camera) {
+  if (camera) return engine::CameraView(*camera).ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
   return {Vector3(screen.x, screen.y, -1.0f), Vector3(0, 0, 1)};
 }
 
-bool LocalPointOnPlane(const RectTransform& rect, const engine::Ray& ray, bool fromCamera, Vector2& local) {
-  const engine::Affine toWorld = rect.transform().localToWorldMatrix();
-  Vector3 world;
-  if (!RayMeetsPlane(toWorld, ray, fromCamera, world)) return false;
-  const Vector3 point = rect.transform().InverseTransformPoint(world);
-  local = {point.x, point.y};
-  return true;
-}
 }  // namespace
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
@@ -250,11 +241,6 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransfor
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
                                                               const engine::Camera* camera, Vector2& local) {
   return LocalPointOnPlane(rect, ScreenRay(screen, camera), camera != nullptr, local);
-}
-
-bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen, const engine::CameraView& view,
-                                        Vector2& local) {
-  return LocalPointOnPlane(rect, view.ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f)), true, local);
 }
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen,

@@ -94,8 +94,10 @@ class RectTransform : public engine::Component {
   // The rect as last worked out, checked at each read against what it came
   // from (this rect's own shape and the parent's rect by its version), so
   // that a read costs a walk of comparisons up the rect parents instead of
-  // the arithmetic of every level.
+  // the arithmetic of every level; and no walk at all while no shape,
+  // parent or components changed anywhere since the last check.
   const Rect& CachedRect() const;
+  bool CheckedInThisEpoch() const;
 
   struct RectCache {
     Vector2 anchorMin, anchorMax, pivot, sizeDelta;
@@ -105,6 +107,10 @@ class RectTransform : public engine::Component {
     // rect comes out the same, so that what depends on it stays valid.
     std::uint64_t version = 0;
     Rect rect;
+    // The epochs of the last check, which also found `parent` and its rect.
+    std::uint64_t shapeEpoch = 0;
+    std::uint64_t parentEpoch = 0;
+    std::uint64_t componentsEpoch = 0;
   };
   mutable RectCache rectCache_;
   static inline std::uint64_t s_lastRectVersion = 0;

@@ -135,6 +135,32 @@ TEST_F(PlacementTest, WorldPlacementFollowsEveryWriteAfterARead) {
   }
 }
 
+// A transform's parent is its object's parent's, through every way the tree
+// changes, and world placement composes through it.
+TEST_F(PlacementTest, TransformsHangAsTheirObjectsDo) {
+  GameObject* top = GameObject::Create("Top");
+  top->transform().localPosition = {10, 0, 0};
+  GameObject* child = GameObject::Create("Child");
+  child->transform().localPosition = {1, 0, 0};
+  child->SetParent(top);
+  EXPECT_EQ(child->transform().parent(), &top->transform());
+  ExpectNear(child->transform().position(), {11, 0, 0});
+  GameObject* copy = Object::Instantiate(top, Vector3(20, 0, 0), Quaternion::identity());
+  ASSERT_EQ(copy->childCount(), 1);
+  Transform& copied = copy->GetChild(0)->transform();
+  EXPECT_EQ(copied.parent(), &copy->transform());
+  ExpectNear(copied.position(), {21, 0, 0});
+  child->transform().SetParent(&copy->transform(), false);
+  EXPECT_EQ(child->transform().parent(), &copy->transform());
+  ExpectNear(child->transform().position(), {21, 0, 0});
+  child->SetParent(nullptr);
+  EXPECT_EQ(child->transform().parent(), nullptr);
+  ExpectNear(child->transform().position(), {1, 0, 0});
+  // An object destroyed at once leaves its parent's children.
+  Object::DestroyImmediate(copy->GetChild(0));
+  EXPECT_EQ(copy->childCount(), 0);
+}
+
 TEST_F(PlacementTest, SiblingOrderLayersAndComponentsUpAndDown) {
   GameObject* root = GameObject::Create("Root");
   GameObject* kids[3];

@@ -122,6 +122,62 @@ TEST_F(RectTransformTest, SizeWithCurrentAnchorsAndAParentResizeMovingChildren) 
   EXPECT_EQ(grandchild->rect().size(), Vector2(80, -100));
 }
 
+// A rect read once is kept, and the parent's rect with it: each change that
+// reaches the child, at any level above, shows in what the child reads next.
+TEST_F(RectTransformTest, AKeptParentRectFollowsEachChangeThatReachesIt) {
+  RectTransform* top = MakeRect("Top", nullptr, {400, 300});
+  RectTransform* middle = MakeRect("Middle", top->gameObject());
+  middle->SetAnchorMin({0, 0});
+  middle->SetAnchorMax({1, 1});
+  middle->SetSizeDelta({0, 0});
+  RectTransform* leaf = MakeRect("Leaf", middle->gameObject(), {10, 10});
+  leaf->SetAnchoredPosition({3, 4});
+  RectTransform* other = MakeRect("Other", nullptr, {100, 50});
+  GameObject* plain = GameObject::Create("Plain");
+  const struct {
+    const char* what;
+    void (*change)(RectTransform* top, RectTransform* middle, RectTransform* leaf, RectTransform* other,
+                   GameObject* plain);
+    Rect parentRect;
+  } steps[] = {
+      {"as built", [](RectTransform*, RectTransform*, RectTransform*, RectTransform*, GameObject*) {},
+       Rect(-200, -150, 400, 300)},
+      {"the top resized", [](RectTransform* t, RectTransform*, RectTransform*, RectTransform*,
+                             GameObject*) { t->SetSizeDelta({200, 100}); },
+       Rect(-100, -50, 200, 100)},
+      {"the middle's pivot moved", [](RectTransform*, RectTransform* m, RectTransform*, RectTransform*,
+                                      GameObject*) { m->SetPivot({0, 1}); },
+       Rect(0, -100, 200, 100)},
+      {"moved under another rect", [](RectTransform*, RectTransform*, RectTransform* l, RectTransform* o,
+                                      GameObject*) { l->gameObject()->SetParent(o->gameObject()); },
+       Rect(-50, -25, 100, 50)},
+      {"under a plain object", [](RectTransform*, RectTransform*, RectTransform* l, RectTransform*,
+                                  GameObject* p) { l->gameObject()->SetParent(p); },
+       Rect()},
+      {"the plain object given a rect", [](RectTransform*, RectTransform*, RectTransform*, RectTransform*,
+                                           GameObject* p) { p->AddComponent<RectTransform>(); },
+       Rect(-50, -50, 100, 100)},
+      {"that rect destroyed", [](RectTransform*, RectTransform*, RectTransform*, RectTransform*, GameObject* p) {
+         engine::Object::Destroy(p->GetComponent<RectTransform>());
+       },
+       Rect()},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Read first, so that the change lands on kept rects.
+    (void)leaf->rect();
+    (void)leaf->anchoredPosition();
+    step.change(top, middle, leaf, other, plain);
+    EXPECT_EQ(leaf->parentRect(), step.parentRect);
+    // The leaf's own rect is its size: point anchors.
+    EXPECT_EQ(leaf->rect(), Rect(-5, -5, 10, 10));
+    // The anchored position is taken against the rect read now.
+    const Vector3 local = leaf->transform().localPosition;
+    const Vector2 reference = step.parentRect.min() + Vector2::Scale(step.parentRect.size(), {0.5f, 0.5f});
+    ExpectVec(leaf->anchoredPosition(), Vector2(local.x, local.y) - reference, "anchored against the new parent");
+  }
+}
+
 TEST_F(RectTransformTest, WorldCornersAndSetParentUnderARotatedScaledParent) {
   RectTransform* parent = MakeRect("Parent", nullptr, {400, 300});
   parent->transform().localPosition = {1000, 500, 0};
