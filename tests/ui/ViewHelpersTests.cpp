@@ -226,8 +226,12 @@ TEST_F(LinePolygonTest, EachCornerOfALongStripIsTheCornerOfItsOwnThreePoints) {
     corner->Flush();
     const auto& own = MeshOf(*corner)->vertices();
     EXPECT_TRUE(SameBits(strip[2 * k], own[2]) && SameBits(strip[2 * k + 1], own[3])) << "corner " << k;
-    if (k == 1) EXPECT_TRUE(SameBits(strip[0], own[0]) && SameBits(strip[1], own[1]));
-    if (k + 2 == n) EXPECT_TRUE(SameBits(strip[2 * n - 2], own[4]) && SameBits(strip[2 * n - 1], own[5]));
+    if (k == 1) {
+      EXPECT_TRUE(SameBits(strip[0], own[0]) && SameBits(strip[1], own[1]));
+    }
+    if (k + 2 == n) {
+      EXPECT_TRUE(SameBits(strip[2 * n - 2], own[4]) && SameBits(strip[2 * n - 1], own[5]));
+    }
   }
 }
 
