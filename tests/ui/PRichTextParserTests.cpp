@@ -233,6 +233,25 @@ TEST(PRichTextParser, EachMarkupGivesItsTextTagsAndPreloads) {
   }
 }
 
+// The scan's result against what the regular expression passes give, stopping
+// at the first text or mask that differs (what follows would only repeat it).
+void ExpectOracleResult(const PRichTextParseResult& result, const support::RichTextOracleResult& expected) {
+  ASSERT_EQ(result.parsedText(), expected.parsedText);
+  for (std::size_t i = 0; i < result.size(); ++i) ASSERT_EQ(result.maskValueAt(i), expected.mask[i]) << "at " << i;
+  ASSERT_EQ(result.paramCount(), expected.params.size());
+  std::size_t i = 0;
+  for (const auto& [position, value] : expected.params) {
+    EXPECT_EQ(result.paramPositionAt(i), position);
+    EXPECT_EQ(result.paramAt(i), value);
+    ++i;
+  }
+  ASSERT_EQ(result.preloadCount(), expected.preloads.size());
+  for (std::size_t k = 0; k < result.preloadCount(); ++k) {
+    EXPECT_EQ(result.preloadAt(k).key, expected.preloads[k].first);
+    EXPECT_EQ(result.preloadAt(k).kind, expected.preloads[k].second);
+  }
+}
+
 TEST(PRichTextParser, EveryRowAgreesWithTheRegularExpressionPasses) {
   const support::RichTextOracle oracle;
   PRichTextParseResult result;
@@ -240,21 +259,7 @@ TEST(PRichTextParser, EveryRowAgreesWithTheRegularExpressionPasses) {
     SCOPED_TRACE(row.says);
     const std::u16string units = Units(row.markup);
     P::Parse(units, row.enableRichText, result);
-    const support::RichTextOracleResult expected = oracle.Parse(units, row.enableRichText);
-    ASSERT_EQ(result.parsedText(), expected.parsedText);
-    for (std::size_t i = 0; i < result.size(); ++i) EXPECT_EQ(result.maskValueAt(i), expected.mask[i]) << "at " << i;
-    ASSERT_EQ(result.paramCount(), expected.params.size());
-    std::size_t i = 0;
-    for (const auto& [position, value] : expected.params) {
-      EXPECT_EQ(result.paramPositionAt(i), position);
-      EXPECT_EQ(result.paramAt(i), value);
-      ++i;
-    }
-    ASSERT_EQ(result.preloadCount(), expected.preloads.size());
-    for (std::size_t k = 0; k < result.preloadCount(); ++k) {
-      EXPECT_EQ(result.preloadAt(k).key, expected.preloads[k].first);
-      EXPECT_EQ(result.preloadAt(k).kind, expected.preloads[k].second);
-    }
+    ExpectOracleResult(result, oracle.Parse(units, row.enableRichText));
   }
 }
 
@@ -278,21 +283,8 @@ TEST(PRichTextParser, ALongTextAgreesWithThePassesWhereverItsTagsFall) {
         text = std::u16string_view(result.parsedText()).substr(0, units.size());
       }
       P::Parse(text, true, result);
-      const support::RichTextOracleResult expected = oracle.Parse(units, true);
-      ASSERT_EQ(result.parsedText(), expected.parsedText);
-      for (std::size_t i = 0; i < result.size(); ++i) ASSERT_EQ(result.maskValueAt(i), expected.mask[i]) << "at " << i;
-      ASSERT_EQ(result.paramCount(), expected.params.size());
-      std::size_t i = 0;
-      for (const auto& [position, value] : expected.params) {
-        EXPECT_EQ(result.paramPositionAt(i), position);
-        EXPECT_EQ(result.paramAt(i), value);
-        ++i;
-      }
-      ASSERT_EQ(result.preloadCount(), expected.preloads.size());
-      for (std::size_t k = 0; k < result.preloadCount(); ++k) {
-        EXPECT_EQ(result.preloadAt(k).key, expected.preloads[k].first);
-        EXPECT_EQ(result.preloadAt(k).kind, expected.preloads[k].second);
-      }
+      ExpectOracleResult(result, oracle.Parse(units, true));
+      if (HasFatalFailure()) return;
     }
   }
 }

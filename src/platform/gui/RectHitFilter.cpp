@@ -70,22 +70,24 @@ void CopyPose(const engine::Transform& t, unsigned char* out) {
          reinterpret_cast<const unsigned char*>(&t.localScale) == at + 28;
 }
 
+// Whether a pose laid in a row is the kept one, byte for byte.
+[[gnu::always_inline]] inline bool SamePoseBytes(const unsigned char* at, const unsigned char* kept) {
+  Lanes a, b, c, d;
+  std::uint64_t e, f;
+  std::memcpy(&a, at, 16);
+  std::memcpy(&b, kept, 16);
+  std::memcpy(&c, at + 16, 16);
+  std::memcpy(&d, kept + 16, 16);
+  std::memcpy(&e, at + 32, 8);
+  std::memcpy(&f, kept + 32, 8);
+  const Lanes differ = (a ^ b) | (c ^ d);
+  return (differ[0] | differ[1] | (e ^ f)) == 0;
+}
+
 // Whether the pose is the kept one bit for bit (a signed zero or a NaN
 // written over itself is no change, -0 for 0 is one).
 [[gnu::always_inline]] inline bool SamePose(const engine::Transform& t, const unsigned char* kept) {
-  const auto* at = reinterpret_cast<const unsigned char*>(&t.localPosition);
-  if (PoseInARow(t)) {
-    Lanes a, b, c, d;
-    std::uint64_t e, f;
-    std::memcpy(&a, at, 16);
-    std::memcpy(&b, kept, 16);
-    std::memcpy(&c, at + 16, 16);
-    std::memcpy(&d, kept + 16, 16);
-    std::memcpy(&e, at + 32, 8);
-    std::memcpy(&f, kept + 32, 8);
-    const Lanes differ = (a ^ b) | (c ^ d);
-    return (differ[0] | differ[1] | (e ^ f)) == 0;
-  }
+  if (PoseInARow(t)) return SamePoseBytes(reinterpret_cast<const unsigned char*>(&t.localPosition), kept);
   unsigned char now[kPoseSize];
   CopyPose(t, now);
   return std::memcmp(now, kept, kPoseSize) == 0;
@@ -112,21 +114,12 @@ void CopyPose(const engine::Transform& t, unsigned char* out) {
   const int beyond = _mm_movemask_ps(_mm_cmplt_ps(point, _mm_load_ps(lows)));
   return (same == 0xF) & (zBits == planeBits) & (beyond != 0);
 #else
-  Lanes a, b, c, d;
-  std::uint64_t e, f;
-  std::memcpy(&a, pose, 16);
-  std::memcpy(&b, kept, 16);
-  std::memcpy(&c, pose + 16, 16);
-  std::memcpy(&d, kept + 16, 16);
-  std::memcpy(&e, pose + 32, 8);
-  std::memcpy(&f, kept + 32, 8);
-  const Lanes differ = (a ^ b) | (c ^ d);
   Four bounds;
   std::memcpy(&bounds, lows, 16);
   const FourMask beyond = point < bounds;
   Lanes any;
   std::memcpy(&any, &beyond, 16);
-  return ((differ[0] | differ[1] | (e ^ f)) == 0) & (zBits == planeBits) & ((any[0] | any[1]) != 0);
+  return SamePoseBytes(pose, kept) & (zBits == planeBits) & ((any[0] | any[1]) != 0);
 #endif
 }
 
