@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ContentFile.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
@@ -157,16 +158,7 @@ void BM_FlickerSixRenderers(benchmark::State& state) {
 }
 BENCHMARK(BM_FlickerSixRenderers);
 
-template <class T>
-T ReadContent(const std::string& address) {
-  const std::string path = std::string(CLIENT_CONTENT_DIR) + "/" + address;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  res::ScriptableContent<T> content;
-  if (!in || !fw::AssetReader::ReadRecord(address, text.str(), content)) throw std::runtime_error(path + " does not read");
-  return content.data;
-}
+using bench::ReadContent;
 
 // The long battle's field and fighters (50 a camp, a third of them archers,
 // each with its skills) from the sample content, presented or headless: a

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "ContentFile.h"
 #include "battle/agents/AbilityManager.h"
 #include "battle/agents/AgentEntity.h"
 #include "battle/agents/AgentManager.h"
@@ -60,18 +61,7 @@ constexpr int kCommandEvery = 300;
 // other means a change reached the simulation.
 constexpr std::uint64_t kDefaultFingerprint = 0x366f1e01dde71873ull;
 
-// A content file's `data`, read as the battle host reads it; a file that does
-// not read stops the benchmark.
-template <class T>
-T ReadContent(const std::string& address) {
-  const std::string path = std::string(CLIENT_CONTENT_DIR) + "/" + address;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  res::ScriptableContent<T> content;
-  if (!in || !fw::AssetReader::ReadRecord(address, text.str(), content)) throw std::runtime_error(path + " does not read");
-  return content.data;
-}
+using bench::ReadContent;
 
 using AbilityRef = fw::AssetRef<ReleasableAbilityConfigAsset>;
 
