@@ -59,6 +59,13 @@ constexpr std::array<Pattern, 18> kPatterns{{
     {u"</d>", Parser::RICHTEXT_DELETE_LINE_END, Shape::Whole, -1},
 }};
 
+// The index of the tag of an opening.
+constexpr std::size_t Tag(std::u16string_view opening) {
+  std::size_t p = 0;
+  while (p < kPatterns.size() && kPatterns[p].opening != opening) ++p;
+  return p;
+}
+
 constexpr std::array<std::u16string_view, 4> kPictureFormats{emotePngPathFormat, animEmotePrefabPathFormat,
                                                              cIconPngPathFormat, std::u16string_view()};
 
@@ -77,19 +84,31 @@ constexpr std::array<KeyFormat, 4> kKeyFormats{SplitFormat(kPictureFormats[0]), 
 constexpr std::array<std::int32_t, 4> kPictureKinds{Parser::RICHTEXT_EMOTE_BASE, Parser::RICHTEXT_ANIM_EMOTE_BASE,
                                                     Parser::RICHTEXT_CICON_BASE, Parser::RICHTEXT_RES_PATH_BASE};
 
-// Whether `text` holds `literal` at `at`. The standard comparison of char16_t
-// orders unit by unit; equality alone is what every check here needs.
-bool HasAt(std::u16string_view text, std::size_t at, std::u16string_view literal) {
-  if (text.size() - at < literal.size()) return false;
-  const char16_t* units = text.data() + at;
-  for (std::size_t k = 0; k < literal.size(); ++k) {
-    if (units[k] != literal[k]) return false;
+// Two picture kinds whose formats differ inside both prefixes or both
+// suffixes never make the same key: only a path used as it stands can equal
+// a key of another kind.
+constexpr bool NeverEqual(const KeyFormat& a, const KeyFormat& b) {
+  for (std::size_t k = 0; k < a.before.size() && k < b.before.size(); ++k) {
+    if (a.before[k] != b.before[k]) return true;
   }
-  return true;
+  for (std::size_t k = 1; k <= a.after.size() && k <= b.after.size(); ++k) {
+    if (a.after[a.after.size() - k] != b.after[b.after.size() - k]) return true;
+  }
+  return false;
 }
+static_assert(NeverEqual(kKeyFormats[kEmotePicture], kKeyFormats[kDemotePicture]) &&
+              NeverEqual(kKeyFormats[kEmotePicture], kKeyFormats[kIconPicture]) &&
+              NeverEqual(kKeyFormats[kDemotePicture], kKeyFormats[kIconPicture]));
+static_assert(kKeyFormats[kResPicture].before.empty() && kKeyFormats[kResPicture].after.empty());
 
-bool SameUnits(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+// The tags whose match may hold another "<": only their own next match needs
+// to know where the last one ended. Every other tag's match holds no "<" but
+// its first unit, so no later opening can fall inside it.
+constexpr bool IsLazy(const Pattern& p) { return p.shape == Shape::Quoted || p.shape == Shape::Link; }
+constexpr std::size_t kLazyTags = static_cast<std::size_t>(std::ranges::count_if(kPatterns, IsLazy));
+// The index of a lazy tag among the lazy tags.
+constexpr std::size_t LazySlot(std::size_t pattern) {
+  return static_cast<std::size_t>(std::count_if(kPatterns.begin(), kPatterns.begin() + pattern, IsLazy));
 }
 
 constexpr std::array<bool, 128> kHexDigits = [] {
@@ -104,144 +123,11 @@ bool IsHex(char16_t c) { return c < kHexDigits.size() && kHexDigits[c]; }
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
-std::size_t HexRun(std::u16string_view text, std::size_t from, std::size_t most) {
-  const std::size_t limit = std::min(most, text.size() - std::min(from, text.size()));
-  const char16_t* units = text.data() + from;
-  std::size_t n = 0;
-  while (n < limit && IsHex(units[n])) ++n;
-  return n;
-}
-
-struct Match {
-  std::size_t length = 0;  // 0: no match
-  std::size_t groupBegin = 0;
-  std::size_t groupLength = 0;
-  // For a lazy run that met a line break: no start of the same tag before
-  // this position can match either, since its run would end at the same break.
-  std::size_t failsBefore = 0;
-};
-
-// A run of one or more units, none a line break, ending before the first
-// `closing` that follows it.
-// The first unit at or after `from` that is "\n" or `stop`; the text's size
-// when there is none. Eight units at a time where SSE2 is there.
-std::size_t FindBreakOr(std::u16string_view text, std::size_t from, char16_t stop) {
-  std::size_t i = from;
-#if defined(__SSE2__)
-  const __m128i breaks = _mm_set1_epi16(static_cast<short>(u'\n'));
-  const __m128i stops = _mm_set1_epi16(static_cast<short>(stop));
-  for (; i + 8 <= text.size(); i += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, breaks), _mm_cmpeq_epi16(units, stops));
-    const int bits = _mm_movemask_epi8(hits);
-    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(bits)) / 2);
-  }
-#endif
-  for (; i < text.size(); ++i) {
-    if (text[i] == u'\n' || text[i] == stop) return i;
-  }
-  return text.size();
-}
-
-// The closing is one unit (`>`) or two (`">`).
-// In line, as TryMatch: a match handed back through memory was read back in
-// wider pieces than it was written, which stalls each tag's record.
-[[gnu::always_inline]] inline Match LazyRun(std::u16string_view text, std::size_t start, std::size_t groupBegin,
-                                            std::u16string_view closing) {
-  const char16_t first = closing[0];
-  const bool pair = closing.size() == 2;
-  const std::size_t n = text.size();
-  if (groupBegin < n && text[groupBegin] == u'\n') return Match{0, 0, 0, groupBegin};
-  for (std::size_t j = FindBreakOr(text, groupBegin + 1, first); j < n; j = FindBreakOr(text, j + 1, first)) {
-    if (text[j] == u'\n') return Match{0, 0, 0, j};
-    if (!pair || (j + 1 < n && text[j + 1] == closing[1])) {
-      return Match{j + closing.size() - start, groupBegin, j - groupBegin, 0};
-    }
-  }
-  return Match{0, 0, 0, n};
-}
-
-[[gnu::always_inline]] inline Match TryMatch(const Pattern& p, std::u16string_view text, std::size_t start) {
-  const std::size_t body = start + p.opening.size();
-  // Most tags are their opening alone: a test, before the jump by shape.
-  if (p.shape == Shape::Whole) return Match{p.opening.size(), start, p.opening.size(), 0};
-  switch (p.shape) {
-    case Shape::Whole:  // taken above
-      break;
-    case Shape::Quoted:
-      return LazyRun(text, start, body, u"\">");
-    case Shape::Link:
-      return LazyRun(text, start, body, u">");
-    case Shape::Color: {
-      // The eight-digit form is tried first, as the alternation is written.
-      const std::size_t hex = HexRun(text, body, 16);
-      for (std::size_t digits : {std::size_t{8}, std::size_t{16}}) {
-        if (hex >= digits && body + digits < text.size() && text[body + digits] == u'>') {
-          return Match{p.opening.size() + digits + 1, body, digits, 0};
-        }
-      }
-      return Match{};
-    }
-    case Shape::Digits: {
-      std::size_t digits = 0;
-      while (body + digits < text.size() && IsDigit(text[body + digits])) ++digits;
-      if (digits == 0 || body + digits >= text.size() || text[body + digits] != u'>') return Match{};
-      return Match{p.opening.size() + digits + 1, body, digits, 0};
-    }
-  }
-  return Match{};
-}
-
-// At most one pattern opens at any unit: no opening is a prefix of another.
-// The units after "<" pick the one candidate (indices into kPatterns).
-int CandidateAt(std::u16string_view rest) {
-  if (rest.size() < 4) return -1;  // no tag is shorter than three units plus the final "\n"
-  switch (rest[1]) {
-    case u'e': return 0;
-    case u'd': return rest[2] == u'e' ? 1 : 16;
-    case u'i': return rest[2] == u'c' ? 2 : 12;
-    case u'r': return 3;
-    case u'c': return 4;
-    case u'u': return rest[2] == u'r' ? 5 : 6;
-    case u'b': return 10;
-    case u's': return 14;
-    case u'/':
-      switch (rest[2]) {
-        case u'u': return rest[3] == u'r' ? 7 : 9;
-        case u'c': return 8;
-        case u'b': return 11;
-        case u'i': return 13;
-        case u's': return 15;
-        case u'd': return 17;
-        default: return -1;
-      }
-    default: return -1;
-  }
-}
-
-// Each opening as up to eight units in two 64-bit words (the lanes beyond
-// its length masked off) and a ninth unit, so that checking one at a unit is
-// a few word compares rather than a loop.
-struct OpeningWords {
-  std::uint64_t words[2] = {0, 0};
-  std::uint64_t masks[2] = {0, 0};
-  char16_t ninth = 0;
-};
-
-constexpr std::array<OpeningWords, kPatterns.size()> kOpeningWords = [] {
-  std::array<OpeningWords, kPatterns.size()> all{};
-  for (std::size_t p = 0; p < kPatterns.size(); ++p) {
-    const std::u16string_view opening = kPatterns[p].opening;
-    for (std::size_t k = 0; k < opening.size() && k < 8; ++k) {
-      // Lanes in memory order: little-endian, the first unit lowest.
-      all[p].words[k / 4] |= static_cast<std::uint64_t>(opening[k]) << (16 * (k % 4));
-      all[p].masks[k / 4] |= std::uint64_t{0xFFFF} << (16 * (k % 4));
-    }
-    if (opening.size() > 8) all[p].ninth = opening[8];
-  }
-  return all;
-}();
-static_assert(std::ranges::all_of(kPatterns, [](const Pattern& p) { return p.opening.size() <= 9; }));
+// The scans below lean on the parsed text's last unit: it is "\n", which no
+// opening, digit, hex digit or closing holds, so a unit-by-unit scan stops on
+// it at the latest and needs no bounds check. Only the reads of eight units
+// at once need room, which the openings far enough from the end have.
+constexpr std::size_t kRoom = 32;
 
 std::uint64_t LoadFourUnits(const char16_t* units) {
   std::uint64_t word;
@@ -249,38 +135,111 @@ std::uint64_t LoadFourUnits(const char16_t* units) {
   return word;
 }
 
-int PatternAt(std::u16string_view text, std::size_t i) {
-  const int p = CandidateAt(text.substr(i));
-  if (p < 0) return -1;
-  const auto index = static_cast<std::size_t>(p);
-  const std::u16string_view opening = kPatterns[index].opening;
-  const std::size_t room = text.size() - i;
-  if (room < opening.size()) return -1;
-  if (std::endian::native != std::endian::little || room < 9) return HasAt(text, i, opening) ? p : -1;
-  const OpeningWords& w = kOpeningWords[index];
-  const char16_t* units = text.data() + i;
-  const std::uint64_t differ = ((LoadFourUnits(units) ^ w.words[0]) & w.masks[0]) |
-                               ((LoadFourUnits(units + 4) ^ w.words[1]) & w.masks[1]);
-  if (differ != 0 || (opening.size() > 8 && units[8] != w.ninth)) return -1;
-  return p;
+// Up to four units of an opening from `from` on as one word, lanes in memory
+// order (the first unit lowest); or, as `mask`, the lanes they fill.
+constexpr std::uint64_t OpeningWord(std::u16string_view opening, std::size_t from, bool mask) {
+  std::uint64_t w = 0;
+  for (std::size_t k = from; k < opening.size() && k < from + 4; ++k) {
+    w |= (mask ? std::uint64_t{0xFFFF} : std::uint64_t{opening[k]}) << (16 * (k - from));
+  }
+  return w;
 }
 
-// The text with a "\n" at the end and, with markup on, every "<r>" as "\n";
-// notes where each other "<" lands: only there can a tag begin. The text is
-// copied whole and then closed up in place behind the first "<r>", so that a
-// text without line-break tags costs one copy and one search.
-void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u16string& out,
-                          std::vector<std::size_t>& openings) {
-  openings.clear();
-  if (!enableRichText) {
-    out.assign(text);
-    out += u'\n';
-    return;
+// Whether pattern P's opening stands at `units`: word compares where there is
+// room (lanes beyond the opening masked off), else unit by unit.
+template <std::size_t P, bool Roomy>
+[[gnu::always_inline]] inline bool OpensAt(const char16_t* units) {
+  constexpr std::u16string_view opening = kPatterns[P].opening;
+  if constexpr (Roomy && std::endian::native == std::endian::little) {
+    static_assert(opening.size() <= 9);
+    constexpr std::uint64_t word0 = OpeningWord(opening, 0, false), mask0 = OpeningWord(opening, 0, true);
+    constexpr std::uint64_t word1 = OpeningWord(opening, 4, false), mask1 = OpeningWord(opening, 4, true);
+    std::uint64_t differ = (LoadFourUnits(units) ^ word0) & mask0;
+    if constexpr (opening.size() > 4) differ |= (LoadFourUnits(units + 4) ^ word1) & mask1;
+    if constexpr (opening.size() > 8) differ |= units[8] ^ opening[8];
+    return differ == 0;
+  } else {
+    for (std::size_t k = 0; k < opening.size(); ++k) {
+      if (units[k] != opening[k]) return false;
+    }
+    return true;
   }
+}
+
+#if defined(__SSE2__)
+// The bits of the units among eight that equal `c`, two bits per unit.
+inline unsigned EqualBits(__m128i units, char16_t c) {
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c)))));
+}
+#endif
+
+// The first unit at or after `from` that is "\n" or `stop`; the text's last
+// unit at the latest.
+[[gnu::always_inline]] inline std::size_t FindBreakOr(const char16_t* units, std::size_t size, std::size_t from,
+                                                      char16_t stop) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 8 <= size; i += 8) {
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+    const unsigned bits = EqualBits(eight, u'\n') | EqualBits(eight, stop);
+    if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits) / 2);
+  }
+#else
+  (void)size;
+#endif
+  while (units[i] != u'\n' && units[i] != stop) ++i;
+  return i;
+}
+
+// Whether the eight units at `units` are all hex digits.
+template <bool Roomy>
+[[gnu::always_inline]] inline bool EightHex(const char16_t* units) {
+#if defined(__SSE2__)
+  if constexpr (Roomy) {
+    // Unsigned: a unit is a digit when its distance above "0" is at most 9,
+    // a letter when its lower-case distance above "a" is at most 5 (setting
+    // the case bit maps no other unit into a to f).
+    const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i digit = _mm_subs_epu16(_mm_sub_epi16(eight, _mm_set1_epi16(u'0')), _mm_set1_epi16(9));
+    const __m128i lower = _mm_or_si128(eight, _mm_set1_epi16(0x20));
+    const __m128i letter = _mm_subs_epu16(_mm_sub_epi16(lower, _mm_set1_epi16(u'a')), _mm_set1_epi16(5));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hex = _mm_or_si128(_mm_cmpeq_epi16(digit, zero), _mm_cmpeq_epi16(letter, zero));
+    return _mm_movemask_epi8(hex) == 0xFFFF;
+  }
+#endif
+  for (std::size_t k = 0; k < 8; ++k) {
+    if (!IsHex(units[k])) return false;
+  }
+  return true;
+}
+
+// Keys and parameters are a few units long: compared in line, four units
+// at a time, rather than through a call sized for long blocks.
+[[gnu::always_inline]] inline bool SameUnits(const char16_t* a, const char16_t* b, std::size_t n) {
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    if (LoadFourUnits(a + k) != LoadFourUnits(b + k)) return false;
+  }
+  for (; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && SameUnits(a.data(), b.data(), a.size());
+}
+
+// Copies `text` and a final "\n" into `out` and notes where each "<" lands in
+// `openings` (as long as the text at least); returns how many there are.
+std::size_t CopyNotingOpenings(std::u16string_view text, std::u16string& out, std::size_t* openings) {
   const std::size_t n = text.size() + 1;
   // Every unit is written below: only the size has to be right. A text that
   // is this result's own is copied first (the copy below then stays in place).
-  const bool own = !out.empty() && text.data() >= out.data() && text.data() < out.data() + out.size();
+  const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+  const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+  const bool own = !out.empty() && at >= begin && at < begin + out.size() * sizeof(char16_t);
   if (own) {
     out.assign(text);
     out += u'\n';
@@ -289,49 +248,56 @@ void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u1
   }
   char16_t* units = out.data();
   const char16_t* from = own ? units : text.data();
-  // The copy notes each "<" and whether one opens a "<r>".
-  bool lineBreaks = false;
+  std::size_t* noted = openings;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Sixteen units at a time, each "<" of a block taken from its bits.
-  const __m128i lt = _mm_set1_epi16(static_cast<short>(u'<'));
+  // Sixteen units at a time as sixteen bytes: saturated to a byte, a unit is
+  // "<" only where it was "<".
+  const __m128i lt = _mm_set1_epi8('<');
   const auto block = [&](std::size_t at) {
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at), low);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(units + at + 8), high);
-    return static_cast<std::uint64_t>(static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, lt), _mm_cmpeq_epi16(high, lt)))));
+    return _mm_cmpeq_epi8(_mm_packus_epi16(low, high), lt);
   };
-  // Four blocks before one test: where tags cluster, a test per block
-  // guesses wrong at most blocks; per 64 units it guesses right.
+  const auto bits = [](__m128i hits) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+  };
+  // Four blocks before one test: most runs of 64 units hold no "<" at all,
+  // and where tags cluster, a test per block would guess wrong at most blocks.
   for (; i + 64 <= text.size(); i += 64) {
-    std::uint64_t bits = block(i) | block(i + 16) << 16 | block(i + 32) << 32 | block(i + 48) << 48;
-    for (; bits != 0; bits &= bits - 1) openings.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
+    const __m128i a = block(i), b = block(i + 16), c = block(i + 32), d = block(i + 48);
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+    for (std::uint64_t all = bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48; all != 0; all &= all - 1) {
+      *noted++ = i + static_cast<std::size_t>(std::countr_zero(all));
+    }
   }
   for (; i + 16 <= text.size(); i += 16) {
-    for (std::uint64_t bits = block(i); bits != 0; bits &= bits - 1) {
-      openings.push_back(i + static_cast<std::size_t>(std::countr_zero(bits)));
+    for (std::uint64_t all = bits(block(i)); all != 0; all &= all - 1) {
+      *noted++ = i + static_cast<std::size_t>(std::countr_zero(all));
     }
   }
 #endif
   for (; i < text.size(); ++i) {
     units[i] = from[i];
-    if (from[i] == u'<') openings.push_back(i);
+    if (from[i] == u'<') *noted++ = i;
   }
   units[n - 1] = u'\n';
-  constexpr std::u16string_view kLineBreak = u"<r>";
-  for (const std::size_t at : openings) {
-    if (n - at >= kLineBreak.size() && units[at + 1] == u'r' && units[at + 2] == u'>') {
-      lineBreaks = true;
-      break;
-    }
-  }
-  if (!lineBreaks) return;
-  // Each "<r>" becomes "\n" and the text closes up behind it; the noted
-  // positions move with it. Everything from `read` on is still the text as given.
+  return static_cast<std::size_t>(noted - openings);
+}
+
+constexpr std::u16string_view kLineBreak = u"<r>";
+
+// Turns each "<r>" into "\n", closing the text up behind it; the noted
+// openings move with it. Returns how many openings are left.
+std::size_t CloseUpLineBreaks(std::u16string& out, std::size_t* openings, std::size_t count) {
+  char16_t* units = out.data();
+  const std::size_t n = out.size();
+  // Everything from `read` on is still the text as copied.
   std::size_t write = 0, read = 0, kept = 0;
-  for (const std::size_t at : openings) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t at = openings[k];
     if (n - at >= kLineBreak.size() && units[at + 1] == u'r' && units[at + 2] == u'>') {
       if (write != read) std::memmove(units + write, units + read, (at - read) * sizeof(char16_t));
       write += at - read;
@@ -341,40 +307,233 @@ void ReplaceLineBreakTags(std::u16string_view text, bool enableRichText, std::u1
       openings[kept++] = at - (read - write);
     }
   }
-  openings.resize(kept);
   std::memmove(units + write, units + read, (n - read) * sizeof(char16_t));
   out.resize(write + (n - read));
-}
-
-// Keys and parameters are a few units long: compared in line, four units
-// at a time, rather than through a call sized for long blocks.
-bool SameUnits(const char16_t* a, const char16_t* b, std::size_t n) {
-  std::size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a + k, sizeof x);
-    std::memcpy(&y, b + k, sizeof y);
-    if (x != y) return false;
-  }
-  for (; k < n; ++k) {
-    if (a[k] != b[k]) return false;
-  }
-  return true;
-}
-
-// Whether `key` holds the units of `before`, `value` and `after` in a row.
-bool HoldsParts(const char16_t* key, std::u16string_view before, std::u16string_view value,
-                std::u16string_view after) {
-  return SameUnits(key, before.data(), before.size()) && SameUnits(key + before.size(), value.data(), value.size()) &&
-         SameUnits(key + before.size() + value.size(), after.data(), after.size());
+  return kept;
 }
 
 }  // namespace
 
+// One pass over the openings of a parsed text. Each opening goes straight to
+// the code of the one tag it may open, where everything about that tag is
+// known at compile time.
+struct PRichTextParser::Scan {
+  using Result = PRichTextParseResult;
+
+  const char16_t* units;
+  std::size_t size;
+  Result::MaskEntry* mask;
+  Result::Param* params;
+  std::array<Result::Span*, 4> pictures{};
+  std::size_t paramCount = 0;
+  std::array<std::size_t, 4> pictureCounts{};
+  // Per lazy tag: no start of it before this unit can match, as its last
+  // match ends there or its run from an earlier start met a line break that
+  // a run from any later start would meet too.
+  std::array<std::size_t, kLazyTags> lazyFrom{};
+
+  explicit Scan(Result& out)
+      : units(out.m_ParsedText.data()),
+        size(out.m_ParsedText.size()),
+        mask(out.m_StrMask.data()),
+        params(out.m_ParamDict.data()) {
+    for (std::size_t kind = 0; kind < pictures.size(); ++kind) pictures[kind] = out.m_PictureParams[kind].data();
+  }
+
+  // The counts of what the scan wrote.
+  void Keep(Result& out) const {
+    out.m_ParamCount = paramCount;
+    for (std::size_t kind = 0; kind < pictures.size(); ++kind) out.m_PictureCounts[kind] = pictureCounts[kind];
+  }
+
+  [[gnu::always_inline]] void Record(std::size_t i, std::int32_t code, std::size_t length, std::size_t groupBegin,
+                                     std::size_t groupLength, int picture) {
+    mask[i] = {code, static_cast<std::int32_t>(length)};
+    Result::Param& param = params[paramCount++];
+    param.position = i;
+    param.text.begin = groupBegin;
+    param.text.length = groupLength;
+    if (picture >= 0) {
+      const auto kind = static_cast<std::size_t>(picture);
+      Result::Span& p = pictures[kind][pictureCounts[kind]++];
+      p.begin = groupBegin;
+      p.length = groupLength;
+    }
+  }
+
+  template <std::size_t P, bool Roomy>
+  [[gnu::always_inline]] void At(std::size_t i) {
+    constexpr Pattern p = kPatterns[P];
+    constexpr std::size_t open = p.opening.size();
+    if (!OpensAt<P, Roomy>(units + i)) return;
+    const std::size_t body = i + open;
+    if constexpr (p.shape == Shape::Whole) {
+      Record(i, p.code, open, i, open, -1);
+    } else if constexpr (p.shape == Shape::Quoted || p.shape == Shape::Link) {
+      // One or more units, none a line break, up to the first closing.
+      constexpr std::size_t slot = LazySlot(P);
+      constexpr bool quoted = p.shape == Shape::Quoted;
+      if (i < lazyFrom[slot]) return;
+      std::size_t j = body;
+      if (units[j] == u'\n') {
+        lazyFrom[slot] = j;
+        return;
+      }
+      for (;;) {
+        j = FindBreakOr(units, size, j + 1, quoted ? u'"' : u'>');
+        if (units[j] == u'\n') {
+          lazyFrom[slot] = j;
+          return;
+        }
+        if (!quoted || units[j + 1] == u'>') break;
+      }
+      const std::size_t end = j + (quoted ? 2 : 1);
+      lazyFrom[slot] = end;
+      Record(i, p.code, end - i, body, j - body, p.picture);
+    } else if constexpr (p.shape == Shape::Color) {
+      // The eight-digit form is tried first, as the alternation is written.
+      std::size_t digits = 0;
+      if (EightHex<Roomy>(units + body)) {
+        if (units[body + 8] == u'>') {
+          digits = 8;
+        } else if (EightHex<Roomy>(units + body + 8) && units[body + 16] == u'>') {
+          digits = 16;
+        }
+      }
+      if (digits != 0) Record(i, p.code, open + digits + 1, body, digits, -1);
+    } else {
+      std::size_t digits = 0;
+      while (IsDigit(units[body + digits])) ++digits;
+      if (digits != 0 && units[body + digits] == u'>') Record(i, p.code, open + digits + 1, body, digits, -1);
+    }
+  }
+
+  // No opening is a prefix of another, so the units after "<" pick the one
+  // tag that may open here. False at a "<r>", which is no tag: the text is
+  // closed up first and scanned again.
+  template <bool Roomy>
+  [[gnu::always_inline]] bool Open(std::size_t i) {
+    const char16_t* at = units + i;
+    switch (at[1]) {
+      case u'e': At<Tag(u"<emote=\""), Roomy>(i); break;
+      case u'd': at[2] == u'e' ? At<Tag(u"<demote=\""), Roomy>(i) : At<Tag(u"<d>"), Roomy>(i); break;
+      case u'i': at[2] == u'c' ? At<Tag(u"<icon=\""), Roomy>(i) : At<Tag(u"<i>"), Roomy>(i); break;
+      case u'r':
+        if (at[2] == u'>') return false;
+        At<Tag(u"<res=\""), Roomy>(i);
+        break;
+      case u'c': At<Tag(u"<color="), Roomy>(i); break;
+      case u'u': at[2] == u'r' ? At<Tag(u"<url="), Roomy>(i) : At<Tag(u"<u>"), Roomy>(i); break;
+      case u'b': At<Tag(u"<b>"), Roomy>(i); break;
+      case u's': At<Tag(u"<size="), Roomy>(i); break;
+      case u'/':
+        switch (at[2]) {
+          case u'u': at[3] == u'r' ? At<Tag(u"</url>"), Roomy>(i) : At<Tag(u"</u>"), Roomy>(i); break;
+          case u'c': At<Tag(u"</color>"), Roomy>(i); break;
+          case u'b': At<Tag(u"</b>"), Roomy>(i); break;
+          case u'i': At<Tag(u"</i>"), Roomy>(i); break;
+          case u's': At<Tag(u"</size>"), Roomy>(i); break;
+          case u'd': At<Tag(u"</d>"), Roomy>(i); break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    return true;
+  }
+
+  // False at the first "<r>".
+  bool Run(const std::size_t* openings, std::size_t count) {
+    // The openings far enough from the end, then the few near it.
+    std::size_t roomy = count;
+    while (roomy > 0 && size - openings[roomy - 1] < kRoom) --roomy;
+    std::size_t k = 0;
+    for (; k < roomy; ++k) {
+      if (!Open<true>(openings[k])) return false;
+    }
+    for (; k < count; ++k) {
+      // No tag, nor a "<r>", fits in fewer units than three and the final "\n".
+      if (size - openings[k] < 4) break;
+      if (!Open<false>(openings[k])) return false;
+    }
+    return true;
+  }
+
+  // Enters the pictures' keys of kind K, each once, in text order.
+  template <int K>
+  [[gnu::always_inline]] static void EnterKeys(Result& out, std::size_t& used) {
+    const char16_t* parsed = out.m_ParsedText.data();
+    constexpr KeyFormat format = kKeyFormats[K];
+    Result::Key* keys = out.m_PreLoadAssetDic.data();
+    std::size_t count = out.m_PreloadCount;
+    const std::size_t first = count;
+    const Result::Span* pictures = out.m_PictureParams[K].data();
+    for (std::size_t k = 0; k < out.m_PictureCounts[K]; ++k) {
+      const Result::Span span = pictures[k];
+      const char16_t* value = parsed + span.begin;
+      bool known = false;
+      if constexpr (K != kResPicture) {
+        // Only a key of its own kind can be the same.
+        for (std::size_t e = first; e < count && !known; ++e) {
+          known = keys[e].param.length == span.length && SameUnits(parsed + keys[e].param.begin, value, span.length);
+        }
+      } else {
+        for (std::size_t e = 0; e < count && !known; ++e) {
+          if (keys[e].text.length != span.length) continue;
+          const char16_t* units = keys[e].inParsedText ? parsed : out.m_KeyUnits.data();
+          known = SameUnits(units + keys[e].text.begin, value, span.length);
+        }
+      }
+      if (known) continue;
+      Result::Key& key = keys[count++];
+      key.param = span;
+      key.kind = kPictureKinds[K];
+      key.inParsedText = K == kResPicture;
+      if constexpr (K == kResPicture) {
+        key.text = span;
+      } else {
+        const std::size_t length = format.before.size() + span.length + format.after.size();
+        char16_t* to = out.m_KeyUnits.data() + used;
+        std::memcpy(to, format.before.data(), format.before.size() * sizeof(char16_t));
+        std::memcpy(to + format.before.size(), value, span.length * sizeof(char16_t));
+        std::memcpy(to + format.before.size() + span.length, format.after.data(),
+                    format.after.size() * sizeof(char16_t));
+        key.text = {used, length};
+        used += length;
+      }
+    }
+    out.m_PreloadCount = count;
+  }
+
+  // Keys are entered kind by kind, so that a picture path equal to an emote's
+  // key keeps the emote's kind wherever it stands in the text.
+  static void EnterKeys(Result& out) {
+    std::size_t pictures = 0, most = 0;
+    for (std::size_t kind = 0; kind < kKeyFormats.size(); ++kind) {
+      const KeyFormat& format = kKeyFormats[kind];
+      pictures += out.m_PictureCounts[kind];
+      if (kind == kResPicture) break;  // its keys stay in the parsed text
+      for (std::size_t k = 0; k < out.m_PictureCounts[kind]; ++k) {
+        most += format.before.size() + out.m_PictureParams[kind][k].length + format.after.size();
+      }
+    }
+    if (pictures == 0) return;
+    // Only grown: each key's span says where it lies.
+    if (out.m_KeyUnits.size() < most) out.m_KeyUnits.resize(most);
+    if (out.m_PreLoadAssetDic.size() < pictures) out.m_PreLoadAssetDic.resize(pictures);
+    std::size_t used = 0;
+    EnterKeys<kEmotePicture>(out, used);
+    EnterKeys<kDemotePicture>(out, used);
+    EnterKeys<kIconPicture>(out, used);
+    EnterKeys<kResPicture>(out, used);
+  }
+};
+
 std::optional<std::u16string_view> PRichTextParseResult::param(std::size_t position) const {
-  const auto it = std::lower_bound(m_ParamDict.begin(), m_ParamDict.end(), position,
+  const auto end = m_ParamDict.begin() + static_cast<std::ptrdiff_t>(m_ParamCount);
+  const auto it = std::lower_bound(m_ParamDict.begin(), end, position,
                                    [](const Param& p, std::size_t pos) { return p.position < pos; });
-  if (it == m_ParamDict.end() || it->position != position) return std::nullopt;
+  if (it == end || it->position != position) return std::nullopt;
   return std::u16string_view(m_ParsedText).substr(it->text.begin, it->text.length);
 }
 
@@ -384,104 +543,64 @@ std::u16string_view PRichTextParseResult::paramAt(std::size_t i) const {
 
 PRichTextParseResult::Preload PRichTextParseResult::preloadAt(std::size_t i) const {
   const Key& k = m_PreLoadAssetDic[i];
-  return Preload{std::u16string_view(m_KeyUnits).substr(k.text.begin, k.text.length), k.kind};
+  const std::u16string_view units = k.inParsedText ? std::u16string_view(m_ParsedText) : m_KeyUnits;
+  return Preload{units.substr(k.text.begin, k.text.length), k.kind};
 }
 
 std::optional<std::int32_t> PRichTextParseResult::preloadKind(std::u16string_view key) const {
-  for (const Key& entry : m_PreLoadAssetDic) {
-    if (entry.text.length == key.size() && SameUnits({m_KeyUnits.data() + entry.text.begin, entry.text.length}, key))
-      return entry.kind;
+  for (std::size_t i = 0; i < m_PreloadCount; ++i) {
+    if (SameUnits(preloadAt(i).key, key)) return m_PreLoadAssetDic[i].kind;
   }
   return std::nullopt;
 }
 
-// Keys are entered kind by kind, so that a picture path equal to an emote's
-// key keeps the emote's kind wherever it stands in the text. A key is
-// checked against those entered before it is written: one of its own kind
-// differs from it only in its parameter.
-void PRichTextParser::EnterKeys(PRichTextParseResult& out) {
-  const std::u16string_view parsed = out.m_ParsedText;
-  std::size_t most = 0;
-  for (std::size_t picture = 0; picture < kKeyFormats.size(); ++picture) {
-    const KeyFormat& format = kKeyFormats[picture];
-    for (const auto& span : out.m_PictureParams[picture]) {
-      most += format.before.size() + span.length + format.after.size();
-    }
-  }
-  // Only grown: each key's span says where it lies.
-  if (out.m_KeyUnits.size() < most) out.m_KeyUnits.resize(most);
-  char16_t* keys = out.m_KeyUnits.data();
-  std::size_t used = 0;
-  for (int picture : {kEmotePicture, kDemotePicture, kIconPicture, kResPicture}) {
-    const KeyFormat& format = kKeyFormats[static_cast<std::size_t>(picture)];
-    const std::int32_t kind = kPictureKinds[static_cast<std::size_t>(picture)];
-    for (const auto& span : out.m_PictureParams[picture]) {
-      const std::u16string_view value = parsed.substr(span.begin, span.length);
-      const std::size_t length = format.before.size() + value.size() + format.after.size();
-      bool known = false;
-      for (const auto& entry : out.m_PreLoadAssetDic) {
-        if (entry.text.length != length) continue;
-        const char16_t* key = keys + entry.text.begin;
-        known = entry.kind == kind ? SameUnits(key + format.before.size(), value.data(), value.size())
-                                   : HoldsParts(key, format.before, value, format.after);
-        if (known) break;
-      }
-      if (known) continue;
-      std::copy(format.before.begin(), format.before.end(), keys + used);
-      std::copy(value.begin(), value.end(), keys + used + format.before.size());
-      std::copy(format.after.begin(), format.after.end(), keys + used + format.before.size() + value.size());
-      out.m_PreLoadAssetDic.push_back({{used, length}, kind});
-      used += length;
-    }
-  }
-}
-
 void PRichTextParser::Parse(std::u16string_view text, bool enableRichText, PRichTextParseResult& out) {
-  ReplaceLineBreakTags(text, enableRichText, out.m_ParsedText, out.m_Openings);
   // The mask is zero but where the last parse found a tag, and every tag has
   // its parameter entry: clearing those few is the whole clear. Growing zeroes
   // the new entries.
-  for (const auto& param : out.m_ParamDict) {
-    if (param.position < out.m_StrMask.size()) out.m_StrMask[param.position] = {};
+  const auto clearTags = [&out] {
+    for (std::size_t k = 0; k < out.m_ParamCount; ++k) {
+      const std::size_t at = out.m_ParamDict[k].position;
+      if (at < out.m_StrMask.size()) out.m_StrMask[at] = {};
+    }
+    out.m_ParamCount = 0;
+    for (std::size_t& n : out.m_PictureCounts) n = 0;
+  };
+  clearTags();
+  out.m_PreloadCount = 0;
+  if (!enableRichText) {
+    out.m_ParsedText.assign(text);
+    out.m_ParsedText += u'\n';
+    out.m_StrMask.resize(out.m_ParsedText.size());
+    return;
+  }
+
+  if (out.m_Openings.size() < text.size()) out.m_Openings.resize(text.size());
+  std::size_t* openings = out.m_Openings.data();
+  std::size_t count = CopyNotingOpenings(text, out.m_ParsedText, openings);
+  // Each tag begins at its own "<".
+  if (out.m_ParamDict.size() < count) out.m_ParamDict.resize(count);
+  for (auto& pictures : out.m_PictureParams) {
+    if (pictures.size() < count) pictures.resize(count);
   }
   out.m_StrMask.resize(out.m_ParsedText.size());
-  out.m_ParamDict.clear();
-  out.m_PreLoadAssetDic.clear();
-  for (auto& params : out.m_PictureParams) params.clear();
-  if (!enableRichText) return;
 
   // Each tag's matches never overlap and resume after the previous one's end,
   // while matches of different tags may overlap (`<url=<b>>` is both a link
   // and a bold tag).
-  const std::u16string_view parsed = out.m_ParsedText;
-  std::array<std::size_t, kPatterns.size()> resumeAt{};
-  std::array<std::size_t, kPatterns.size()> failsBefore{};
-  for (const std::size_t i : out.m_Openings) {
-    const int index = PatternAt(parsed, i);
-    if (index < 0) continue;
-    const auto p = static_cast<std::size_t>(index);
-    if (i < resumeAt[p] || i < failsBefore[p]) continue;
-    const Match m = TryMatch(kPatterns[p], parsed, i);
-    if (m.length == 0) {
-      failsBefore[p] = m.failsBefore;
-      continue;
-    }
-    resumeAt[p] = i + m.length;
-    out.m_StrMask[i] = {kPatterns[p].code, static_cast<std::int32_t>(m.length)};
-    // Field by field, for the same reason as TryMatch is in line.
-    const std::size_t groupBegin = m.groupBegin, groupLength = m.groupLength;
-    auto& param = out.m_ParamDict.emplace_back();
-    param.position = i;
-    param.text.begin = groupBegin;
-    param.text.length = groupLength;
-    if (kPatterns[p].picture >= 0) {
-      auto& picture = out.m_PictureParams[kPatterns[p].picture].emplace_back();
-      picture.begin = groupBegin;
-      picture.length = groupLength;
-    }
+  for (;;) {
+    Scan scan(out);
+    const bool done = scan.Run(openings, count);
+    scan.Keep(out);
+    if (done) break;
+    // A "<r>": every one becomes "\n" before any tag is looked for, since a
+    // lazy run stops at it. Closed up, the text holds none.
+    clearTags();
+    count = CloseUpLineBreaks(out.m_ParsedText, openings, count);
+    out.m_StrMask.resize(out.m_ParsedText.size());
   }
 
-  EnterKeys(out);
+  Scan::EnterKeys(out);
 }
 
 std::int32_t PRichTextParser::GetEmoteType(std::int32_t number) {

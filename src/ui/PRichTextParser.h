@@ -48,14 +48,14 @@ class PRichTextParseResult {
   // The parameter of the tag at `position`: its group's text, or the whole tag
   // for a tag without one; none where no tag begins.
   std::optional<std::u16string_view> param(std::size_t position) const;
-  std::size_t paramCount() const { return m_ParamDict.size(); }
+  std::size_t paramCount() const { return m_ParamCount; }
   // The i-th parameter in position order, with its position.
   std::size_t paramPositionAt(std::size_t i) const { return m_ParamDict[i].position; }
   std::u16string_view paramAt(std::size_t i) const;
 
   // Asset keys in the order they were entered (emotes, animated emotes, icons,
   // pictures, each in text order); a key is entered once.
-  std::size_t preloadCount() const { return m_PreLoadAssetDic.size(); }
+  std::size_t preloadCount() const { return m_PreloadCount; }
   Preload preloadAt(std::size_t i) const;
   std::optional<std::int32_t> preloadKind(std::u16string_view key) const;
 
@@ -71,19 +71,26 @@ class PRichTextParseResult {
     Span text;
   };
   struct Key {
-    Span text;  // in m_KeyUnits
+    Span text;  // in m_KeyUnits, or in m_ParsedText for a path used as it stands
+    Span param;  // in m_ParsedText
     std::int32_t kind = 0;
+    bool inParsedText = false;
   };
 
   std::u16string m_ParsedText;
   std::vector<MaskEntry> m_StrMask;
+  // The buffers below are only grown, each to as many entries as a parse may
+  // need, and written through pointers; the counts say how much is in use.
   std::vector<Param> m_ParamDict;  // sorted by position, one per tag
-  std::vector<Key> m_PreLoadAssetDic;
-  std::u16string m_KeyUnits;  // the keys back to back; only grown, so it may hold more
+  std::size_t m_ParamCount = 0;
   // Picture-tag parameters per kind of tag, in text order, until the keys are
   // entered in the order of the kinds.
   std::vector<Span> m_PictureParams[4];
+  std::size_t m_PictureCounts[4] = {};
   std::vector<std::size_t> m_Openings;  // every "<" of the parsed text
+  std::vector<Key> m_PreLoadAssetDic;
+  std::size_t m_PreloadCount = 0;
+  std::u16string m_KeyUnits;  // the formatted keys back to back; it may hold more
 };
 
 class PRichTextParser {
@@ -132,8 +139,8 @@ class PRichTextParser {
   static std::string_view GetLog();
 
  private:
-  // Enters the picture parameters' keys, each once.
-  static void EnterKeys(PRichTextParseResult& out);
+  // One parse's working state, on the stack of `Parse`.
+  struct Scan;
 };
 
 }  // namespace ui

@@ -115,6 +115,12 @@ const std::vector<Row>& Rows() {
         {17, P::RICHTEXT_COLOR_BASE, P::FIXED_LEN_COLOR_MORPH_BLOCK, "00ff00ffFF0000aB"}},
        {}},
       {"a colour of 12 digits is text", "<color=FF000080FFFF>", true, "<color=FF000080FFFF>\n", {}, {}},
+      {"a quote not before > stays in the parameter; the same path twice is one preload",
+       "<res=\"a\"b\"><res=\"a\"b\">",
+       true,
+       "<res=\"a\"b\"><res=\"a\"b\">\n",
+       {{0, P::RICHTEXT_RES_PATH_BASE, 11, "a\"b"}, {11, P::RICHTEXT_RES_PATH_BASE, 11, "a\"b"}},
+       {{"a\"b", P::RICHTEXT_RES_PATH_BASE}}},
       {"the same picture twice is one preload",
        "<icon=\"coin\"><icon=\"coin\">",
        true,
@@ -285,6 +291,33 @@ TEST(PRichTextParser, ALongTextAgreesWithThePassesWhereverItsTagsFall) {
       P::Parse(text, true, result);
       ExpectOracleResult(result, oracle.Parse(units, true));
       if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Colour digits are classified several at a time away from the text's end
+// and one by one near it: units just outside each range of hex digits, and
+// units whose low byte is one, take each place of a colour and of its
+// closing, at both.
+TEST(PRichTextParser, AColoursDigitsAreHexWhereverTheTagStands) {
+  const support::RichTextOracle oracle;
+  PRichTextParseResult result;
+  const std::u16string units = u"/09:@AFG`afg\x10\x19\x0146\xFF10";
+  const std::u16string padding(40, u'w');
+  for (const char16_t unit : units) {
+    for (const std::size_t digits : {std::size_t{8}, std::size_t{16}}) {
+      for (std::size_t place = 0; place <= digits; ++place) {
+        std::u16string color = u"<color=" + std::u16string(digits, u'c') + u">";
+        color[7 + place] = unit;
+        for (const bool nearTheEnd : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "unit " << int(unit) << " at " << place << " of " << digits
+                                          << (nearTheEnd ? ", near the end" : ""));
+          const std::u16string text = nearTheEnd ? padding + color : color + padding;
+          P::Parse(text, true, result);
+          ExpectOracleResult(result, oracle.Parse(text, true));
+          if (HasFatalFailure()) return;
+        }
+      }
     }
   }
 }
