@@ -1,9 +1,11 @@
 // The rich text's markup scan over a 2,048-unit text with 40 tags, warm (no
 // allocation once its result holds the capacity), beside the eighteen PCRE2
-// JIT passes it replaces; then the component's parse and layout of such a
-// text, and its mesh with and without the outline, all warm.
+// JIT passes it replaces, apart and in one loop; then the component's parse
+// and layout of such a text, and its mesh with and without the outline, all
+// warm.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -60,6 +62,35 @@ void BM_EighteenJitPasses(benchmark::State& state) {
   state.counters["tags"] = static_cast<double>(oracle.CountMatches(parsed));
 }
 BENCHMARK(BM_EighteenJitPasses)->Unit(benchmark::kMicrosecond);
+
+// The scan and the passes taken in turns within each iteration, so that a
+// loaded machine slows both alike: "times" is how many scans take as long as
+// one run of the passes.
+void BM_ParseBesideJitPasses(benchmark::State& state) {
+  const support::RichTextOracle oracle(true);
+  const std::u16string markup = Markup();
+  const std::u16string parsed = markup + u'\n';
+  ui::PRichTextParseResult result;
+  ui::PRichTextParser::Parse(markup, true, result);
+  if (result.paramCount() != oracle.CountMatches(parsed)) state.SkipWithError("the scan and the passes disagree");
+  using Clock = std::chrono::steady_clock;
+  constexpr int kParses = 8;  // per run of the passes, so that reading the clock costs little beside one
+  Clock::duration parses{}, passes{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    for (int k = 0; k < kParses; ++k) {
+      ui::PRichTextParser::Parse(markup, true, result);
+      benchmark::DoNotOptimize(result.paramCount());
+    }
+    const Clock::time_point between = Clock::now();
+    benchmark::DoNotOptimize(oracle.CountMatches(parsed));
+    const Clock::time_point end = Clock::now();
+    parses += between - start;
+    passes += end - between;
+  }
+  state.counters["times"] = static_cast<double>(passes.count()) * kParses / static_cast<double>(parses.count());
+}
+BENCHMARK(BM_ParseBesideJitPasses)->Unit(benchmark::kMicrosecond);
 
 // Forty tags of the kinds that load nothing (pictures are requested anew on
 // every parse, which is a loader's work), padded with words to 2,048 units.
