@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 #include "battle/world/AgentCountRevision.h"
 #include "battle/world/EventFailure.h"
@@ -12,6 +13,33 @@
 #include "battle/world/LocalBattleLog.h"
 
 namespace GameLogic {
+
+namespace {
+// Update hooks whose objects are fetched ahead, as many as the pass fetched
+// before the lists held more.
+constexpr std::size_t kHooksFetched = 4;
+// Entities between the one a pass is at and the one whose lines it fetches.
+constexpr std::size_t kLinesLead = 4;
+
+// The passes' walks over a list, as GameEntity's own: here inlined into the
+// manager's loops, which call them for most entities, so that each entity
+// costs its hooks' calls and little more.
+template <class List, class Visit>
+[[gnu::always_inline]] inline void WalkPassList(const List& list, const std::vector<typename List::Entry>& more,
+                                                Visit&& visit) {
+  constexpr std::size_t held = std::extent_v<decltype(List::held)>;
+  for (std::size_t i = 0; i < held && i < list.count; ++i) {
+    visit(i, typename List::Entry{list.held[i].hook, list.held[i].call, list.work[i]});
+  }
+  for (std::size_t i = held; i < list.count; ++i) visit(i, more[i - held]);
+}
+
+// Only behaviours end; other hooks are called while listed.
+bool Gone(ISelfUpdate* hook) {
+  const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
+  return behavior && (behavior->destroied() || behavior->IsDestroyed());
+}
+}  // namespace
 
 bool EntityManager::SpecialUpdateLayer::Contains(const GameEntity* e) const {
   return std::find(gameEntities.begin(), gameEntities.end(), e) != gameEntities.end();
@@ -150,6 +178,20 @@ bool EntityManager::ObjectLive(const GameEntity& entity) {
 }
 
 void EntityManager::LateUpdate() {
+  // GameEntity::LateUpdateBehaviors once the lists have been found again
+  // where they changed, just before: its own refresh would find nothing.
+  const auto lateUpdate = [](GameEntity& entity) {
+    if (!entity.Idle(entity.m_lateUpdateBehaviors)) {
+      WalkPassList(entity.m_lateUpdateBehaviors, entity.m_moreLateUpdateBehaviors,
+                   [&entity](std::size_t, GameEntity::LateUpdateList::Entry entry) {
+                     if (entry.work == 0 || entity.TakePassWork(entry.work)) entry.call(entry.hook);
+                   });
+    }
+    if (entity.TakePassWork(GameEntity::PassWork::QueuedUserEvents)) {
+      entity.m_userEvents.UpdateEvent();
+      if (entity.m_userEvents.PendingCount() != 0) entity.MarkPassWork(GameEntity::PassWork::QueuedUserEvents);
+    }
+  };
   m_walking = true;
   const std::uint64_t epoch = platform::engine::GameObject::componentsEpoch();
   bool allSeen = true;
@@ -167,7 +209,7 @@ void EntityManager::LateUpdate() {
       // Most entities have nothing due in the late pass (their hooks gated
       // and idle, no user events queued): told from the entity's summary
       // here, the call that would find the same is not made.
-      if (entity->LateMayCall()) entity->LateUpdateBehaviors();
+      if (entity->LateMayCall()) lateUpdate(*entity);
       // Clearing lists nothing: the mark is cleared in place.
       entity->m_transformDirty = false;
     } catch (...) {
@@ -215,32 +257,48 @@ inline void EntityManager::UpdateEntity(GameEntity& entity) {
   if (entity.PassListsChanged()) {
     entity.UpdateHooks();
   } else if (entity.UpdateMayCall()) {
-    entity.WalkUpdateHooks();
+    // GameEntity::WalkUpdateHooks, step for step.
+    WalkPassList(entity.m_updateBehaviors, entity.m_moreUpdateBehaviors,
+                 [&entity](std::size_t i, GameEntity::UpdateList::Entry entry) {
+                   const bool gated = entry.work != 0;
+                   if (gated && !entity.PassWorkDue(entry.work)) return;
+                   if ((i >= entity.m_componentUpdaterCount || entity.PassListsChanged()) && Gone(entry.hook)) return;
+                   if (gated) entity.ClearPassWork(entry.work);
+                   entry.call(entry.hook);
+                 });
   }
 }
 
-// Two steps of lead: the entity after next's own lines, and in the update
-// pass the hooks of the next one, whose lines the step before fetched. The
-// late pass calls so few hooks that fetching them costs more than it saves.
-// An entity that looks like calling hooks has its lists fetched one step
-// ahead as well: their last lines and the entries beyond those it holds.
+// The entity kLinesLead steps ahead has its own lines fetched, its pass's
+// list included: a step costs little more than its hooks' calls, so a lead
+// of two left the lines on their way. In the update pass the next entity's
+// hooks follow, read from lines fetched steps before. The late pass calls so
+// few hooks that fetching them costs more than it saves. An entity that looks
+// like calling hooks has the entries beyond those it holds fetched one step
+// ahead.
 void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
   const std::size_t n = entities.size();
-  if (i + 2 < n && entities[i + 2] != nullptr) {
-    const bool enginePart = !late && platform::engine::GameObject::componentsEpoch() != m_liveEpoch;
-    entities[i + 2]->PrefetchPassLines(late, enginePart);
+  if (i + kLinesLead < n && entities[i + kLinesLead] != nullptr) {
+    const GameEntity& ahead = *entities[i + kLinesLead];
+    const auto* lines = reinterpret_cast<const char*>(&ahead);
+    // The engine's part only when the pass is to read it.
+    if (!late && platform::engine::GameObject::componentsEpoch() != m_liveEpoch) __builtin_prefetch(lines);
+    __builtin_prefetch(lines + 64);
+    const auto* list = late ? reinterpret_cast<const char*>(&ahead.m_lateUpdateBehaviors)
+                            : reinterpret_cast<const char*>(&ahead.m_updateBehaviors);
+    if (!late) __builtin_prefetch(lines + 128);
+    __builtin_prefetch(list);
+    __builtin_prefetch(list + 64);
   }
   if (i + 1 >= n || entities[i + 1] == nullptr) return;
   const GameEntity& next = *entities[i + 1];
   if (!late) {
-    next.PrefetchUpdateHooks();
-    if (next.UpdateMayCall()) {
-      __builtin_prefetch(&next.m_updateBehaviors.count);
-      if (!next.m_moreUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreUpdateBehaviors.data());
-    }
+    if (!next.UpdateMayCall()) return;
+    // A slot past the count holds null or an earlier hook: a fetch of either
+    // is harmless.
+    for (std::size_t k = 0; k < kHooksFetched; ++k) __builtin_prefetch(next.m_updateBehaviors.held[k].hook);
+    if (!next.m_moreUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreUpdateBehaviors.data());
   } else if (next.LateMayCall()) {
-    __builtin_prefetch(&next.m_lateUpdateBehaviors);
-    __builtin_prefetch(&next.m_lateUpdateBehaviors.count);
     if (!next.m_moreLateUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreLateUpdateBehaviors.data());
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <type_traits>
 
 #include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
@@ -195,6 +196,19 @@ void (*LateUpdateCall(ISelfLateUpdate* hook))(ISelfLateUpdate*) {
 }
 #pragma GCC diagnostic pop
 
+// Walks a pass's entries by index, each read just before its call, the count
+// read again at every step: entries the entity holds, then the rest. Inlined
+// into each pass, so that what the visit reads of its pass stays in registers
+// across the hooks' calls.
+template <class List, class Visit>
+[[gnu::always_inline]] inline void WalkList(const List& list, const std::vector<typename List::Entry>& more, Visit&& visit) {
+  constexpr std::size_t held = std::extent_v<decltype(List::held)>;
+  for (std::size_t i = 0; i < held && i < list.count; ++i) {
+    visit(i, typename List::Entry{list.held[i].hook, list.held[i].call, list.work[i]});
+  }
+  for (std::size_t i = held; i < list.count; ++i) visit(i, more[i - held]);
+}
+
 // Only behaviours end; other hooks are called while listed.
 bool Gone(ISelfUpdate* hook) {
   const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
@@ -267,10 +281,12 @@ void GameEntity::WalkUpdateHooks() {
   // entries are passed over reading the entity alone; it is taken (its bit
   // cleared) only for a hook still there, so a gone hook's bit stays for the
   // behaviour that names it next. Nothing between the two reads the work.
-  m_updateBehaviors.Walk(m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
-    if (!PassWorkDue(entry.work)) return;
+  WalkList(m_updateBehaviors, m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
+    // An ungated hook has no work to take.
+    const bool gated = entry.work != 0;
+    if (gated && !PassWorkDue(entry.work)) return;
     if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) return;
-    ClearPassWork(entry.work);
+    if (gated) ClearPassWork(entry.work);
     entry.call(entry.hook);
   });
 }
@@ -278,8 +294,8 @@ void GameEntity::WalkUpdateHooks() {
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
   if (!Idle(m_lateUpdateBehaviors)) {
-    m_lateUpdateBehaviors.Walk(m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
-      if (TakePassWork(entry.work)) entry.call(entry.hook);
+    WalkList(m_lateUpdateBehaviors, m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
+      if (entry.work == 0 || TakePassWork(entry.work)) entry.call(entry.hook);
     });
   }
   if (TakePassWork(PassWork::QueuedUserEvents)) {

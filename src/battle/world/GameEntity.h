@@ -58,8 +58,9 @@ struct AttackPropertyDelete {
 // Aligned to a cache line, with the data that the passes and the target
 // searches read of every entity declared first: a walk over many quiet
 // entities then touches two lines of each, the hot fields in the second and
-// the rest of the update's test, the timer's included, in the third; the
-// pass lists in the fifth are read only for an entity with something to call.
+// the rest of the update's test, the timer's included, in the third; each
+// pass's list fills two lines of its own further on, read only for an entity
+// with something to call.
 class alignas(64) GameEntity : public platform::engine::Component {
  private:
   // What a pass over each pass's lists may call, as the walks test it (see
@@ -106,30 +107,34 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // What the two passes call, found once per change of the object's components
   // (or of the user updaters) rather than every tick.
   // A pass's hooks with the pass-work bit that gates each (0: called every
-  // pass). The first few lie in the entity itself, on the line after its hot
-  // fields, so that a pass reads no list apart from the entity; the rest, which
-  // few entities have, follow in `more`.
+  // pass). The first few lie in the entity itself, two lines of their own
+  // that hold the list's summary too, so that a pass reads no list apart from
+  // the entity; the rest, which few entities have, follow in `more`.
   // Each hook comes with its object's own override of the pass's method,
   // found with the list (see FindPassLists): a pass calls it straight from
   // the list, without first reading the hook object's vtable, which for many
   // quiet components is a miss per call.
   template <class Hook, std::size_t Inline>
-  struct PassList {
+  struct alignas(64) PassList {
     using Call = void (*)(Hook*);
     struct Entry {
       Hook* hook;
       Call call;
       std::uint8_t work;
     };
-    Hook* hooks[Inline];
-    Call calls[Inline];
-    std::uint8_t work[Inline];
+    // A hook beside its call, so that a walk reads one run of memory.
+    struct Held {
+      Hook* hook;
+      Call call;
+    };
+    std::uint32_t count;
     // Found with the lists: every gate bit named (the wake time's included),
     // and whether some entry has no gate. A pass with no ungated entry, no
     // named bit set and no wake time reached calls nothing.
     std::uint8_t gates;
     bool ungated;
-    std::uint32_t count;
+    std::uint8_t work[Inline];
+    Held held[Inline];
 
     void Clear(std::vector<Entry>& more) {
       count = 0;
@@ -141,8 +146,7 @@ class alignas(64) GameEntity : public platform::engine::Component {
       gates |= entry.work;
       ungated |= entry.work == 0;
       if (count < Inline) {
-        hooks[count] = entry.hook;
-        calls[count] = entry.call;
+        held[count] = Held{entry.hook, entry.call};
         work[count] = entry.work;
       } else {
         more.push_back(entry);
@@ -160,21 +164,10 @@ class alignas(64) GameEntity : public platform::engine::Component {
       for (std::size_t i = 0; i < Inline && i < count; ++i) ungate(work[i]);
       for (Entry& entry : more) ungate(entry.work);
     }
-    // Walks the entries by index, each read just before its call, the count
-    // read again at every step: entries the entity holds, then the rest.
-    template <class Visit>
-    void Walk(const std::vector<Entry>& more, Visit&& visit) const {
-      for (std::size_t i = 0; i < Inline && i < count; ++i) visit(i, Entry{hooks[i], calls[i], work[i]});
-      for (std::size_t i = Inline; i < count; ++i) visit(i, more[i - Inline]);
-    }
-    // The hooks' objects, fetched ahead of the pass. A slot past the count
-    // holds null or an earlier hook: a fetch of either is harmless.
-    void Prefetch() const {
-      for (std::size_t i = 0; i < Inline; ++i) __builtin_prefetch(hooks[i]);
-    }
   };
-  using UpdateList = PassList<ISelfUpdate, 4>;
-  using LateUpdateList = PassList<ISelfLateUpdate, 2>;
+  // Two lines each: the summary and seven entries.
+  using UpdateList = PassList<ISelfUpdate, 7>;
+  using LateUpdateList = PassList<ISelfLateUpdate, 7>;
   // The object's live components first, then the user updaters. Two bytes
   // keep the wake time on this line: the few entries a larger count leaves out
   // are tested as user updaters are, which is only more careful.
@@ -200,9 +193,15 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // seen to be the one the lists were found at.
   mutable std::uint64_t m_passListsEpoch = 0;
   // In the entity itself: its test's fields end the line above, the rest of
-  // it fills the next one and the first words of the pass lists' line, which
-  // only a timer with something due reads.
+  // it fills the next one, which only a timer with something due reads.
   std::optional<Timer> m_timer;
+  // What is read only as the lists change, where the lists' alignment would
+  // leave room.
+  // The object's components version the lists were found at.
+  std::uint64_t m_passListsVersion = 0;
+  // The hooks beyond those the entity holds in itself.
+  std::vector<UpdateList::Entry> m_moreUpdateBehaviors;
+  std::vector<LateUpdateList::Entry> m_moreLateUpdateBehaviors;
   UpdateList m_updateBehaviors{};
   LateUpdateList m_lateUpdateBehaviors{};
 
@@ -411,24 +410,6 @@ class alignas(64) GameEntity : public platform::engine::Component {
   }
 
   EntityMovementControl* AttachMovementControl();
-  // Fetches what a pass reads of the entity itself: the hot fields, and for
-  // the update pass the rest of its test and the pass lists (not the line
-  // between, the timer's rest); the engine's part only when the pass is to
-  // read it.
-  void PrefetchPassLines(bool late, bool enginePart) const {
-    const auto* lines = reinterpret_cast<const char*>(this);
-    if (enginePart) __builtin_prefetch(lines);
-    __builtin_prefetch(lines + 64);
-    if (late) return;
-    __builtin_prefetch(lines + 128);
-    __builtin_prefetch(lines + 256);
-  }
-  // Fetches the update hooks of an entity that looks like calling some, read
-  // from its hot fields, which must be fetched already; a guess, as a fetch
-  // changes nothing.
-  void PrefetchUpdateHooks() const {
-    if ((m_updateCalls & (kUngatedCall | m_passWork)) != 0) m_updateBehaviors.Prefetch();
-  }
   // True when a pass over `list` would call nothing: no entry is ungated, no
   // bit it names is set and its wake time, if it has one, lies ahead. Work is
   // given only by what runs, so nothing called means nothing given.
@@ -507,11 +488,6 @@ class alignas(64) GameEntity : public platform::engine::Component {
   // facing nor the limit has changed since: a turn the same way again would
   // end where it stands. Zero, which no turn by direction reaches, when none.
   float2 m_lastTurnDirection;
-  // The object's components version the lists were found at.
-  std::uint64_t m_passListsVersion = 0;
-  // The hooks beyond those the entity holds in itself.
-  std::vector<UpdateList::Entry> m_moreUpdateBehaviors;
-  std::vector<LateUpdateList::Entry> m_moreLateUpdateBehaviors;
   EventDispatcher<std::string> m_userEvents;
   std::vector<ISelfUpdate*> m_userUpdaters;
   Blackboard<std::string> m_blackboard;

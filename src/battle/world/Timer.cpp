@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "battle/world/GameDebug.h"
@@ -15,10 +16,17 @@ namespace {
 using fw::FloatUtil;
 constexpr std::int32_t kPrecision = Timer::Time_Precision;
 constexpr std::uint64_t kLastSequence = 0xFFFFFFFFu;
+// A large schedule's records are misses: the next few due are fetched ahead.
+constexpr std::size_t kRecordsAhead = 8;
 
 }  // namespace
 
 double Timer::DueKey(float time) { return FloatUtil::RoundToDouble(time, kPrecision); }
+
+double Timer::TaskKey(float time) {
+  const double key = DueKey(time);
+  return std::isnan(key) ? -std::numeric_limits<double>::infinity() : key;
+}
 
 namespace timer_detail {
 
@@ -36,6 +44,190 @@ struct Record {
   bool scheduled = false;
 };
 
+// The schedule: one run of entries per due key, each in schedule order, and a
+// heap of the keys that have one. Tasks share few due times (the ticks they
+// fall on), so an entry finds its run by a hash of its key and nearly always
+// appends to it, and the front leaves by a step along its run; only a new or
+// used-up run moves the small heap of keys. The order of the entries is total
+// (keys that are numbers, insertion numbers unique), so they leave in the one
+// order any priority queue of them gives. New entries wait in a list of their
+// own, with the earliest entry kept as they come, and join their runs when an
+// entry is to leave: placed together, away from the records that scheduling
+// writes, the runs' ends stay in cache.
+struct Schedule {
+  using Entry = Timer::Entry;
+  static constexpr std::uint32_t kNone = Timer::kNone;
+
+  struct Run {
+    double key = 0.0;
+    // Entries before it have left.
+    std::uint32_t head = 0;
+    std::vector<Entry> entries;
+  };
+  struct Key {
+    double key;
+    std::uint32_t run;
+  };
+  // A place of the hash table from keys to runs; kNone for an empty one.
+  struct Place {
+    double key = 0.0;
+    std::uint32_t run = kNone;
+  };
+
+  bool Empty() const { return keys.empty() && waiting.empty(); }
+  const Entry& Front() const { return front; }
+  // How far the front lies into its run.
+  std::size_t FrontPlace() {
+    Settle();
+    return runs[keys.front().run].head;
+  }
+  // The entries due after the front in its run, nearest first: `ahead`
+  // places on, or null past its end.
+  const Entry* Ahead(std::size_t ahead) {
+    Settle();
+    const Run& r = runs[keys.front().run];
+    const std::size_t at = r.head + ahead;
+    return at < r.entries.size() ? &r.entries[at] : nullptr;
+  }
+
+  void Push(const Entry& entry) {
+    if (Empty() || Timer::Earlier(entry, front)) front = entry;
+    waiting.push_back(entry);
+  }
+
+  void PopFront() {
+    Settle();
+    const std::uint32_t first = keys.front().run;
+    Run& r = runs[first];
+    if (++r.head == r.entries.size()) {
+      std::pop_heap(keys.begin(), keys.end(), LaterKey);
+      keys.pop_back();
+      ErasePlace(r.key);
+      FreeRun(first);
+    }
+    if (!keys.empty()) {
+      const Run& next = runs[keys.front().run];
+      front = next.entries[next.head];
+    }
+  }
+
+  // Every entry, stale or not, in no particular order.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Key& k : keys) {
+      const Run& r = runs[k.run];
+      for (std::size_t i = r.head; i < r.entries.size(); ++i) visit(r.entries[i]);
+    }
+    for (const Entry& e : waiting) visit(e);
+  }
+
+  void Clear() {
+    for (const Key& k : keys) FreeRun(k.run);
+    keys.clear();
+    waiting.clear();
+    std::fill(table.begin(), table.end(), Place{});
+  }
+
+ private:
+  void Settle() {
+    if (waiting.empty()) return;
+    for (const Entry& e : waiting) Join(e);
+    waiting.clear();
+  }
+
+  void Join(const Entry& entry) {
+    // -0 and +0 are one due time.
+    const double key = entry.dueKey + 0.0;
+    Run& r = runs[FindOrAddRun(key)];
+    std::vector<Entry>& list = r.entries;
+    if (list.size() == r.head || list.back().order < entry.order) {
+      list.push_back(entry);
+    } else if (r.head > 0 && entry.order < list[r.head].order) {
+      // Before every entry left in the run: into the room the front left.
+      list[--r.head] = entry;
+    } else {
+      // A following task takes the place of the task scheduling it.
+      const auto at = std::upper_bound(list.begin() + r.head, list.end(), entry,
+                                       [](const Entry& a, const Entry& b) { return a.order < b.order; });
+      list.insert(at, entry);
+    }
+  }
+
+  static bool LaterKey(const Key& a, const Key& b) { return b.key < a.key; }
+
+  static std::size_t Hash(double key) {
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(key);
+    bits ^= bits >> 31;
+    bits *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(bits ^ (bits >> 29));
+  }
+
+  std::uint32_t FindOrAddRun(double key) {
+    if (2 * (keys.size() + 1) > table.size()) Grow();
+    const std::size_t mask = table.size() - 1;
+    std::size_t i = Hash(key) & mask;
+    for (; table[i].run != kNone; i = (i + 1) & mask) {
+      if (table[i].key == key) return table[i].run;
+    }
+    std::uint32_t run;
+    if (!freeRuns.empty()) {
+      run = freeRuns.back();
+      freeRuns.pop_back();
+    } else {
+      run = static_cast<std::uint32_t>(runs.size());
+      runs.emplace_back();
+    }
+    runs[run].key = key;
+    table[i] = Place{key, run};
+    keys.push_back(Key{key, run});
+    std::push_heap(keys.begin(), keys.end(), LaterKey);
+    return run;
+  }
+
+  void Grow() {
+    const std::size_t size = table.empty() ? 16 : table.size() * 2;
+    table.assign(size, Place{});
+    const std::size_t mask = size - 1;
+    for (const Key& k : keys) {
+      std::size_t i = Hash(k.key) & mask;
+      while (table[i].run != kNone) i = (i + 1) & mask;
+      table[i] = Place{k.key, k.run};
+    }
+  }
+
+  // Linear probing's removal: each later place of the cluster whose home
+  // lies outside the stretch from the hole on moves back into the hole.
+  void ErasePlace(double key) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t hole = Hash(key) & mask;
+    while (!(table[hole].key == key && table[hole].run != kNone)) hole = (hole + 1) & mask;
+    for (std::size_t next = (hole + 1) & mask; table[next].run != kNone; next = (next + 1) & mask) {
+      const std::size_t home = Hash(table[next].key) & mask;
+      const bool homeBetween = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+      if (homeBetween) continue;
+      table[hole] = table[next];
+      hole = next;
+    }
+    table[hole] = Place{};
+  }
+
+  // A run keeps its room for the next key it takes.
+  void FreeRun(std::uint32_t run) {
+    runs[run].entries.clear();
+    runs[run].head = 0;
+    freeRuns.push_back(run);
+  }
+
+  // The earliest entry, placed or waiting; meaningless while empty.
+  Entry front{};
+  std::vector<Entry> waiting;
+  std::vector<Key> keys;
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> freeRuns;
+  // A power of two places, at most half of them taken.
+  std::vector<Place> table;
+};
+
 // The records of one timer, shared with its handles: it goes when the timer and
 // the last handle have gone. Chunks never move, so a record stays where it is
 // while its callback runs, even when that callback schedules more tasks.
@@ -50,8 +242,9 @@ struct TaskStore {
   // The lowest free record, so that a schedule that shrinks and grows again
   // keeps to the front of the pool.
   std::uint32_t Allocate() {
-    for (std::size_t s = 0; s < freeSummary.size(); ++s) {
+    for (std::size_t s = firstFree; s < freeSummary.size(); ++s) {
       if (freeSummary[s] == 0) continue;
+      firstFree = s;
       const std::size_t word = s * 64 + static_cast<std::size_t>(std::countr_zero(freeSummary[s]));
       const auto bit = static_cast<std::uint32_t>(std::countr_zero(freeBits[word]));
       const auto slot = static_cast<std::uint32_t>(word * 64 + bit);
@@ -59,6 +252,7 @@ struct TaskStore {
       if (freeBits[word] == 0) freeSummary[s] &= ~(std::uint64_t{1} << (word % 64));
       return slot;
     }
+    firstFree = freeSummary.size();
     if (made == chunks.size() * kChunkSize) chunks.push_back(std::make_unique<Record[]>(kChunkSize));
     if (made % 64 == 0) freeBits.push_back(0);
     if (made % (64 * 64) == 0) freeSummary.push_back(0);
@@ -71,6 +265,7 @@ struct TaskStore {
     r.task.action = nullptr;
     freeBits[slot / 64] |= std::uint64_t{1} << (slot % 64);
     freeSummary[slot / (64 * 64)] |= std::uint64_t{1} << ((slot / 64) % 64);
+    firstFree = std::min<std::size_t>(firstFree, slot / (64 * 64));
   }
   void ReleaseRecord(std::uint32_t slot) {
     Record& r = at(slot);
@@ -89,8 +284,11 @@ struct TaskStore {
   // while the word has a free record.
   std::vector<std::uint64_t> freeBits;
   std::vector<std::uint64_t> freeSummary;
+  // No word of the summary below it has a free record.
+  std::size_t firstFree = 0;
   // The timer's and each handle's.
   std::uint32_t refs = 1;
+  Schedule schedule;
 };
 
 }  // namespace timer_detail
@@ -185,10 +383,14 @@ void Timer::TaskHandle::SetCountLimit(std::int32_t limit) {
 
 
 Timer::Timer(std::shared_ptr<GameTime> gameTime)
-    : m_gameTime(gameTime.get()), m_store(new timer_detail::TaskStore(this, std::move(gameTime))) {}
+    : m_gameTime(gameTime.get()),
+      m_store(new timer_detail::TaskStore(this, std::move(gameTime))),
+      m_schedule(&m_store->schedule) {}
 
 Timer::~Timer() {
   Clear();
+  // Handles may keep the store a while: its schedule's room goes now.
+  m_store->schedule = timer_detail::Schedule{};
   m_store->timer = nullptr;
   m_store->Unref();
 }
@@ -196,13 +398,19 @@ Timer::~Timer() {
 Timer::TaskHandle Timer::AddDelayAction(float delayTime, float circleTime, Action action) {
   if (!action) return {};
   if (delayTime < 0.0f) GameDebug::ErrorLog("Timer: Add a action with nagetive delayTime");
-  Task task(m_gameTime->currentTime + delayTime, std::move(action));
-  task.SetCircleTime(circleTime);
   const std::uint32_t slot = m_store->Allocate();
   if (m_firstRecords == nullptr) m_firstRecords = m_store->chunks.front().get();
   Record& r = RecordAt(slot);
-  r.task = std::move(task);
-  r.dueKey = DueKey(r.task.actionTime);
+  // A new task's state, set in place: a free record holds no callback.
+  Task& task = r.task;
+  task.actionTime = FloatUtil::Round(m_gameTime->currentTime + delayTime, kPrecision);
+  task.circleTime = 0.0f;
+  task.SetCircleTime(circleTime);
+  task.action = std::move(action);
+  task.countLimit = 0;
+  task.runedCount = 0;
+  task.toDestroy = false;
+  r.dueKey = TaskKey(r.task.actionTime);
   r.timeResets = 0;
   r.ranInUpdate = 0;
   r.scheduled = true;
@@ -219,7 +427,7 @@ Timer::TaskHandle Timer::AddFollowingAction(float time, Action action) {
   Record& r = RecordAt(slot);
   r.task = Task(0.0f, std::move(action));
   r.task.actionTime = time;
-  r.dueKey = DueKey(time);
+  r.dueKey = TaskKey(time);
   r.timeResets = 0;
   r.ranInUpdate = 0;
   r.scheduled = true;
@@ -229,13 +437,13 @@ Timer::TaskHandle Timer::AddFollowingAction(float time, Action action) {
   } else {
     // The running task's insertion number: renumbering keeps it current.
     r.sequence = RecordAt(running).sequence;
-    HeapPush(Entry{r.dueKey, (r.sequence << 32) | slot});
+    SchedulePush(Entry{r.dueKey, (r.sequence << 32) | slot});
   }
   return TaskHandle(m_store, slot);
 }
 
 void Timer::TopChanged() {
-  m_topKey = m_heap.empty() ? std::numeric_limits<double>::infinity() : m_heap.front().dueKey;
+  m_topKey = m_schedule->Empty() ? std::numeric_limits<double>::infinity() : m_schedule->Front().dueKey;
   // A set-aside task makes every update's test ask further, whatever the
   // clock, and so does an update in progress until it ends: every task
   // leaving the top would look for a new bound, and without one the test
@@ -315,24 +523,29 @@ bool Timer::Current(const Entry& entry) const {
 std::uint32_t Timer::FirstRunnable() {
   const double now = NowKey(m_gameTime->currentTime);
   const Entry* top = nullptr;
-  while (!m_heap.empty()) {
-    const Entry& front = m_heap.front();
+  while (!m_schedule->Empty()) {
+    const Entry& front = m_schedule->Front();
     if (!Current(front)) {
-      HeapPopTop();
+      SchedulePopFront();
       continue;
     }
     if (front.dueKey > now) break;
     const Record& r = RecordAt(front.slot());
     if (r.ranInUpdate == m_updateSerial && !r.task.toDestroy) {
       m_deferred.push_back(front);
-      HeapPopTop();
+      SchedulePopFront();
       continue;
     }
     top = &front;
-    // The next task to run is one of the top's children: its record is
-    // fetched while this one runs.
-    for (std::size_t child = 1; child <= kHeapArity && child < m_heap.size(); ++child) {
-      __builtin_prefetch(&RecordAt(m_heap[child].slot()));
+    // The next tasks to run are most likely the next ones of the front's
+    // run: their records are fetched while earlier ones run, the first few
+    // of a run as it starts and then one more at each step.
+    for (std::size_t ahead = m_schedule->FrontPlace() == 0 ? 1 : kRecordsAhead; ahead <= kRecordsAhead; ++ahead) {
+      const Entry* next = m_schedule->Ahead(ahead);
+      if (!next) break;
+      const auto* record = reinterpret_cast<const char*>(&RecordAt(next->slot()));
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + sizeof(Record) - 1);
     }
     break;
   }
@@ -349,7 +562,7 @@ std::uint32_t Timer::FirstRunnable() {
 void Timer::RestoreDeferredEntries() {
   for (const Entry& e : m_deferred) {
     if (!Current(e)) continue;
-    HeapPush(e);
+    SchedulePush(e);
   }
   m_deferred.clear();
   TopChanged();
@@ -364,7 +577,7 @@ void Timer::ResetTime(std::uint32_t slot, float time) {
   if (!r.scheduled) return;
   // The old entry goes stale with the new insertion number.
   r.task.actionTime = time;
-  r.dueKey = DueKey(time);
+  r.dueKey = TaskKey(time);
   r.timeResets += 1;
   Insert(slot);
 }
@@ -374,89 +587,50 @@ void Timer::Insert(std::uint32_t slot) {
   if (m_nextSequence > kLastSequence) Renumber();
   r.sequence = m_nextSequence++;
   const Entry entry{r.dueKey, (r.sequence << 32) | slot};
-  // A stale top, most often the old entry of the repeating task that is being
-  // re-timed as it runs, gives way to the new entry at once: dropping a stale
-  // entry changes no order, and the next look at the top need not drop it.
-  if (!m_heap.empty() && !Current(m_heap.front())) {
-    m_heap.push_back(entry);
-    HeapPopTop();
+  // A stale front, most often the old entry of the repeating task that is
+  // being re-timed as it runs, gives way to the new entry at once: dropping a
+  // stale entry changes no order, and the next look at the front need not
+  // drop it.
+  if (!m_schedule->Empty() && !Current(m_schedule->Front())) {
+    m_schedule->PopFront();
+    m_schedule->Push(entry);
+    TopChanged();
     return;
   }
-  HeapPush(entry);
+  SchedulePush(entry);
 }
 
 // Insertion numbers are 32 bits in an entry; once they run out, the scheduled
 // tasks are numbered again from 0 in schedule order, which keeps every order.
 void Timer::Renumber() {
   const auto stale = [this](const Entry& e) { return !Current(e); };
-  std::erase_if(m_heap, stale);
+  std::vector<Entry> scheduled;
+  m_schedule->ForEach([&](const Entry& e) {
+    if (!stale(e)) scheduled.push_back(e);
+  });
   std::erase_if(m_deferred, stale);
   std::uint64_t next = 0;
   for (const Entry& e : ScheduleInOrder()) RecordAt(e.slot()).sequence = next++;
   m_nextSequence = next;
-  for (auto* list : {&m_heap, &m_deferred}) {
+  for (auto* list : {&scheduled, &m_deferred}) {
     for (Entry& e : *list) e.order = (RecordAt(e.slot()).sequence << 32) | e.slot();
   }
-  // A sorted array is a heap.
-  std::sort(m_heap.begin(), m_heap.end(), Earlier);
+  // In order, each run is built by appending.
+  std::sort(scheduled.begin(), scheduled.end(), Earlier);
+  m_schedule->Clear();
+  for (const Entry& e : scheduled) m_schedule->Push(e);
   TopChanged();
 }
 
-void Timer::HeapPush(const Entry& entry) {
-  // Only an entry that climbs to the top changes what TopChanged keeps: the
-  // climb's last step is this same test.
-  const bool mayTop = m_heap.empty() || Earlier(entry, m_heap.front());
-  m_heap.push_back(entry);
-  HeapClimb(m_heap.size() - 1, entry);
+void Timer::SchedulePush(const Entry& entry) {
+  // Only an entry that goes to the front changes what TopChanged keeps.
+  const bool mayTop = m_schedule->Empty() || Earlier(entry, m_schedule->Front());
+  m_schedule->Push(entry);
   if (mayTop) TopChanged();
 }
 
-// Puts the entry at the hole or above it, moving later parents down.
-void Timer::HeapClimb(std::size_t hole, const Entry& entry) {
-  while (hole > 0) {
-    const std::size_t parent = (hole - 1) / kHeapArity;
-    if (!Earlier(entry, m_heap[parent])) break;
-    m_heap[hole] = m_heap[parent];
-    hole = parent;
-  }
-  m_heap[hole] = entry;
-}
-
-// The hole left at the top goes down the earliest child all the way, and the
-// last entry climbs back from there: fewer comparisons than stopping early, as
-// the last entry nearly always belongs near the bottom.
-void Timer::HeapPopTop() {
-  const Entry last = m_heap.back();
-  m_heap.pop_back();
-  const std::size_t n = m_heap.size();
-  if (n == 0) {
-    TopChanged();
-    return;
-  }
-  Entry* const heap = m_heap.data();
-  std::size_t hole = 0;
-  for (std::size_t first = 1; first < n; first = kHeapArity * hole + 1) {
-    // Bound by memory in a large schedule: the children's children are
-    // fetched before this level is decided.
-    const std::size_t grandchildren = kHeapArity * first + 1;
-    if (grandchildren + kHeapArity * kHeapArity <= n) {
-      for (std::size_t k = 0; k < kHeapArity; ++k) __builtin_prefetch(&heap[grandchildren + k * kHeapArity]);
-    }
-    std::size_t child = first;
-    if (first + kHeapArity <= n) {
-      // A full family, compared in pairs and then the pairs' earlier ones.
-      const std::size_t a = first + static_cast<std::size_t>(Earlier(heap[first + 1], heap[first]));
-      const std::size_t b = first + 2 + static_cast<std::size_t>(Earlier(heap[first + 3], heap[first + 2]));
-      child = Earlier(heap[b], heap[a]) ? b : a;
-    } else {
-      for (std::size_t other = first + 1; other < n; ++other) {
-        if (Earlier(heap[other], heap[child])) child = other;
-      }
-    }
-    heap[hole] = heap[child];
-    hole = child;
-  }
-  HeapClimb(hole, last);
+void Timer::SchedulePopFront() {
+  m_schedule->PopFront();
   TopChanged();
 }
 
@@ -470,10 +644,11 @@ void Timer::Unschedule(std::uint32_t slot) {
 
 std::vector<Timer::Entry> Timer::ScheduleInOrder() const {
   std::vector<Entry> entries;
-  for (const auto* list : {&m_heap, &m_deferred}) {
-    for (const Entry& e : *list) {
-      if (Current(e)) entries.push_back(e);
-    }
+  m_schedule->ForEach([&](const Entry& e) {
+    if (Current(e)) entries.push_back(e);
+  });
+  for (const Entry& e : m_deferred) {
+    if (Current(e)) entries.push_back(e);
   }
   std::sort(entries.begin(), entries.end(), Earlier);
   return entries;
@@ -489,14 +664,14 @@ std::vector<Timer::TaskHandle> Timer::Tasks() const {
 }
 
 void Timer::Remove(const TaskHandle& handle) {
-  // Its entry stays in the heap and is dropped as stale when it reaches the top.
+  // Its entry stays in the schedule and is dropped as stale when it reaches the front.
   if (Holds(handle)) Unschedule(handle.m_slot);
 }
 
 void Timer::Clear() {
   // In schedule order, each callback dropped as its task leaves.
   const std::vector<Entry> entries = ScheduleInOrder();
-  m_heap.clear();
+  m_schedule->Clear();
   m_deferred.clear();
   TopChanged();
   for (const Entry& e : entries) Unschedule(e.slot());

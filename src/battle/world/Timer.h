@@ -4,10 +4,10 @@
 // deterministic. Tasks run in order of due time rounded to 5 decimals, equal
 // times in insertion order (each insertion, re-timing included, goes after every
 // task of the same rounded time). Task records live in a pool of fixed chunks
-// that the timer and its handles share; the schedule is a four-way heap of
-// (rounded due time, insertion number, record) entries over it, and an entry
-// whose record was re-timed or unscheduled since is dropped when it reaches the
-// top. A record is reused only once its task has left the schedule and no
+// that the timer and its handles share; the schedule holds (rounded due time,
+// insertion number, record) entries over it, one run per due time in insertion
+// order, and an entry whose record was re-timed or unscheduled since is dropped
+// when it reaches the front. A record is reused only once its task has left the schedule and no
 // handle names it, so a handle never dangles: once its task has left (run out,
 // cancelled and dropped, cleared, or its timer destroyed) it reads as invalid
 // and its operations do nothing. Main thread only; a timer must outlive each of
@@ -27,6 +27,7 @@ namespace GameLogic {
 
 namespace timer_detail {
 struct Record;
+struct Schedule;
 struct TaskStore;
 }
 
@@ -132,7 +133,7 @@ class Timer {
   std::size_t Count() const { return m_scheduled; }
 
  private:
-  // 16 bytes, so that a large schedule's heap walks touch few cache lines.
+  // 16 bytes, so that a large schedule's runs touch few cache lines.
   struct Entry {
     double dueKey;
     // The insertion number above the record's slot: ordering by it orders by
@@ -142,22 +143,17 @@ class Timer {
     std::uint64_t sequence() const { return order >> 32; }
   };
   static constexpr std::uint32_t kNone = ~0u;
-  // Children per heap node: four entries of 16 bytes share one or two cache
-  // lines, and a large schedule's walks have half the levels of a binary
-  // heap's, each a likely miss. No two entries are equal in schedule order,
-  // so the tasks leave the top in the same order whatever the heap's shape.
-  static constexpr std::size_t kHeapArity = 4;
+  friend struct timer_detail::Schedule;
   // Schedule order: the earliest rounded due time first, then the earliest
-  // insertion. Branch-free, as the heap's walks meet it at random.
+  // insertion. Branch-free, as the schedule meets it at random.
   static bool Earlier(const Entry& a, const Entry& b) {
     return (a.dueKey < b.dueKey) | (!(b.dueKey < a.dueKey) & (a.order < b.order));
   }
 
-  void HeapPush(const Entry& entry);
-  void HeapClimb(std::size_t hole, const Entry& entry);
-  void HeapPopTop();
+  void SchedulePush(const Entry& entry);
+  void SchedulePopFront();
   void Renumber();
-  // False only when RunDue would run nothing: no entry of the heap, stale or
+  // False only when RunDue would run nothing: no entry of the schedule, stale or
   // not, due by now (the top is the earliest of them all), and no task set
   // aside by an enclosing update. A time below the quiet bound answers at
   // once, as the bound is -inf while a task is set aside: most updates make
@@ -169,6 +165,9 @@ class Timer {
   }
   // The due time as every comparison of the schedule sees it.
   static double DueKey(float time);
+  // A task's due key: DueKey, with a time that is not a number due at once,
+  // before every other, so that the schedule's order stays total.
+  static double TaskKey(float time);
   // The key of the clock's time now. Every entity's timer reads the same time
   // in a tick, so the last time keyed is kept for all of them: a pure
   // function's last result, whichever timer asks.
@@ -181,7 +180,7 @@ class Timer {
     }
     return keyedNow;
   }
-  // Keeps m_topKey the top's due key after each change of the heap or of the
+  // Keeps m_topKey the top's due key after each change of the schedule or of the
   // set-aside list, and m_quietBelow a time below which every time keys
   // before it while nothing is set aside, -inf while something is.
   void TopChanged();
@@ -205,25 +204,26 @@ class Timer {
   // What the test of every update reads comes first, in four words side by
   // side (an entity's timer shares its entity's third line with the entity's
   // own pass fields); the rest only once something may be due.
-  // Below the top's due time, +inf for an empty heap, -inf while a task is
+  // Below the top's due time, +inf for an empty schedule, -inf while a task is
   // set aside (see TopChanged).
   float m_quietBelow = std::numeric_limits<float>::infinity();
   std::uint32_t m_updateSerial = 0;
   std::size_t m_scheduled = 0;
   // The store's clock, which the store keeps alive.
   GameTime* m_gameTime;
-  // The top entry's due key, +inf for an empty heap; read only once the
+  // The top entry's due key, +inf for an empty schedule; read only once the
   // clock has come near it.
   double m_topKey = std::numeric_limits<double>::infinity();
   // Due entries whose task already ran in the update in progress, out of the
-  // heap until it ends so that they never hide the tasks due after them.
+  // schedule until it ends so that they never hide the tasks due after them.
   std::vector<Entry> m_deferred;
   timer_detail::TaskStore* m_store;
   // The store's first chunk of records, once it has one: nearly every timer
   // keeps all its tasks there, and reaching a record through it skips the
   // store and its chunk list, two loads that each may miss.
   timer_detail::Record* m_firstRecords = nullptr;
-  std::vector<Entry> m_heap;
+  // The store's schedule.
+  timer_detail::Schedule* m_schedule;
   std::uint64_t m_nextSequence = 0;
   // Updates of this timer in progress (one runs inside another's callback).
   std::uint32_t m_updatesRunning = 0;

@@ -4,9 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "battle/world/WorldFixture.h"
@@ -250,27 +252,40 @@ TEST_F(EntityFixture, TwoHooksNamingOneWorkBitAreBothCalledEveryPass) {
 TEST_F(EntityFixture, HooksBeyondThoseTheEntityHoldsInItselfRunInOrderEndAndGateAlike) {
   GameEntity* e = Live("e");
   std::vector<Probe*> probes;
-  for (const char* name : {"p1", "p2", "p3", "p4", "p5"}) probes.push_back(AddProbe(e, name));
+  for (const char* name : {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"}) probes.push_back(AddProbe(e, name));
   GatedProbe* gated = AddGated(e, rec, "gated");
   const std::uint8_t bit = GameEntity::PassWork::QueuedAgentEvents;
+  const auto calls = [](const char* pass, std::initializer_list<const char*> names) {
+    Recorder out;
+    for (const char* name : names) out.push_back(std::string(name) + pass);
+    return out;
+  };
+  const auto concat = [](std::initializer_list<Recorder> parts) {
+    Recorder out;
+    for (const Recorder& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+  };
   Tick();
-  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p2.Update", "p3.Update", "p4.Update", "p5.Update", "e.LateUpdate",
-                           "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate", "p5.LateUpdate"}));
+  EXPECT_EQ(rec, concat({calls(".Update", {"e", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"}),
+                         calls(".LateUpdate", {"e", "p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"})}));
   rec.clear();
-  // The first ends the fifth and gives the gated one, seventh, its work.
+  // The first ends the fifth, held in the entity, and the eighth, listed
+  // beyond, and gives the gated one, tenth, its work.
   probes[0]->onUpdate = [&] {
     probes[4]->DestroyBahevior();
+    probes[7]->DestroyBahevior();
     e->MarkPassWork(bit);
   };
   Tick();
-  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p5.Dispose", "p2.Update", "p3.Update", "p4.Update", "gated.Update",
-                           "e.LateUpdate", "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate"}));
+  EXPECT_EQ(rec, concat({calls(".Update", {"e", "p1"}), Recorder{"p5.Dispose", "p8.Dispose"},
+                         calls(".Update", {"p2", "p3", "p4", "p6", "p7", "gated"}),
+                         calls(".LateUpdate", {"e", "p1", "p2", "p3", "p4", "p6", "p7"})}));
   rec.clear();
   probes[0]->onUpdate = nullptr;
   gated->onUpdate = [&] { rec.push_back("worked"); };
   Tick();
-  EXPECT_EQ(rec, (Recorder{"e.Update", "p1.Update", "p2.Update", "p3.Update", "p4.Update", "e.LateUpdate",
-                           "p1.LateUpdate", "p2.LateUpdate", "p3.LateUpdate", "p4.LateUpdate"}))
+  EXPECT_EQ(rec, concat({calls(".Update", {"e", "p1", "p2", "p3", "p4", "p6", "p7"}),
+                         calls(".LateUpdate", {"e", "p1", "p2", "p3", "p4", "p6", "p7"})}))
       << "its work done, the gated one waits again";
 }
 

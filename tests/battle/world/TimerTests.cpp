@@ -23,6 +23,8 @@ using platform::engine::LogType;
 
 constexpr const char* kPinnedMixDigest = "C3BC38C309CCE12D759D2505D93D7F57";
 constexpr const char* kPinnedNestedDigest = "3D63448C1648F9F3217F839ADE59CE8F";
+constexpr const char* kPinnedLargeTiedDigest = "FF8AE65E92E2BCB0B1D9D427A19E1562";
+constexpr const char* kPinnedLargeTiedDigest2027 = "E5BC2EDC41BBCEE546584BB7DD6675EE";
 
 // The seeded walks' draws: the same generator for every walk, so that each
 // pinned log stays tied to its seed alone.
@@ -473,6 +475,83 @@ TEST_F(TimerTest, SeededNestedUpdatesKeepTheirPinnedOrder) {
     log += "| " + std::to_string(timer.Count()) + (timer.HasDue() ? " D\n" : " q\n");
   }
   EXPECT_EQ(fw::Md5::GetMD5(log), kPinnedNestedDigest) << log;
+}
+
+// A large schedule on few due times: thousands of tasks tie on each tick's
+// time, so runs of one time are long, and callbacks schedule, re-time, cancel,
+// remove and follow tasks while their run is being walked.
+std::string LargeTiedMixLog(std::uint64_t seed) {
+  auto clock = std::make_shared<GameTime>(30);
+  Timer timer{clock};
+  std::uint64_t state = seed;
+  const auto next = [&state](std::uint32_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(state >> 33) % bound;
+  };
+  std::vector<Timer::TaskHandle> handles;
+  std::string log;
+  std::function<void(int)> schedule;
+  const auto body = [&](int id) {
+    return [&, id] {
+      log += std::to_string(id) + ' ';
+      Timer::TaskHandle& other = handles[next(static_cast<std::uint32_t>(handles.size()))];
+      switch (next(12)) {
+        case 0:
+          if (handles.size() < 6000) schedule(static_cast<int>(handles.size()));
+          break;
+        case 1: other.Cancel(); break;
+        case 2: other.ResetTime(static_cast<float>(next(9)) * 0.01f - 0.02f); break;
+        case 3: timer.Remove(other); break;
+        case 4:
+          if (handles.size() < 6000) {
+            const int follower = static_cast<int>(handles.size());
+            handles.push_back(timer.AddFollowingAction(clock->currentTime + static_cast<float>(next(3)) * 0.01f,
+                                                       [&log, follower] { log += 'f' + std::to_string(follower) + ' '; }));
+          }
+          break;
+        default: break;
+      }
+    };
+  };
+  schedule = [&](int id) {
+    // Few times, on and off the 5-decimal grid, some rounding onto each other.
+    const float delay = static_cast<float>(next(40)) * 0.01f + (next(4) == 0 ? 4e-6f : 0.0f);
+    const float circles[] = {0.0f, 0.0f, 0.0f, 0.05f, 0.03333f};
+    handles.push_back(timer.AddDelayAction(delay, circles[next(5)], body(id)));
+  };
+  handles.reserve(6000);
+  for (int i = 0; i < 4000; ++i) schedule(i);
+  for (int tick = 0; tick < 40; ++tick) {
+    clock->AddTick();
+    timer.Update();
+    log += "| " + std::to_string(timer.Count()) + '\n';
+  }
+  for (const Timer::TaskHandle& h : timer.Tasks()) log += std::to_string(h.GetActionTime()) + ' ';
+  return log;
+}
+
+TEST(TimerLargeScheduleTest, LongRunsOfTiedTasksKeepTheirPinnedOrder) {
+  EXPECT_EQ(fw::Md5::GetMD5(LargeTiedMixLog(54)), kPinnedLargeTiedDigest);
+  EXPECT_EQ(fw::Md5::GetMD5(LargeTiedMixLog(2027)), kPinnedLargeTiedDigest2027);
+}
+
+// A time that is not a number is due at once, ahead of every task due then;
+// the others keep their order around it.
+TEST_F(TimerTest, NotANumberTimeIsDueAtOnceAndLeavesTheOthersInOrder) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  timer.AddDelayAction(0.1f, 0, Record("a"));
+  timer.AddDelayAction(0.0f, 0, Record("now"));
+  timer.AddDelayAction(0.2f, 0, Record("b"));
+  timer.AddDelayAction(nan, 0, Record("nan"));
+  Timer::TaskHandle later = timer.AddDelayAction(0.05f, 0, Record("retimed"));
+  timer.AddDelayAction(0.1f, 0, Record("c"));
+  later.ResetTime(nan);
+  EXPECT_TRUE(timer.HasDue());
+  Tick();
+  EXPECT_EQ(order, (std::vector<std::string>{"nan", "retimed", "now"}));
+  Tick(6);
+  EXPECT_EQ(order, (std::vector<std::string>{"nan", "retimed", "now", "a", "c", "b"}));
+  EXPECT_EQ(timer.Count(), 0u);
 }
 
 TEST_F(TimerTest, HandleOutlivesItsTimer) {
