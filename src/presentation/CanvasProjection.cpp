@@ -27,7 +27,7 @@ namespace {
 
 }  // namespace
 
-bool CanvasProjection::Chain::Same(const Transform& t) const {
+[[gnu::always_inline]] inline bool CanvasProjection::Chain::Same(const Transform& t) const {
   if (depth < 0) return false;
   const Transform* at = &t;
   for (int i = 0; i < depth; ++i, at = at->parent()) {
@@ -52,26 +52,23 @@ void CanvasProjection::Chain::Keep(const Transform& t) {
   }
 }
 
-bool CanvasProjection::Take(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera) {
+bool CanvasProjection::Same(const platform::gui::RectTransform& canvas, const platform::engine::Camera& camera) const {
+  const Settings& kept = m_settings;
+  return camera.pixelWidth() == kept.pixelWidth && camera.pixelHeight() == kept.pixelHeight &&
+         camera.orthographic == kept.orthographic && Bits(camera.orthographicSize) == kept.orthographicSize &&
+         Bits(camera.fieldOfView) == kept.fieldOfView && Bits(camera.nearClipPlane) == kept.nearClipPlane &&
+         m_eye.Same(camera.transform()) && m_board.Same(canvas.transform());
+}
+
+bool CanvasProjection::TakeAnew(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera) {
   if (canvas == nullptr || camera == nullptr || canvas->IsDestroyed() || camera->IsDestroyed()) {
     m_view.reset();
     return false;
   }
-  Settings now;
-  now.pixelWidth = camera->pixelWidth();
-  now.pixelHeight = camera->pixelHeight();
-  now.orthographic = camera->orthographic;
-  now.orthographicSize = Bits(camera->orthographicSize);
-  now.fieldOfView = Bits(camera->fieldOfView);
-  now.nearClipPlane = Bits(camera->nearClipPlane);
   const Transform& eye = camera->transform();
   const Transform& board = canvas->transform();
-  const Settings& kept = m_settings;
-  const bool sameSettings = now.pixelWidth == kept.pixelWidth && now.pixelHeight == kept.pixelHeight &&
-                            now.orthographic == kept.orthographic && now.orthographicSize == kept.orthographicSize &&
-                            now.fieldOfView == kept.fieldOfView && now.nearClipPlane == kept.nearClipPlane;
-  if (m_view && sameSettings && m_eye.Same(eye) && m_board.Same(board)) [[likely]] return true;
-  m_settings = now;
+  m_settings = {camera->pixelWidth(),        camera->pixelHeight(),     camera->orthographic,
+                Bits(camera->orthographicSize), Bits(camera->fieldOfView), Bits(camera->nearClipPlane)};
   m_eye.Keep(eye);
   m_board.Keep(board);
   m_view.emplace(*camera);

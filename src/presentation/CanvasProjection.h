@@ -23,7 +23,13 @@ class CanvasProjection {
   // Compares the camera and the canvas with what the kept parts came from
   // and works those out again if anything differs; false, with every point
   // mapping to zero, without one of them.
-  bool Take(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera);
+  [[gnu::always_inline]] bool Take(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera) {
+    if (m_view && canvas && camera && !canvas->IsDestroyed() && !camera->IsDestroyed() && Same(*canvas, *camera))
+        [[likely]] {
+      return true;
+    }
+    return TakeAnew(canvas, camera);
+  }
 
   // The canvas point over the world point, as of the last Take.
   [[gnu::always_inline]] platform::engine::Vector3 ToCanvas(platform::engine::Vector3 world) const {
@@ -34,8 +40,9 @@ class CanvasProjection {
     // An orthographic camera's rays all run along its forward axis, which the
     // view would otherwise turn out of its rotation for each point.
     const platform::engine::Ray ray =
-        m_orthographic ? platform::engine::Ray{view.ScreenToWorldPoint({screen.x, screen.y, m_nearClipPlane}), m_forward}
-                       : view.ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
+        m_orthographic
+            ? platform::engine::Ray{view.ScreenToWorldPoint({screen.x, screen.y, m_nearClipPlane}), m_forward}
+            : view.ScreenPointToRay(Vector3(screen.x, screen.y, 0.0f));
     const float facing = m_orthographic ? m_facing : m_plane.Facing(ray.direction);
     Vector3 hit;
     if (!m_plane.Meet(ray, facing, true, hit)) return {};
@@ -49,6 +56,9 @@ class CanvasProjection {
   // their chains of parents composed in order: equal poses compose to the
   // same bits whichever objects they are on. They are compared bit for bit
   // in place, so that an unchanged reading costs no placement check.
+  bool Same(const platform::gui::RectTransform& canvas, const platform::engine::Camera& camera) const;
+  bool TakeAnew(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera);
+
   static constexpr int kChain = 4;
   // Position, rotation and scale, as their bits.
   struct Pose {
