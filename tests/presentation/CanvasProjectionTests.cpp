@@ -147,7 +147,9 @@ TEST_F(CanvasProjectionTest, FollowsEachChangeOfCameraCanvasOrScreen) {
     change.apply();
     ASSERT_TRUE(projection.Take(canvas, camera));
     const Vector3 now = projection.ToCanvas(world);
-    if (change.moves) EXPECT_FALSE(SameBits(now, before)) << change.name;
+    if (change.moves) {
+      EXPECT_FALSE(SameBits(now, before)) << change.name;
+    }
     EXPECT_TRUE(SameBits(now, VT::UIHelper::WorldToUICanvasPosition(canvas, camera, world))) << change.name;
     before = now;
   }
