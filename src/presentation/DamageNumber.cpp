@@ -1,7 +1,10 @@
 #include "presentation/DamageNumber.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "framework/text/Log.h"
 #include "platform/engine/Engine.h"
@@ -102,9 +105,37 @@ void DamageNumber::Exit() {
 }
 
 Vector2 DamageNumber::GetTextPosition() const {
+  const RectTransform* own = OwnRect.Get();
+  const RectTransform* textRect = m_TextTransform.Get();
+  const auto bits = [](float value) {
+    std::uint32_t b;
+    std::memcpy(&b, &value, sizeof b);
+    return b;
+  };
+  // A missing rect reads as the origin, as it adds nothing.
+  const auto& ownLocal = own ? own->gameObject()->transform().localPosition : Vector3();
+  const auto& textLocal = textRect ? textRect->gameObject()->transform().localPosition : Vector3();
+  const std::uint32_t local[4] = {bits(ownLocal.x), bits(ownLocal.y), bits(textLocal.x), bits(textLocal.y)};
+  PlaceRead& read = m_PlaceRead;
+  const std::uint64_t shapeEpoch = RectTransform::shapeEpoch();
+  const std::uint64_t parentEpoch = GameObject::parentEpoch();
+  const std::uint64_t componentsEpoch = GameObject::componentsEpoch();
+  if (read.own == own && read.label == textRect && (own || textRect) && read.shapeEpoch == shapeEpoch &&
+      read.parentEpoch == parentEpoch && read.componentsEpoch == componentsEpoch &&
+      ((read.local[0] ^ local[0]) | (read.local[1] ^ local[1]) | (read.local[2] ^ local[2]) |
+       (read.local[3] ^ local[3])) == 0) [[likely]] {
+    return read.position;
+  }
   Vector2 position;
-  if (RectTransform* own = OwnRect.Get()) position = own->anchoredPosition();
-  if (RectTransform* textRect = m_TextTransform.Get()) position += textRect->anchoredPosition();
+  if (own) position = own->anchoredPosition();
+  if (textRect) position += textRect->anchoredPosition();
+  read.shapeEpoch = shapeEpoch;
+  read.parentEpoch = parentEpoch;
+  read.componentsEpoch = componentsEpoch;
+  read.own = own;
+  read.label = textRect;
+  std::memcpy(read.local, local, sizeof local);
+  read.position = position;
   return position;
 }
 
@@ -144,12 +175,13 @@ void DamageNumManager::Init(RectTransform* root, int typeCount, int maxCount, in
     m_PopupInfos.assign(static_cast<size_t>(DAMAGE_POPUP_COUNT), DamagePopupInfo{});
   }
   m_Placement = [this](DamageNumber& text, Vector3 origin) { return TakeOriginPos(text, origin); };
-  m_Expiry = [this](const DamageItem& item) {
-    if (DestroyDamageNum(item.Obj.Get(), item.Type)) return;
-    // A text destroyed with its object (the canvas gone) leaves a record without text.
-    m_Damages.erase(std::remove_if(m_Damages.begin(), m_Damages.end(), [](const DamageItem& d) { return !d.Obj; }),
-                    m_Damages.end());
-  };
+}
+
+void DamageNumManager::Expire(const DamageItem& item) {
+  if (DestroyDamageNum(item.Obj.Get(), item.Type)) return;
+  // A text destroyed with its object (the canvas gone) leaves a record without text.
+  m_Damages.erase(std::remove_if(m_Damages.begin(), m_Damages.end(), [](const DamageItem& d) { return !d.Obj; }),
+                  m_Damages.end());
 }
 
 void DamageNumManager::SetTemplate(int type, GameObject* objectTemplate) {
@@ -194,12 +226,22 @@ DamageNumber* DamageNumManager::TakeFromPool(int type) {
 }
 
 GameObject* DamageNumManager::CreateDamageNum(int number, Vector3 start, Vector3 dev, int type, int kind, float delay) {
-  const std::string text = std::to_string(number);
-  return CreateDamageNum(&text, start, dev, type, kind, delay);
+  // The decimal digits std::to_string writes, without a string to hold them.
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  const std::string_view text(digits, static_cast<size_t>(end - digits));
+  return Create(&text, start, dev, type, kind, delay);
 }
 
 GameObject* DamageNumManager::CreateDamageNum(const std::string* text, Vector3 start, Vector3 dev, int type, int kind,
                                               float delay) {
+  if (text == nullptr) return Create(nullptr, start, dev, type, kind, delay);
+  const std::string_view view(*text);
+  return Create(&view, start, dev, type, kind, delay);
+}
+
+GameObject* DamageNumManager::Create(const std::string_view* text, Vector3 start, Vector3 dev, int type, int kind,
+                                     float delay) {
   // Refused before any eviction, so a bad request costs no shown text; a type
   // past the pools (an authored style too large) reads as one without template.
   const bool known = type >= 0 && type < m_TypeCount && type < static_cast<int>(m_Templates.size());
@@ -220,11 +262,16 @@ GameObject* DamageNumManager::CreateDamageNum(const std::string* text, Vector3 s
     if (auto* log = fw::Log::Error()) log->Put("damage type {0} has no template", type);
     return nullptr;
   }
-  if (text && shown->Label) shown->Label.Get()->SetText(*text);
+  if (text) {
+    if (platform::gui::Text* label = shown->Label.Get()) label->AssignText(*text);
+  }
   const bool knownKind = kind >= 0 && kind < static_cast<int>(m_PopupInfos.size());
   const DamagePopupInfo flight = knownKind ? m_PopupInfos[static_cast<size_t>(kind)] : DamagePopupInfo{};
   const float lifetime = Schedule(*shown, start, dev, flight, kind, delay);
-  const std::uint32_t task = m_DelayUtil.DelayCall(lifetime, m_Expiry, DamageItem{shown, 0, type});
+  // A callback made here fills the timer's in place; a kept one would be
+  // copied through its manager for every text.
+  const std::uint32_t task =
+      m_DelayUtil.DelayCall(lifetime, [this](const DamageItem& item) { Expire(item); }, DamageItem{shown, 0, type});
   m_Damages.push_back(DamageItem{shown, task, type});
   ++m_Created;
   return shown->gameObject();
@@ -265,7 +312,8 @@ float DamageNumManager::Schedule(DamageNumber& text, Vector3 start, Vector3 dev,
 Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
   RectTransform* root = m_Root.Get();
   platform::engine::Camera* camera = m_Camera.Get();
-  Vector3 c = CanvasPoint(root, camera, origin);
+  m_Projection.Take(root, camera);
+  Vector3 c = m_Projection.ToCanvas(origin);
   if (!m_Damages.empty() && text.IsCheckOverlaps()) {
     const Vector3 size = text.GetOverlapSize(camera);
     const float w = size.x;
@@ -287,7 +335,7 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
         cy = raised;
       }
     }
-    if (cy != startY) c = CanvasPoint(root, camera, origin);
+    if (cy != startY) c = m_Projection.ToCanvas(origin);
   }
   if (RectTransform* own = text.OwnRect.Get()) SetAnchored3D(*own, c);
   return origin;
@@ -299,7 +347,8 @@ bool DamageNumManager::DestroyDamageNum(DamageNumber* text, int type) {
   // Its own record and timer go with it, whoever sends it back: a record left
   // behind would later evict the text again while another showing uses it.
   for (auto it = m_Damages.begin(); it != m_Damages.end(); ++it) {
-    if (it->Obj.Get() != text) continue;
+    // Ids are never reused: the record's id is the text's while the text lives.
+    if (it->Obj.instanceId() != text->GetInstanceID()) continue;
     m_DelayUtil.Remove(it->Task);
     m_Damages.erase(it);
     break;

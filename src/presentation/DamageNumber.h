@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/events/DelayUtil.h"
@@ -20,6 +21,7 @@
 #include "platform/gui/Canvas.h"
 #include "platform/gui/Graphic.h"
 #include "platform/gui/RectTransform.h"
+#include "presentation/CanvasProjection.h"
 #include "ui/MoveByWorldPosition.h"
 
 namespace view {
@@ -76,6 +78,22 @@ class DamageNumber : public platform::engine::Component {
  private:
   void Show();
 
+  // The text position as last read, with what it was read from: a rect's
+  // anchored position is its local position less a point that stays while
+  // no shape, parent or component changed anywhere (the rects' own rule), so
+  // the same rects at the same local positions in the same epochs give it
+  // back without the walk up to the parent rects. The overlap walk reads the
+  // shown texts' positions for every new text.
+  struct PlaceRead {
+    std::uint64_t shapeEpoch = 0;
+    std::uint64_t parentEpoch = 0;
+    std::uint64_t componentsEpoch = 0;
+    const platform::gui::RectTransform* own = nullptr;
+    const platform::gui::RectTransform* label = nullptr;
+    std::uint32_t local[4] = {};
+    Vector2 position;
+  };
+  mutable PlaceRead m_PlaceRead;
   ObjectRef<platform::gui::RectTransform> m_TextTransform;
   ObjectRef<platform::gui::RectTransform> m_Root;
   ObjectRef<platform::gui::CanvasGroup> m_CanvasGroup;
@@ -132,7 +150,12 @@ class DamageNumManager {
   Vector3 TakeOriginPos(DamageNumber& text, Vector3 origin);
 
  private:
+  // Both CreateDamageNum: the text, or null to keep the label's.
+  platform::engine::GameObject* Create(const std::string_view* text, Vector3 start, Vector3 dev, int type, int kind,
+                                       float delay);
   float Schedule(DamageNumber& text, Vector3 start, Vector3 dev, const DamagePopupInfo& flight, int kind, float delay);
+  // The end of a text's lifetime: back to its pool.
+  void Expire(const DamageItem& item);
   bool InPool(const DamageNumber* text, int type) const;
   DamageNumber* TakeFromPool(int type);
 
@@ -152,8 +175,9 @@ class DamageNumManager {
   // cheaper than any linked structure.
   std::vector<DamageItem> m_Damages;
   fw::DelayUtil<DamageItem> m_DelayUtil;
+  // The root canvas under the camera, kept from one placement to the next.
+  CanvasProjection m_Projection;
   DamageNumber::Placement m_Placement;
-  fw::DelayUtil<DamageItem>::Callback m_Expiry;
 };
 
 }  // namespace view

@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
 #include "platform/gui/RectTransform.h"
+#include "presentation/CanvasProjection.h"
 #include "ui/UIHelper.h"
 
 namespace view {
@@ -271,22 +272,40 @@ void FollowObjectPosition::Start() {
   }
 }
 
+namespace {
+
+// Shared by every following element: those placed one after another in a
+// frame mostly stand on one canvas under one camera.
+CanvasProjection g_followProjection;
+
+Vector3 PointOver(GameObject& target, Vector3 offset, bool flipByRotationY) {
+  const platform::engine::Transform& t = target.transform();
+  const bool flip = flipByRotationY && t.localRotation.eulerAngles().y > 90.0f;
+  return t.position() + Vector3(flip ? -offset.x : offset.x, offset.y, offset.z);
+}
+
+}  // namespace
+
 Vector3 FollowObjectPosition::FollowPoint() const {
   GameObject* target = Target.Get();
-  if (target == nullptr) return {};
-  const bool flip = FlipByRotationY && target->transform().localRotation.eulerAngles().y > 90.0f;
-  return target->transform().position() + Vector3(flip ? -Offset.x : Offset.x, Offset.y, Offset.z);
+  return target ? PointOver(*target, Offset, FlipByRotationY) : Vector3();
 }
 
 void FollowObjectPosition::Follow() {
   platform::gui::RectTransform* rect = m_RectTrans.Get();
   platform::engine::Camera* camera = Camera.Get();
-  if (!m_started || rect == nullptr || !Target.Get() || camera == nullptr) return;
-  const Vector3 point = FollowPoint();
-  const Vector3 anchored = ToUILocalPosition ? VT::UIHelper::WorldToLocalPosition(point)
-                                             : VT::UIHelper::WorldToUICanvasPosition(m_ParentTrans.Get(), camera, point);
+  GameObject* target = Target.Get();
+  if (!m_started || rect == nullptr || target == nullptr || camera == nullptr) return;
+  const Vector3 point = PointOver(*target, Offset, FlipByRotationY);
+  Vector3 anchored;
+  if (ToUILocalPosition) {
+    anchored = VT::UIHelper::WorldToLocalPosition(point);
+  } else {
+    g_followProjection.Take(m_ParentTrans.Get(), camera);
+    anchored = g_followProjection.ToCanvas(point);
+  }
   rect->SetAnchoredPosition(platform::engine::Vector2(anchored.x, anchored.y));
-  transform().localPosition.z = anchored.z;
+  rect->transform().localPosition.z = anchored.z;
 }
 
 }  // namespace view

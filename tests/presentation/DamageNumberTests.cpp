@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,61 @@ INSTANTIATE_TEST_SUITE_P(
                       OverlapCase{"a check of one text sees only the oldest", 1, 0.0f, {0, 40, 40}},
                       OverlapCase{"no check at all lets texts cover each other", 0, 0.0f, {0, 0, 0}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// The overlap walk reads shown texts' positions again and again; whatever
+// moves a shown text (or the rects it is placed against) shows in the next read.
+TEST_F(DamageTexts, AShownTextsPositionFollowsEveryMoveOfItsRects) {
+  Manage({TextLook{true, false, {100, 40}, 1.0f, {0, 20}}});
+  DamageNumber* text = Number(Create(0, {1.0f, 0.5f, 0}));
+  platform::gui::RectTransform* own = text->OwnRect.Get();
+  platform::gui::RectTransform* label = text->Label.Get()->rectTransform();
+  GameObject* other = GameObject::Create("OtherRoot");
+  auto* otherRect = other->AddComponent<platform::gui::RectTransform>();
+  otherRect->SetSizeDelta({400, 300});
+  otherRect->SetPivot({0.0f, 0.0f});
+  struct Move {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Move> moves = {
+      {"its rect placed elsewhere", [&] { own->SetAnchoredPosition({300, -120}); }},
+      {"its local position written", [&] { own->transform().localPosition.y += 55.0f; }},
+      {"its label moved", [&] { label->SetAnchoredPosition({12, 64}); }},
+      {"its label's local position written", [&] { label->transform().localPosition.x -= 7.0f; }},
+      {"its pivot moved", [&] { own->SetPivot({0.0f, 1.0f}); }},
+      {"its anchors stretched", [&] {
+         own->SetAnchorMin({0.25f, 0.0f});
+         own->SetAnchorMax({0.75f, 1.0f});
+       }},
+      {"the root resized", [&] { root->SetSizeDelta({1000, 500}); }},
+      {"its shape copied without a move", [&] { own->CopyShapeFrom(*otherRect); }},
+      {"moved under another rect", [&] { own->transform().SetParent(&otherRect->transform(), false); }},
+      {"that rect resized", [&] { otherRect->SetSizeDelta({200, 900}); }},
+  };
+  for (const Move& move : moves) {
+    text->GetTextPosition();
+    move.apply();
+    const Vector2 truth = own->anchoredPosition() + label->anchoredPosition();
+    const Vector2 read = text->GetTextPosition();
+    EXPECT_EQ(read.x, truth.x) << move.name;
+    EXPECT_EQ(read.y, truth.y) << move.name;
+  }
+}
+
+TEST_F(DamageTexts, ANewTextClearsAShownTextWhereItWasMovedTo) {
+  Manage({TextLook{true, false, {100, 40}, 1.0f, {0, 20}}});
+  DamageNumber* first = Number(Create(0, {1.0f, 0.5f, 0}));
+  const float base = first->GetTextPosition().y;
+  // Read where it was placed, then moved away: the next text at that point stays put.
+  first->OwnRect.Get()->SetAnchoredPosition(first->OwnRect.Get()->anchoredPosition() + Vector2(0, 500));
+  DamageNumber* second = Number(Create(0, {1.0f, 0.5f, 0}));
+  EXPECT_NEAR(second->GetTextPosition().y, base, 1e-3f);
+  // Moved back to half a box above the point, the next text there clears it
+  // from where it now is (and then no longer meets the second).
+  first->OwnRect.Get()->SetAnchoredPosition(first->OwnRect.Get()->anchoredPosition() - Vector2(0, 480));
+  DamageNumber* third = Number(Create(0, {1.0f, 0.5f, 0}));
+  EXPECT_NEAR(third->GetTextPosition().y - base, 60.0f, 1e-3f);
+}
 
 TEST_F(DamageTexts, ATextWithNeitherAnimatorNorMoverStillGoesBackToItsPool) {
   Manage({TextLook{false, false, {}, 0.0f, {}}});

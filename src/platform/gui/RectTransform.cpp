@@ -28,12 +28,12 @@ Rect RectTransform::RectOf(const engine::GameObject* object) {
 }
 
 Rect RectTransform::parentRect() const {
-  if (CheckedInThisEpoch()) [[likely]] {
-    const RectTransform* parent = rectCache_.parent;
-    return parent ? parent->rectCache_.rect : Rect();
-  }
-  const engine::GameObject* object = gameObject();
-  return object ? RectOf(object->parent()) : Rect();
+  // The check finds the parent rect and brings it up to date; taking it here
+  // also keeps the next reads of a rect never asked for its own (a text's,
+  // read only for its anchored position) on the quick path.
+  if (!CheckedInThisEpoch()) [[unlikely]] CachedRect();
+  const RectTransform* parent = rectCache_.parent;
+  return parent ? parent->rectCache_.rect : Rect();
 }
 
 bool RectTransform::CheckedInThisEpoch() const {

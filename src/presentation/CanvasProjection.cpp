@@ -1,0 +1,87 @@
+#include "presentation/CanvasProjection.h"
+
+#include <cstring>
+
+namespace view {
+
+using platform::engine::Transform;
+using platform::engine::Vector3;
+
+namespace {
+
+// Bits, so that a signed zero or a NaN counts as what it is. Each value is
+// loaded where it lies and compared there: gathered into a buffer first and
+// read back in wider words, the reads would wait on the stores.
+[[gnu::always_inline]] inline std::uint32_t Bits(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+[[gnu::always_inline]] inline std::uint32_t PoseDiffers(const std::uint32_t* k, const Transform& t) {
+  return (k[0] ^ Bits(t.localPosition.x)) | (k[1] ^ Bits(t.localPosition.y)) | (k[2] ^ Bits(t.localPosition.z)) |
+         (k[3] ^ Bits(t.localRotation.x)) | (k[4] ^ Bits(t.localRotation.y)) | (k[5] ^ Bits(t.localRotation.z)) |
+         (k[6] ^ Bits(t.localRotation.w)) | (k[7] ^ Bits(t.localScale.x)) | (k[8] ^ Bits(t.localScale.y)) |
+         (k[9] ^ Bits(t.localScale.z));
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline bool CanvasProjection::Chain::Same(const Transform& t) const {
+  if (depth < 0) return false;
+  const Transform* at = &t;
+  for (int i = 0; i < depth; ++i, at = at->parent()) {
+    if (at == nullptr || PoseDiffers(poses[i].bits, *at) != 0) return false;
+  }
+  return at == nullptr;
+}
+
+void CanvasProjection::Chain::Keep(const Transform& t) {
+  depth = 0;
+  for (const Transform* at = &t; at != nullptr; at = at->parent()) {
+    if (depth == kChain) {
+      depth = -1;
+      return;
+    }
+    std::uint32_t* k = poses[depth++].bits;
+    const float values[10] = {at->localPosition.x, at->localPosition.y, at->localPosition.z,
+                              at->localRotation.x, at->localRotation.y, at->localRotation.z,
+                              at->localRotation.w, at->localScale.x,    at->localScale.y,
+                              at->localScale.z};
+    for (int i = 0; i < 10; ++i) k[i] = Bits(values[i]);
+  }
+}
+
+bool CanvasProjection::Same(const platform::gui::RectTransform& canvas, const platform::engine::Camera& camera) const {
+  const Settings& kept = m_settings;
+  return camera.pixelWidth() == kept.pixelWidth && camera.pixelHeight() == kept.pixelHeight &&
+         camera.orthographic == kept.orthographic && Bits(camera.orthographicSize) == kept.orthographicSize &&
+         Bits(camera.fieldOfView) == kept.fieldOfView && Bits(camera.nearClipPlane) == kept.nearClipPlane &&
+         m_eye.Same(camera.transform()) && m_board.Same(canvas.transform());
+}
+
+bool CanvasProjection::TakeAnew(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera) {
+  if (canvas == nullptr || camera == nullptr || canvas->IsDestroyed() || camera->IsDestroyed()) {
+    m_view.reset();
+    return false;
+  }
+  const Transform& eye = camera->transform();
+  const Transform& board = canvas->transform();
+  m_settings = {camera->pixelWidth(),        camera->pixelHeight(),     camera->orthographic,
+                Bits(camera->orthographicSize), Bits(camera->fieldOfView), Bits(camera->nearClipPlane)};
+  m_eye.Keep(eye);
+  m_board.Keep(board);
+  m_view.emplace(*camera);
+  // Both maps from one check of the canvas placement.
+  const Transform::WorldMaps maps = board.worldMaps();
+  m_toLocal = maps.toLocal;
+  m_plane = platform::gui::RectPlane(maps.toWorld);
+  m_orthographic = camera->orthographic;
+  m_nearClipPlane = camera->nearClipPlane;
+  // What the view's ray takes as the forward axis, from the same rotation.
+  m_forward = eye.rotation() * Vector3(0, 0, 1);
+  m_facing = m_plane.Facing(m_forward);
+  return true;
+}
+
+}  // namespace view
