@@ -49,7 +49,30 @@ void SynRenderSort::Sort() {
 }
 
 void SynRenderSort::SortAll() {
-  for (SynRenderSort* sorter : Sorters().sorters) sorter->Sort();
+  // Each sort reads a chain of objects (sorter, object, transform, parent's
+  // transform) that a frame's many sorters spread over more memory than the
+  // cache keeps: the chains of the sorters a few places ahead are fetched a
+  // link at a time, so that each sort finds its own in the cache.
+  const std::vector<SynRenderSort*>& sorters = Sorters().sorters;
+  const std::size_t count = sorters.size();
+  constexpr std::size_t kSorterAhead = 12, kObjectAhead = 8, kParentAhead = 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kSorterAhead < count) __builtin_prefetch(&sorters[i + kSorterAhead]->m_renderer);
+    if (i + kObjectAhead < count) {
+      const SynRenderSort* ahead = sorters[i + kObjectAhead];
+      __builtin_prefetch(&ahead->gameObject()->transform());
+      __builtin_prefetch(ahead->m_renderer);
+    }
+    if (i + kParentAhead < count) {
+      if (const platform::engine::Transform* up = sorters[i + kParentAhead]->gameObject()->transform().parent()) {
+        const char* at = reinterpret_cast<const char*>(up);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 128);
+      }
+    }
+    sorters[i]->Sort();
+  }
 }
 
 void SynRenderSort::Start() {

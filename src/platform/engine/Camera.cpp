@@ -1,6 +1,7 @@
 #include "platform/engine/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/CameraView.h"
 #include "platform/engine/Engine.h"
@@ -32,8 +33,17 @@ void Camera::GetAllCameras(std::vector<Camera*>& out) {
   }
 }
 
-int Camera::pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
-int Camera::pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
+float Camera::TanHalf() const {
+  std::uint32_t bits;
+  std::memcpy(&bits, &fieldOfView, sizeof bits);
+  if (!tanHalfKnown_ || bits != tanHalfOf_) {
+    tanHalf_ = CameraTanHalf(fieldOfView);
+    tanHalfOf_ = bits;
+    tanHalfKnown_ = true;
+  }
+  return tanHalf_;
+}
+
 float Camera::aspect() const {
   return pixelHeight() > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()) : 1.0f;
 }

@@ -7,6 +7,7 @@
 // orientation follows from it. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,8 +107,9 @@ class Camera : public Component {
   // The active, enabled cameras of the loaded scenes, in creation order.
   static void GetAllCameras(std::vector<Camera*>& out);
 
-  int pixelWidth() const;
-  int pixelHeight() const;
+  // In line: a view of the camera reads them for every point it maps.
+  int pixelWidth() const { return targetTexture ? targetTexture->width() : Screen::width(); }
+  int pixelHeight() const { return targetTexture ? targetTexture->height() : Screen::height(); }
   float aspect() const;
 
   // Screen points are pixels from the bottom-left with z the distance in
@@ -121,6 +123,15 @@ class Camera : public Component {
   Ray ScreenPointToRay(Vector3 screen) const;
 
   std::string ReportState() const override;
+
+ private:
+  friend class CameraView;
+  // The tangent of half the field of view, kept for the angle it was worked
+  // out for (its bits): a perspective view asks for it on every mapping.
+  float TanHalf() const;
+  mutable std::uint32_t tanHalfOf_ = 0;
+  mutable float tanHalf_ = 0.0f;
+  mutable bool tanHalfKnown_ = false;
 };
 
 }  // namespace platform::engine

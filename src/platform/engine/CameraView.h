@@ -7,6 +7,7 @@
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 
 namespace platform::engine {
@@ -21,7 +22,8 @@ class CameraView {
   // Camera space: the camera's position and rotation undone (its scale plays
   // no part). The transform is read once: each read checks its cached placement.
   [[gnu::always_inline]] explicit CameraView(const Camera& camera) {
-    const Transform& t = camera.transform();
+    // Through the object, in line: Component::transform is a call.
+    const Transform& t = camera.gameObject()->transform();
     position_ = t.position();
     rotation_ = t.rotation();
     inverseRotation_ = Inverse(rotation_);
@@ -33,7 +35,7 @@ class CameraView {
     aspect_ = height > 0 ? width_ / height_ : 1.0f;
     orthographic_ = camera.orthographic;
     orthographicSize_ = camera.orthographicSize;
-    if (!orthographic_) tanHalf_ = CameraTanHalf(camera.fieldOfView);
+    if (!orthographic_) tanHalf_ = camera.TanHalf();
     nearClipPlane_ = camera.nearClipPlane;
   }
 

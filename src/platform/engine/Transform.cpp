@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
@@ -147,28 +146,13 @@ void Transform::SetAsLastSibling() {
   if (owner_ && owner_->parent_) SetSiblingIndex(static_cast<int>(owner_->parent_->children_.size()));
 }
 
-namespace {
-
-// Bit for bit: a signed zero or a NaN written over itself must not be taken
-// for a change, nor -0 for 0 taken for none.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
-}  // namespace
-
-const Transform::WorldCache& Transform::World() const {
+const Transform::WorldCache& Transform::WorldUnder() const {
   // The check alone, which nearly every read ends in; composing anew is
   // apart, so that the check costs no more than its comparisons.
   const Transform* up = parent();
   const std::uint64_t parentVersion = up ? up->World().version : 0;
   const WorldCache& c = cache_;
-  if (c.version != 0 && c.parentVersion == parentVersion && SameBits(c.localPosition, localPosition) &&
-      SameBits(c.localRotation, localRotation) && SameBits(c.localScale, localScale)) [[likely]] {
-    return c;
-  }
+  if (c.version != 0 && c.parentVersion == parentVersion && SamePose(c)) [[likely]] return c;
   return Compose(up ? &up->cache_ : nullptr, parentVersion);
 }
 

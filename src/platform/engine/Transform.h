@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -40,7 +41,11 @@ struct Affine {
 // Which axes a rotation is about: the object's own or the world's.
 enum class Space : int { World = 0, Self = 1 };
 
-struct Transform {
+// On a line of its own: the pose and the parent link, which the per-frame
+// walks read of every node, share the first line, and the placement check
+// with the world map it answers takes the next two. Unaligned, each read
+// straddled one more line, which the walks over many nodes paid in misses.
+struct alignas(64) Transform {
   Vector3 localPosition;
   Quaternion localRotation;
   Vector3 localScale{1, 1, 1};
@@ -151,7 +156,21 @@ struct Transform {
     Affine inverse;
     Vector3 forward;
   };
-  const WorldCache& World() const;
+  // A root's check is in line, as it asks nothing above it (a camera's
+  // rotation is read for every point it maps); the rest go out of line.
+  const WorldCache& World() const {
+    const WorldCache& c = cache_;
+    if (up_ == nullptr && c.version != 0 && c.parentVersion == 0 && SamePose(c)) [[likely]] return c;
+    return WorldUnder();
+  }
+  const WorldCache& WorldUnder() const;
+  // Bit for bit: a signed zero or a NaN written over itself must not be taken
+  // for a change, nor -0 for 0 taken for none.
+  bool SamePose(const WorldCache& c) const {
+    return std::memcmp(&c.localPosition, &localPosition, sizeof localPosition) == 0 &&
+           std::memcmp(&c.localRotation, &localRotation, sizeof localRotation) == 0 &&
+           std::memcmp(&c.localScale, &localScale, sizeof localScale) == 0;
+  }
   [[gnu::noinline]] const WorldCache& Compose(const WorldCache* above, std::uint64_t parentVersion) const;
   const Affine& WorldMatrix() const;
   const Affine& WorldInverse() const;

@@ -1,7 +1,9 @@
 #include "platform/gui/Layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <typeinfo>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ShortestNumber.h"
@@ -60,6 +62,9 @@ struct LayoutNode {
   RectTransform* rect = nullptr;
   int firstElement = 0, elementCount = 0;
   int firstController = 0, controllerCount = 0;
+  // Its active, enabled LayoutElements, whose ignore flags (plain fields)
+  // are read again at each rebuild that reuses the lists.
+  int firstOwn = 0, ownCount = 0;
   // The children reached (those with a rect), in sibling order, when the
   // object has a controller: a control pass goes on into them, and a
   // calculation pass too when a layout group is among the controllers.
@@ -77,16 +82,52 @@ struct LayoutNode {
 struct GatheredLayout {
   std::vector<LayoutNode> nodes;
   std::vector<ILayoutElement*> elements;
+  // Beside each element: itself when it is exactly a LayoutElement, whose
+  // answers are its fields and whose calculation passes do nothing, so the
+  // passes read those instead of calling it.
+  std::vector<const LayoutElement*> plainElements;
   std::vector<ILayoutController*> controllers;
   std::vector<int> children;
+  std::vector<const LayoutElement*> own;
   std::vector<engine::Component*> components;
   std::vector<int> pending;
+  // What the lists were gathered from: they stand while no object anywhere
+  // was activated, moved or had a component enabled, attached or destroyed.
+  const RectTransform* root = nullptr;
+  std::uint64_t hierarchyEpoch = 0;
+  std::uint64_t componentsEpoch = 0;
 
   void Clear() {
     nodes.clear();
     elements.clear();
+    plainElements.clear();
     controllers.clear();
     children.clear();
+    own.clear();
+  }
+
+  // Lists gathered for the same root while the tree stands are taken again,
+  // with what may differ without an epoch moving read anew.
+  void GatherOrReuse(RectTransform& rect) {
+    if (root == &rect && hierarchyEpoch == GameObject::hierarchyEpoch() &&
+        componentsEpoch == GameObject::componentsEpoch()) {
+      for (LayoutNode& node : nodes) {
+        node.placeable = Placeable(node);
+        node.sizesAxis = -1;
+      }
+      return;
+    }
+    Gather(rect);
+    root = &rect;
+    hierarchyEpoch = GameObject::hierarchyEpoch();
+    componentsEpoch = GameObject::componentsEpoch();
+  }
+
+  bool Placeable(const LayoutNode& node) const {
+    if (node.object->IsDestroyed()) return false;
+    for (int i = 0; i < node.ownCount; ++i)
+      if (own[static_cast<std::size_t>(node.firstOwn + i)]->ignoreLayout) return false;
+    return true;
   }
 
   // Node indices are assigned parents first; a node's children are listed
@@ -118,15 +159,17 @@ struct GatheredLayout {
     node.object->GetAllComponents(components);
     node.firstElement = static_cast<int>(elements.size());
     node.firstController = static_cast<int>(controllers.size());
+    node.firstOwn = static_cast<int>(own.size());
     // Each component's kinds asked once; the fitters' place among the
     // controllers is settled by a second walk over what was found.
-    bool ignores = false;
     bool laterControllers = false;
     for (engine::Component* component : components) {
       if (!component->isActiveAndEnabled()) continue;
       if (ILayoutElement* element = engine::detail::ComponentCast<ILayoutElement>(component)) {
         elements.push_back(element);
-        if (auto* own = engine::detail::ComponentCast<LayoutElement>(component); own && own->ignoreLayout) ignores = true;
+        const auto* layoutElement = engine::detail::ComponentCast<LayoutElement>(component);
+        if (layoutElement) own.push_back(layoutElement);
+        plainElements.push_back(layoutElement && typeid(*component) == typeid(LayoutElement) ? layoutElement : nullptr);
       }
       ILayoutController* controller = engine::detail::ComponentCast<ILayoutController>(component);
       if (!controller) continue;
@@ -145,7 +188,8 @@ struct GatheredLayout {
         if (engine::detail::ComponentCast<LayoutGroup>(component) != nullptr) node.hasGroup = true;
       }
     }
-    node.placeable = !node.object->IsDestroyed() && !ignores;
+    node.ownCount = static_cast<int>(own.size()) - node.firstOwn;
+    node.placeable = Placeable(node);
     node.elementCount = static_cast<int>(elements.size()) - node.firstElement;
     node.controllerCount = static_cast<int>(controllers.size()) - node.firstController;
     nodes.push_back(node);
@@ -212,8 +256,18 @@ void LayoutSizes(const RectTransform& rect, int axis, float& min, float& preferr
       flexible = node->sizes[2];
       return;
     }
-    for (int i = 0; i < node->elementCount; ++i)
-      offer(t_rebuild.layout->elements[static_cast<std::size_t>(node->firstElement + i)]);
+    const GatheredLayout& layout = *t_rebuild.layout;
+    for (int i = 0; i < node->elementCount; ++i) {
+      const std::size_t at = static_cast<std::size_t>(node->firstElement + i);
+      if (const LayoutElement* plain = layout.plainElements[at]) {
+        const int priority = plain->priority;
+        pickMin.Offer(axis == 0 ? plain->minWidthValue : plain->minHeightValue, priority);
+        pickPreferred.Offer(axis == 0 ? plain->preferredWidthValue : plain->preferredHeightValue, priority);
+        pickFlexible.Offer(axis == 0 ? plain->flexibleWidthValue : plain->flexibleHeightValue, priority);
+        continue;
+      }
+      offer(layout.elements[at]);
+    }
     min = pickMin.value;
     preferred = std::max(min, pickPreferred.value);
     flexible = pickFlexible.value;
@@ -246,7 +300,10 @@ void CalculationPass(const GatheredLayout& layout, int index, Call call) {
   }
   t_rebuild.calling = &node;
   t_rebuild.hint = 0;
-  for (int i = 0; i < node.elementCount; ++i) call(*layout.elements[static_cast<std::size_t>(node.firstElement + i)]);
+  for (int i = 0; i < node.elementCount; ++i) {
+    const std::size_t at = static_cast<std::size_t>(node.firstElement + i);
+    if (layout.plainElements[at] == nullptr) call(*layout.elements[at]);
+  }
   t_rebuild.calling = nullptr;
 }
 
@@ -496,7 +553,7 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
   if (gathered.size() <= running) gathered.push_back(std::make_unique<GatheredLayout>());
   GatheredLayout& layout = *gathered[running++];
   const RebuildState around = t_rebuild;
-  layout.Gather(rect);
+  layout.GatherOrReuse(rect);
   t_rebuild = {&layout, nullptr, false, 0};
   if (!layout.nodes.empty()) {
     CalculationPass(layout, 0, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });

@@ -14,6 +14,10 @@ namespace platform::gui {
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return Vector2::Scale(a, b); }
 
+// The rect's transform through its object, in line: Component::transform
+// is a call, and the setters a layout pass runs read and write it each.
+engine::Transform& OwnTransform(const RectTransform& rect) { return rect.gameObject()->transform(); }
+
 // Bit for bit, so that a signed zero or a NaN counts as what it is.
 template <class T>
 bool SameBits(const T& a, const T& b) {
@@ -93,7 +97,7 @@ Rect RectTransform::RectIn(const Rect& parent) const {
 Rect RectTransform::rect() const { return CachedRect(); }
 
 Vector2 RectTransform::anchoredPosition() const {
-  const Vector3& local = transform().localPosition;
+  const Vector3& local = OwnTransform(*this).localPosition;
   return Vector2(local.x, local.y) - ReferencePoint(parentRect());
 }
 
@@ -104,14 +108,15 @@ Vector2 RectTransform::offsetMax() const {
 
 void RectTransform::WriteLocal(Vector2 anchored, const Rect& parent) {
   const Vector2 local = ReferencePoint(parent) + anchored;
-  transform().localPosition.x = local.x;
-  transform().localPosition.y = local.y;
+  Vector3& position = OwnTransform(*this).localPosition;
+  position.x = local.x;
+  position.y = local.y;
 }
 
 template <class F>
 void RectTransform::Change(F change) {
   const Rect parent = parentRect();
-  const Vector3& local = transform().localPosition;
+  const Vector3& local = OwnTransform(*this).localPosition;
   Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(parent);
   const Rect before = RectIn(parent);
   const Vector2 shape[4] = {anchorMin_, anchorMax_, pivot_, sizeDelta_};
@@ -196,13 +201,13 @@ std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   std::array<Vector3, 4> corners = GetLocalCorners();
-  const engine::Affine world = transform().localToWorldMatrix();
+  const engine::Affine world = OwnTransform(*this).localToWorldMatrix();
   for (Vector3& corner : corners) corner = world.MultiplyPoint(corner);
   return corners;
 }
 
 void RectTransform::ParentRectChanged(const Rect& before, const Rect& after) {
-  const Vector3& local = transform().localPosition;
+  const Vector3& local = OwnTransform(*this).localPosition;
   const Vector2 anchored = Vector2(local.x, local.y) - ReferencePoint(before);
   const Rect mineBefore = RectIn(before);
   WriteLocal(anchored, after);

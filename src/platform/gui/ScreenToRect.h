@@ -51,7 +51,7 @@ struct RectPlane {
 [[gnu::always_inline]] inline bool LocalPointOnPlane(const RectTransform& rect, const engine::Ray& ray, bool fromCamera,
                                                      Vector2& local) {
   // Both maps from one check of the rectangle's placement.
-  const engine::Transform::WorldMaps maps = rect.transform().worldMaps();
+  const engine::Transform::WorldMaps maps = rect.gameObject()->transform().worldMaps();
   Vector3 world;
   if (!RayMeetsPlane(maps.toWorld, ray, fromCamera, world)) return false;
   const Vector3 point = maps.toLocal.MultiplyPoint(world);

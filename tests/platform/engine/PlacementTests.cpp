@@ -244,6 +244,9 @@ TEST_F(PlacementTest, CamerasProjectAtTheirTargetsSize) {
   const Ray ray = camera->ScreenPointToRay({400, 600, 0});
   const float half = std::sqrt(0.5f);
   ExpectNear(ray.direction, {0, half, half});
+  // A new field of view is taken at once, though the former one's was kept.
+  camera->fieldOfView = 60;
+  ExpectNear(camera->WorldToScreenPoint({0, 10 * std::tan(0.52359878f), 0}), {400, 600, 10});
   object->SetTag("Untagged");
   EXPECT_EQ(Camera::main(), nullptr);
 }

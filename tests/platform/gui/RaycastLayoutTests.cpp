@@ -217,6 +217,63 @@ TEST_F(RaycastLayoutTest, AVerticalGroupsGoldenDump) {
   EXPECT_FLOAT_EQ(list->rect().height, 150);
 }
 
+// A layout element whose answer is its own, not a field's.
+class TallElement : public LayoutElement {
+ public:
+  float height = 70;
+  float preferredHeight() const override { return height; }
+};
+
+// A rebuild of the tree laid out last takes what it gathered of the tree
+// then: each change between the two rebuilds must still reach the second,
+// which lays the tree out as a rebuild that gathers it anew does (its twin's,
+// which the same steps laid out before another tree).
+TEST_F(RaycastLayoutTest, ARebuildAgainFollowsWhatChangedSinceTheLast) {
+  using Change = void (*)(GameObject& list);
+  const struct {
+    const char* what;
+    Change change;
+  } changes[] = {
+      {"nothing", [](GameObject&) {}},
+      {"a child ignores layout", [](GameObject& l) { l.GetChild(1)->GetComponent<LayoutElement>()->ignoreLayout = true; }},
+      {"a child deactivated", [](GameObject& l) { l.GetChild(0)->SetActive(false); }},
+      {"an element disabled", [](GameObject& l) { l.GetChild(2)->GetComponent<LayoutElement>()->SetEnabled(false); }},
+      {"a child moved first", [](GameObject& l) { l.GetChild(2)->transform().SetAsFirstSibling(); }},
+      {"a child added",
+       [](GameObject& l) {
+         MakeRect("Added", &l, {10, 10})->gameObject()->AddComponent<LayoutElement>()->preferredHeightValue = 15;
+       }},
+      {"a child destroyed", [](GameObject& l) { engine::Object::DestroyImmediate(l.GetChild(1)); }},
+      {"an element's own answer changed", [](GameObject& l) { l.GetChild(3)->GetComponent<TallElement>()->height = 35; }},
+      {"an element's field changed",
+       [](GameObject& l) { l.GetChild(0)->GetComponent<LayoutElement>()->preferredHeightValue = 55; }},
+  };
+  const auto makeList = [](const std::string& name) {
+    RectTransform* list = MakeRect(name, nullptr, {200, 400});
+    auto* group = list->gameObject()->AddComponent<VerticalLayoutGroup>();
+    group->spacing = 5;
+    group->childForceExpandHeight = false;
+    for (const char* item : {"A", "B", "C"})
+      MakeRect(item, list->gameObject(), {50, 50})->gameObject()->AddComponent<LayoutElement>()->preferredHeightValue = 40;
+    MakeRect("Tall", list->gameObject(), {50, 50})->gameObject()->AddComponent<TallElement>();
+    return list;
+  };
+  for (const auto& row : changes) {
+    SCOPED_TRACE(row.what);
+    RectTransform* fresh = makeList("List");
+    RectTransform* again = makeList("List");
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*fresh);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*again);
+    row.change(*fresh->gameObject());
+    row.change(*again->gameObject());
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*again);
+    LayoutRebuilder::ForceRebuildLayoutImmediate(*fresh);
+    EXPECT_EQ(DumpTree(*again->gameObject()), DumpTree(*fresh->gameObject()));
+    engine::Object::DestroyImmediate(again->gameObject());
+    engine::Object::DestroyImmediate(fresh->gameObject());
+  }
+}
+
 // A controller whose pass rebuilds another tree at once, as a handler may.
 class RebuildsAnother : public engine::Component, public ILayoutController {
  public:
