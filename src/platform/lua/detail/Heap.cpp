@@ -30,48 +30,9 @@ namespace {
 
 }  // namespace
 
-void* Heap::Allocate(void* heap, void* block, std::size_t oldSize, std::size_t newSize) {
-  Heap& self = *static_cast<Heap*>(heap);
-  // For a new block the interpreter passes the kind of object as oldSize.
-  if (block == nullptr) oldSize = 0;
-  const bool wasPooled = oldSize > 0 && oldSize <= kMaxPooled;
-  if (newSize == 0) {
-    if (wasPooled) {
-      self.Give(block, ClassOf(oldSize));
-    } else {
-      std::free(block);
-    }
-    return nullptr;
-  }
-  if (newSize <= kMaxPooled) {
-    const std::size_t cls = ClassOf(newSize);
-    if (wasPooled && ClassOf(oldSize) == cls) return block;
-    void* grown = self.Take(cls);
-    if (block != nullptr) {
-      std::memcpy(grown, block, std::min(oldSize, newSize));
-      if (wasPooled) {
-        self.Give(block, ClassOf(oldSize));
-      } else {
-        std::free(block);
-      }
-    }
-    return grown;
-  }
-  if (wasPooled) {
-    void* grown = std::malloc(newSize);
-    if (grown == nullptr) OutOfMemory();
-    std::memcpy(grown, block, oldSize);
-    self.Give(block, ClassOf(oldSize));
-    return grown;
-  }
-  void* grown = std::realloc(block, newSize);
-  if (grown == nullptr) OutOfMemory();
-  return grown;
-}
-
 void* Heap::Take(std::size_t cls) {
   const std::size_t bytes = (cls + 1) * kGranule;
-  if (FreeBlock* block = free_[cls]) {
+  if (FreeBlock* block = free_[cls]) [[likely]] {
     LUA_HEAP_UNPOISON(block, bytes);
     free_[cls] = block->next;
     return block;
@@ -86,7 +47,51 @@ void Heap::Give(void* block, std::size_t cls) {
   LUA_HEAP_POISON(block, (cls + 1) * kGranule);
 }
 
-void* Heap::Carve(std::size_t bytes) {
+void* Heap::Allocate(void* heap, void* block, std::size_t oldSize, std::size_t newSize) {
+  Heap& self = *static_cast<Heap*>(heap);
+  // For a new block the interpreter passes the kind of object as oldSize;
+  // for one it had, the very size it asked for.
+  if (block == nullptr) {
+    if (newSize - 1 < kMaxPooled) return self.Take(ClassOf(newSize));
+    if (newSize == 0) return nullptr;
+    void* fresh = std::malloc(newSize);
+    if (fresh == nullptr) OutOfMemory();
+    return fresh;
+  }
+  if (newSize == 0) {
+    if (oldSize <= kMaxPooled) {
+      self.Give(block, ClassOf(oldSize));
+    } else {
+      std::free(block);
+    }
+    return nullptr;
+  }
+  const bool wasPooled = oldSize <= kMaxPooled;
+  if (newSize <= kMaxPooled) {
+    const std::size_t cls = ClassOf(newSize);
+    if (wasPooled && ClassOf(oldSize) == cls) return block;
+    void* moved = self.Take(cls);
+    std::memcpy(moved, block, std::min(oldSize, newSize));
+    if (wasPooled) {
+      self.Give(block, ClassOf(oldSize));
+    } else {
+      std::free(block);
+    }
+    return moved;
+  }
+  if (wasPooled) {
+    void* moved = std::malloc(newSize);
+    if (moved == nullptr) OutOfMemory();
+    std::memcpy(moved, block, oldSize);
+    self.Give(block, ClassOf(oldSize));
+    return moved;
+  }
+  void* grown = std::realloc(block, newSize);
+  if (grown == nullptr) OutOfMemory();
+  return grown;
+}
+
+[[gnu::noinline]] void* Heap::Carve(std::size_t bytes) {
   if (static_cast<std::size_t>(end_ - next_) < bytes) {
     // malloc aligns to 16, and every block is a multiple of 16 bytes, so
     // every block is aligned as malloc's would be. The rest of the old slab
