@@ -248,6 +248,10 @@ std::unique_ptr<LuaEnv> LuaEnv::Create() {
   core->open = L;
   *static_cast<Core**>(lua_getextraspace(L)) = core.get();
   lua_atpanic(L, Panic);
+  // Most of what scripts make dies young (records, argument tables,
+  // closures): the generational collector frees it without walking the
+  // long-lived bindings again on every cycle.
+  lua_gc(L, LUA_GCGEN, 0, 0);
   luaL_openlibs(L);
   InstallSearcher(L);
   LoadTextChunksOnly(L);
