@@ -291,7 +291,9 @@ void Read(lua_State* L, int index, V& value, const JsonPath& path) {
       expected = ClassRegistry::Of<U>();
       if (expected == nullptr) Fail(path, "the field's class is not registered");
     }
-    value = V(std::dynamic_pointer_cast<U>(ReadObject(L, index, expected, path)));
+    // ReadObject gives only objects of `expected` or of a class registered
+    // below it, and a class registers under one of its own C++ bases.
+    value = V(std::static_pointer_cast<U>(ReadObject(L, index, expected, path)));
   } else if constexpr (json_detail::OwnJsonForm<V>) {
     const nlohmann::json hint = value.WriteJson();
     value.ReadJson(ToJson(L, index, path, &hint), path);

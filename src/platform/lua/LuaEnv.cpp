@@ -10,22 +10,6 @@ namespace {
 
 using detail::Core;
 
-// Lua raises a memory error as a longjmp from whatever API call allocated,
-// and many of those run inside C++ frames with destructors. Ending the
-// process at once is the only outcome that cannot corrupt anything.
-void* Allocate(void*, void* block, size_t, size_t size) {
-  if (size == 0) {
-    std::free(block);
-    return nullptr;
-  }
-  void* grown = std::realloc(block, size);
-  if (grown == nullptr) {
-    std::fputs("Lua: out of memory\n", stderr);
-    std::abort();
-  }
-  return grown;
-}
-
 int Panic(lua_State* L) {
   const char* message = lua_tostring(L, -1);
   std::fprintf(stderr, "Lua: unprotected error: %s\n", message ? message : "?");
@@ -257,29 +241,38 @@ int NewHandleCache(lua_State* L) {
 }  // namespace
 
 std::unique_ptr<LuaEnv> LuaEnv::Create() {
-  lua_State* L = lua_newstate(Allocate, nullptr);
-  if (L == nullptr) return nullptr;
   auto core = Core::Make();
+  lua_State* L = lua_newstate(detail::Heap::Allocate, &core->heap);
+  if (L == nullptr) return nullptr;
   core->L = L;
+  core->open = L;
   *static_cast<Core**>(lua_getextraspace(L)) = core.get();
   lua_atpanic(L, Panic);
+  // Most of what scripts make dies young (records, argument tables,
+  // closures): the generational collector frees it without walking the
+  // long-lived bindings again on every cycle.
+  lua_gc(L, LUA_GCGEN, 0, 0);
   luaL_openlibs(L);
   InstallSearcher(L);
   LoadTextChunksOnly(L);
   KeepDebugTraceAndInfo(L);
   core->handleCache = NewHandleCache(L);
+  lua_settop(L, 0);
+  detail::PushMessageHandler(L);
   return std::unique_ptr<LuaEnv>(new LuaEnv(std::move(core)));
 }
 
 LuaEnv::~LuaEnv() {
-  core_->disposed = true;
+  core_->Dispose();
   if (core_->depth == 0) core_->Close();
 }
 
 void LuaEnv::AddLoader(Loader loader) { core_->loaders.push_back(std::move(loader)); }
 
 void LuaEnv::AddBuildin(std::string_view name, lua_CFunction opener) {
-  lua_State* L = core_->L;
+  detail::Entry entry(*core_);
+  if (!entry.ok()) return;
+  lua_State* L = entry.L();
   luaL_getsubtable(L, LUA_REGISTRYINDEX, LUA_PRELOAD_TABLE);
   lua_pushlstring(L, name.data(), name.size());
   lua_pushcfunction(L, opener);
@@ -312,6 +305,11 @@ void LuaEnv::Install(const std::function<void(lua_State*)>& install) {
   const int top = lua_gettop(L);
   install(L);
   lua_settop(L, top);
+  // Raw code may have taken the handler the outermost calls use.
+  if (entry.outermost() && lua_tocfunction(L, detail::kBaseHandler) != detail::MessageHandler) {
+    detail::PushMessageHandler(L);
+    lua_replace(L, detail::kBaseHandler);
+  }
 }
 
 void LuaEnv::Tick() {

@@ -35,6 +35,8 @@ struct Ref {
 
 // A reference to the value at `index` (which must not be nil).
 std::shared_ptr<Ref> MakeRef(lua_State* L, int index);
+// The failure of a call of an empty function reference.
+[[gnu::cold]] LuaError EmptyCall();
 void PushRef(lua_State* L, const std::shared_ptr<Ref>& ref);
 }  // namespace detail
 
@@ -53,7 +55,7 @@ class LuaFunction {
   // pointer reaches the script as a weak handle; passed by value, as a copy.
   // R is the type of the first result (void: results are dropped).
   template <class R = void, class... A>
-  LuaResult<R> Call(const A&... args) const;
+  [[gnu::always_inline]] inline LuaResult<R> Call(const A&... args) const;
 
   // What makes two references equal: the function and its interpreter, for
   // handler lists that must find a script handler again.
@@ -218,7 +220,7 @@ template <class R>
   constexpr int results = std::is_void_v<R> ? 0 : 1;
   if (lua_pcall(L, nargs, results, -(nargs + 2)) != LUA_OK) [[unlikely]] {
     // The error object sits on the handler.
-    return TakeFailure(L, lua_gettop(L) - 1);
+    return TakeFailure(L, lua_gettop(L) - 2);
   }
   if constexpr (std::is_void_v<R>) {
     lua_settop(L, -2);
@@ -235,18 +237,47 @@ template <class R>
   }
 }
 
+// As CallPushed, for the outermost call: under the handler at kBaseHandler,
+// with the function and its `nargs` arguments on top.
+template <class R>
+[[gnu::always_inline]] inline LuaResult<R> CallOnBase(lua_State* L, int nargs, const Subject& subject) {
+  constexpr int results = std::is_void_v<R> ? 0 : 1;
+  if (lua_pcall(L, nargs, results, kBaseHandler) != LUA_OK) [[unlikely]] {
+    return TakeFailure(L, lua_gettop(L) - 1);
+  }
+  if constexpr (std::is_void_v<R>) {
+    return {};
+  } else {
+    try {
+      R value = Stack<R>::Get(L, -1);
+      lua_settop(L, -2);
+      return value;
+    } catch (const std::exception& e) {
+      lua_settop(L, -2);
+      return LuaError{subject.Text() + ": " + e.what(), ""};
+    }
+  }
+}
+
 }  // namespace detail
 
+// Inlined: the whole of a call from the program is a few steps of the
+// interpreter's, and its failures are out of line.
 template <class R, class... A>
-LuaResult<R> LuaFunction::Call(const A&... args) const {
+inline LuaResult<R> LuaFunction::Call(const A&... args) const {
   // A moved-from reference keeps core_: ref_ tells whether it holds one.
-  if (!ref_) return LuaError{"call of an empty function reference", ""};
+  if (!ref_) [[unlikely]] return detail::EmptyCall();
   detail::Entry entry(*core_);
-  if (!entry.ok()) return detail::Entry::Disposed();
+  if (!entry.ok()) [[unlikely]] return detail::Entry::Disposed();
   lua_State* L = entry.L();
   if constexpr ((detail::kPushesOne<A> && ...)) {
-    detail::PushMessageHandler(L);
     // The slot is of this very state: the entry was made on its core.
+    if (entry.outermost()) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
+      (detail::Push(L, args), ...);
+      return detail::CallOnBase<R>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
+    }
+    detail::PushMessageHandler(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
     (detail::Push(L, args), ...);
     return detail::CallPushed<R>(L, static_cast<int>(sizeof...(A)), {"function result", {}});

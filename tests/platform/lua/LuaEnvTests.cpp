@@ -309,3 +309,79 @@ TEST_F(LuaEnvTest, ReferencesGoInertWhenTheInterpreterIsDisposed) {
 
 }  // namespace
 }  // namespace platform::lua
+
+namespace platform::lua {
+namespace {
+
+struct Relay : ScriptObject {
+  // Calls `f` from inside a call of the scripts; the failure's text and trace.
+  static std::string Forward(const LuaFunction& f) {
+    auto result = f.Call();
+    return result.ok() ? "ok" : result.error().message + "\n" + result.error().traceback;
+  }
+};
+
+class CallTraceTest : public LuaEnvTest {
+ protected:
+  void SetUp() override {
+    LuaEnvTest::SetUp();
+    env->Class<Relay>("test.Relay").Function("Forward", &Relay::Forward);
+    Run(R"(
+      function Fail() local function deep() error('deep failure') end deep() end
+      function Twice(x) return 2 * x end
+    )");
+  }
+  std::string FailedTrace() {
+    auto result = env->GetGlobal<LuaFunction>("Fail").value().Call<int>(1);
+    EXPECT_FALSE(result.ok());
+    return result.ok() ? "" : result.error().traceback;
+  }
+  int StackTop() {
+    int top = -1;
+    env->Install([&top](lua_State* L) { top = lua_gettop(L); });
+    return top;
+  }
+};
+
+TEST_F(CallTraceTest, FailuresKeepTheirTraceAtEveryDepth) {
+  EXPECT_THAT(FailedTrace(), HasSubstr("in local 'deep'"));
+  // From a bound function the scripts called.
+  Run(R"(
+    nested = test.Relay.Forward(Fail)
+    assert(nested:find('deep failure', 1, true) and nested:find("in local 'deep'", 1, true), nested)
+  )");
+  // From a finalizer the collector runs inside a step of the program.
+  Run(R"(
+    setmetatable({}, { __gc = function() collected = test.Relay.Forward(Fail) end })
+  )");
+  env->FullGc();
+  EXPECT_THAT(env->GetGlobal<std::string>("collected").value(), HasSubstr("in local 'deep'"));
+  EXPECT_THAT(FailedTrace(), HasSubstr("in local 'deep'"));
+}
+
+TEST_F(CallTraceTest, RawCodeThatEmptiesTheStackLeavesCallsTheirTrace) {
+  env->Install([](lua_State* L) { lua_settop(L, 0); });
+  EXPECT_THAT(FailedTrace(), HasSubstr("in local 'deep'"));
+  env->Install([](lua_State* L) {
+    lua_settop(L, 0);
+    lua_pushinteger(L, 1);
+  });
+  EXPECT_THAT(FailedTrace(), HasSubstr("in local 'deep'"));
+}
+
+TEST_F(CallTraceTest, CallsLeaveTheStackAsTheyFoundIt) {
+  const int top = StackTop();
+  LuaFunction twice = env->GetGlobal<LuaFunction>("Twice").value();
+  LuaFunction fail = env->GetGlobal<LuaFunction>("Fail").value();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(twice.Call<int>(i).value(), 2 * i);
+    EXPECT_FALSE(fail.Call<int>().ok());
+    EXPECT_FALSE(fail.Call().ok());
+    // A result of the wrong type fails after the call returned.
+    EXPECT_FALSE(twice.Call<bool>(i).ok());
+  }
+  EXPECT_EQ(StackTop(), top);
+}
+
+}  // namespace
+}  // namespace platform::lua

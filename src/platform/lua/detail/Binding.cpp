@@ -392,6 +392,15 @@ void PushOwned(lua_State* L, const void* key, const char* cppName, void* object,
   lua_pop(L, 1);
 }
 
+namespace {
+
+// Registration is a step on the state like any other: see kBaseHandler.
+void RequireOpen(const Entry& step) {
+  if (!step.ok()) throw std::logic_error("the interpreter was disposed");
+}
+
+}  // namespace
+
 void PushNamespaceTable(lua_State* L, std::string_view path) {
   std::vector<std::string_view> parts = SplitPath(path);
   int top = lua_gettop(L);
@@ -423,6 +432,8 @@ ClassInfo& OpenClass(Core& core, const void* key, std::string_view path) {
     }
     return *found->second;
   }
+  Entry step(core);
+  RequireOpen(step);
   lua_State* L = core.L;
   auto cls = std::make_unique<ClassInfo>();
   cls->name = std::string(path);
@@ -474,6 +485,8 @@ void SetBase(Core& core, ClassInfo& cls, const void* baseKey, const char* baseNa
   if (base == nullptr) {
     throw std::logic_error(std::string("base ") + baseName + " of " + cls.name + " must be bound first");
   }
+  Entry step(core);
+  RequireOpen(step);
   cls.base = base;
   cls.toBase = toBase;
   ChainTables(core.L, cls.methods, base->methods);
@@ -487,6 +500,8 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
   std::string key = std::to_string(static_cast<int>(slot)) + ":" + std::string(name);
   auto found = cls.bound.find(key);
   if (found == cls.bound.end()) {
+    Entry step(core);
+    RequireOpen(step);
     auto set = std::make_unique<OverloadSet>();
     set->name = cls.name + "." + std::string(name);
     set->method = slot == Slot::Method || slot == Slot::Getter || slot == Slot::Setter || slot == Slot::Metamethod;
@@ -529,6 +544,8 @@ void AddOverload(Core& core, ClassInfo& cls, Slot slot, std::string_view name, i
 
 void AddEnum(Core& core, std::string_view path,
              const std::vector<std::pair<std::string, lua_Integer>>& members) {
+  Entry step(core);
+  RequireOpen(step);
   lua_State* L = core.L;
   PushNamespaceTable(L, path);
   for (const auto& [name, value] : members) {

@@ -6,13 +6,14 @@ namespace platform::lua::detail {
 
 void Core::Close() {
   if (L == nullptr) return;
-  disposed = true;
+  Dispose();
   // Finalizers run C++ destructors while the state closes; with L cleared
   // any reference they drop stays away from the closing state.
   lua_State* state = L;
   L = nullptr;
   closing = true;
   lua_close(state);
+  heap.Reset();
   closing = false;
   // Freed in the order the finalizers made them.
   std::vector<LateObject> late = std::move(lateObjects);
@@ -43,6 +44,10 @@ void PushRef(lua_State* L, const std::shared_ptr<Ref>& ref) {
   if (ref->core.get() != &Core::Of(L)) throw std::logic_error("a reference into another interpreter");
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref->slot);
 }
+
+LuaError EmptyCall() { return LuaError{"call of an empty function reference", ""}; }
+
+LuaError Entry::Disposed() { return LuaError{"the interpreter was disposed", ""}; }
 
 void Entry::Finish(Core& core) {
   if (core.disposed) core.Close();
@@ -77,7 +82,7 @@ std::string StringAt(lua_State* L, int index) {
 
 }  // namespace
 
-LuaError TakeFailure(lua_State* L, int handler) {
+LuaError TakeFailure(lua_State* L, int keep) {
   LuaError error;
   if (lua_istable(L, -1)) {
     lua_rawgeti(L, -1, 1);
@@ -88,7 +93,7 @@ LuaError TakeFailure(lua_State* L, int handler) {
     // The handler itself failed ("error in error handling").
     error.message = StringAt(L, -1);
   }
-  lua_settop(L, handler - 1);
+  lua_settop(L, keep);
   return error;
 }
 

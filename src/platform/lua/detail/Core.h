@@ -1,9 +1,9 @@
-// The shared heart of one interpreter: the Lua state, the C++ side of every
-// binding registered in it, and the count of calls running inside it.
-// LuaEnv and every reference own it, and it outlives its last owner while a
-// call is still running, so a binding's C++ half outlives the state.
-// Disposing only marks it dead (references go inert); the state is closed
-// when the outermost running call returns. Main thread only.
+// The shared heart of one interpreter: the Lua state and its memory, the C++
+// side of every binding registered in it, and the count of calls running
+// inside it. LuaEnv and every reference own it, and it outlives its last
+// owner while a call is still running, so a binding's C++ half outlives the
+// state. Disposing only marks it dead (references go inert); the state is
+// closed when the outermost running call returns. Main thread only.
 #pragma once
 
 #include <lua.hpp>
@@ -21,6 +21,7 @@
 
 #include "platform/lua/LuaResult.h"
 #include "platform/lua/ScriptObject.h"
+#include "platform/lua/detail/Heap.h"
 
 namespace platform::lua::detail {
 
@@ -115,11 +116,21 @@ struct LateObject {
   void (*destroy)(void*);
 };
 
+// Every step the program takes on the state counts in `depth` (see Entry), and
+// Lua code runs only inside such a step, so while `depth` is 0 no function of
+// the main thread is running. Then index kBaseHandler of its stack holds the
+// message handler: a call that is not nested in another uses it in place.
+inline constexpr int kBaseHandler = 1;
+
 struct Core : std::enable_shared_from_this<Core> {
+  // Declared before the state, which lives in it.
+  Heap heap;
   lua_State* L = nullptr;
-  int depth = 0;  // calls from C++ into Lua now running
+  lua_State* open = nullptr;  // L until disposed
+  int depth = 0;  // steps of the program on the state now running
   bool disposed = false;
   bool orphaned = false;  // every owner let go while a call was running
+  bool ending = false;    // disposed or orphaned: the outermost step ends it
   int handleCache = LUA_NOREF;  // weak-valued: life token -> userdata
   std::vector<std::function<std::optional<std::string>(std::string&)>> loaders;
   std::unordered_map<const void*, std::unique_ptr<ClassInfo>> classes;
@@ -136,40 +147,50 @@ struct Core : std::enable_shared_from_this<Core> {
     return std::shared_ptr<Core>(new Core, [](Core* core) {
       if (core->depth > 0) {
         core->orphaned = true;
+        core->ending = true;
       } else {
         delete core;
       }
     });
   }
   ~Core() { Close(); }
-  bool Open() const { return L != nullptr && !disposed; }
+  bool Open() const { return open != nullptr; }
+  void Dispose() {
+    disposed = true;
+    ending = true;
+    open = nullptr;
+  }
   void Close();
   static Core& Of(lua_State* L) { return **static_cast<Core**>(lua_getextraspace(L)); }
 };
 
-// Counts a call from C++ into Lua; refused once the interpreter was disposed.
-// While it counts, the core survives the call disposing the environment or
-// dropping the reference being called.
+// Counts a step of the program on the state (a call into Lua, a read or
+// write, a registration); refused once the interpreter was disposed. While it
+// counts, the core survives the call disposing the environment or dropping
+// the reference being called.
 class Entry {
  public:
-  explicit Entry(Core& core) : core_(core), ok_(core.Open()) {
-    if (ok_) ++core_.depth;
+  explicit Entry(Core& core) : core_(core), L_(core.open) {
+    if (L_ != nullptr) ++core_.depth;
   }
   ~Entry() {
-    if (ok_ && --core_.depth == 0 && (core_.disposed || core_.orphaned)) Finish(core_);
+    if (L_ != nullptr && --core_.depth == 0 && core_.ending) Finish(core_);
   }
   Entry(const Entry&) = delete;
   Entry& operator=(const Entry&) = delete;
-  bool ok() const { return ok_; }
-  lua_State* L() const { return core_.L; }
-  static LuaError Disposed() { return LuaError{"the interpreter was disposed", ""}; }
+  bool ok() const { return L_ != nullptr; }
+  // No other step is running: the stack is the main thread's own, with the
+  // message handler at kBaseHandler.
+  bool outermost() const { return core_.depth == 1; }
+  lua_State* L() const { return L_; }
+  [[gnu::cold]] static LuaError Disposed();
 
  private:
   // The outermost call returned to a disposed or orphaned core.
   [[gnu::cold]] static void Finish(Core& core);
 
   Core& core_;
-  bool ok_;
+  lua_State* L_;
 };
 
 // Turns a Lua error into {message, stack trace}.
@@ -177,15 +198,15 @@ int MessageHandler(lua_State* L);
 // Pushes the message handler that records the stack trace; push it before
 // the function so that no call has to move it into place.
 inline void PushMessageHandler(lua_State* L) { lua_pushcfunction(L, MessageHandler); }
-// The failure of a call made under the handler at `handler`, whose error
-// object is on top; cuts the stack back to below the handler.
-[[gnu::cold]] LuaError TakeFailure(lua_State* L, int handler);
+// The failure of a call made under the message handler, whose error object
+// is on top; cuts the stack back to `keep`.
+[[gnu::cold]] LuaError TakeFailure(lua_State* L, int keep);
 // Calls the function below the `nargs` arguments on top of the stack under
 // the handler at `handler`. On success the handler and the results stay; on
 // failure the stack is cut back to below the handler.
 inline std::optional<LuaError> ProtectedCall(lua_State* L, int handler, int nargs, int nresults) {
   if (lua_pcall(L, nargs, nresults, handler) == LUA_OK) [[likely]] return std::nullopt;
-  return TakeFailure(L, handler);
+  return TakeFailure(L, handler - 1);
 }
 
 // Names what a failure concerns ("global 'x'"), built only when one happens.
