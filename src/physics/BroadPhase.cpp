@@ -88,7 +88,7 @@ void BroadPhase::PrepareSweep() {
     box.upperX = node.Aabb.upperBound.x;
     box.upperY = node.Aabb.upperBound.y;
     box.entry = m_firstEntry[box.proxyId];
-    box.moved = node.Moved;
+    box.moved = m_tree.WasMoved(box.proxyId);
     box.apart = false;
   };
   for (SweepBox& box : m_sweep) refresh(box);
@@ -242,7 +242,7 @@ void BroadPhase::CopyTreeForSearch() {
   // parent's slot patched then.
   auto copyChild = [&](int treeNode, int parentSlot) {
     const DynamicTree::Node& node = nodes[treeNode];
-    if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
+    if (node.IsLeaf()) return LeafCode(treeNode, m_tree.WasMoved(treeNode));
     stack[pending++] = {treeNode, parentSlot};
     return 0;
   };

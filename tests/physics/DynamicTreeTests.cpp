@@ -42,7 +42,7 @@ int CheckSubtree(const DynamicTree& tree, int index, int parent, std::string& fa
   if (!(united.lowerBound == node.Aabb.lowerBound && united.upperBound == node.Aabb.upperBound)) {
     fault += fw::Format("node {0}: box is not the union of its children\n", index);
   }
-  if (node.UserData != nullptr) fault += fw::Format("node {0}: internal node with user data\n", index);
+  if (tree.GetNodeUserData(index) != nullptr) fault += fw::Format("node {0}: internal node with user data\n", index);
   return CheckSubtree(tree, node.Child1, index, fault) + CheckSubtree(tree, node.Child2, index, fault);
 }
 
