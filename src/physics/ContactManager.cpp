@@ -75,21 +75,27 @@ ContactManager::~ContactManager() {
 void ContactManager::FindNewContacts() {
   // Under the default filter no two sensors pair.
   const bool sensorsApart = m_contactFilter == &m_defaultFilter;
+  // A body's own children never pair.
   m_broadPhase.UpdatePairs(
       [this](void* a, void* b) { AddPair(a, b); }, [this](void* a, void* b) { return IsKnownPair(a, b); },
-      [sensorsApart](void* a) { return sensorsApart && static_cast<const FixtureProxy*>(a)->fixture->IsSensor(); });
+      [sensorsApart](void* a) {
+        const Fixture* fixture = static_cast<const FixtureProxy*>(a)->fixture;
+        return ProxyClass{fixture->GetBody(), sensorsApart && fixture->IsSensor()};
+      });
 }
 
 bool ContactManager::IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const {
   const auto* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
   const auto* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+  // Most candidates have their contact: that answer needs nothing of the
+  // fixtures, whose records lie all over the heap.
+  if (m_pairs.Contains(proxyA, proxyB)) return true;
   const Fixture* fixtureA = proxyA->fixture;
   const Fixture* fixtureB = proxyB->fixture;
   if (fixtureA->GetBody() == fixtureB->GetBody()) return true;
   // The default filter refuses two sensors whatever their filter data; a
   // filter of the caller's is asked only where it was asked before.
-  if (m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor()) return true;
-  return m_pairs.Contains(proxyA, proxyB);
+  return m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor();
 }
 
 Contact* ContactManager::TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB) {
