@@ -45,6 +45,8 @@ class BroadPhase {
   void TouchProxy(int proxyId) { BufferMove(proxyId); }
 
   void* GetUserData(int proxyId) const { return m_tree.GetUserData(proxyId); }
+  // Asks the memory for a proxy's box and its owner's record ahead of use.
+  void PrefetchProxy(int proxyId) const { m_tree.Prefetch(proxyId); }
   const AABB& GetFatAABB(int proxyId) const { return m_tree.GetFatAABB(proxyId); }
   int GetProxyCount() const { return m_proxyCount; }
   int GetTreeHeight() const { return m_tree.Height(); }

@@ -147,6 +147,8 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
   bodyA = c->GetFixtureA()->GetBody();
   bodyB = c->GetFixtureB()->GetBody();
+  c->m_proxyIdA = c->GetFixtureA()->GetProxy(c->GetChildIndexA()).proxyId;
+  c->m_proxyIdB = c->GetFixtureB()->GetProxy(c->GetChildIndexB()).proxyId;
   c->m_prev = nullptr;
   c->m_next = m_contactList;
   if (m_contactList != nullptr) m_contactList->m_prev = c;
@@ -174,6 +176,12 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 }
 
 namespace {
+
+// What the contact pass reads of a body: its type, placing and revision.
+void PrefetchPlacing(const Body* body) {
+  __builtin_prefetch(&body->m_type);
+  __builtin_prefetch(&body->m_transformRevision);
+}
 
 // Each child's tight box is computed once per contact pass, however many
 // contacts it has; within a pass no transform changes (the world is locked).
@@ -212,12 +220,22 @@ void ContactManager::Collide() {
   // walk is not reached, as it would head the list; one destroyed is skipped.
   for (std::size_t i = m_made.size(); i-- > 0;) {
     // Contacts and their bodies lie wherever they were allocated: each is
-    // asked for ahead of its turn, the bodies once the contact has arrived.
+    // asked for ahead of its turn, and what it leads to (the bodies' placing,
+    // the proxies' tree nodes and records) once the contact has arrived.
     // (Read through the vector each time: a listener may make a contact.)
-    if (i >= 8 && m_made[i - 8] != nullptr) __builtin_prefetch(m_made[i - 8]);
-    if (i >= 4 && m_made[i - 4] != nullptr) {
-      __builtin_prefetch(m_made[i - 4]->m_bodyA);
-      __builtin_prefetch(m_made[i - 4]->m_bodyB);
+    if (i >= 8) {
+      if (const Contact* ahead = m_made[i - 8]; ahead != nullptr) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    }
+    if (i >= 4) {
+      if (const Contact* near = m_made[i - 4]; near != nullptr) {
+        PrefetchPlacing(near->m_bodyA);
+        PrefetchPlacing(near->m_bodyB);
+        m_broadPhase.PrefetchProxy(near->m_proxyIdA);
+        m_broadPhase.PrefetchProxy(near->m_proxyIdB);
+      }
     }
     Contact* c = m_made[i];
     if (c == nullptr) continue;
@@ -240,14 +258,14 @@ void ContactManager::Collide() {
       c->SetFlag(CollisionFlags::Enabled);
       continue;
     }
-    FixtureProxy& proxyA = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
-    FixtureProxy& proxyB = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
-    if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
+    if (!m_broadPhase.TestOverlap(c->m_proxyIdA, c->m_proxyIdB)) {
       Destroy(c);
       continue;
     }
     c->m_revisionA = bodyA->m_transformRevision;
     c->m_revisionB = bodyB->m_transformRevision;
+    FixtureProxy& proxyA = *static_cast<FixtureProxy*>(m_broadPhase.GetUserData(c->m_proxyIdA));
+    FixtureProxy& proxyB = *static_cast<FixtureProxy*>(m_broadPhase.GetUserData(c->m_proxyIdB));
     c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
   }
   // A listener may have flagged or disabled a contact behind the walk.

@@ -48,6 +48,13 @@ class DynamicTree {
   // True when the leaf was reinserted.
   bool MoveProxy(int proxy, const AABB& aabb, Vector2 displacement);
 
+  // A live leaf's node and the record its owner reference points at, asked
+  // for ahead of use; no effect on the tree.
+  void Prefetch(int proxy) const {
+    LiveLeaf(proxy);
+    __builtin_prefetch(&_nodes[proxy]);
+    __builtin_prefetch(_userData[proxy]);
+  }
   void* GetUserData(int proxy) const {
     LiveLeaf(proxy);
     return _userData[proxy];
