@@ -9,6 +9,14 @@
 #endif
 
 namespace physics {
+namespace {
+
+int SelectInt(bool pick, int x, int y) {
+  const int mask = -static_cast<int>(pick);
+  return (x & mask) | (y & ~mask);
+}
+
+}  // namespace
 
 BroadPhase::BroadPhase() {
   m_moveBuffer.reserve(16);
@@ -88,7 +96,8 @@ void BroadPhase::PrepareSweep() {
     box.upperX = node.Aabb.upperBound.x;
     box.upperY = node.Aabb.upperBound.y;
     box.entry = m_firstEntry[box.proxyId];
-    box.moved = node.Moved;
+    box.moved = m_tree.WasMoved(box.proxyId);
+    box.group = nullptr;
     box.apart = false;
   };
   for (SweepBox& box : m_sweep) refresh(box);
@@ -121,28 +130,19 @@ void BroadPhase::PrepareSweep() {
 }
 
 void BroadPhase::SweepPairs() {
-  m_candidates.clear();
   const SweepBox* boxes = m_sweep.data();
   const std::size_t count = m_sweep.size();
-  // The pair of boxes i < j (in sweep order) that meet.
-  auto emit = [&](std::size_t i, std::size_t j) {
-    const SweepBox& a = boxes[i];
-    const SweepBox& b = boxes[j];
-    if (a.entry < 0 && b.entry < 0) return;
-    // The query of each side reports the pair unless the other side moved
-    // and has the larger id; the earlier of those that do is the one seen.
-    const bool byA = a.entry >= 0 && !(b.proxyId > a.proxyId && b.moved);
-    const bool byB = b.entry >= 0 && !(a.proxyId > b.proxyId && a.moved);
-    if (!byA && !byB) return;
-    const int entry = byA && byB ? (a.entry < b.entry ? a.entry : b.entry) : (byA ? a.entry : b.entry);
-    const Pair pair = a.proxyId < b.proxyId ? Pair{a.proxyId, b.proxyId} : Pair{b.proxyId, a.proxyId};
-    m_candidates.push_back({static_cast<std::uint64_t>(entry), pair});
+  // First the boxes that meet, with no branch on the outcome of a test (whether
+  // two boxes meet, or which query reports their pair, is a coin toss a branch
+  // keeps losing); then what each meeting pair is.
+  std::size_t hitCount = 0;
+  auto reserveHits = [&](std::size_t more) {
+    if (m_hits.size() < hitCount + more) m_hits.resize(2 * (hitCount + more));
+    return m_hits.data();
   };
 #if defined(__SSE2__)
-  // The sides in lanes, four boxes a test, padded with boxes that meet
-  // nothing: whether two boxes meet is a coin toss a branch keeps losing.
+  // The sides in lanes, four boxes a test, padded with boxes that meet nothing.
   constexpr float kFar = std::numeric_limits<float>::infinity();
-  const float all = std::bit_cast<float>(~0u);
   for (std::vector<float>& lane : m_sweepLanes) lane.resize(count + 4);
   float* lowerX = m_sweepLanes[0].data();
   float* lowerY = m_sweepLanes[1].data();
@@ -154,7 +154,7 @@ void BroadPhase::SweepPairs() {
     lowerY[i] = boxes[i].lowerY;
     upperX[i] = boxes[i].upperX;
     upperY[i] = boxes[i].upperY;
-    apart[i] = boxes[i].apart ? all : 0.0f;
+    apart[i] = std::bit_cast<float>(0u - static_cast<unsigned>(boxes[i].apart));
   }
   for (std::size_t i = count; i < count + 4; ++i) {
     lowerX[i] = kFar;
@@ -176,11 +176,18 @@ void BroadPhase::SweepPairs() {
       const __m128 meetY = _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(lowerY + j), aUpperY),
                                       _mm_cmple_ps(aLowerY, _mm_loadu_ps(upperY + j)));
       const __m128 bothApart = _mm_and_ps(aApart, _mm_loadu_ps(apart + j));
-      const __m128 keep = _mm_andnot_ps(bothApart, _mm_and_ps(meetX, meetY));
-      for (unsigned mask = static_cast<unsigned>(_mm_movemask_ps(keep)); mask != 0;
-           mask &= mask - 1) {
-        emit(i, j + static_cast<std::size_t>(__builtin_ctz(mask)));
-      }
+      const auto mask = static_cast<unsigned>(_mm_movemask_ps(_mm_andnot_ps(bothApart, _mm_and_ps(meetX, meetY))));
+      // Every lane is written; a lane that meets keeps its place.
+      std::uint64_t* hits = reserveHits(4);
+      const std::uint64_t at = (static_cast<std::uint64_t>(i) << 32) | j;
+      hits[hitCount] = at;
+      hitCount += mask & 1u;
+      hits[hitCount] = at + 1;
+      hitCount += (mask >> 1) & 1u;
+      hits[hitCount] = at + 2;
+      hitCount += (mask >> 2) & 1u;
+      hits[hitCount] = at + 3;
+      hitCount += mask >> 3;
       // Every later box starts at or right of these (the padding never
       // passes): the first that starts past a's right side ends its run.
       if (!(lowerX[j + 3] <= a.upperX)) break;
@@ -193,10 +200,34 @@ void BroadPhase::SweepPairs() {
     // starts past its right side ends the run of those it can meet.
     for (std::size_t j = i + 1; j < count && boxes[j].lowerX <= a.upperX; ++j) {
       const SweepBox& b = boxes[j];
-      if ((b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX) & !(a.apart && b.apart)) emit(i, j);
+      std::uint64_t* hits = reserveHits(1);
+      hits[hitCount] = (static_cast<std::uint64_t>(i) << 32) | j;
+      hitCount += (b.lowerY <= a.upperY) & (a.lowerY <= b.upperY) & (a.lowerX <= b.upperX) & !(a.apart && b.apart);
     }
   }
 #endif
+  if (m_candidates.size() < hitCount) m_candidates.resize(hitCount);
+  Candidate* candidates = m_candidates.data();
+  const std::uint64_t* hits = m_hits.data();
+  std::size_t kept = 0;
+  constexpr int kNone = std::numeric_limits<int>::max();
+  for (std::size_t h = 0; h < hitCount; ++h) {
+    const SweepBox& a = boxes[hits[h] >> 32];
+    const SweepBox& b = boxes[hits[h] & 0xFFFFFFFFu];
+    // The query of each side reports the pair unless the other side moved
+    // and has the larger id; the earlier of those that do is the one seen.
+    // (In masks: a branch per test would be a coin toss again.)
+    const bool aSkipped = (b.proxyId > a.proxyId) & b.moved;
+    const bool bSkipped = (a.proxyId > b.proxyId) & a.moved;
+    const int byA = SelectInt((a.entry >= 0) & !aSkipped, a.entry, kNone);
+    const int byB = SelectInt((b.entry >= 0) & !bSkipped, b.entry, kNone);
+    const int entry = SelectInt(byA < byB, byA, byB);
+    const bool lowerA = a.proxyId < b.proxyId;
+    candidates[kept] = {static_cast<std::uint64_t>(entry),
+                        Pair{lowerA ? a.proxyId : b.proxyId, lowerA ? b.proxyId : a.proxyId}};
+    kept += static_cast<std::size_t>((entry != kNone) & !((a.group != nullptr) & (a.group == b.group)));
+  }
+  m_candidates.resize(kept);
 }
 
 void BroadPhase::RankLeaves() {
@@ -242,7 +273,7 @@ void BroadPhase::CopyTreeForSearch() {
   // parent's slot patched then.
   auto copyChild = [&](int treeNode, int parentSlot) {
     const DynamicTree::Node& node = nodes[treeNode];
-    if (node.IsLeaf()) return LeafCode(treeNode, node.Moved);
+    if (node.IsLeaf()) return LeafCode(treeNode, m_tree.WasMoved(treeNode));
     stack[pending++] = {treeNode, parentSlot};
     return 0;
   };

@@ -27,6 +27,14 @@ struct Pair {
   int proxyIdB = -1;
 };
 
+// What a sweep learns of a proxy before pairing it: two proxies of one
+// non-null group, or two apart ones, make a pair the caller's `known` would
+// answer true for, and the sweep never forms it.
+struct ProxyClass {
+  const void* group = nullptr;
+  bool apart = false;
+};
+
 class BroadPhase {
  public:
   BroadPhase();
@@ -37,6 +45,8 @@ class BroadPhase {
   void TouchProxy(int proxyId) { BufferMove(proxyId); }
 
   void* GetUserData(int proxyId) const { return m_tree.GetUserData(proxyId); }
+  // Asks the memory for a proxy's box and its owner's record ahead of use.
+  void PrefetchProxy(int proxyId) const { m_tree.Prefetch(proxyId); }
   const AABB& GetFatAABB(int proxyId) const { return m_tree.GetFatAABB(proxyId); }
   int GetProxyCount() const { return m_proxyCount; }
   int GetTreeHeight() const { return m_tree.Height(); }
@@ -47,15 +57,15 @@ class BroadPhase {
   // addPair(void* userDataA, void* userDataB) for every new candidate pair,
   // the lower proxy id's first. known(userDataA, userDataB) may answer true for
   // a pair addPair would do nothing with: it is asked first, about every
-  // candidate, and such pairs are never reported. apart(userData) may answer
-  // true for proxies of which any two make a pair known would answer true
-  // for; a sweep asks it of every leaf and never forms those pairs. Neither
-  // may change anything.
-  template <typename AddPair, typename Known, typename Apart>
-  void UpdatePairs(AddPair&& addPair, Known&& known, Apart&& apart);
+  // candidate, and such pairs are never reported. classify(userData) ->
+  // ProxyClass tells of proxies whose pairs known would answer true for (see
+  // ProxyClass); a sweep asks it of every leaf and never forms those pairs.
+  // None may change anything.
+  template <typename AddPair, typename Known, typename Classify>
+  void UpdatePairs(AddPair&& addPair, Known&& known, Classify&& classify);
   template <typename AddPair, typename Known>
   void UpdatePairs(AddPair&& addPair, Known&& known) {
-    UpdatePairs(addPair, known, [](void*) { return false; });
+    UpdatePairs(addPair, known, [](void*) { return ProxyClass{}; });
   }
   template <typename AddPair>
   void UpdatePairs(AddPair&& addPair) {
@@ -118,7 +128,7 @@ class BroadPhase {
   void PrepareSweep();
   // Fills m_candidates with every overlapping leaf pair a query of the buffer
   // would report, each once, keyed by the query's buffer entry (not yet by the
-  // other leaf's rank), but for pairs of two boxes apart.
+  // other leaf's rank), but for the pairs the boxes' classes rule out.
   void SweepPairs();
   void RankLeaves();
   // The tree's `Query` over the search copy, collecting pairs.
@@ -152,6 +162,7 @@ class BroadPhase {
     float lowerX, lowerY, upperX, upperY;
     int proxyId;
     int entry;  // the proxy's first entry in the move buffer, -1 for none
+    const void* group;
     bool moved;
     bool apart;
   };
@@ -162,20 +173,27 @@ class BroadPhase {
   std::vector<SweepBox> m_sweep;
   // Lower x, lower y, upper x, upper y and an all-ones lane where apart, by sweep place.
   std::array<std::vector<float>, 5> m_sweepLanes;
+  // The meeting pairs of sweep places (i << 32 | j, i < j); its size only
+  // grows, and only the first entries of a sweep are its own.
+  std::vector<std::uint64_t> m_hits;
   std::vector<unsigned char> m_inSweep;  // per proxy id: has a place in m_sweep
   bool m_sweepStale = false;
   std::vector<int> m_leafRank;  // per proxy id: its place in a root query's order
   std::vector<Candidate> m_candidates;
 };
 
-template <typename AddPair, typename Known, typename Apart>
-void BroadPhase::UpdatePairs(AddPair&& addPair, Known&& known, Apart&& apart) {
+template <typename AddPair, typename Known, typename Classify>
+void BroadPhase::UpdatePairs(AddPair&& addPair, Known&& known, Classify&& classify) {
   m_pairBuffer.clear();
   MarkFirstEntries();
   const std::size_t leaves = static_cast<std::size_t>(m_tree.NodeCount() + 1) / 2;
   if (m_moveBuffer.size() * kSweepRatio >= leaves && m_tree.Root() != DynamicTree::ProxyFree) {
     PrepareSweep();
-    for (SweepBox& box : m_sweep) box.apart = apart(m_tree.GetUserData(box.proxyId));
+    for (SweepBox& box : m_sweep) {
+      const ProxyClass proxyClass = classify(m_tree.GetUserData(box.proxyId));
+      box.group = proxyClass.group;
+      box.apart = proxyClass.apart;
+    }
     SweepPairs();
     // Most overlaps already have a contact: only the others are ordered.
     std::size_t kept = 0;

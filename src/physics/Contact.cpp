@@ -71,6 +71,8 @@ void Contact::Clear() {
   m_tangentSpeed = 0.0f;
   m_revisionA = 0;
   m_revisionB = 0;
+  m_proxyIdA = -1;
+  m_proxyIdB = -1;
   m_madeIndex = 0;
 }
 

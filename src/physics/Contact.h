@@ -129,14 +129,18 @@ class Contact {
   // the fixtures' bodies (a fixture keeps its body for as long as it has
   // contacts) and the bodies' transform revisions at this contact's last
   // update by the contact manager (0 before the first).
+  // Then the children's broad-phase proxy ids (-1 while pooled): a contact is
+  // destroyed before, or together with, either proxy, so they hold for its life.
   std::uint32_t m_flags = static_cast<std::uint32_t>(CollisionFlags::Enabled);
+  int m_proxyIdA = -1;
   Body* m_bodyA = nullptr;
   Body* m_bodyB = nullptr;
   std::uint64_t m_revisionA = 0;
   std::uint64_t m_revisionB = 0;
+  int m_proxyIdB = -1;
+  int m_indexA = 0;
   Fixture* m_fixtureA = nullptr;
   Fixture* m_fixtureB = nullptr;
-  int m_indexA = 0;
   int m_indexB = 0;
   ContactEdge m_nodeA;
   ContactEdge m_nodeB;

@@ -75,21 +75,27 @@ ContactManager::~ContactManager() {
 void ContactManager::FindNewContacts() {
   // Under the default filter no two sensors pair.
   const bool sensorsApart = m_contactFilter == &m_defaultFilter;
+  // A body's own children never pair.
   m_broadPhase.UpdatePairs(
       [this](void* a, void* b) { AddPair(a, b); }, [this](void* a, void* b) { return IsKnownPair(a, b); },
-      [sensorsApart](void* a) { return sensorsApart && static_cast<const FixtureProxy*>(a)->fixture->IsSensor(); });
+      [sensorsApart](void* a) {
+        const Fixture* fixture = static_cast<const FixtureProxy*>(a)->fixture;
+        return ProxyClass{fixture->GetBody(), sensorsApart && fixture->IsSensor()};
+      });
 }
 
 bool ContactManager::IsKnownPair(void* proxyUserDataA, void* proxyUserDataB) const {
   const auto* proxyA = static_cast<const FixtureProxy*>(proxyUserDataA);
   const auto* proxyB = static_cast<const FixtureProxy*>(proxyUserDataB);
+  // Most candidates have their contact: that answer needs nothing of the
+  // fixtures, whose records lie all over the heap.
+  if (m_pairs.Contains(proxyA, proxyB)) return true;
   const Fixture* fixtureA = proxyA->fixture;
   const Fixture* fixtureB = proxyB->fixture;
   if (fixtureA->GetBody() == fixtureB->GetBody()) return true;
   // The default filter refuses two sensors whatever their filter data; a
   // filter of the caller's is asked only where it was asked before.
-  if (m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor()) return true;
-  return m_pairs.Contains(proxyA, proxyB);
+  return m_contactFilter == &m_defaultFilter && fixtureA->IsSensor() && fixtureB->IsSensor();
 }
 
 Contact* ContactManager::TakeContact(Fixture* fixtureA, int indexA, Fixture* fixtureB, int indexB) {
@@ -141,6 +147,8 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 
   bodyA = c->GetFixtureA()->GetBody();
   bodyB = c->GetFixtureB()->GetBody();
+  c->m_proxyIdA = c->GetFixtureA()->GetProxy(c->GetChildIndexA()).proxyId;
+  c->m_proxyIdB = c->GetFixtureB()->GetProxy(c->GetChildIndexB()).proxyId;
   c->m_prev = nullptr;
   c->m_next = m_contactList;
   if (m_contactList != nullptr) m_contactList->m_prev = c;
@@ -168,6 +176,12 @@ void ContactManager::AddPair(void* proxyUserDataA, void* proxyUserDataB) {
 }
 
 namespace {
+
+// What the contact pass reads of a body: its type, placing and revision.
+void PrefetchPlacing(const Body* body) {
+  __builtin_prefetch(&body->m_type);
+  __builtin_prefetch(&body->m_transformRevision);
+}
 
 // Each child's tight box is computed once per contact pass, however many
 // contacts it has; within a pass no transform changes (the world is locked).
@@ -206,12 +220,22 @@ void ContactManager::Collide() {
   // walk is not reached, as it would head the list; one destroyed is skipped.
   for (std::size_t i = m_made.size(); i-- > 0;) {
     // Contacts and their bodies lie wherever they were allocated: each is
-    // asked for ahead of its turn, the bodies once the contact has arrived.
+    // asked for ahead of its turn, and what it leads to (the bodies' placing,
+    // the proxies' tree nodes and records) once the contact has arrived.
     // (Read through the vector each time: a listener may make a contact.)
-    if (i >= 8 && m_made[i - 8] != nullptr) __builtin_prefetch(m_made[i - 8]);
-    if (i >= 4 && m_made[i - 4] != nullptr) {
-      __builtin_prefetch(m_made[i - 4]->m_bodyA);
-      __builtin_prefetch(m_made[i - 4]->m_bodyB);
+    if (i >= 8) {
+      if (const Contact* ahead = m_made[i - 8]; ahead != nullptr) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    }
+    if (i >= 4) {
+      if (const Contact* near = m_made[i - 4]; near != nullptr) {
+        PrefetchPlacing(near->m_bodyA);
+        PrefetchPlacing(near->m_bodyB);
+        m_broadPhase.PrefetchProxy(near->m_proxyIdA);
+        m_broadPhase.PrefetchProxy(near->m_proxyIdB);
+      }
     }
     Contact* c = m_made[i];
     if (c == nullptr) continue;
@@ -234,14 +258,14 @@ void ContactManager::Collide() {
       c->SetFlag(CollisionFlags::Enabled);
       continue;
     }
-    FixtureProxy& proxyA = c->GetFixtureA()->m_proxies[c->GetChildIndexA()];
-    FixtureProxy& proxyB = c->GetFixtureB()->m_proxies[c->GetChildIndexB()];
-    if (!m_broadPhase.TestOverlap(proxyA.proxyId, proxyB.proxyId)) {
+    if (!m_broadPhase.TestOverlap(c->m_proxyIdA, c->m_proxyIdB)) {
       Destroy(c);
       continue;
     }
     c->m_revisionA = bodyA->m_transformRevision;
     c->m_revisionB = bodyB->m_transformRevision;
+    FixtureProxy& proxyA = *static_cast<FixtureProxy*>(m_broadPhase.GetUserData(c->m_proxyIdA));
+    FixtureProxy& proxyB = *static_cast<FixtureProxy*>(m_broadPhase.GetUserData(c->m_proxyIdB));
     c->Update(m_contactListener, StepBox(proxyA, m_collidePass), StepBox(proxyB, m_collidePass));
   }
   // A listener may have flagged or disabled a contact behind the walk.

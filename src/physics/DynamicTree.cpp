@@ -27,6 +27,17 @@ __m128 LoadBox(const AABB& box) {
   return _mm_loadu_ps(sides);
 }
 
+// Lane for lane what AABB::Combine does: min and max pick as its comparisons
+// do (the second operand unless the first is smaller, or larger).
+void StoreCombined(AABB& out, const AABB& a, const AABB& b) {
+  const __m128 boxA = LoadBox(a);
+  const __m128 boxB = LoadBox(b);
+  const __m128 united = _mm_shuffle_ps(_mm_min_ps(boxA, boxB), _mm_max_ps(boxA, boxB), _MM_SHUFFLE(3, 2, 1, 0));
+  float sides[4];
+  _mm_storeu_ps(sides, united);
+  std::memcpy(&out, sides, sizeof sides);
+}
+
 // Lanes 0 and 2 of extents (width, height, width, height): 2 x (width + height).
 __m128 Perimeters(__m128 extents) {
   const __m128 sums = _mm_add_ps(extents, _mm_shuffle_ps(extents, extents, _MM_SHUFFLE(2, 3, 0, 1)));
@@ -42,7 +53,7 @@ void RequireFinite(const AABB& aabb) {
 
 }  // namespace
 
-DynamicTree::DynamicTree() : _nodes(256) {
+DynamicTree::DynamicTree() : _nodes(256), _userData(256, nullptr), _moved(256, 0) {
   for (int i = 0; i < Capacity(); ++i) {
     _nodes[i].Parent = i + 1 < Capacity() ? i + 1 : -1;
     _nodes[i].Height = -1;
@@ -57,7 +68,10 @@ int DynamicTree::AllocateNode() {
           "Growth function returned invalid new capacity, must be greater than current capacity.");
     }
     const int oldCount = Capacity();
-    _nodes.resize(static_cast<std::size_t>(GrowthFunc(oldCount)));
+    const auto grownSize = static_cast<std::size_t>(GrowthFunc(oldCount));
+    _nodes.resize(grownSize);
+    _userData.resize(grownSize, nullptr);
+    _moved.resize(grownSize, 0);
     for (int i = oldCount; i < Capacity(); ++i) {
       _nodes[i] = Node();
       _nodes[i].Parent = i + 1 < Capacity() ? i + 1 : -1;
@@ -72,15 +86,15 @@ int DynamicTree::AllocateNode() {
   node.Child1 = -1;
   node.Child2 = -1;
   node.Height = 0;
-  node.UserData = nullptr;
-  node.Moved = false;
+  _userData[nodeId] = nullptr;
+  _moved[nodeId] = 0;
   ++_nodeCount;
   return nodeId;
 }
 
 void DynamicTree::FreeNode(int nodeId) {
   Node& node = _nodes[nodeId];
-  node.UserData = nullptr;
+  _userData[nodeId] = nullptr;
   node.Height = -1;
   node.Parent = _freeNodes;
   _freeNodes = nodeId;
@@ -92,9 +106,9 @@ int DynamicTree::CreateProxy(const AABB& aabb, void* userData) {
   const int proxyId = AllocateNode();
   Node& node = _nodes[proxyId];
   node.Aabb = aabb.Enlarged(AABBExtendSize);
-  node.UserData = userData;
+  _userData[proxyId] = userData;
   node.Height = 0;
-  node.Moved = true;
+  _moved[proxyId] = 1;
   InsertLeaf(proxyId);
   return proxyId;
 }
@@ -131,7 +145,7 @@ bool DynamicTree::MoveProxy(int proxy, const AABB& aabb, Vector2 displacement) {
   RemoveLeaf(proxy);
   _nodes[proxy].Aabb = fat;
   InsertLeaf(proxy);
-  _nodes[proxy].Moved = true;
+  _moved[proxy] = 1;
   return true;
 }
 
@@ -252,7 +266,11 @@ void DynamicTree::RebalanceAndRefit(int index) {
     const Node& c1 = _nodes[node.Child1];
     const Node& c2 = _nodes[node.Child2];
     node.Height = 1 + MaxInt(c1.Height, c2.Height);
+#if defined(__SSE2__)
+    StoreCombined(node.Aabb, c1.Aabb, c2.Aabb);
+#else
     node.Aabb = AABB::Combine(c1.Aabb, c2.Aabb);
+#endif
     index = node.Parent;
   }
 }

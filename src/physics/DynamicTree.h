@@ -3,6 +3,9 @@
 // of their children. Node indices are stable for the life of a proxy: the pool
 // only grows, in blocks of 256, and never moves a live index. Battle thread
 // only; callbacks must not create or destroy proxies during a traversal.
+// A node holds only what the walks read: a leaf's owner and moved flag live in
+// arrays beside the pool, so that two nodes share a cache line and a battle's
+// tree stays within the first-level cache.
 #pragma once
 
 #include <array>
@@ -19,18 +22,17 @@ namespace physics {
 
 class DynamicTree {
  public:
-  struct Node {
+  struct alignas(32) Node {
     AABB Aabb;
     int Parent = -1;  // for a free node: the next free node
     int Child1 = -1;
     int Child2 = -1;
-    void* UserData = nullptr;
     int Height = -1;
-    bool Moved = false;
 
     bool IsLeaf() const { return Child2 == -1; }
     bool IsFree() const { return Height == -1; }
   };
+  static_assert(sizeof(Node) == 32, "two nodes to a cache line");
 
   static constexpr int ProxyFree = -1;
   static constexpr float AABBExtendSize = 0.03125f;
@@ -46,12 +48,25 @@ class DynamicTree {
   // True when the leaf was reinserted.
   bool MoveProxy(int proxy, const AABB& aabb, Vector2 displacement);
 
-  void* GetUserData(int proxy) const { return LiveLeaf(proxy).UserData; }
+  // A live leaf's node and the record its owner reference points at, asked
+  // for ahead of use; no effect on the tree.
+  void Prefetch(int proxy) const {
+    LiveLeaf(proxy);
+    __builtin_prefetch(&_nodes[proxy]);
+    __builtin_prefetch(_userData[proxy]);
+  }
+  void* GetUserData(int proxy) const {
+    LiveLeaf(proxy);
+    return _userData[proxy];
+  }
   const AABB& GetFatAABB(int proxy) const { return LiveLeaf(proxy).Aabb; }
-  bool WasMoved(int proxy) const { return LiveLeaf(proxy).Moved; }
+  bool WasMoved(int proxy) const {
+    LiveLeaf(proxy);
+    return _moved[proxy] != 0;
+  }
   void ClearMoved(int proxy) {
     LiveLeaf(proxy);
-    _nodes[proxy].Moved = false;
+    _moved[proxy] = 0;
   }
 
   // callback(int proxy) -> bool; false stops the query.
@@ -80,6 +95,8 @@ class DynamicTree {
   int MaxBalance() const;
   float AreaRatio() const;
   const Node& GetNode(int index) const { return _nodes[index]; }
+  // Any allocated node's owner reference: null for an internal node.
+  void* GetNodeUserData(int index) const { return _userData[index]; }
   // (index, node) of every allocated node, in index order.
   std::vector<std::pair<int, const Node*>> DebugListing() const;
 
@@ -104,6 +121,9 @@ class DynamicTree {
   void Walk(Keep&& keep, Leaf&& leaf) const;
 
   std::vector<Node> _nodes;
+  // Per node, sized with the pool.
+  std::vector<void*> _userData;
+  std::vector<unsigned char> _moved;
   int _root = -1;
   int _freeNodes = 0;
   int _nodeCount = 0;

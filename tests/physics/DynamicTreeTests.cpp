@@ -42,7 +42,7 @@ int CheckSubtree(const DynamicTree& tree, int index, int parent, std::string& fa
   if (!(united.lowerBound == node.Aabb.lowerBound && united.upperBound == node.Aabb.upperBound)) {
     fault += fw::Format("node {0}: box is not the union of its children\n", index);
   }
-  if (node.UserData != nullptr) fault += fw::Format("node {0}: internal node with user data\n", index);
+  if (tree.GetNodeUserData(index) != nullptr) fault += fw::Format("node {0}: internal node with user data\n", index);
   return CheckSubtree(tree, node.Child1, index, fault) + CheckSubtree(tree, node.Child2, index, fault);
 }
 
@@ -452,11 +452,15 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
   bp.UpdatePairs(collect);
 
   // Pairs whose owners' indices sum to a multiple of 3 count as known, and so
-  // do pairs of two owners whose index is a multiple of 4 (apart: the sweep
-  // never forms their pairs).
+  // do pairs of two owners whose index is a multiple of 4 (apart) and pairs
+  // of owners in one group of 7 (the sweep never forms either).
   auto indexOf = [&](void* x) { return static_cast<int>(static_cast<int*>(x) - owners.data()); };
   auto apart = [&](void* x) { return indexOf(x) % 4 == 0; };
-  auto known = [&](void* x, void* y) { return (indexOf(x) + indexOf(y)) % 3 == 0 || (apart(x) && apart(y)); };
+  auto group = [&](void* x) { return indexOf(x) / 7; };
+  auto classify = [&](void* x) { return ProxyClass{&owners[group(x) * 7], apart(x)}; };
+  auto known = [&](void* x, void* y) {
+    return (indexOf(x) + indexOf(y)) % 3 == 0 || (apart(x) && apart(y)) || group(x) == group(y);
+  };
   const DynamicTree& tree = bp.GetTree();
   int round = 0;
   for (const int moving : {1, 3, 12, 13, 40, 60, 200, 200, 7, 300, 120}) {
@@ -501,7 +505,7 @@ TEST(BroadPhaseTest, PairSearchKeepsTheTreeQueryOrderWhateverShareOfProxiesMoved
     }
     pairs.clear();
     if (withKnown && round % 4 == 0) {
-      bp.UpdatePairs(collect, known, apart);
+      bp.UpdatePairs(collect, known, classify);
     } else if (withKnown) {
       bp.UpdatePairs(collect, known);
     } else {
