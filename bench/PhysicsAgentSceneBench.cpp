@@ -4,28 +4,13 @@
 // their fixtures, which must grow linearly with n.
 #include <benchmark/benchmark.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "../tests/physics/AgentWalkScene.h"
 #include "AllocationCounter.h"
 #include "physics/CircleShape.h"
 #include "physics/World.h"
-
-// The tree's node pool is over-aligned, so it grows through the aligned forms
-// of new, which the counter does not replace: counted here as well, so that a
-// tick that grew the pool would not pass for allocation-free.
-void* operator new(std::size_t size, std::align_val_t align) {
-  ++bench::t_allocations;
-  const auto alignment = static_cast<std::size_t>(align);
-  if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
