@@ -112,7 +112,8 @@ typename DelayUtil<T>::DelayItem* DelayUtil<T>::TakeRecord() {
     return m_records.back().get();
   }
   DelayItem* item = m_Caches[m_cacheHead];
-  m_cacheHead = (m_cacheHead + 1) % m_Caches.size();
+  // The ring wraps by a compare rather than a division: this runs for every call.
+  if (++m_cacheHead == m_Caches.size()) m_cacheHead = 0;
   --m_cacheCount;
   return item;
 }
@@ -120,7 +121,9 @@ typename DelayUtil<T>::DelayItem* DelayUtil<T>::TakeRecord() {
 template <class T>
 void DelayUtil<T>::Free(DelayItem* item) {
   item->Clear();
-  m_Caches[(m_cacheHead + m_cacheCount) % m_Caches.size()] = item;
+  size_t tail = m_cacheHead + m_cacheCount;
+  if (tail >= m_Caches.size()) tail -= m_Caches.size();
+  m_Caches[tail] = item;
   ++m_cacheCount;
 }
 
