@@ -104,37 +104,38 @@ void DamageNumber::Exit() {
   SetEnabled(false);
 }
 
-Vector2 DamageNumber::GetTextPosition() const {
+namespace {
+
+std::uint32_t Bits(float value) {
+  std::uint32_t b;
+  std::memcpy(&b, &value, sizeof b);
+  return b;
+}
+
+// Where a missing rect's local position reads from: it adds nothing.
+const Vector3 kNoLocal;
+
+}  // namespace
+
+Vector2 DamageNumber::ReadTextPosition() const {
   const RectTransform* own = OwnRect.Get();
   const RectTransform* textRect = m_TextTransform.Get();
-  const auto bits = [](float value) {
-    std::uint32_t b;
-    std::memcpy(&b, &value, sizeof b);
-    return b;
-  };
-  // A missing rect reads as the origin, as it adds nothing.
-  const auto& ownLocal = own ? own->gameObject()->transform().localPosition : Vector3();
-  const auto& textLocal = textRect ? textRect->gameObject()->transform().localPosition : Vector3();
-  const std::uint32_t local[4] = {bits(ownLocal.x), bits(ownLocal.y), bits(textLocal.x), bits(textLocal.y)};
   PlaceRead& read = m_PlaceRead;
-  const std::uint64_t shapeEpoch = RectTransform::shapeEpoch();
-  const std::uint64_t parentEpoch = GameObject::parentEpoch();
-  const std::uint64_t componentsEpoch = GameObject::componentsEpoch();
-  if (read.own == own && read.label == textRect && (own || textRect) && read.shapeEpoch == shapeEpoch &&
-      read.parentEpoch == parentEpoch && read.componentsEpoch == componentsEpoch &&
-      ((read.local[0] ^ local[0]) | (read.local[1] ^ local[1]) | (read.local[2] ^ local[2]) |
-       (read.local[3] ^ local[3])) == 0) [[likely]] {
-    return read.position;
-  }
+  read.shapeEpoch = RectTransform::shapeEpoch();
+  read.parentEpoch = GameObject::parentEpoch();
+  read.componentsEpoch = GameObject::componentsEpoch();
   Vector2 position;
   if (own) position = own->anchoredPosition();
   if (textRect) position += textRect->anchoredPosition();
-  read.shapeEpoch = shapeEpoch;
-  read.parentEpoch = parentEpoch;
-  read.componentsEpoch = componentsEpoch;
-  read.own = own;
-  read.label = textRect;
-  std::memcpy(read.local, local, sizeof local);
+  read.ownId = OwnRect.instanceId();
+  read.labelId = m_TextTransform.instanceId();
+  // With neither rect there is nothing to keep.
+  read.ownLocal = own || textRect ? (own ? &own->gameObject()->transform().localPosition : &kNoLocal) : nullptr;
+  read.labelLocal = textRect ? &textRect->gameObject()->transform().localPosition : &kNoLocal;
+  read.local[0] = Bits(read.ownLocal ? read.ownLocal->x : 0.0f);
+  read.local[1] = Bits(read.ownLocal ? read.ownLocal->y : 0.0f);
+  read.local[2] = Bits(read.labelLocal->x);
+  read.local[3] = Bits(read.labelLocal->y);
   read.position = position;
   return position;
 }
@@ -153,6 +154,28 @@ std::string DamageNumber::ReportState() const {
   std::string state = m_IsDisplay ? "shown" : "hidden";
   if (const platform::gui::Text* label = Label.Get()) state += " \"" + label->text() + "\"";
   return state;
+}
+
+void DamageNumManager::ShownRecords::reserve(size_t count) {
+  if (count <= m_slots.size()) return;
+  size_t capacity = 1;
+  while (capacity < count) capacity *= 2;
+  std::vector<DamageItem> slots(capacity);
+  for (size_t i = 0; i < m_count; ++i) slots[i] = (*this)[i];
+  m_slots.swap(slots);
+  m_mask = capacity - 1;
+  m_head = 0;
+}
+
+void DamageNumManager::ShownRecords::erase(size_t i) {
+  if (i < m_count / 2) {
+    for (size_t j = i; j > 0; --j) at(j) = at(j - 1);
+    pop_front();
+    return;
+  }
+  for (size_t j = i; j + 1 < m_count; ++j) at(j) = at(j + 1);
+  at(m_count - 1) = DamageItem{};
+  --m_count;
 }
 
 DamageNumManager::DamageNumManager() : m_DelayUtil(DAMAGE_CACHE_COUNT) {
@@ -180,8 +203,8 @@ void DamageNumManager::Init(RectTransform* root, int typeCount, int maxCount, in
 void DamageNumManager::Expire(const DamageItem& item) {
   if (DestroyDamageNum(item.Obj.Get(), item.Type)) return;
   // A text destroyed with its object (the canvas gone) leaves a record without text.
-  m_Damages.erase(std::remove_if(m_Damages.begin(), m_Damages.end(), [](const DamageItem& d) { return !d.Obj; }),
-                  m_Damages.end());
+  for (size_t i = m_Damages.size(); i-- > 0;)
+    if (!m_Damages[i].Obj) m_Damages.erase(i);
 }
 
 void DamageNumManager::SetTemplate(int type, GameObject* objectTemplate) {
@@ -254,7 +277,7 @@ GameObject* DamageNumManager::Create(const std::string_view* text, Vector3 start
     const DamageItem oldest = m_Damages.front();
     if (!DestroyDamageNum(oldest.Obj.Get(), oldest.Type)) {
       m_DelayUtil.Remove(oldest.Task);
-      m_Damages.erase(m_Damages.begin());
+      m_Damages.pop_front();
     }
   }
   DamageNumber* shown = TakeFromPool(type);
@@ -322,18 +345,21 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
     float cy = c.y + text.TextOrigin().y;
     const float startY = cy;
     int examined = 0;
-    for (const DamageItem& item : m_Damages) {
+    for (size_t i = 0, n = m_Damages.size(); i < n; ++i) {
+      const DamageItem& item = m_Damages[i];
       const DamageNumber* other = item.Obj.Get();
       if (other == nullptr || other == &text || !other->IsDisplay()) continue;
       // The walk is bounded so that placing a text costs the same however many show.
       if (examined >= m_CheckOverlapCount) break;
       ++examined;
       const Vector2 at = other->GetTextPosition();
-      if (std::fabs(cx - at.x) < w && std::fabs(cy - at.y) < h) {
-        const float raised = at.y + h;
-        origin.y += size.z * (raised - cy);
-        cy = raised;
-      }
+      // Either way as often as not: selected, not branched on, with the
+      // same arithmetic.
+      const bool overlaps = (std::fabs(cx - at.x) < w) & (std::fabs(cy - at.y) < h);
+      const float raised = at.y + h;
+      const float raisedOrigin = origin.y + size.z * (raised - cy);
+      origin.y = overlaps ? raisedOrigin : origin.y;
+      cy = overlaps ? raised : cy;
     }
     if (cy != startY) c = m_Projection.ToCanvas(origin);
   }
@@ -346,11 +372,12 @@ bool DamageNumManager::DestroyDamageNum(DamageNumber* text, int type) {
   if (InPool(text, type)) return false;
   // Its own record and timer go with it, whoever sends it back: a record left
   // behind would later evict the text again while another showing uses it.
-  for (auto it = m_Damages.begin(); it != m_Damages.end(); ++it) {
+  const int id = text->GetInstanceID();
+  for (size_t i = 0, n = m_Damages.size(); i < n; ++i) {
     // Ids are never reused: the record's id is the text's while the text lives.
-    if (it->Obj.instanceId() != text->GetInstanceID()) continue;
-    m_DelayUtil.Remove(it->Task);
-    m_Damages.erase(it);
+    if (m_Damages[i].Obj.instanceId() != id) continue;
+    m_DelayUtil.Remove(m_Damages[i].Task);
+    m_Damages.erase(i);
     break;
   }
   text->Exit();
@@ -363,7 +390,7 @@ void DamageNumManager::Clear() {
   m_Camera = nullptr;
   while (!m_Damages.empty()) {
     const DamageItem item = m_Damages.front();
-    if (!DestroyDamageNum(item.Obj.Get(), item.Type)) m_Damages.erase(m_Damages.begin());
+    if (!DestroyDamageNum(item.Obj.Get(), item.Type)) m_Damages.pop_front();
   }
 }
 

@@ -6,6 +6,7 @@
 // canvas owns the manager and drives its Update. Main thread only.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/gui/Animator.h"
 #include "platform/gui/Canvas.h"
@@ -64,7 +66,7 @@ class DamageNumber : public platform::engine::Component {
   void SetRoot(platform::gui::RectTransform* root);
   void Enter(Vector3 origin, float delay);
   void Exit();
-  Vector2 GetTextPosition() const;
+  [[gnu::always_inline]] Vector2 GetTextPosition() const;
   Vector3 GetOverlapSize(platform::engine::Camera* camera);
   bool IsCheckOverlaps() const { return BoxSize.x > 0.0f || BoxSize.y > 0.0f; }
 
@@ -84,15 +86,21 @@ class DamageNumber : public platform::engine::Component {
   // the same rects at the same local positions in the same epochs give it
   // back without the walk up to the parent rects. The overlap walk reads the
   // shown texts' positions for every new text.
+  // While the components epoch stands nothing was destroyed, so the local
+  // positions read last are still those rects' and are compared where they
+  // lie, without a check of each rect; the rects are known by their ids.
   struct PlaceRead {
     std::uint64_t shapeEpoch = 0;
     std::uint64_t parentEpoch = 0;
     std::uint64_t componentsEpoch = 0;
-    const platform::gui::RectTransform* own = nullptr;
-    const platform::gui::RectTransform* label = nullptr;
+    int ownId = 0;
+    int labelId = 0;
+    const Vector3* ownLocal = nullptr;
+    const Vector3* labelLocal = nullptr;
     std::uint32_t local[4] = {};
     Vector2 position;
   };
+  Vector2 ReadTextPosition() const;
   mutable PlaceRead m_PlaceRead;
   ObjectRef<platform::gui::RectTransform> m_TextTransform;
   ObjectRef<platform::gui::RectTransform> m_Root;
@@ -105,6 +113,25 @@ class DamageNumber : public platform::engine::Component {
   bool m_IsDisplay = false;
 };
 
+// In line: the overlap walk reads several in a row, and nearly all are kept.
+inline Vector2 DamageNumber::GetTextPosition() const {
+  const PlaceRead& read = m_PlaceRead;
+  if (read.ownLocal != nullptr && read.componentsEpoch == platform::engine::GameObject::componentsEpoch() &&
+      read.shapeEpoch == platform::gui::RectTransform::shapeEpoch() &&
+      read.parentEpoch == platform::engine::GameObject::parentEpoch() && read.ownId == OwnRect.instanceId() &&
+      read.labelId == m_TextTransform.instanceId()) [[likely]] {
+    const Vector3& own = *read.ownLocal;
+    const Vector3& label = *read.labelLocal;
+    using std::bit_cast;
+    if (((read.local[0] ^ bit_cast<std::uint32_t>(own.x)) | (read.local[1] ^ bit_cast<std::uint32_t>(own.y)) |
+         (read.local[2] ^ bit_cast<std::uint32_t>(label.x)) | (read.local[3] ^ bit_cast<std::uint32_t>(label.y))) == 0)
+        [[likely]] {
+      return read.position;
+    }
+  }
+  return ReadTextPosition();
+}
+
 class DamageNumManager {
  public:
   static constexpr int DAMAGE_CACHE_COUNT = 40;
@@ -114,6 +141,39 @@ class DamageNumManager {
     ObjectRef<DamageNumber> Obj;
     std::uint32_t Task = 0;
     int Type = 0;
+  };
+
+  // The shown records, oldest first, in a ring: past the cap the oldest
+  // leaves for every new text, and the ring lets it go without moving the
+  // others. It grows, keeping the order, only when more show than it holds.
+  class ShownRecords {
+   public:
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    const DamageItem& operator[](size_t i) const { return m_slots[(m_head + i) & m_mask]; }
+    const DamageItem& front() const { return (*this)[0]; }
+    const DamageItem& back() const { return (*this)[m_count - 1]; }
+    void reserve(size_t count);
+    void push_back(const DamageItem& item) {
+      if (m_count == m_slots.size()) [[unlikely]] reserve(m_count + 1);
+      at(m_count) = item;
+      ++m_count;
+    }
+    void pop_front() {
+      at(0) = DamageItem{};
+      m_head = (m_head + 1) & m_mask;
+      --m_count;
+    }
+    // Keeps the order of the rest, moving the shorter side.
+    void erase(size_t i);
+
+   private:
+    DamageItem& at(size_t i) { return m_slots[(m_head + i) & m_mask]; }
+
+    std::vector<DamageItem> m_slots;
+    size_t m_mask = 0;
+    size_t m_head = 0;
+    size_t m_count = 0;
   };
 
   DamageNumManager();
@@ -142,7 +202,7 @@ class DamageNumManager {
   int CreatedCount() const { return m_Created; }
   int EvictedCount() const { return m_Evicted; }
   int PoolCount(int type) const;
-  const std::vector<DamageItem>& shown() const { return m_Damages; }
+  const ShownRecords& shown() const { return m_Damages; }
   int PendingTimers() const { return m_DelayUtil.Count(); }
 
   // The placement of a text over its world origin, raised clear of the shown
@@ -171,9 +231,8 @@ class DamageNumManager {
   // Idle texts per type, first in first out; a text is in at most one pool
   // and then in no shown record.
   std::vector<std::vector<ObjectRef<DamageNumber>>> m_DamageCaches;
-  // Shown texts, oldest first; at most m_MaxCount, so a shift on removal is
-  // cheaper than any linked structure.
-  std::vector<DamageItem> m_Damages;
+  // Shown texts, oldest first; at most m_MaxCount.
+  ShownRecords m_Damages;
   fw::DelayUtil<DamageItem> m_DelayUtil;
   // The root canvas under the camera, kept from one placement to the next.
   CanvasProjection m_Projection;

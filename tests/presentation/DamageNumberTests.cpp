@@ -157,6 +157,26 @@ TEST_F(DamageTexts, EachExpiryRemovesItsOwnRecord) {
   EXPECT_TRUE(quick->IsDisplay());
 }
 
+TEST_F(DamageTexts, ShownRecordsKeepTheirOrderThroughRemovalsAndGrowth) {
+  // Records leave from the front, the middle and near the back while more
+  // show than the records first held, their start well into the storage.
+  Manage({TextLook{true, false, {}, 10.0f, {}}}, 100);
+  std::vector<DamageNumber*> order;
+  auto drop = [&](size_t at) {
+    ASSERT_TRUE(manager.DestroyDamageNum(order[at], 0));
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+  };
+  for (int i = 0; i < 40; ++i) order.push_back(Number(Create()));
+  for (int i = 0; i < 30; ++i) drop(0);
+  for (int i = 0; i < 70; ++i) order.push_back(Number(Create()));
+  for (size_t at : {size_t{3}, size_t{60}, size_t{40}}) drop(at);
+  drop(order.size() - 1);
+  for (int i = 0; i < 20; ++i) order.push_back(Number(Create()));
+  ASSERT_EQ(manager.ShownCount(), static_cast<int>(order.size()));
+  for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(manager.shown()[i].Obj.Get(), order[i]) << i;
+  EXPECT_EQ(manager.PendingTimers(), manager.ShownCount());
+}
+
 TEST_F(DamageTexts, ADelayedTextShowsAfterItsDelayAndLeavesAtItsLifetime) {
   Manage({TextLook{}});
   DamageNumber* text = Number(Create(0, {}, 0.3f));
