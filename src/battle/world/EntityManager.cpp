@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "battle/world/AgentCountRevision.h"
+#include "battle/world/EntityPassWalk.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameWorld.h"
@@ -21,24 +22,8 @@ constexpr std::size_t kHooksFetched = 4;
 // Entities between the one a pass is at and the one whose lines it fetches.
 constexpr std::size_t kLinesLead = 4;
 
-// The passes' walks over a list, as GameEntity's own: here inlined into the
-// manager's loops, which call them for most entities, so that each entity
-// costs its hooks' calls and little more.
-template <class List, class Visit>
-[[gnu::always_inline]] inline void WalkPassList(const List& list, const std::vector<typename List::Entry>& more,
-                                                Visit&& visit) {
-  constexpr std::size_t held = std::extent_v<decltype(List::held)>;
-  for (std::size_t i = 0; i < held && i < list.count; ++i) {
-    visit(i, typename List::Entry{list.held[i].hook, list.held[i].call, list.work[i]});
-  }
-  for (std::size_t i = held; i < list.count; ++i) visit(i, more[i - held]);
-}
-
-// Only behaviours end; other hooks are called while listed.
-bool Gone(ISelfUpdate* hook) {
-  const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
-  return behavior && (behavior->destroied() || behavior->IsDestroyed());
-}
+using detail::Gone;
+using detail::WalkPassList;
 }  // namespace
 
 bool EntityManager::SpecialUpdateLayer::Contains(const GameEntity* e) const {

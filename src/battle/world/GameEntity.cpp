@@ -10,6 +10,7 @@
 #include "battle/world/AgentCountRevision.h"
 #include "battle/world/CollisionBehavior.h"
 #include "battle/world/EntityManager.h"
+#include "battle/world/EntityPassWalk.h"
 #include "battle/world/EventFailure.h"
 #include "battle/world/GameDebug.h"
 #include "battle/world/GameEntityState.h"
@@ -196,25 +197,7 @@ void (*LateUpdateCall(ISelfLateUpdate* hook))(ISelfLateUpdate*) {
 }
 #pragma GCC diagnostic pop
 
-// Walks a pass's entries by index, each read just before its call, the count
-// read again at every step: entries the entity holds, then the rest. Inlined
-// into each pass, so that what the visit reads of its pass stays in registers
-// across the hooks' calls.
-template <class List, class Visit>
-[[gnu::always_inline]] inline void WalkList(const List& list, const std::vector<typename List::Entry>& more, Visit&& visit) {
-  constexpr std::size_t held = std::extent_v<decltype(List::held)>;
-  for (std::size_t i = 0; i < held && i < list.count; ++i) {
-    visit(i, typename List::Entry{list.held[i].hook, list.held[i].call, list.work[i]});
-  }
-  for (std::size_t i = held; i < list.count; ++i) visit(i, more[i - held]);
-}
-
-// Only behaviours end; other hooks are called while listed.
-bool Gone(ISelfUpdate* hook) {
-  const auto* behavior = dynamic_cast<const EntityBehavior*>(hook);
-  return behavior && (behavior->destroied() || behavior->IsDestroyed());
-}
-
+using detail::Gone;
 }  // namespace
 
 void GameEntity::FindPassLists() {
@@ -281,7 +264,7 @@ void GameEntity::WalkUpdateHooks() {
   // entries are passed over reading the entity alone; it is taken (its bit
   // cleared) only for a hook still there, so a gone hook's bit stays for the
   // behaviour that names it next. Nothing between the two reads the work.
-  WalkList(m_updateBehaviors, m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
+  detail::WalkPassList(m_updateBehaviors, m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
     // An ungated hook has no work to take.
     const bool gated = entry.work != 0;
     if (gated && !PassWorkDue(entry.work)) return;
@@ -294,7 +277,7 @@ void GameEntity::WalkUpdateHooks() {
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
   if (!Idle(m_lateUpdateBehaviors)) {
-    WalkList(m_lateUpdateBehaviors, m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
+    detail::WalkPassList(m_lateUpdateBehaviors, m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
       if (entry.work == 0 || TakePassWork(entry.work)) entry.call(entry.hook);
     });
   }
