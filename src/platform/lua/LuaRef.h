@@ -213,47 +213,29 @@ LuaResult<R> CallTop(lua_State* L, int top, const Subject& subject, const A&... 
   }
 }
 
-// With the handler, the function and its `nargs` arguments on top: calls, and
-// takes them and the results off again.
-template <class R>
-[[gnu::always_inline]] inline LuaResult<R> CallPushed(lua_State* L, int nargs, const Subject& subject) {
+// Calls the function and its `nargs` arguments on top, and takes them and the
+// results off again. The message handler is either pushed just below the
+// function (a nested call), or the one kept at kBaseHandler (the outermost
+// call), which stays.
+template <class R, bool HandlerPushed>
+[[gnu::always_inline]] inline LuaResult<R> CallUnderHandler(lua_State* L, int nargs, const Subject& subject) {
   constexpr int results = std::is_void_v<R> ? 0 : 1;
-  if (lua_pcall(L, nargs, results, -(nargs + 2)) != LUA_OK) [[unlikely]] {
-    // The error object sits on the handler.
-    return TakeFailure(L, lua_gettop(L) - 2);
+  constexpr int pushed = HandlerPushed ? 1 : 0;
+  const int handler = HandlerPushed ? -(nargs + 2) : kBaseHandler;
+  if (lua_pcall(L, nargs, results, handler) != LUA_OK) [[unlikely]] {
+    // The error object sits on the handler, or on the base.
+    return TakeFailure(L, lua_gettop(L) - 1 - pushed);
   }
   if constexpr (std::is_void_v<R>) {
-    lua_settop(L, -2);
+    if constexpr (HandlerPushed) lua_settop(L, -2);
     return {};
   } else {
     try {
       R value = Stack<R>::Get(L, -1);
-      lua_settop(L, -3);
+      lua_settop(L, -2 - pushed);
       return value;
     } catch (const std::exception& e) {
-      lua_settop(L, -3);
-      return LuaError{subject.Text() + ": " + e.what(), ""};
-    }
-  }
-}
-
-// As CallPushed, for the outermost call: under the handler at kBaseHandler,
-// with the function and its `nargs` arguments on top.
-template <class R>
-[[gnu::always_inline]] inline LuaResult<R> CallOnBase(lua_State* L, int nargs, const Subject& subject) {
-  constexpr int results = std::is_void_v<R> ? 0 : 1;
-  if (lua_pcall(L, nargs, results, kBaseHandler) != LUA_OK) [[unlikely]] {
-    return TakeFailure(L, lua_gettop(L) - 1);
-  }
-  if constexpr (std::is_void_v<R>) {
-    return {};
-  } else {
-    try {
-      R value = Stack<R>::Get(L, -1);
-      lua_settop(L, -2);
-      return value;
-    } catch (const std::exception& e) {
-      lua_settop(L, -2);
+      lua_settop(L, -2 - pushed);
       return LuaError{subject.Text() + ": " + e.what(), ""};
     }
   }
@@ -275,12 +257,12 @@ inline LuaResult<R> LuaFunction::Call(const A&... args) const {
     if (entry.outermost()) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
       (detail::Push(L, args), ...);
-      return detail::CallOnBase<R>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
+      return detail::CallUnderHandler<R, false>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
     }
     detail::PushMessageHandler(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, slot_);
     (detail::Push(L, args), ...);
-    return detail::CallPushed<R>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
+    return detail::CallUnderHandler<R, true>(L, static_cast<int>(sizeof...(A)), {"function result", {}});
   } else {
     int top = lua_gettop(L);
     detail::PushMessageHandler(L);
