@@ -5,6 +5,9 @@
 // when it was taken. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/engine/Camera.h"
 #include "platform/engine/EngineMath.h"
 #include "platform/engine/GameObject.h"
@@ -27,6 +30,7 @@ class CameraView {
     position_ = t.position();
     rotation_ = t.rotation();
     inverseRotation_ = Inverse(rotation_);
+    unturned_ = rotation_.x == 0.0f && rotation_.y == 0.0f && rotation_.z == 0.0f && rotation_.w == 1.0f;
     const int width = camera.pixelWidth();
     const int height = camera.pixelHeight();
     width_ = static_cast<float>(width);
@@ -40,7 +44,7 @@ class CameraView {
   }
 
   [[gnu::always_inline]] Vector3 WorldToViewportPoint(Vector3 world) const {
-    const Vector3 v = inverseRotation_ * (world - position_);
+    const Vector3 v = Turn(inverseRotation_, world - position_);
     const float halfHeight = HalfHeight(v.z);
     const float halfWidth = halfHeight * aspect_;
     if (halfHeight == 0.0f || halfWidth == 0.0f) return {0.5f, 0.5f, v.z};
@@ -60,12 +64,13 @@ class CameraView {
     const float halfHeight = HalfHeight(screen.z);
     const float halfWidth = halfHeight * aspect_;
     const Vector3 view((viewport.x * 2.0f - 1.0f) * halfWidth, (viewport.y * 2.0f - 1.0f) * halfHeight, screen.z);
-    return position_ + rotation_ * view;
+    return position_ + Turn(rotation_, view);
   }
   [[gnu::always_inline]] Ray ScreenPointToRay(Vector3 screen) const {
     const Vector3 nearPoint = ScreenToWorldPoint({screen.x, screen.y, nearClipPlane_});
-    // What Transform::forward composes from the same rotation.
-    const Vector3 forward = rotation_ * Vector3(0, 0, 1);
+    // What Transform::forward composes from the same rotation (unturned,
+    // the formula's zero terms all land on +0 or 1).
+    const Vector3 forward = unturned_ ? Vector3(0, 0, 1) : rotation_ * Vector3(0, 0, 1);
     Vector3 direction = forward;
     if (!orthographic_) {
       direction = nearPoint - position_;
@@ -76,12 +81,29 @@ class CameraView {
   }
 
  private:
+  // A camera looking straight along +Z (a UI camera, as a rule) turns a point
+  // onto itself: the rotation formula only adds signed zeros to it, which
+  // change nothing of a finite, non-zero coordinate. A zero, an infinity or a
+  // NaN takes the formula, which decides its sign or payload.
+  [[gnu::always_inline]] Vector3 Turn(const Quaternion& q, const Vector3& v) const {
+    if (unturned_ && Plain(v.x) && Plain(v.y) && Plain(v.z)) [[likely]] return v;
+    return q * v;
+  }
+  // Finite and not zero: the magnitude's bits lie from the least subnormal to the most finite.
+  static bool Plain(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x7fffffffu) - 1u < 0x7f7fffffu;
+  }
+
   // Half the visible height at a distance along the view axis.
   float HalfHeight(float distance) const { return orthographic_ ? orthographicSize_ : distance * tanHalf_; }
 
   Vector3 position_;
   Quaternion rotation_;
   Quaternion inverseRotation_;
+  // The rotation is the identity (any signed zeros, w exactly 1).
+  bool unturned_ = false;
   float width_ = 1.0f;
   float height_ = 1.0f;
   float aspect_ = 1.0f;

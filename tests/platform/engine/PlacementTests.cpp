@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -249,6 +251,47 @@ TEST_F(PlacementTest, CamerasProjectAtTheirTargetsSize) {
   ExpectNear(camera->WorldToScreenPoint({0, 10 * std::tan(0.52359878f), 0}), {400, 600, 10});
   object->SetTag("Untagged");
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// Bits, so that a signed zero and a NaN's payload count.
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// A camera looking straight along +Z skips the rotation where it changes
+// nothing: every answer must keep the general formula's bits, zeros,
+// infinities, NaNs and the tiniest numbers included.
+TEST_F(PlacementTest, AnUnturnedCameraKeepsTheRotationFormulasBits) {
+  GameObject* object = GameObject::Create("Camera");
+  auto* camera = object->AddComponent<Camera>();
+  Screen::SetResolution(800, 600);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const Vector3 points[] = {{0.5f, -0.25f, 0}, {0, 0, -10},  {-0.0f, 0.0f, -10}, {1, 2, -0.0f},
+                            {-1, 2, -0.0f},    {tiny, -tiny, 1}, {inf, 1, 1},     {1, -inf, 1},
+                            {nan, 1, 1},       {3e38f, -3e38f, 1e30f}};
+  const Vector3 screens[] = {{400, 300, 0},    {400, 300, -0.0f}, {1, 2, inf},        {1, 2, nan},
+                             {400, 600, tiny}, {-5, 7, 3},        {1e30f, -1e30f, 1}};
+  const float halfHeight = camera->orthographicSize;
+  const float halfWidth = halfHeight * (800.0f / 600.0f);
+  // At the origin a point's zeros keep their signs through the offset, and
+  // at -0 a world point's zeros keep theirs through the sum.
+  for (const Vector3 position : {Vector3(0, 0, -10), Vector3(0, 0, 0), Vector3(-0.0f, -0.0f, -0.0f)}) {
+    object->transform().localPosition = position;
+    for (const Quaternion rotation : {Quaternion::identity(), Quaternion(-0.0f, 0.0f, -0.0f, 1.0f)}) {
+      object->transform().localRotation = rotation;
+      for (const Vector3 p : points) {
+        const Vector3 v = Quaternion::Inverse(rotation) * (p - position);
+        const Vector3 viewport((v.x / halfWidth + 1.0f) * 0.5f, (v.y / halfHeight + 1.0f) * 0.5f, v.z);
+        EXPECT_TRUE(SameBits(camera->WorldToViewportPoint(p), viewport)) << p.x << " " << p.y << " " << p.z;
+      }
+      for (const Vector3 s : screens) {
+        const Vector3 view((s.x / 800.0f * 2.0f - 1.0f) * halfWidth, (s.y / 600.0f * 2.0f - 1.0f) * halfHeight, s.z);
+        EXPECT_TRUE(SameBits(camera->ScreenToWorldPoint(s), position + rotation * view))
+            << s.x << " " << s.y << " " << s.z;
+      }
+      EXPECT_TRUE(SameBits(camera->ScreenPointToRay({1, 2, 0}).direction, rotation * Vector3(0, 0, 1)));
+    }
+  }
 }
 
 TEST_F(PlacementTest, TheClipboardAndTheOrientation) {
