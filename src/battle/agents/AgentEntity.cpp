@@ -77,6 +77,7 @@ void AgentEntity::InitAgent(const CreateAgentArg& arg, std::shared_ptr<AgentConf
   m_armorBehavior = AddBehavior<ArmorBehavior>();
   m_abilityManager = AddBehavior<AbilityManager>();
   m_timelineDirector = AddBehavior<TimeLineDirectorBehavior>();
+  if (m_releaseAbilityBehavior) m_earlierReleaseBehaviors.push_back(std::move(m_releaseAbilityBehavior));
   m_releaseAbilityBehavior = std::make_unique<ReleaseAbilityBehavior>(this);
   m_releaseAbilityBehavior->preUltimateAbility = arg.preUltimateAbility;
   for (const auto& [type, value] : m_agentConfig->properties) m_fightProperty.SetProperty(type, value);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battle/agents/AgentConfig.h"
 #include "battle/agents/AgentFlagState.h"
@@ -198,6 +199,9 @@ class AgentEntity : public GameEntity {
   InvokeContext m_agentContext;
   CharactorRepresent* m_represent = nullptr;
   mutable std::shared_ptr<const void> m_scriptLife;
+  // Release behaviours of earlier initialisations: the AI made with each
+  // still decides through it, so each lives as long as the agent.
+  std::vector<std::unique_ptr<ReleaseAbilityBehavior>> m_earlierReleaseBehaviors;
 };
 
 // The agent whose death the record tells of is its host; `killer` may be absent.

@@ -60,6 +60,27 @@ TEST_F(AgentAITest, ADecisionBlocksTheNext0Point1sAndNoDecisionRetriesNextTick) 
   }
 }
 
+// A script may initialise a live agent again. The AI made the first time
+// keeps deciding with the release behaviour it was given, which must still live.
+class InitAgainTest : public AbilityFixture {};
+
+TEST_F(InitAgainTest, TheFirstAIKeepsALiveReleaseBehaviour) {
+  Bounds(20.0f, 20.0f);
+  AgentEntity* agent = Walker(1.0f);
+  auto* firstAI = dynamic_cast<CommonBattleAI*>(agent->agentAI());
+  ASSERT_NE(firstAI, nullptr);
+  AgentAIBehavior* first = firstAI->releaseAbilityAIBehavior();
+  ASSERT_EQ(first, agent->releaseAbilityBehavior());
+  CreateAgentArg arg;
+  arg.camp = 1;
+  agent->InitAgent(arg, Config());
+  EXPECT_NE(agent->releaseAbilityBehavior(), first);
+  ASSERT_EQ(firstAI->releaseAbilityAIBehavior(), first);
+  RunUntil(1.0f);
+  EXPECT_EQ(first->hostAgent(), agent);
+  EXPECT_FALSE(dynamic_cast<ReleaseAbilityBehavior*>(first)->IsReleasingAbility());
+}
+
 // The decision test compares one time against the next decision time instead
 // of rounding both sides: every `now` must get the rounded test's answer.
 TEST(NextDecisionTimeTest, SplitsTheTimesAsTheRoundedTestDoes) {
