@@ -16,12 +16,6 @@
 namespace GameLogic {
 
 namespace {
-// Update hooks whose objects are fetched ahead, as many as the pass fetched
-// before the lists held more.
-constexpr std::size_t kHooksFetched = 4;
-// Entities between the one a pass is at and the one whose lines it fetches.
-constexpr std::size_t kLinesLead = 4;
-
 using detail::Gone;
 using detail::WalkPassList;
 }  // namespace
@@ -118,6 +112,45 @@ std::int32_t EntityManager::GetSpecialUpdateLayer(const GameEntity* gameEntity) 
   return 0;
 }
 
+// GameEntity::UpdateBehaviors, with its tests made here: most entities, most
+// ticks, have no timer task due and idle lists that stand, and are only
+// counted, without the call. The tests are the pass's own, in its order, and
+// read nothing that they change, so that lists found standing and not idle
+// here are walked without being tested again. In the loop: a call per entity
+// cost more than the tests of most.
+[[gnu::always_inline]] inline void EntityManager::UpdateEntity(GameEntity& entity) {
+  Timer* timer = entity.m_liveTimer;
+  if (!entity.stopedUpdate && timer && !gameWorld->isPausedTime() && timer->HasDue()) {
+    entity.UpdateBehaviors();
+    return;
+  }
+  ++entity.m_passCount;
+  if (entity.PassListsChanged()) {
+    entity.UpdateHooks();
+  } else if (entity.UpdateMayCall()) {
+    // PassListsChanged, with its usual answer told first and in line, so
+    // that a walk over standing lists goes straight from call to call.
+    const auto listsChanged = [&entity]() __attribute__((always_inline)) {
+      if (!entity.m_passListsStale &&
+          platform::engine::GameObject::componentsEpoch() == entity.m_passListsEpoch) [[likely]] {
+        return false;
+      }
+      return entity.PassListsChanged();
+    };
+    // GameEntity::WalkUpdateHooks, step for step.
+    WalkPassList(entity.m_updateBehaviors, entity.m_moreUpdateBehaviors,
+                 [&](std::size_t i, GameEntity::UpdateList::Entry entry) __attribute__((always_inline)) {
+                   const bool gated = entry.work != 0;
+                   if (gated && !entity.PassWorkDue(entry.work)) return;
+                   if (i >= entity.m_componentUpdaterCount || listsChanged()) [[unlikely]] {
+                     if (Gone(entry.hook)) return;
+                   }
+                   if (gated) entity.ClearPassWork(entry.work);
+                   entry.call(entry.hook);
+                 });
+  }
+}
+
 void EntityManager::Update() {
   tempOnlyUpdateEntities.clear();
   for (std::int32_t i = 1; i >= 0; --i) {
@@ -131,10 +164,11 @@ void EntityManager::Update() {
   const std::uint64_t epoch = platform::engine::GameObject::componentsEpoch();
   bool allLive = true;
   // By index: creation only appends to the pending list, and an entity that
-  // ends during the walk leaves a blank slot here.
+  // ends during the walk leaves a blank slot here. Nothing is fetched ahead:
+  // fetching the lines and hooks of the entities to come cost both this walk
+  // and the long battle more than it saved.
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    PrefetchAfter(i, false);
     if (entity == nullptr) continue;
     try {
       if (platform::engine::GameObject::componentsEpoch() != m_liveEpoch && !ObjectLive(*entity)) {
@@ -143,9 +177,12 @@ void EntityManager::Update() {
         continue;
       }
       if (entity->isDestried()) continue;
-      entity->stopedUpdate =
+      const bool stopped =
           !tempOnlyUpdateEntities.empty() &&
           !std::binary_search(tempOnlyUpdateEntities.begin(), tempOnlyUpdateEntities.end(), entity->entityId());
+      // Written only when it changes, as the mark below: the line of most
+      // entities is then only read by the passes, never written back.
+      if (entity->stopedUpdate != stopped) entity->stopedUpdate = stopped;
       UpdateEntity(*entity);
     } catch (...) {
       GameDebug::ErrorLog("EntityManager.Update Entities Error :{0}", FailureText(std::current_exception()));
@@ -168,7 +205,7 @@ void EntityManager::LateUpdate() {
   const auto lateUpdate = [](GameEntity& entity) {
     if (!entity.Idle(entity.m_lateUpdateBehaviors)) {
       WalkPassList(entity.m_lateUpdateBehaviors, entity.m_moreLateUpdateBehaviors,
-                   [&entity](std::size_t, GameEntity::LateUpdateList::Entry entry) {
+                   [&entity](std::size_t, GameEntity::LateUpdateList::Entry entry) __attribute__((always_inline)) {
                      if (entry.work == 0 || entity.TakePassWork(entry.work)) entry.call(entry.hook);
                    });
     }
@@ -182,7 +219,6 @@ void EntityManager::LateUpdate() {
   bool allSeen = true;
   for (std::size_t i = 0; i < entities.size(); ++i) {
     GameEntity* entity = entities[i];
-    PrefetchAfter(i, true);
     if (entity == nullptr || entity->isDestried()) continue;
     try {
       // The lists' refresh; while the epoch stands where every listed
@@ -196,7 +232,7 @@ void EntityManager::LateUpdate() {
       // here, the call that would find the same is not made.
       if (entity->LateMayCall()) lateUpdate(*entity);
       // Clearing lists nothing: the mark is cleared in place.
-      entity->m_transformDirty = false;
+      if (entity->m_transformDirty) entity->m_transformDirty = false;
     } catch (...) {
       allSeen = false;
       GameDebug::ErrorLog("EntityManager.LateUpdate Error :{0}", FailureText(std::current_exception()));
@@ -225,67 +261,6 @@ void EntityManager::LateUpdate() {
     }
   }
   m_toDestroyEntities.clear();
-}
-
-// GameEntity::UpdateBehaviors, with its tests made here: most entities, most
-// ticks, have no timer task due and idle lists that stand, and are only
-// counted, without the call. The tests are the pass's own, in its order, and
-// read nothing that they change, so that lists found standing and not idle
-// here are walked without being tested again.
-inline void EntityManager::UpdateEntity(GameEntity& entity) {
-  Timer* timer = entity.m_liveTimer;
-  if (!entity.stopedUpdate && timer && !gameWorld->isPausedTime() && timer->HasDue()) {
-    entity.UpdateBehaviors();
-    return;
-  }
-  ++entity.m_passCount;
-  if (entity.PassListsChanged()) {
-    entity.UpdateHooks();
-  } else if (entity.UpdateMayCall()) {
-    // GameEntity::WalkUpdateHooks, step for step.
-    WalkPassList(entity.m_updateBehaviors, entity.m_moreUpdateBehaviors,
-                 [&entity](std::size_t i, GameEntity::UpdateList::Entry entry) {
-                   const bool gated = entry.work != 0;
-                   if (gated && !entity.PassWorkDue(entry.work)) return;
-                   if ((i >= entity.m_componentUpdaterCount || entity.PassListsChanged()) && Gone(entry.hook)) return;
-                   if (gated) entity.ClearPassWork(entry.work);
-                   entry.call(entry.hook);
-                 });
-  }
-}
-
-// The entity kLinesLead steps ahead has its own lines fetched, its pass's
-// list included: a step costs little more than its hooks' calls, so a lead
-// of two left the lines on their way. In the update pass the next entity's
-// hooks follow, read from lines fetched steps before. The late pass calls so
-// few hooks that fetching them costs more than it saves. An entity that looks
-// like calling hooks has the entries beyond those it holds fetched one step
-// ahead.
-void EntityManager::PrefetchAfter(std::size_t i, bool late) const {
-  const std::size_t n = entities.size();
-  if (i + kLinesLead < n && entities[i + kLinesLead] != nullptr) {
-    const GameEntity& ahead = *entities[i + kLinesLead];
-    const auto* lines = reinterpret_cast<const char*>(&ahead);
-    // The engine's part only when the pass is to read it.
-    if (!late && platform::engine::GameObject::componentsEpoch() != m_liveEpoch) __builtin_prefetch(lines);
-    __builtin_prefetch(lines + 64);
-    const auto* list = late ? reinterpret_cast<const char*>(&ahead.m_lateUpdateBehaviors)
-                            : reinterpret_cast<const char*>(&ahead.m_updateBehaviors);
-    if (!late) __builtin_prefetch(lines + 128);
-    __builtin_prefetch(list);
-    __builtin_prefetch(list + 64);
-  }
-  if (i + 1 >= n || entities[i + 1] == nullptr) return;
-  const GameEntity& next = *entities[i + 1];
-  if (!late) {
-    if (!next.UpdateMayCall()) return;
-    // A slot past the count holds null or an earlier hook: a fetch of either
-    // is harmless.
-    for (std::size_t k = 0; k < kHooksFetched; ++k) __builtin_prefetch(next.m_updateBehaviors.held[k].hook);
-    if (!next.m_moreUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreUpdateBehaviors.data());
-  } else if (next.LateMayCall()) {
-    if (!next.m_moreLateUpdateBehaviors.empty()) __builtin_prefetch(next.m_moreLateUpdateBehaviors.data());
-  }
 }
 
 void EntityManager::ApplyAddEntity() {

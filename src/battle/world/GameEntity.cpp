@@ -264,22 +264,26 @@ void GameEntity::WalkUpdateHooks() {
   // entries are passed over reading the entity alone; it is taken (its bit
   // cleared) only for a hook still there, so a gone hook's bit stays for the
   // behaviour that names it next. Nothing between the two reads the work.
-  detail::WalkPassList(m_updateBehaviors, m_moreUpdateBehaviors, [this](std::size_t i, UpdateList::Entry entry) {
+  const auto visit = [this](std::size_t i, UpdateList::Entry entry) __attribute__((always_inline)) {
     // An ungated hook has no work to take.
     const bool gated = entry.work != 0;
     if (gated && !PassWorkDue(entry.work)) return;
-    if ((i >= m_componentUpdaterCount || PassListsChanged()) && Gone(entry.hook)) return;
+    if (i >= m_componentUpdaterCount || PassListsChanged()) [[unlikely]] {
+      if (Gone(entry.hook)) return;
+    }
     if (gated) ClearPassWork(entry.work);
     entry.call(entry.hook);
-  });
+  };
+  detail::WalkPassList(m_updateBehaviors, m_moreUpdateBehaviors, visit);
 }
 
 void GameEntity::LateUpdateBehaviors() {
   RefreshPassLists();
   if (!Idle(m_lateUpdateBehaviors)) {
-    detail::WalkPassList(m_lateUpdateBehaviors, m_moreLateUpdateBehaviors, [this](std::size_t, LateUpdateList::Entry entry) {
-      if (entry.work == 0 || TakePassWork(entry.work)) entry.call(entry.hook);
-    });
+    detail::WalkPassList(m_lateUpdateBehaviors, m_moreLateUpdateBehaviors,
+                         [this](std::size_t, LateUpdateList::Entry entry) __attribute__((always_inline)) {
+                           if (entry.work == 0 || TakePassWork(entry.work)) entry.call(entry.hook);
+                         });
   }
   if (TakePassWork(PassWork::QueuedUserEvents)) {
     m_userEvents.UpdateEvent();
