@@ -99,8 +99,6 @@ class EntityManager : public GameManager {
   void CloseUp();
   // The entity's update pass, a quiet one told and counted without a call.
   void UpdateEntity(GameEntity& entity);
-  // The walks fetch what the next entities' passes read while the current one runs.
-  void PrefetchAfter(std::size_t i, bool late) const;
   void ApplyAddEntity();
   void RealDestroyEntity(GameEntity& entity);
   void NoteTransformDirty(GameEntity& entity) { m_transformDirty.push_back(&entity); }
