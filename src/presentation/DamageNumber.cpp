@@ -325,6 +325,7 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
     float cy = c.y + text.TextOrigin().y;
     const float startY = cy;
     int examined = 0;
+    const DamageNumber::PlaceEpochs now = DamageNumber::PlaceEpochs::Now();
     for (size_t i = 0, n = m_Damages.size(); i < n; ++i) {
       const DamageItem& item = m_Damages[i];
       const DamageNumber* other = item.Obj.Get();
@@ -332,7 +333,7 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
       // The walk is bounded so that placing a text costs the same however many show.
       if (examined >= m_CheckOverlapCount) break;
       ++examined;
-      const Vector2 at = other->GetTextPosition();
+      const Vector2 at = other->GetTextPosition(now);
       // Either way as often as not: selected, not branched on, with the
       // same arithmetic.
       const bool overlaps = (std::fabs(cx - at.x) < w) & (std::fabs(cy - at.y) < h);

@@ -66,7 +66,19 @@ class DamageNumber : public platform::engine::Component {
   void SetRoot(platform::gui::RectTransform* root);
   void Enter(Vector3 origin, float delay);
   void Exit();
-  [[gnu::always_inline]] Vector2 GetTextPosition() const;
+  // The epochs a kept text position is checked against: read once for a
+  // walk over several texts, as reading a position changes none of them.
+  struct PlaceEpochs {
+    std::uint64_t shape;
+    std::uint64_t parent;
+    std::uint64_t components;
+    static PlaceEpochs Now() {
+      return {platform::gui::RectTransform::shapeEpoch(), platform::engine::GameObject::parentEpoch(),
+              platform::engine::GameObject::componentsEpoch()};
+    }
+  };
+  Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
+  [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;
   Vector3 GetOverlapSize(platform::engine::Camera* camera);
   bool IsCheckOverlaps() const { return BoxSize.x > 0.0f || BoxSize.y > 0.0f; }
 
@@ -114,11 +126,10 @@ class DamageNumber : public platform::engine::Component {
 };
 
 // In line: the overlap walk reads several in a row, and nearly all are kept.
-inline Vector2 DamageNumber::GetTextPosition() const {
+inline Vector2 DamageNumber::GetTextPosition(const PlaceEpochs& now) const {
   const PlaceRead& read = m_PlaceRead;
-  if (read.ownLocal != nullptr && read.componentsEpoch == platform::engine::GameObject::componentsEpoch() &&
-      read.shapeEpoch == platform::gui::RectTransform::shapeEpoch() &&
-      read.parentEpoch == platform::engine::GameObject::parentEpoch() && read.ownId == OwnRect.instanceId() &&
+  if (read.ownLocal != nullptr && read.componentsEpoch == now.components && read.shapeEpoch == now.shape &&
+      read.parentEpoch == now.parent && read.ownId == OwnRect.instanceId() &&
       read.labelId == m_TextTransform.instanceId()) [[likely]] {
     const Vector3& own = *read.ownLocal;
     const Vector3& label = *read.labelLocal;
