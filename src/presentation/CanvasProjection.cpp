@@ -63,6 +63,7 @@ bool CanvasProjection::Same(const platform::gui::RectTransform& canvas, const pl
 bool CanvasProjection::TakeAnew(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera) {
   if (canvas == nullptr || camera == nullptr || canvas->IsDestroyed() || camera->IsDestroyed()) {
     m_view.reset();
+    m_square = false;
     return false;
   }
   const Transform& eye = camera->transform();
@@ -81,7 +82,45 @@ bool CanvasProjection::TakeAnew(const platform::gui::RectTransform* canvas, cons
   // What the view's ray takes as the forward axis, from the same rotation.
   m_forward = eye.rotation() * Vector3(0, 0, 1);
   m_facing = m_plane.Facing(m_forward);
+  m_square = SquareSetup(*camera, eye);
   return true;
+}
+
+bool CanvasProjection::SquareSetup(const platform::engine::Camera& camera, const Transform& eye) {
+  if (!m_orthographic) return false;
+  const platform::engine::Quaternion turn = eye.rotation();
+  // Both the turn and its inverse add u x v terms only, with u the vector part.
+  if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f || !Finite(turn.w)) return false;
+  const float (&m)[3][4] = m_toLocal.m;
+  if (m[0][1] != 0.0f || m[0][2] != 0.0f || m[1][0] != 0.0f || m[1][2] != 0.0f) return false;
+  if (!Finite(m[0][0]) || !Finite(m[0][3]) || !Finite(m[1][1]) || !Finite(m[1][3])) return false;
+  const Vector3 normal = m_plane.normal;
+  if (normal.x != 0.0f || normal.y != 0.0f || !Finite(normal.z)) return false;
+  if (m_forward.x != 0.0f || m_forward.y != 0.0f || !Finite(m_forward.z)) return false;
+  if (!Finite(m_plane.origin.x) || !Finite(m_plane.origin.y) || !Finite(m_plane.origin.z)) return false;
+  // As the camera's view works them out.
+  const int pixelWidth = camera.pixelWidth();
+  const int pixelHeight = camera.pixelHeight();
+  m_width = static_cast<float>(pixelWidth);
+  m_height = static_cast<float>(pixelHeight);
+  const float aspect = pixelHeight > 0 ? m_width / m_height : 1.0f;
+  m_halfHeight = camera.orthographicSize;
+  m_halfWidth = m_halfHeight * aspect;
+  m_eyePosition = eye.position();
+  if (pixelWidth <= 0 || pixelHeight <= 0 || m_halfHeight == 0.0f || m_halfWidth == 0.0f) return false;
+  if (!Finite(m_halfHeight) || !Finite(m_halfWidth) || !Finite(m_eyePosition.x) || !Finite(m_eyePosition.y) ||
+      !Finite(m_eyePosition.z)) {
+    return false;
+  }
+  // Every ray starts at the near plane's depth and runs along the forward
+  // axis, so all meet the plane at one distance: it must be a finite one
+  // ahead of the camera, with a finite depth where they meet.
+  if (m_nearClipPlane == 0.0f || !Finite(m_nearClipPlane) || m_facing == 0.0f) return false;
+  const float startZ = m_eyePosition.z + m_nearClipPlane;
+  const float toPlane = (m_plane.origin.z - startZ) * normal.z;
+  const float distance = toPlane / m_facing;
+  if (!Finite(toPlane) || !Finite(distance) || distance < 0.0f) return false;
+  return Finite(startZ + m_forward.z * distance);
 }
 
 }  // namespace view

@@ -35,6 +35,10 @@ class CanvasProjection {
   [[gnu::always_inline]] platform::engine::Vector3 ToCanvas(platform::engine::Vector3 world) const {
     using platform::engine::Vector3;
     if (!m_view) return {};
+    if (m_square) [[likely]] {
+      Vector3 canvas;
+      if (SquareToCanvas(world, canvas)) [[likely]] return canvas;
+    }
     const platform::engine::CameraView& view = *m_view;
     const Vector3 screen = view.WorldToScreenPoint(world);
     // An orthographic camera's rays all run along its forward axis, which the
@@ -57,6 +61,32 @@ class CanvasProjection {
   // same bits whichever objects they are on. They are compared bit for bit
   // in place, so that an unchanged reading costs no placement check.
   bool Same(const platform::gui::RectTransform& canvas, const platform::engine::Camera& camera) const;
+  // An unturned orthographic camera over a canvas whose axes lie along the
+  // world's: the turns then add only zeros to each coordinate, and the
+  // terms the other axes bring in are zeros too. Each canvas coordinate
+  // then comes from its own world coordinate through the same steps as the
+  // full mapping, without the turns and the plane meeting, which for such a
+  // ray is the same distance for every point. Adding a zero leaves a value
+  // as it is only when the value is not itself a zero, and a zero stays a
+  // zero only from finite terms: a point for which any such step is not so
+  // takes the full mapping. False then.
+  [[gnu::always_inline]] bool SquareToCanvas(platform::engine::Vector3 world, platform::engine::Vector3& canvas) const {
+    const platform::engine::Vector3 d = world - m_eyePosition;
+    const float viewX = ((d.x / m_halfWidth + 1.0f) * 0.5f * m_width / m_width * 2.0f - 1.0f) * m_halfWidth;
+    const float viewY = ((d.y / m_halfHeight + 1.0f) * 0.5f * m_height / m_height * 2.0f - 1.0f) * m_halfHeight;
+    const float hitX = m_eyePosition.x + viewX;
+    const float hitY = m_eyePosition.y + viewY;
+    const float x = m_toLocal.m[0][0] * hitX;
+    const float y = m_toLocal.m[1][1] * hitY;
+    const bool plain = Finite(d.x) & Finite(d.y) & Finite(d.z) & (d.x != 0.0f) & (d.y != 0.0f) & Finite(viewX) &
+                       Finite(viewY) & (viewX != 0.0f) & (viewY != 0.0f) & (hitX != 0.0f) & (hitY != 0.0f) &
+                       Finite(m_plane.origin.x - hitX) & Finite(m_plane.origin.y - hitY) & (x != 0.0f) & (y != 0.0f);
+    canvas = {x + m_toLocal.m[0][3], y + m_toLocal.m[1][3], 0.0f};
+    return plain;
+  }
+  // Neither infinite nor NaN.
+  [[gnu::always_inline]] static bool Finite(float value) { return value - value == 0.0f; }
+  bool SquareSetup(const platform::engine::Camera& camera, const platform::engine::Transform& eye);
   bool TakeAnew(const platform::gui::RectTransform* canvas, const platform::engine::Camera* camera);
 
   static constexpr int kChain = 4;
@@ -90,6 +120,13 @@ class CanvasProjection {
   float m_nearClipPlane = 0.0f;
   float m_facing = 0.0f;
   bool m_orthographic = true;
+  // What SquareToCanvas needs, worked out as the camera's view does.
+  bool m_square = false;
+  platform::engine::Vector3 m_eyePosition;
+  float m_width = 1.0f;
+  float m_height = 1.0f;
+  float m_halfWidth = 0.0f;
+  float m_halfHeight = 0.0f;
 };
 
 }  // namespace view

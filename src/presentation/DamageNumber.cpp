@@ -156,28 +156,6 @@ std::string DamageNumber::ReportState() const {
   return state;
 }
 
-void DamageNumManager::ShownRecords::reserve(size_t count) {
-  if (count <= m_slots.size()) return;
-  size_t capacity = 1;
-  while (capacity < count) capacity *= 2;
-  std::vector<DamageItem> slots(capacity);
-  for (size_t i = 0; i < m_count; ++i) slots[i] = (*this)[i];
-  m_slots.swap(slots);
-  m_mask = capacity - 1;
-  m_head = 0;
-}
-
-void DamageNumManager::ShownRecords::erase(size_t i) {
-  if (i < m_count / 2) {
-    for (size_t j = i; j > 0; --j) at(j) = at(j - 1);
-    pop_front();
-    return;
-  }
-  for (size_t j = i; j + 1 < m_count; ++j) at(j) = at(j + 1);
-  at(m_count - 1) = DamageItem{};
-  --m_count;
-}
-
 DamageNumManager::DamageNumManager() : m_DelayUtil(DAMAGE_CACHE_COUNT) {
   m_Templates.reserve(8);
   m_PopupInfos.reserve(4);
@@ -230,14 +208,16 @@ int DamageNumManager::PoolCount(int type) const {
 
 bool DamageNumManager::InPool(const DamageNumber* text, int type) const {
   const auto& pool = m_DamageCaches[static_cast<size_t>(type)];
-  return std::any_of(pool.begin(), pool.end(), [text](const ObjectRef<DamageNumber>& idle) { return idle.Get() == text; });
+  for (size_t i = 0, n = pool.size(); i < n; ++i)
+    if (pool[i].Get() == text) return true;
+  return false;
 }
 
 DamageNumber* DamageNumManager::TakeFromPool(int type) {
   auto& pool = m_DamageCaches[static_cast<size_t>(type)];
   while (!pool.empty()) {
     DamageNumber* text = pool.front().Get();
-    pool.erase(pool.begin());
+    pool.pop_front();
     // A pooled text destroyed with its object (a scene change) is skipped.
     if (text) return text;
   }
@@ -345,6 +325,7 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
     float cy = c.y + text.TextOrigin().y;
     const float startY = cy;
     int examined = 0;
+    const DamageNumber::PlaceEpochs now = DamageNumber::PlaceEpochs::Now();
     for (size_t i = 0, n = m_Damages.size(); i < n; ++i) {
       const DamageItem& item = m_Damages[i];
       const DamageNumber* other = item.Obj.Get();
@@ -352,7 +333,7 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
       // The walk is bounded so that placing a text costs the same however many show.
       if (examined >= m_CheckOverlapCount) break;
       ++examined;
-      const Vector2 at = other->GetTextPosition();
+      const Vector2 at = other->GetTextPosition(now);
       // Either way as often as not: selected, not branched on, with the
       // same arithmetic.
       const bool overlaps = (std::fabs(cx - at.x) < w) & (std::fabs(cy - at.y) < h);

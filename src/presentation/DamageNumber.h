@@ -66,7 +66,19 @@ class DamageNumber : public platform::engine::Component {
   void SetRoot(platform::gui::RectTransform* root);
   void Enter(Vector3 origin, float delay);
   void Exit();
-  [[gnu::always_inline]] Vector2 GetTextPosition() const;
+  // The epochs a kept text position is checked against: read once for a
+  // walk over several texts, as reading a position changes none of them.
+  struct PlaceEpochs {
+    std::uint64_t shape;
+    std::uint64_t parent;
+    std::uint64_t components;
+    static PlaceEpochs Now() {
+      return {platform::gui::RectTransform::shapeEpoch(), platform::engine::GameObject::parentEpoch(),
+              platform::engine::GameObject::componentsEpoch()};
+    }
+  };
+  Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
+  [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;
   Vector3 GetOverlapSize(platform::engine::Camera* camera);
   bool IsCheckOverlaps() const { return BoxSize.x > 0.0f || BoxSize.y > 0.0f; }
 
@@ -114,11 +126,10 @@ class DamageNumber : public platform::engine::Component {
 };
 
 // In line: the overlap walk reads several in a row, and nearly all are kept.
-inline Vector2 DamageNumber::GetTextPosition() const {
+inline Vector2 DamageNumber::GetTextPosition(const PlaceEpochs& now) const {
   const PlaceRead& read = m_PlaceRead;
-  if (read.ownLocal != nullptr && read.componentsEpoch == platform::engine::GameObject::componentsEpoch() &&
-      read.shapeEpoch == platform::gui::RectTransform::shapeEpoch() &&
-      read.parentEpoch == platform::engine::GameObject::parentEpoch() && read.ownId == OwnRect.instanceId() &&
+  if (read.ownLocal != nullptr && read.componentsEpoch == now.components && read.shapeEpoch == now.shape &&
+      read.parentEpoch == now.parent && read.ownId == OwnRect.instanceId() &&
       read.labelId == m_TextTransform.instanceId()) [[likely]] {
     const Vector3& own = *read.ownLocal;
     const Vector3& label = *read.labelLocal;
@@ -143,24 +154,26 @@ class DamageNumManager {
     int Type = 0;
   };
 
-  // The shown records, oldest first, in a ring: past the cap the oldest
-  // leaves for every new text, and the ring lets it go without moving the
-  // others. It grows, keeping the order, only when more show than it holds.
-  class ShownRecords {
+  // A queue in a ring of power-of-two slots: the shown records leave from
+  // the front for every new text past the cap, and the idle texts leave
+  // their pools from the front, without moving the others. It grows,
+  // keeping the order, only when more are in it than it holds.
+  template <class Item>
+  class Ring {
    public:
     size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }
-    const DamageItem& operator[](size_t i) const { return m_slots[(m_head + i) & m_mask]; }
-    const DamageItem& front() const { return (*this)[0]; }
-    const DamageItem& back() const { return (*this)[m_count - 1]; }
+    const Item& operator[](size_t i) const { return m_slots[(m_head + i) & m_mask]; }
+    const Item& front() const { return (*this)[0]; }
+    const Item& back() const { return (*this)[m_count - 1]; }
     void reserve(size_t count);
-    void push_back(const DamageItem& item) {
+    void push_back(const Item& item) {
       if (m_count == m_slots.size()) [[unlikely]] reserve(m_count + 1);
       at(m_count) = item;
       ++m_count;
     }
     void pop_front() {
-      at(0) = DamageItem{};
+      at(0) = Item{};
       m_head = (m_head + 1) & m_mask;
       --m_count;
     }
@@ -168,13 +181,14 @@ class DamageNumManager {
     void erase(size_t i);
 
    private:
-    DamageItem& at(size_t i) { return m_slots[(m_head + i) & m_mask]; }
+    Item& at(size_t i) { return m_slots[(m_head + i) & m_mask]; }
 
-    std::vector<DamageItem> m_slots;
+    std::vector<Item> m_slots;
     size_t m_mask = 0;
     size_t m_head = 0;
     size_t m_count = 0;
   };
+  using ShownRecords = Ring<DamageItem>;
 
   DamageNumManager();
   DamageNumManager(const DamageNumManager&) = delete;
@@ -230,7 +244,7 @@ class DamageNumManager {
   ObjectRef<platform::engine::Camera> m_Camera;
   // Idle texts per type, first in first out; a text is in at most one pool
   // and then in no shown record.
-  std::vector<std::vector<ObjectRef<DamageNumber>>> m_DamageCaches;
+  std::vector<Ring<ObjectRef<DamageNumber>>> m_DamageCaches;
   // Shown texts, oldest first; at most m_MaxCount.
   ShownRecords m_Damages;
   fw::DelayUtil<DamageItem> m_DelayUtil;
@@ -238,5 +252,29 @@ class DamageNumManager {
   CanvasProjection m_Projection;
   DamageNumber::Placement m_Placement;
 };
+
+template <class Item>
+void DamageNumManager::Ring<Item>::reserve(size_t count) {
+  if (count <= m_slots.size()) return;
+  size_t capacity = 1;
+  while (capacity < count) capacity *= 2;
+  std::vector<Item> slots(capacity);
+  for (size_t i = 0; i < m_count; ++i) slots[i] = (*this)[i];
+  m_slots.swap(slots);
+  m_mask = capacity - 1;
+  m_head = 0;
+}
+
+template <class Item>
+void DamageNumManager::Ring<Item>::erase(size_t i) {
+  if (i < m_count / 2) {
+    for (size_t j = i; j > 0; --j) at(j) = at(j - 1);
+    pop_front();
+    return;
+  }
+  for (size_t j = i; j + 1 < m_count; ++j) at(j) = at(j + 1);
+  at(m_count - 1) = Item{};
+  --m_count;
+}
 
 }  // namespace view

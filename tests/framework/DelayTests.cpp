@@ -159,6 +159,29 @@ TEST_F(DelayedCalls, CallScheduledBeforeTheLastIsReachedInTheSameWalk) {
   EXPECT_EQ(journal_, (Journal{"first", "appended"}));
 }
 
+TEST_F(DelayedCalls, ACallRemovingAnEarlierOneGoesOnToItsOwnSuccessor) {
+  const std::uint32_t waiting = delay_.DelayCall(1, Note(), "waiting");
+  delay_.DelayCall(0, Note([&] { delay_.Remove(waiting); }), "remover");
+  delay_.DelayCall(0, Note(), "after");
+  delay_.Update(0.1f);
+  EXPECT_EQ(journal_, (Journal{"remover", "after"}));
+  EXPECT_EQ(delay_.Count(), 0);
+}
+
+TEST_F(DelayedCalls, CallsLeftBetweenRemovedOnesAreStillFoundById) {
+  std::vector<std::uint32_t> ids;
+  for (const char* arg : {"1", "2", "3", "4", "5", "6", "7", "8"}) ids.push_back(delay_.DelayCall(1, Note(), arg));
+  for (size_t i = 1; i < ids.size(); i += 2) delay_.Remove(ids[i]);
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(delay_.IsPending(ids[i]), i % 2 == 0) << "id " << ids[i];
+  EXPECT_FALSE(delay_.IsPending(ids.back() + 1));
+  delay_.AlterDelayTime(ids[4], 2);
+  delay_.Remove(ids[2]);
+  delay_.Update(1);
+  EXPECT_EQ(journal_, (Journal{"1", "7"}));
+  delay_.Update(1);
+  EXPECT_EQ(journal_, (Journal{"1", "7", "5"}));
+}
+
 // ---- the component form ----
 
 TEST(DelayCallComponent, WaitsScaledOrRealTimeAndCanBeStopped) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,21 @@ class CanvasProjectionTest : public ::testing::Test {
         }
       }
     }
+    // Points where a step meets a zero, a signed zero, the camera's own
+    // coordinates or values past the float range.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Vector3 eye = camera->transform().position();
+    for (float a : {0.0f, -0.0f, 1e-40f, -1e-40f, 1e-30f, 3e38f, -3e38f, inf, -inf, nan, eye.x, eye.y, 0.37f}) {
+      for (const Vector3 world : {Vector3(a, 1.0f, 0.0f), Vector3(1.0f, a, 0.0f), Vector3(a, a, 0.5f), Vector3(2.0f, -1.0f, a),
+                                  Vector3(eye.x, a, eye.z), Vector3(a, eye.y, 0.0f)}) {
+        ASSERT_TRUE(projection.Take(canvas, camera));
+        const Vector3 kept = projection.ToCanvas(world);
+        const Vector3 once = VT::UIHelper::WorldToUICanvasPosition(canvas, camera, world);
+        ASSERT_TRUE(SameBits(kept, once)) << what << " at " << world.x << " " << world.y << " " << world.z << ": "
+                                          << kept.x << " " << kept.y << " against " << once.x << " " << once.y;
+      }
+    }
   }
 
   platform::engine::Engine engine;
@@ -96,6 +112,24 @@ TEST_F(CanvasProjectionTest, GivesTheHelpersBitsForEveryCameraAndCanvas) {
        }},
       {"canvas seen edge on",
        [](Camera&, RectTransform& r) { r.transform().localRotation = Quaternion::Euler(0.0f, 90.0f, 0.0f); }},
+      {"moved orthographic over a mirrored, moved canvas",
+       [](Camera& c, RectTransform& r) {
+         c.transform().localPosition = {0.37f, -1.2f, -10.0f};
+         r.transform().localPosition = {-0.6f, 0.25f, 1.5f};
+         r.transform().localScale = {-0.02f, 0.0125f, 1.0f};
+       }},
+      {"orthographic with the near plane at the camera",
+       [](Camera& c, RectTransform&) {
+         c.transform().localPosition = {0.5f, 0.5f, -3.0f};
+         c.nearClipPlane = 0.0f;
+       }},
+      {"orthographic, canvas behind the camera",
+       [](Camera&, RectTransform& r) { r.transform().localPosition = {0.0f, 0.0f, -20.0f}; }},
+      {"orthographic at the canvas's depth, canvas flat in x",
+       [](Camera& c, RectTransform& r) {
+         c.transform().localPosition = {0.0f, 0.0f, -0.3f};
+         r.transform().localScale = {0.0f, 0.01f, 1.0f};
+       }},
       {"a render texture's pixels, small near plane",
        [](Camera& c, RectTransform&) {
          c.targetTexture = std::make_shared<platform::engine::RenderTexture>(640, 360);
@@ -114,6 +148,7 @@ TEST_F(CanvasProjectionTest, GivesTheHelpersBitsForEveryCameraAndCanvas) {
     camera->targetTexture = nullptr;
     canvas->transform().localPosition = {};
     canvas->transform().localRotation = Quaternion();
+    canvas->transform().localScale = {0.01f, 0.01f, 1.0f};
     c.set(*camera, *canvas);
     ExpectSameAsHelper(c.name);
   }

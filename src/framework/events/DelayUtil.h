@@ -1,12 +1,14 @@
 // DelayUtil<T>: the pending delayed calls of one owner, advanced by the owner
 // through Update(dt); each call has an id (1, 2, 3, ... until Clear) by which it
 // is cancelled or re-timed. It owns every call record; a record is either pending
-// (in m_Items) or free (in m_Caches), never both, and serves one call at a time.
+// (in m_pending) or free (in m_Caches), never both, and serves one call at a time.
 // Callbacks may remove or re-time any call, their own included, schedule new ones
 // and clear the list. A failing callback is reported and retried at each later
 // Update. Main thread only.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "framework/text/Log.h"
-#include "framework/containers/OrderDictionary.h"
 #include "framework/VT_Exceptions.h"
 
 namespace fw {
@@ -66,23 +67,37 @@ class DelayUtil {
   // Drops every pending call; ids start again at 1.
   void Clear();
 
-  int Count() const { return m_Items ? m_Items->Count() : 0; }
-  bool IsPending(std::uint32_t id) const { return m_Items && m_Items->Contains(id); }
+  int Count() const { return static_cast<int>(m_pending.size()); }
+  bool IsPending(std::uint32_t id) const { return Find(id) != kMissing; }
 
  private:
+  struct Pending {
+    std::uint32_t id;
+    DelayItem* item;
+  };
+  static constexpr size_t kMissing = static_cast<size_t>(-1);
+
+  // The place of the pending call with this id, or kMissing.
+  size_t Find(std::uint32_t id) const;
+  void Unlist(size_t at) { m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(at)); }
   DelayItem* TakeRecord();
   void Free(DelayItem* item);
-  void Finish(DelayItem* item);
 
   bool m_IsActive = false;
+  bool m_usable = false;
   std::uint32_t m_IdRoller = 0;
-  std::unique_ptr<OrderDictionary<std::uint32_t, DelayItem*>> m_Items;
+  // Pending calls in scheduling order. Each call takes the next id, so along
+  // the list the ids rise (counted from the first one's, which also holds
+  // across a wrap of the counter): a call is found by a search, not a hash,
+  // and a due call leaves without a link to undo. Ids are dense unless calls
+  // left from the middle, so the search usually starts on its answer.
+  std::vector<Pending> m_pending;
   // Free records in FIFO order, as a ring over m_Caches (size = records made).
   std::vector<DelayItem*> m_Caches;
   size_t m_cacheHead = 0;
   size_t m_cacheCount = 0;
   std::vector<std::unique_ptr<DelayItem>> m_records;
-  // The call whose callback runs now: its node stays linked until the callback
+  // The call whose callback runs now: it stays listed until the callback
   // returns, so that the walk can step past it.
   DelayItem* m_running = nullptr;
   bool m_runningRemoved = false;
@@ -94,12 +109,35 @@ template <class T>
 DelayUtil<T>::DelayUtil(std::int32_t capacity, bool INVALID_FOR_ERROR) {
   if (INVALID_FOR_ERROR) return;
   m_IsActive = true;
-  m_Items = std::make_unique<OrderDictionary<std::uint32_t, DelayItem*>>(capacity);
+  m_usable = true;
+  m_pending.reserve(static_cast<size_t>(std::max(capacity, 0)));
   for (std::int32_t i = 0; i < capacity; ++i) {
     m_records.push_back(std::make_unique<DelayItem>());
     m_Caches.push_back(m_records.back().get());
   }
   m_cacheCount = m_Caches.size();
+}
+
+template <class T>
+size_t DelayUtil<T>::Find(std::uint32_t id) const {
+  if (m_pending.empty()) return kMissing;
+  const std::uint32_t base = m_pending.front().id;
+  const std::uint32_t want = id - base;
+  const std::uint32_t last = m_pending.back().id - base;
+  if (want > last) return kMissing;
+  // Each place up the list adds at least one to the id: the call lies no
+  // further in than `want` and no further from the end than `last - want`.
+  const size_t end = m_pending.size() - 1;
+  size_t lo = end - std::min<size_t>(end, last - want);
+  size_t hi = std::min<size_t>(end, want);
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (m_pending[mid].id - base < want)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return m_pending[lo].id == id ? lo : kMissing;
 }
 
 template <class T>
@@ -128,39 +166,31 @@ void DelayUtil<T>::Free(DelayItem* item) {
 }
 
 template <class T>
-void DelayUtil<T>::Finish(DelayItem* item) {
-  m_Items->Remove(item->ID);
-  Free(item);
-}
-
-template <class T>
 std::uint32_t DelayUtil<T>::DelayCall(float delayTime, Callback callback, const T& arg) {
-  if (!m_IsActive || !callback || !m_Items) {
+  if (!m_IsActive || !callback || !m_usable) {
     if (auto* log = Log::Error()) log->Put("Delayed call error!! is not valid delay utility");
     return 0;
   }
   const std::uint32_t id = ++m_IdRoller;
   DelayItem* item = TakeRecord();
   item->Set(id, delayTime, std::move(callback), arg);
-  m_Items->Add(id, item);
+  m_pending.push_back(Pending{id, item});
   return id;
 }
 
 template <class T>
 void DelayUtil<T>::Update(float dt) {
   // A nested Update from a callback would run the call that is running now again.
-  if (!m_IsActive || !m_Items || m_running) return;
+  if (!m_IsActive || !m_usable || m_running) return;
   m_clearedInWalk = false;
-  auto e = m_Items->GetEnumerator();
-  bool more = e.MoveNext();
-  while (more) {
-    DelayItem* item = e.Current().Value;
+  size_t at = 0;
+  while (at < m_pending.size()) {
+    DelayItem* item = m_pending[at].item;
     // Calls scheduled while the last one runs wait for the next Update.
-    auto peek = e;
-    const bool hasNext = peek.MoveNext();
+    const bool hasNext = at + 1 < m_pending.size();
     item->Time -= dt;
     if (item->Time > 0) {
-      more = e.MoveNext();
+      ++at;
       continue;
     }
     m_running = item;
@@ -177,39 +207,53 @@ void DelayUtil<T>::Update(float dt) {
       Free(item);
       return;
     }
-    // Step past the call (still linked) to its live successor before it goes.
-    more = hasNext && e.MoveNext();
-    if (m_runningRemoved || (!failed && !m_runningRetimed)) Finish(item);
+    if (!hasNext) {
+      if (m_runningRemoved || (!failed && !m_runningRetimed)) {
+        Unlist(Find(item->ID));
+        Free(item);
+      }
+      return;
+    }
+    // The call is still listed, but calls before it may have left: the walk
+    // goes on from its live successor.
+    at = Find(item->ID);
+    if (m_runningRemoved || (!failed && !m_runningRetimed)) {
+      Unlist(at);
+      Free(item);
+    } else {
+      ++at;
+    }
   }
 }
 
 template <class T>
 void DelayUtil<T>::Remove(std::uint32_t id) {
-  if (!m_Items) return;
-  DelayItem* item = nullptr;
-  if (!m_Items->TryGetValue(id, item)) return;
+  const size_t at = Find(id);
+  if (at == kMissing) return;
+  DelayItem* item = m_pending[at].item;
   if (item == m_running) {
     m_runningRemoved = true;
     return;
   }
-  Finish(item);
+  Unlist(at);
+  Free(item);
 }
 
 template <class T>
 void DelayUtil<T>::AlterDelayTime(std::uint32_t id, float delayTime) {
-  if (!m_Items) return;
-  DelayItem* item = nullptr;
-  if (!m_Items->TryGetValue(id, item)) return;
+  const size_t at = Find(id);
+  if (at == kMissing) return;
+  DelayItem* item = m_pending[at].item;
   item->Time = delayTime;
   if (item == m_running) m_runningRetimed = true;
 }
 
 template <class T>
 void DelayUtil<T>::Clear() {
-  if (!m_Items) return;
-  for (auto e = m_Items->GetEnumerator(); e.MoveNext();)
-    if (e.Current().Value != m_running) Free(e.Current().Value);
-  m_Items->Clear();
+  if (!m_usable) return;
+  for (const Pending& pending : m_pending)
+    if (pending.item != m_running) Free(pending.item);
+  m_pending.clear();
   m_IdRoller = 0;
   if (m_running) m_clearedInWalk = true;
 }

@@ -182,8 +182,21 @@ void Text::SetText(std::string value) {
 }
 
 void Text::AssignText(std::string_view value) {
-  if (text_ == value) return;
-  text_.assign(value);
+  const size_t size = value.size();
+  if (size == text_.size()) {
+    // Damage texts rewrite labels of one width over and over: the same
+    // length is written in place, without the general replace.
+    // They are a few characters long, too short for a library call to pay.
+    // A view into the text itself of its whole length reads as the same.
+    char* held = text_.data();
+    const char* given = value.data();
+    size_t i = 0;
+    while (i < size && held[i] == given[i]) ++i;
+    if (i == size) return;
+    for (; i < size; ++i) held[i] = given[i];
+  } else {
+    text_.assign(value);
+  }
   SetVerticesDirty();
 }
 

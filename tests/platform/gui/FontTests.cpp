@@ -119,5 +119,30 @@ TEST_F(TextLayoutTest, ATextReportsItsPreferredSizeToTheLayout) {
   EXPECT_EQ(LayoutUtility::GetPreferredSize(*rect, 1), 66.0f);
 }
 
+TEST_F(TextLayoutTest, AssigningATextMarksTheMeshOnlyWhenTheTextChanges) {
+  struct Row {
+    const char* before;
+    const char* after;
+    bool changes;
+  };
+  const Row rows[] = {{"123", "123", false}, {"123", "124", true}, {"123", "023", true}, {"12", "123", true},
+                      {"123", "12", true},   {"", "", false},      {"", "7", true},      {"7", "", true}};
+  RectTransform* rect = MakeRect("Label", nullptr, {10, 10});
+  auto* text = rect->gameObject()->AddComponent<Text>();
+  for (const Row& row : rows) {
+    text->SetText(row.before);
+    text->Rebuild();
+    text->AssignText(row.after);
+    EXPECT_EQ(text->text(), row.after) << row.before << " -> " << row.after;
+    EXPECT_EQ(text->isDirty(), row.changes) << row.before << " -> " << row.after;
+  }
+  // The text's own characters given back change nothing.
+  text->SetText("456");
+  text->Rebuild();
+  text->AssignText(text->text());
+  EXPECT_EQ(text->text(), "456");
+  EXPECT_FALSE(text->isDirty());
+}
+
 }  // namespace
 }  // namespace platform::gui
