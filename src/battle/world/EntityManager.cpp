@@ -129,7 +129,9 @@ std::int32_t EntityManager::GetSpecialUpdateLayer(const GameEntity* gameEntity) 
     entity.UpdateHooks();
   } else if (entity.UpdateMayCall()) {
     // PassListsChanged, with its usual answer told first and in line, so
-    // that a walk over standing lists goes straight from call to call.
+    // that a walk over standing lists goes straight from call to call. Told
+    // so inside PassListsChanged itself, for every caller, the pass ran
+    // slower: it is told here, for this walk alone.
     const auto listsChanged = [&entity]() __attribute__((always_inline)) {
       if (!entity.m_passListsStale &&
           platform::engine::GameObject::componentsEpoch() == entity.m_passListsEpoch) [[likely]] {
