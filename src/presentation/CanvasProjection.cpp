@@ -101,25 +101,32 @@ bool CanvasProjection::SquareSetup(const platform::engine::Camera& camera, const
   // As the camera's view works them out.
   const int pixelWidth = camera.pixelWidth();
   const int pixelHeight = camera.pixelHeight();
-  m_width = static_cast<float>(pixelWidth);
-  m_height = static_cast<float>(pixelHeight);
-  const float aspect = pixelHeight > 0 ? m_width / m_height : 1.0f;
-  m_halfHeight = camera.orthographicSize;
-  m_halfWidth = m_halfHeight * aspect;
-  m_eyePosition = eye.position();
-  if (pixelWidth <= 0 || pixelHeight <= 0 || m_halfHeight == 0.0f || m_halfWidth == 0.0f) return false;
-  if (!Finite(m_halfHeight) || !Finite(m_halfWidth) || !Finite(m_eyePosition.x) || !Finite(m_eyePosition.y) ||
-      !Finite(m_eyePosition.z)) {
+  const float width = static_cast<float>(pixelWidth);
+  const float height = static_cast<float>(pixelHeight);
+  const float aspect = pixelHeight > 0 ? width / height : 1.0f;
+  const float halfHeight = camera.orthographicSize;
+  const float halfWidth = halfHeight * aspect;
+  const Vector3 eyePosition = eye.position();
+  if (pixelWidth <= 0 || pixelHeight <= 0 || halfHeight == 0.0f || halfWidth == 0.0f) return false;
+  if (!Finite(halfHeight) || !Finite(halfWidth) || !Finite(eyePosition.x) || !Finite(eyePosition.y) ||
+      !Finite(eyePosition.z)) {
     return false;
   }
   // Every ray starts at the near plane's depth and runs along the forward
   // axis, so all meet the plane at one distance: it must be a finite one
   // ahead of the camera, with a finite depth where they meet.
   if (m_nearClipPlane == 0.0f || !Finite(m_nearClipPlane) || m_facing == 0.0f) return false;
-  const float startZ = m_eyePosition.z + m_nearClipPlane;
+  const float startZ = eyePosition.z + m_nearClipPlane;
   const float toPlane = (m_plane.origin.z - startZ) * normal.z;
   const float distance = toPlane / m_facing;
   if (!Finite(toPlane) || !Finite(distance) || distance < 0.0f) return false;
+  using fw::FloatLanes;
+  m_lanes.eye = FloatLanes{eyePosition.x, eyePosition.y, eyePosition.z, 0.0f};
+  m_lanes.half = FloatLanes{halfWidth, halfHeight, 1.0f, 1.0f};
+  m_lanes.size = FloatLanes{width, height, 1.0f, 1.0f};
+  m_lanes.scale = FloatLanes{m[0][0], m[1][1], 1.0f, 1.0f};
+  m_lanes.offset = FloatLanes{m[0][3], m[1][3], 1.0f, 1.0f};
+  m_lanes.planeOrigin = FloatLanes{m_plane.origin.x, m_plane.origin.y, 1.0f, 1.0f};
   return Finite(startZ + m_forward.z * distance);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "framework/math/FloatLanes.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/CameraView.h"
 #include "platform/engine/EngineMath.h"
@@ -70,19 +71,24 @@ class CanvasProjection {
   // as it is only when the value is not itself a zero, and a zero stays a
   // zero only from finite terms: a point for which any such step is not so
   // takes the full mapping. False then.
+  // x and y go side by side, each lane through its own coordinate's steps.
   [[gnu::always_inline]] bool SquareToCanvas(platform::engine::Vector3 world, platform::engine::Vector3& canvas) const {
-    const platform::engine::Vector3 d = world - m_eyePosition;
-    const float viewX = ((d.x / m_halfWidth + 1.0f) * 0.5f * m_width / m_width * 2.0f - 1.0f) * m_halfWidth;
-    const float viewY = ((d.y / m_halfHeight + 1.0f) * 0.5f * m_height / m_height * 2.0f - 1.0f) * m_halfHeight;
-    const float hitX = m_eyePosition.x + viewX;
-    const float hitY = m_eyePosition.y + viewY;
-    const float x = m_toLocal.m[0][0] * hitX;
-    const float y = m_toLocal.m[1][1] * hitY;
-    const bool plain = Finite(d.x) & Finite(d.y) & Finite(d.z) & (d.x != 0.0f) & (d.y != 0.0f) & Finite(viewX) &
-                       Finite(viewY) & (viewX != 0.0f) & (viewY != 0.0f) & (hitX != 0.0f) & (hitY != 0.0f) &
-                       Finite(m_plane.origin.x - hitX) & Finite(m_plane.origin.y - hitY) & (x != 0.0f) & (y != 0.0f);
-    canvas = {x + m_toLocal.m[0][3], y + m_toLocal.m[1][3], 0.0f};
-    return plain;
+    using fw::FloatLanes;
+    using fw::LaneMask;
+    const SquareLanes& k = m_lanes;
+    // The last lane subtracts zero from zero: finite, so it passes the test below.
+    const FloatLanes d = FloatLanes{world.x, world.y, world.z, 0.0f} - k.eye;
+    const FloatLanes view = ((d / k.half + 1.0f) * 0.5f * k.size / k.size * 2.0f - 1.0f) * k.half;
+    const FloatLanes hit = k.eye + view;
+    const FloatLanes local = k.scale * hit;
+    const FloatLanes toPlane = k.planeOrigin - hit;
+    // x and y are tested throughout, z only for being finite.
+    const LaneMask xy = (d != 0.0f) & (view - view == 0.0f) & (view != 0.0f) & (hit != 0.0f) &
+                        (toPlane - toPlane == 0.0f) & (local != 0.0f);
+    const LaneMask plain = (d - d == 0.0f) & (xy | LaneMask{0, 0, -1, -1});
+    const FloatLanes placed = local + k.offset;
+    canvas = {placed[0], placed[1], 0.0f};
+    return fw::LaneBits(plain) == 0xF;
   }
   // Neither infinite nor NaN.
   [[gnu::always_inline]] static bool Finite(float value) { return value - value == 0.0f; }
@@ -120,13 +126,18 @@ class CanvasProjection {
   float m_nearClipPlane = 0.0f;
   float m_facing = 0.0f;
   bool m_orthographic = true;
-  // What SquareToCanvas needs, worked out as the camera's view does.
+  // What SquareToCanvas needs, worked out as the camera's view does, by lane
+  // (x, y, z, none); the lanes it does not use hold ones.
+  struct SquareLanes {
+    fw::FloatLanes eye;
+    fw::FloatLanes half;
+    fw::FloatLanes size;
+    fw::FloatLanes scale;
+    fw::FloatLanes offset;
+    fw::FloatLanes planeOrigin;
+  };
   bool m_square = false;
-  platform::engine::Vector3 m_eyePosition;
-  float m_width = 1.0f;
-  float m_height = 1.0f;
-  float m_halfWidth = 0.0f;
-  float m_halfHeight = 0.0f;
+  SquareLanes m_lanes{};
 };
 
 }  // namespace view

@@ -140,14 +140,14 @@ Vector2 DamageNumber::ReadTextPosition() const {
   return position;
 }
 
-Vector3 DamageNumber::GetOverlapSize(platform::engine::Camera* camera) {
+void DamageNumber::TakeOverlapSize(platform::engine::Camera* camera) {
   RectTransform* root = m_Root.Get();
-  if (m_OverlapSize == Vector3() && root && camera) {
-    const float y0 = CanvasPoint(root, camera, {0, 0, 0}).y;
-    const float y1 = CanvasPoint(root, camera, {1, 1, 0}).y;
-    m_OverlapSize = {BoxSize.x, BoxSize.y, 1.0f / std::max(y1 - y0, 1.0f)};
-  }
-  return m_OverlapSize;
+  if (root == nullptr || camera == nullptr) return;
+  const float y0 = CanvasPoint(root, camera, {0, 0, 0}).y;
+  const float y1 = CanvasPoint(root, camera, {1, 1, 0}).y;
+  m_OverlapSize = {BoxSize.x, BoxSize.y, 1.0f / std::max(y1 - y0, 1.0f)};
+  // A size of zeros is asked for again, as one never worked out.
+  m_HasOverlapSize = !(m_OverlapSize == Vector3());
 }
 
 std::string DamageNumber::ReportState() const {
@@ -326,12 +326,11 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
     const float startY = cy;
     int examined = 0;
     const DamageNumber::PlaceEpochs now = DamageNumber::PlaceEpochs::Now();
-    for (size_t i = 0, n = m_Damages.size(); i < n; ++i) {
+    // The walk is bounded so that placing a text costs the same however many show.
+    for (size_t i = 0, n = m_Damages.size(); i < n && examined < m_CheckOverlapCount; ++i) {
       const DamageItem& item = m_Damages[i];
       const DamageNumber* other = item.Obj.Get();
       if (other == nullptr || other == &text || !other->IsDisplay()) continue;
-      // The walk is bounded so that placing a text costs the same however many show.
-      if (examined >= m_CheckOverlapCount) break;
       ++examined;
       const Vector2 at = other->GetTextPosition(now);
       // Either way as often as not: selected, not branched on, with the

@@ -79,7 +79,11 @@ class DamageNumber : public platform::engine::Component {
   };
   Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
   [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;
-  Vector3 GetOverlapSize(platform::engine::Camera* camera);
+  // Worked out once there are a root and a camera, then kept.
+  Vector3 GetOverlapSize(platform::engine::Camera* camera) {
+    if (!m_HasOverlapSize) [[unlikely]] TakeOverlapSize(camera);
+    return m_OverlapSize;
+  }
   bool IsCheckOverlaps() const { return BoxSize.x > 0.0f || BoxSize.y > 0.0f; }
 
   std::string TypeName() const override { return "DamageNumber"; }
@@ -91,6 +95,7 @@ class DamageNumber : public platform::engine::Component {
 
  private:
   void Show();
+  void TakeOverlapSize(platform::engine::Camera* camera);
 
   // The text position as last read, with what it was read from: a rect's
   // anchored position is its local position less a point that stays while
@@ -121,6 +126,7 @@ class DamageNumber : public platform::engine::Component {
   Vector2 m_TextOrigin;
   Vector3 m_Origin;
   Vector3 m_OverlapSize;
+  bool m_HasOverlapSize = false;
   float m_AnimationTime = 0.0f;
   bool m_IsDisplay = false;
 };

@@ -182,6 +182,37 @@ TEST_F(DelayedCalls, CallsLeftBetweenRemovedOnesAreStillFoundById) {
   EXPECT_EQ(journal_, (Journal{"1", "7", "5"}));
 }
 
+TEST_F(DelayedCalls, CallsLeavingFromTheFrontKeepTheRestFoundAndInOrder) {
+  // A window of three calls over a list made for four: the oldest leaves
+  // as each new one comes, round after round.
+  DelayUtil<std::string> window(4);
+  std::vector<std::uint32_t> live;
+  for (int round = 0; round < 40; ++round) {
+    live.push_back(window.DelayCall(5, Note(), std::to_string(round)));
+    if (live.size() > 3) {
+      window.Remove(live.front());
+      live.erase(live.begin());
+    }
+    ASSERT_EQ(window.Count(), static_cast<int>(live.size()));
+    for (const std::uint32_t id : live) ASSERT_TRUE(window.IsPending(id)) << "round " << round << " id " << id;
+    ASSERT_FALSE(window.IsPending(live.front() - 1));
+  }
+  window.Update(5);
+  EXPECT_EQ(journal_, (Journal{"37", "38", "39"}));
+
+  // Calls scheduled in a walk after the first due ones have left from the
+  // front: the walk still reaches every call once, in scheduling order.
+  journal_.clear();
+  DelayUtil<std::string> full(4);
+  full.DelayCall(0, Note(), "a");
+  full.DelayCall(0, Note([&] { full.DelayCall(0, Note(), "e"); }), "b");
+  full.DelayCall(0, Note(), "c");
+  full.DelayCall(0, Note([&] { full.DelayCall(0, Note(), "f"); }), "d");
+  full.Update(0.1f);
+  EXPECT_EQ(journal_, (Journal{"a", "b", "c", "d", "e", "f"}));
+  EXPECT_EQ(full.Count(), 0);
+}
+
 // ---- the component form ----
 
 TEST(DelayCallComponent, WaitsScaledOrRealTimeAndCanBeStopped) {

@@ -33,7 +33,7 @@ class DelayUtil {
     Callback Action;
     T Arg = EMPTY_ARG;
 
-    void Set(std::uint32_t id, float time, Callback action, const T& arg) {
+    void Set(std::uint32_t id, float time, Callback&& action, const T& arg) {
       ID = id;
       Time = time;
       Action = std::move(action);
@@ -67,7 +67,7 @@ class DelayUtil {
   // Drops every pending call; ids start again at 1.
   void Clear();
 
-  int Count() const { return static_cast<int>(m_pending.size()); }
+  int Count() const { return static_cast<int>(m_pending.size() - m_first); }
   bool IsPending(std::uint32_t id) const { return Find(id) != kMissing; }
 
  private:
@@ -79,7 +79,8 @@ class DelayUtil {
 
   // The place of the pending call with this id, or kMissing.
   size_t Find(std::uint32_t id) const;
-  void Unlist(size_t at) { m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(at)); }
+  // The place of the call that followed it.
+  size_t Unlist(size_t at);
   DelayItem* TakeRecord();
   void Free(DelayItem* item);
 
@@ -91,7 +92,11 @@ class DelayUtil {
   // across a wrap of the counter): a call is found by a search, not a hash,
   // and a due call leaves without a link to undo. Ids are dense unless calls
   // left from the middle, so the search usually starts on its answer.
+  // The calls before m_first have left from the front, which the oldest
+  // call mostly does: they are dropped when the list would grow, not moved
+  // out at each leaving.
   std::vector<Pending> m_pending;
+  size_t m_first = 0;
   // Free records in FIFO order, as a ring over m_Caches (size = records made).
   std::vector<DelayItem*> m_Caches;
   size_t m_cacheHead = 0;
@@ -120,16 +125,17 @@ DelayUtil<T>::DelayUtil(std::int32_t capacity, bool INVALID_FOR_ERROR) {
 
 template <class T>
 size_t DelayUtil<T>::Find(std::uint32_t id) const {
-  if (m_pending.empty()) return kMissing;
-  const std::uint32_t base = m_pending.front().id;
+  if (m_first == m_pending.size()) return kMissing;
+  const std::uint32_t base = m_pending[m_first].id;
   const std::uint32_t want = id - base;
   const std::uint32_t last = m_pending.back().id - base;
   if (want > last) return kMissing;
   // Each place up the list adds at least one to the id: the call lies no
   // further in than `want` and no further from the end than `last - want`.
   const size_t end = m_pending.size() - 1;
-  size_t lo = end - std::min<size_t>(end, last - want);
-  size_t hi = std::min<size_t>(end, want);
+  const size_t span = end - m_first;
+  size_t lo = end - std::min<size_t>(span, last - want);
+  size_t hi = m_first + std::min<size_t>(span, want);
   while (lo < hi) {
     const size_t mid = lo + (hi - lo) / 2;
     if (m_pending[mid].id - base < want)
@@ -138,6 +144,19 @@ size_t DelayUtil<T>::Find(std::uint32_t id) const {
       hi = mid;
   }
   return m_pending[lo].id == id ? lo : kMissing;
+}
+
+template <class T>
+size_t DelayUtil<T>::Unlist(size_t at) {
+  if (at != m_first) {
+    m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(at));
+    return at;
+  }
+  if (++m_first == m_pending.size()) {
+    m_pending.clear();
+    m_first = 0;
+  }
+  return m_first;
 }
 
 template <class T>
@@ -174,6 +193,10 @@ std::uint32_t DelayUtil<T>::DelayCall(float delayTime, Callback callback, const 
   const std::uint32_t id = ++m_IdRoller;
   DelayItem* item = TakeRecord();
   item->Set(id, delayTime, std::move(callback), arg);
+  if (m_pending.size() == m_pending.capacity() && m_first > 0) {
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_first));
+    m_first = 0;
+  }
   m_pending.push_back(Pending{id, item});
   return id;
 }
@@ -183,7 +206,7 @@ void DelayUtil<T>::Update(float dt) {
   // A nested Update from a callback would run the call that is running now again.
   if (!m_IsActive || !m_usable || m_running) return;
   m_clearedInWalk = false;
-  size_t at = 0;
+  size_t at = m_first;
   while (at < m_pending.size()) {
     DelayItem* item = m_pending[at].item;
     // Calls scheduled while the last one runs wait for the next Update.
@@ -218,7 +241,7 @@ void DelayUtil<T>::Update(float dt) {
     // goes on from its live successor.
     at = Find(item->ID);
     if (m_runningRemoved || (!failed && !m_runningRetimed)) {
-      Unlist(at);
+      at = Unlist(at);
       Free(item);
     } else {
       ++at;
@@ -251,9 +274,10 @@ void DelayUtil<T>::AlterDelayTime(std::uint32_t id, float delayTime) {
 template <class T>
 void DelayUtil<T>::Clear() {
   if (!m_usable) return;
-  for (const Pending& pending : m_pending)
-    if (pending.item != m_running) Free(pending.item);
+  for (size_t i = m_first; i < m_pending.size(); ++i)
+    if (m_pending[i].item != m_running) Free(m_pending[i].item);
   m_pending.clear();
+  m_first = 0;
   m_IdRoller = 0;
   if (m_running) m_clearedInWalk = true;
 }

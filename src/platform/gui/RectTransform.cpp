@@ -65,6 +65,7 @@ const Rect& RectTransform::CachedRect() const {
   c.shapeEpoch = s_shapeEpoch;
   c.parentEpoch = engine::GameObject::parentEpoch();
   c.componentsEpoch = engine::GameObject::componentsEpoch();
+  c.reference = ReferencePoint(parentRect);
   if (c.version != 0 && c.parent == parent && c.parentVersion == parentVersion && SameBits(c.anchorMin, anchorMin_) &&
       SameBits(c.anchorMax, anchorMax_) && SameBits(c.pivot, pivot_) && SameBits(c.sizeDelta, sizeDelta_)) {
     return c.rect;
@@ -79,6 +80,11 @@ const Rect& RectTransform::CachedRect() const {
   c.parentVersion = parentVersion;
   c.rect = now;
   return c.rect;
+}
+
+Vector2 RectTransform::Reference() const {
+  if (!CheckedInThisEpoch()) [[unlikely]] CachedRect();
+  return rectCache_.reference;
 }
 
 Vector2 RectTransform::SizeIn(const Rect& parent) const {
@@ -98,7 +104,7 @@ Rect RectTransform::rect() const { return CachedRect(); }
 
 Vector2 RectTransform::anchoredPosition() const {
   const Vector3& local = OwnTransform(*this).localPosition;
-  return Vector2(local.x, local.y) - ReferencePoint(parentRect());
+  return Vector2(local.x, local.y) - Reference();
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Mul(sizeDelta_, pivot_); }
@@ -146,7 +152,10 @@ void RectTransform::SetSizeDelta(Vector2 value) {
 void RectTransform::SetAnchoredPosition(Vector2 value) {
   // The shape stays, so the rect and the children stay: only the local
   // position is written.
-  WriteLocal(value, parentRect());
+  const Vector2 local = Reference() + value;
+  Vector3& position = OwnTransform(*this).localPosition;
+  position.x = local.x;
+  position.y = local.y;
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {

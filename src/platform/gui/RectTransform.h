@@ -98,6 +98,8 @@ class RectTransform : public engine::Component {
   // parent or components changed anywhere since the last check.
   const Rect& CachedRect() const;
   bool CheckedInThisEpoch() const;
+  // ReferencePoint(parentRect()), as kept with the rect.
+  Vector2 Reference() const;
 
   struct RectCache {
     Vector2 anchorMin, anchorMax, pivot, sizeDelta;
@@ -107,6 +109,10 @@ class RectTransform : public engine::Component {
     // rect comes out the same, so that what depends on it stays valid.
     std::uint64_t version = 0;
     Rect rect;
+    // Where the anchors and the pivot put the local origin in the parent's
+    // rect: what an anchored position is counted from, read and written for
+    // every placed text or bar.
+    Vector2 reference;
     // The epochs of the last check, which also found `parent` and its rect.
     std::uint64_t shapeEpoch = 0;
     std::uint64_t parentEpoch = 0;
