@@ -18,11 +18,21 @@ namespace {
   return bits;
 }
 
-[[gnu::always_inline]] inline std::uint32_t PoseDiffers(const std::uint32_t* k, const Transform& t) {
-  return (k[0] ^ Bits(t.localPosition.x)) | (k[1] ^ Bits(t.localPosition.y)) | (k[2] ^ Bits(t.localPosition.z)) |
-         (k[3] ^ Bits(t.localRotation.x)) | (k[4] ^ Bits(t.localRotation.y)) | (k[5] ^ Bits(t.localRotation.z)) |
-         (k[6] ^ Bits(t.localRotation.w)) | (k[7] ^ Bits(t.localScale.x)) | (k[8] ^ Bits(t.localScale.y)) |
-         (k[9] ^ Bits(t.localScale.z));
+// Word by word: two floats of one value in a row are read as one word, on
+// both sides, so the pose takes six comparisons instead of ten.
+template <class W>
+[[gnu::always_inline]] inline W Word(const void* at) {
+  W word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+[[gnu::always_inline]] inline std::uint64_t PoseDiffers(const std::uint32_t* k, const Transform& t) {
+  using W2 = std::uint64_t;
+  using W1 = std::uint32_t;
+  return (Word<W2>(k) ^ Word<W2>(&t.localPosition)) | (Word<W1>(k + 2) ^ Bits(t.localPosition.z)) |
+         (Word<W2>(k + 3) ^ Word<W2>(&t.localRotation)) | (Word<W2>(k + 5) ^ Word<W2>(reinterpret_cast<const unsigned char*>(&t.localRotation) + 8)) |
+         (Word<W2>(k + 7) ^ Word<W2>(&t.localScale)) | (Word<W1>(k + 9) ^ Bits(t.localScale.z));
 }
 
 }  // namespace

@@ -276,6 +276,9 @@ GameObject* DamageNumManager::Create(const std::string_view* text, Vector3 start
   const std::uint32_t task =
       m_DelayUtil.DelayCall(lifetime, [this](const DamageItem& item) { Expire(item); }, DamageItem{shown, 0, type});
   m_Damages.push_back(DamageItem{shown, task, type});
+  // Its position read now, while placing it, is kept for the overlap walks
+  // of the texts after it, which then read none anew on their way.
+  if (shown->IsDisplay()) shown->ReadTextPosition();
   ++m_Created;
   return shown->gameObject();
 }

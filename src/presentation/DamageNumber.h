@@ -79,6 +79,8 @@ class DamageNumber : public platform::engine::Component {
   };
   Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
   [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;
+  // Reads the position anew and keeps it for the reads after.
+  Vector2 ReadTextPosition() const;
   // Worked out once there are a root and a camera, then kept.
   Vector3 GetOverlapSize(platform::engine::Camera* camera) {
     if (!m_HasOverlapSize) [[unlikely]] TakeOverlapSize(camera);
@@ -117,7 +119,6 @@ class DamageNumber : public platform::engine::Component {
     std::uint32_t local[4] = {};
     Vector2 position;
   };
-  Vector2 ReadTextPosition() const;
   mutable PlaceRead m_PlaceRead;
   ObjectRef<platform::gui::RectTransform> m_TextTransform;
   ObjectRef<platform::gui::RectTransform> m_Root;

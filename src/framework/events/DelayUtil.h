@@ -127,6 +127,8 @@ template <class T>
 size_t DelayUtil<T>::Find(std::uint32_t id) const {
   if (m_first == m_pending.size()) return kMissing;
   const std::uint32_t base = m_pending[m_first].id;
+  // The oldest call, which leaves first as a rule.
+  if (id == base) return m_first;
   const std::uint32_t want = id - base;
   const std::uint32_t last = m_pending.back().id - base;
   if (want > last) return kMissing;
