@@ -37,6 +37,7 @@ void DamageNumber::Awake() {
   if (!m_CanvasGroup) m_CanvasGroup = gameObject()->AddComponent<platform::gui::CanvasGroup>();
   m_CanvasGroup.Get()->alpha = 0.0f;
   if (platform::gui::Text* label = Label.Get()) m_TextTransform = label->rectTransform();
+  m_PlaceRead = {};
   if (platform::gui::Animator* animator = Animator.Get()) {
     m_AnimationTime = animator->GetFloat("Duration");
     m_TextOrigin = {animator->GetFloat("TextOriginX"), animator->GetFloat("TextOriginY")};
@@ -121,14 +122,11 @@ Vector2 DamageNumber::ReadTextPosition() const {
   const RectTransform* own = OwnRect.Get();
   const RectTransform* textRect = m_TextTransform.Get();
   PlaceRead& read = m_PlaceRead;
-  read.shapeEpoch = RectTransform::shapeEpoch();
-  read.parentEpoch = GameObject::parentEpoch();
-  read.componentsEpoch = GameObject::componentsEpoch();
+  read.epochs = PlaceEpochs::Now().sum;
   Vector2 position;
   if (own) position = own->anchoredPosition();
   if (textRect) position += textRect->anchoredPosition();
   read.ownId = OwnRect.instanceId();
-  read.labelId = m_TextTransform.instanceId();
   // With neither rect there is nothing to keep.
   read.ownLocal = own || textRect ? (own ? &own->gameObject()->transform().localPosition : &kNoLocal) : nullptr;
   read.labelLocal = textRect ? &textRect->gameObject()->transform().localPosition : &kNoLocal;

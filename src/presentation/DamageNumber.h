@@ -68,12 +68,12 @@ class DamageNumber : public platform::engine::Component {
   void Exit();
   // The epochs a kept text position is checked against: read once for a
   // walk over several texts, as reading a position changes none of them.
+  // Each of the shape, parent and components epochs only ever counts up, so
+  // their sum is the same exactly when each of them is.
   struct PlaceEpochs {
-    std::uint64_t shape;
-    std::uint64_t parent;
-    std::uint64_t components;
+    std::uint64_t sum;
     static PlaceEpochs Now() {
-      return {platform::gui::RectTransform::shapeEpoch(), platform::engine::GameObject::parentEpoch(),
+      return {platform::gui::RectTransform::shapeEpoch() + platform::engine::GameObject::parentEpoch() +
               platform::engine::GameObject::componentsEpoch()};
     }
   };
@@ -107,13 +107,11 @@ class DamageNumber : public platform::engine::Component {
   // shown texts' positions for every new text.
   // While the components epoch stands nothing was destroyed, so the local
   // positions read last are still those rects' and are compared where they
-  // lie, without a check of each rect; the rects are known by their ids.
+  // lie, without a check of each rect; the own rect is known by its id (the
+  // label's is fixed on waking, which drops what was read before).
   struct PlaceRead {
-    std::uint64_t shapeEpoch = 0;
-    std::uint64_t parentEpoch = 0;
-    std::uint64_t componentsEpoch = 0;
+    std::uint64_t epochs = 0;
     int ownId = 0;
-    int labelId = 0;
     const Vector3* ownLocal = nullptr;
     const Vector3* labelLocal = nullptr;
     std::uint32_t local[4] = {};
@@ -135,9 +133,7 @@ class DamageNumber : public platform::engine::Component {
 // In line: the overlap walk reads several in a row, and nearly all are kept.
 inline Vector2 DamageNumber::GetTextPosition(const PlaceEpochs& now) const {
   const PlaceRead& read = m_PlaceRead;
-  if (read.ownLocal != nullptr && read.componentsEpoch == now.components && read.shapeEpoch == now.shape &&
-      read.parentEpoch == now.parent && read.ownId == OwnRect.instanceId() &&
-      read.labelId == m_TextTransform.instanceId()) [[likely]] {
+  if (read.ownLocal != nullptr && read.epochs == now.sum && read.ownId == OwnRect.instanceId()) [[likely]] {
     const Vector3& own = *read.ownLocal;
     const Vector3& label = *read.labelLocal;
     using std::bit_cast;

@@ -40,14 +40,16 @@ Rect RectTransform::parentRect() const {
   return parent ? parent->rectCache_.rect : Rect();
 }
 
+inline std::uint64_t RectTransform::Epochs() {
+  return s_shapeEpoch + engine::GameObject::parentEpoch() + engine::GameObject::componentsEpoch();
+}
+
 bool RectTransform::CheckedInThisEpoch() const {
   // Every rect is what it was while no shape, parent or component changed
   // (activation plays no part in a rect), and the last check found the
   // parent and took its rect up to date.
   const RectCache& c = rectCache_;
-  return c.version != 0 && c.shapeEpoch == s_shapeEpoch &&
-         c.parentEpoch == engine::GameObject::parentEpoch() &&
-         c.componentsEpoch == engine::GameObject::componentsEpoch();
+  return c.version != 0 && c.epochs == Epochs();
 }
 
 const Rect& RectTransform::CachedRect() const {
@@ -62,9 +64,7 @@ const Rect& RectTransform::CachedRect() const {
     parentVersion = parent->rectCache_.version;
   }
   RectCache& c = rectCache_;
-  c.shapeEpoch = s_shapeEpoch;
-  c.parentEpoch = engine::GameObject::parentEpoch();
-  c.componentsEpoch = engine::GameObject::componentsEpoch();
+  c.epochs = Epochs();
   c.reference = ReferencePoint(parentRect);
   if (c.version != 0 && c.parent == parent && c.parentVersion == parentVersion && SameBits(c.anchorMin, anchorMin_) &&
       SameBits(c.anchorMax, anchorMax_) && SameBits(c.pivot, pivot_) && SameBits(c.sizeDelta, sizeDelta_)) {

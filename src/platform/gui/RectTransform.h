@@ -98,6 +98,9 @@ class RectTransform : public engine::Component {
   // parent or components changed anywhere since the last check.
   const Rect& CachedRect() const;
   bool CheckedInThisEpoch() const;
+  // The shape, parent and components epochs together: each only ever counts
+  // up, so their sum is the same exactly when each of them is.
+  static std::uint64_t Epochs();
   // ReferencePoint(parentRect()), as kept with the rect.
   Vector2 Reference() const;
 
@@ -114,9 +117,7 @@ class RectTransform : public engine::Component {
     // every placed text or bar.
     Vector2 reference;
     // The epochs of the last check, which also found `parent` and its rect.
-    std::uint64_t shapeEpoch = 0;
-    std::uint64_t parentEpoch = 0;
-    std::uint64_t componentsEpoch = 0;
+    std::uint64_t epochs = 0;
   };
   mutable RectCache rectCache_;
   static inline std::uint64_t s_lastRectVersion = 0;
