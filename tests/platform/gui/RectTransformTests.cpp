@@ -178,6 +178,36 @@ TEST_F(RectTransformTest, AKeptParentRectFollowsEachChangeThatReachesIt) {
   }
 }
 
+TEST_F(RectTransformTest, AnAnchoredPositionCountsFromTheRectsOwnAnchorsAndPivotAsTheyStand) {
+  RectTransform* parent = MakeRect("Parent", nullptr, {400, 300});
+  RectTransform* child = MakeRect("Child", parent->gameObject(), {10, 10});
+  child->SetAnchoredPosition({3, 4});
+  const struct {
+    const char* what;
+    Vector2 min, max, pivot;
+  } steps[] = {
+      {"point anchors at the middle", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}},
+      {"point anchors at a quarter", {0.25f, 0.25f}, {0.25f, 0.25f}, {0.5f, 0.5f}},
+      {"stretched, pivot at a corner", {0, 0}, {1, 1}, {0, 1}},
+      {"stretched across, pivot off the rect", {0.1f, 0.5f}, {0.9f, 0.5f}, {1.5f, -0.25f}},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    // Read first, so that the changes land on a kept rect.
+    (void)child->anchoredPosition();
+    child->SetAnchorMin(step.min);
+    child->SetAnchorMax(step.max);
+    child->SetPivot(step.pivot);
+    const Rect within = parent->rect();
+    const Vector2 reference =
+        within.min() + Vector2::Scale(within.size(), step.min + Vector2::Scale(step.max - step.min, step.pivot));
+    child->SetAnchoredPosition({7, -2});
+    const Vector3 local = child->transform().localPosition;
+    ExpectVec(Vector2(local.x, local.y), reference + Vector2(7, -2), "written from the anchors as they stand");
+    ExpectVec(child->anchoredPosition(), Vector2(local.x, local.y) - reference, "read from the same point");
+  }
+}
+
 TEST_F(RectTransformTest, WorldCornersAndSetParentUnderARotatedScaledParent) {
   RectTransform* parent = MakeRect("Parent", nullptr, {400, 300});
   parent->transform().localPosition = {1000, 500, 0};
