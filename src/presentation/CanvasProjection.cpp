@@ -30,8 +30,9 @@ template <class W>
 [[gnu::always_inline]] inline std::uint64_t PoseDiffers(const std::uint32_t* k, const Transform& t) {
   using W2 = std::uint64_t;
   using W1 = std::uint32_t;
+  const auto* rotation = reinterpret_cast<const unsigned char*>(&t.localRotation);
   return (Word<W2>(k) ^ Word<W2>(&t.localPosition)) | (Word<W1>(k + 2) ^ Bits(t.localPosition.z)) |
-         (Word<W2>(k + 3) ^ Word<W2>(&t.localRotation)) | (Word<W2>(k + 5) ^ Word<W2>(reinterpret_cast<const unsigned char*>(&t.localRotation) + 8)) |
+         (Word<W2>(k + 3) ^ Word<W2>(rotation)) | (Word<W2>(k + 5) ^ Word<W2>(rotation + 8)) |
          (Word<W2>(k + 7) ^ Word<W2>(&t.localScale)) | (Word<W1>(k + 9) ^ Bits(t.localScale.z));
 }
 

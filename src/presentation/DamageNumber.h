@@ -66,16 +66,12 @@ class DamageNumber : public platform::engine::Component {
   void SetRoot(platform::gui::RectTransform* root);
   void Enter(Vector3 origin, float delay);
   void Exit();
-  // The epochs a kept text position is checked against: read once for a
-  // walk over several texts, as reading a position changes none of them.
-  // Each of the shape, parent and components epochs only ever counts up, so
-  // their sum is the same exactly when each of them is.
+  // The epochs a kept text position is checked against, the rects' own:
+  // read once for a walk over several texts, as reading a position changes
+  // none of them.
   struct PlaceEpochs {
     std::uint64_t sum;
-    static PlaceEpochs Now() {
-      return {platform::gui::RectTransform::shapeEpoch() + platform::engine::GameObject::parentEpoch() +
-              platform::engine::GameObject::componentsEpoch()};
-    }
+    static PlaceEpochs Now() { return {platform::gui::RectTransform::Epochs()}; }
   };
   Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
   [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;

@@ -40,10 +40,6 @@ Rect RectTransform::parentRect() const {
   return parent ? parent->rectCache_.rect : Rect();
 }
 
-inline std::uint64_t RectTransform::Epochs() {
-  return s_shapeEpoch + engine::GameObject::parentEpoch() + engine::GameObject::componentsEpoch();
-}
-
 bool RectTransform::CheckedInThisEpoch() const {
   // Every rect is what it was while no shape, parent or component changed
   // (activation plays no part in a rect), and the last check found the

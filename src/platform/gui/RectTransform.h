@@ -13,6 +13,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/EngineMath.h"
+#include "platform/engine/GameObject.h"
 
 namespace platform::engine {
 class Camera;
@@ -79,6 +80,11 @@ class RectTransform : public engine::Component {
   // Changes whenever any rect's anchors, pivot or size change: while it, the
   // hierarchy and the components epochs stand, every rect is what it was.
   static std::uint64_t shapeEpoch() { return s_shapeEpoch; }
+  // The shape, parent and components epochs together: each only ever counts
+  // up, so their sum is the same exactly when each of them is.
+  static std::uint64_t Epochs() {
+    return s_shapeEpoch + engine::GameObject::parentEpoch() + engine::GameObject::componentsEpoch();
+  }
 
  private:
   Vector2 ReferencePoint(const Rect& parent) const;
@@ -98,9 +104,6 @@ class RectTransform : public engine::Component {
   // parent or components changed anywhere since the last check.
   const Rect& CachedRect() const;
   bool CheckedInThisEpoch() const;
-  // The shape, parent and components epochs together: each only ever counts
-  // up, so their sum is the same exactly when each of them is.
-  static std::uint64_t Epochs();
   // ReferencePoint(parentRect()), as kept with the rect.
   Vector2 Reference() const;
 
