@@ -122,7 +122,7 @@ Vector2 DamageNumber::ReadTextPosition() const {
   const RectTransform* own = OwnRect.Get();
   const RectTransform* textRect = m_TextTransform.Get();
   PlaceRead& read = m_PlaceRead;
-  read.epochs = PlaceEpochs::Now().sum;
+  read.epochs = RectTransform::Epochs();
   Vector2 position;
   if (own) position = own->anchoredPosition();
   if (textRect) position += textRect->anchoredPosition();
@@ -326,14 +326,14 @@ Vector3 DamageNumManager::TakeOriginPos(DamageNumber& text, Vector3 origin) {
     float cy = c.y + text.TextOrigin().y;
     const float startY = cy;
     int examined = 0;
-    const DamageNumber::PlaceEpochs now = DamageNumber::PlaceEpochs::Now();
+    const std::uint64_t epochs = RectTransform::Epochs();
     // The walk is bounded so that placing a text costs the same however many show.
     for (size_t i = 0, n = m_Damages.size(); i < n && examined < m_CheckOverlapCount; ++i) {
       const DamageItem& item = m_Damages[i];
       const DamageNumber* other = item.Obj.Get();
       if (other == nullptr || other == &text || !other->IsDisplay()) continue;
       ++examined;
-      const Vector2 at = other->GetTextPosition(now);
+      const Vector2 at = other->GetTextPosition(epochs);
       // Either way as often as not: selected, not branched on, with the
       // same arithmetic.
       const bool overlaps = (std::fabs(cx - at.x) < w) & (std::fabs(cy - at.y) < h);

@@ -66,15 +66,10 @@ class DamageNumber : public platform::engine::Component {
   void SetRoot(platform::gui::RectTransform* root);
   void Enter(Vector3 origin, float delay);
   void Exit();
-  // The epochs a kept text position is checked against, the rects' own:
-  // read once for a walk over several texts, as reading a position changes
-  // none of them.
-  struct PlaceEpochs {
-    std::uint64_t sum;
-    static PlaceEpochs Now() { return {platform::gui::RectTransform::Epochs()}; }
-  };
-  Vector2 GetTextPosition() const { return GetTextPosition(PlaceEpochs::Now()); }
-  [[gnu::always_inline]] Vector2 GetTextPosition(const PlaceEpochs& now) const;
+  Vector2 GetTextPosition() const { return GetTextPosition(platform::gui::RectTransform::Epochs()); }
+  // A kept position is checked against the rects' epochs, given here: read
+  // once for a walk over several texts, as reading a position changes none of them.
+  [[gnu::always_inline]] Vector2 GetTextPosition(std::uint64_t epochs) const;
   // Reads the position anew and keeps it for the reads after.
   Vector2 ReadTextPosition() const;
   // Worked out once there are a root and a camera, then kept.
@@ -127,9 +122,9 @@ class DamageNumber : public platform::engine::Component {
 };
 
 // In line: the overlap walk reads several in a row, and nearly all are kept.
-inline Vector2 DamageNumber::GetTextPosition(const PlaceEpochs& now) const {
+inline Vector2 DamageNumber::GetTextPosition(std::uint64_t epochs) const {
   const PlaceRead& read = m_PlaceRead;
-  if (read.ownLocal != nullptr && read.epochs == now.sum && read.ownId == OwnRect.instanceId()) [[likely]] {
+  if (read.ownLocal != nullptr && read.epochs == epochs && read.ownId == OwnRect.instanceId()) [[likely]] {
     const Vector3& own = *read.ownLocal;
     const Vector3& label = *read.labelLocal;
     using std::bit_cast;

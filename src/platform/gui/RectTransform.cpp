@@ -108,8 +108,9 @@ Vector2 RectTransform::offsetMax() const {
   return anchoredPosition() + Mul(sizeDelta_, Vector2(1.0f, 1.0f) - pivot_);
 }
 
-void RectTransform::WriteLocal(Vector2 anchored, const Rect& parent) {
-  const Vector2 local = ReferencePoint(parent) + anchored;
+void RectTransform::WriteLocal(Vector2 anchored, const Rect& parent) { WriteLocal(ReferencePoint(parent) + anchored); }
+
+void RectTransform::WriteLocal(Vector2 local) {
   Vector3& position = OwnTransform(*this).localPosition;
   position.x = local.x;
   position.y = local.y;
@@ -148,10 +149,7 @@ void RectTransform::SetSizeDelta(Vector2 value) {
 void RectTransform::SetAnchoredPosition(Vector2 value) {
   // The shape stays, so the rect and the children stay: only the local
   // position is written.
-  const Vector2 local = Reference() + value;
-  Vector3& position = OwnTransform(*this).localPosition;
-  position.x = local.x;
-  position.y = local.y;
+  WriteLocal(Reference() + value);
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {

@@ -95,6 +95,8 @@ class RectTransform : public engine::Component {
   template <class F>
   void Change(F change);
   void WriteLocal(Vector2 anchored, const Rect& parent);
+  // The local position's x and y, its z kept.
+  void WriteLocal(Vector2 local);
   void ParentRectChanged(const Rect& before, const Rect& after);
   void ChildrenFollow(const Rect& before, const Rect& after);
   // The rect as last worked out, checked at each read against what it came
